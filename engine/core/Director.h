@@ -1,0 +1,121 @@
+#pragma once
+// The director: window or off-screen target, the running scene, the frame loop,
+// design size (1280 wide, height by aspect), mouse as single touch, Escape as
+// the back key, screenshots.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/AppOptions.h"
+#include "engine/core/Renderer.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Types.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+class ScriptDriver;
+using BackKeyId = uint64_t;
+
+class Director {
+public:
+    static constexpr float kDesignWidth = 1280;
+    static constexpr float kFrameInterval = 1.0f / 60.0f;
+
+    Director();
+    ~Director();
+
+    // Opens the window (or the headless target); false with a log line on failure.
+    bool init(const AppOptions& opts);
+    // Headless init for tests: dummy video driver, w x h off-screen pixels.
+    bool initHeadless(int w = 1280, int h = 720);
+    void shutdown();
+    bool isInitialized() const { return renderer_.ok(); }
+    bool isHeadless() const { return headless_; }
+    const AppOptions& options() const { return opts_; }
+
+    // ---- scenes ----
+    void runWithScene(std::shared_ptr<Scene> scene) { replaceScene(std::move(scene)); }
+    // The new scene is already built by the caller; the old one exits and is
+    // cleaned up with all its children, then the new one enters.
+    void replaceScene(std::shared_ptr<Scene> scene);
+    std::shared_ptr<Scene> getRunningScene() const { return running_; }
+
+    // ---- geometry ----
+    Size getWinSize() const { return {designW_, designH_}; }
+    Size getVisibleSize() const { return getWinSize(); }
+    Vec2 getVisibleOrigin() const { return {0, 0}; }
+    float getScaleFactor() const { return renderer_.scaleFactor(); }
+    // Window pixels changed (window event or test): the design height follows.
+    void resize(int pixelW, int pixelH);
+    void addResizeListener(std::function<void(Size)> fn) { resizeListeners_.push_back(std::move(fn)); }
+    Vec2 pixelToDesign(int px, int py) const;
+
+    // ---- frame loop ----
+    // Runs until quit, window close or the frame limit; returns the exit code.
+    int mainLoop();
+    // One frame: input, timers and actions, and drawing when something changed.
+    void frame(double dt);
+    // Draws the running scene now.
+    void render();
+    void processEvents();
+    void handleEvent(const SDL_Event& e);
+    void quit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+    uint64_t frameCount() const { return frames_; }
+    bool screenshot(const std::string& path);
+    Renderer& renderer() { return renderer_; }
+
+    // ---- input ----
+    void touchBegan(Vec2 design);
+    void touchMoved(Vec2 design);
+    void touchEnded(Vec2 design);
+    void touchCancelled();
+    // The back key: every listener whose node is running (or that has no node)
+    // runs, topmost node first, then listeners without a node, newest first.
+    BackKeyId addBackKeyListener(std::function<void()> fn, Node* node = nullptr);
+    void removeBackKeyListener(BackKeyId id);
+    void removeBackKeyListenersFor(const Node* node);
+    void pressBack();
+    // The node receiving typed text (a text field), or none.
+    void setTextFocus(const NodePtr& node);
+    NodePtr getTextFocus() const { return focus_.lock(); }
+    void typeText(std::string_view text);
+    void deleteBackward();
+
+    void setScript(std::shared_ptr<ScriptDriver> s) { script_ = std::move(s); }
+
+private:
+    struct BackListener {
+        BackKeyId id;
+        Node* node;
+        std::function<void()> fn;
+    };
+    void releaseRetired();
+
+    AppOptions opts_;
+    bool headless_ = false;
+    bool sdlUp_ = false;
+    SDL_Window* window_ = nullptr;
+    Renderer renderer_;
+    float designW_ = kDesignWidth, designH_ = 720;
+    std::shared_ptr<Scene> running_;
+    std::vector<std::shared_ptr<Scene>> retired_;
+    std::vector<std::function<void(Size)>> resizeListeners_;
+    std::vector<BackListener> back_;
+    BackKeyId nextBack_ = 1;
+    std::weak_ptr<Node> focus_;
+    std::shared_ptr<ScriptDriver> script_;
+    bool quit_ = false;
+    bool mouseDown_ = false;
+    bool needsDraw_ = true;
+    uint64_t frames_ = 0;
+};
+
+// The process-wide director.
+Director& director();
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+#pragma once
+// Drawing in design units over an SDL renderer: flat and textured quads under an
+// affine transform, clip rectangles, and caches of textures and fonts. Headless
+// mode draws into an off-screen surface that can be written as a PNG.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Types.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+struct SDL_Window;
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+struct Texture {
+    SDL_Texture* tex = nullptr;
+    int width = 0, height = 0;
+    ~Texture();
+};
+using TexturePtr = std::shared_ptr<Texture>;
+
+class Renderer {
+public:
+    Renderer() = default;
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Off-screen target of w x h pixels (software renderer over a surface).
+    bool initHeadless(int w, int h);
+    // Renderer for a window (accelerated, falling back to software).
+    bool initWindow(SDL_Window* window);
+    void shutdown();
+    bool ok() const { return sdl_ != nullptr; }
+    SDL_Renderer* sdl() const { return sdl_; }
+
+    // Physical pixel size and the design size mapped onto it (full width shown).
+    void setViewport(int pixelW, int pixelH, float designW, float designH);
+    int pixelWidth() const { return pw_; }
+    int pixelHeight() const { return ph_; }
+    float designWidth() const { return dw_; }
+    float designHeight() const { return dh_; }
+    float scaleFactor() const { return scale_; }  // pixels per design unit
+    // Off-screen surfaces resize with the viewport.
+    bool resizeHeadless(int w, int h);
+
+    void clear(Color4B c);
+    void present();
+
+    // A quad of w x h (local units, from the local origin) under `world`.
+    void fillRect(const Affine& world, float w, float h, Color4B c);
+    // Texture sub-rectangle (pixels, y down) into the local rectangle dst (y up).
+    void drawTexture(const Affine& world, const Texture& t, const Rect& srcPx, const Rect& dstLocal,
+                     Color4B mod, bool additive = false);
+    // Triangles: positions in local units, uv normalised (0..1, v down).
+    void drawTriangles(const Affine& world, const Texture* t, const std::vector<Vec2>& pos,
+                       const std::vector<Vec2>& uv, Color4B mod);
+
+    // Clipping in world design units; nested clips intersect.
+    void pushClip(const Rect& world);
+    void popClip();
+
+    // Cached by resolved path; nullptr when missing or unreadable (logged once).
+    TexturePtr loadTexture(const std::string& name);
+    TexturePtr textureFromSurface(SDL_Surface* s);  // takes no ownership
+    // Font by name ("Arial" and "Tahoma" map to Liberation Sans) at a pixel size.
+    TTF_Font* font(const std::string& name, int pixelSize);
+    TTF_Font* fallbackFont(int pixelSize);
+
+    // Reads back the current frame and writes it as PNG.
+    bool savePNG(const std::string& path);
+    SDL_Surface* headlessSurface() const { return surface_; }
+
+    // Draw calls issued since the last clear (tests, benchmarks).
+    size_t drawCalls() const { return drawCalls_; }
+
+private:
+    void applyClip();
+    Vec2 toPixels(Vec2 design) const { return {design.x * scale_, (dh_ - design.y) * scale_}; }
+
+    SDL_Renderer* sdl_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    bool headless_ = false;
+    int pw_ = 0, ph_ = 0;
+    float dw_ = 0, dh_ = 0, scale_ = 1;
+    std::vector<Rect> clips_;
+    std::map<std::string, std::weak_ptr<Texture>> textures_;
+    std::map<std::string, TexturePtr> pinned_;  // textures stay loaded for reuse
+    std::map<std::string, bool> missing_;
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    size_t drawCalls_ = 0;
+};
+
+// Path of the TrueType file for a font name.
+std::string fontFileFor(const std::string& name);
+extern const char* const kLiberationSans;
+extern const char* const kDejaVuSans;
+
+}  // namespace engine
