@@ -1,0 +1,136 @@
+#pragma once
+// HTTP client behind an interface. The real one drives libcurl's multi interface
+// from the frame loop (pump); every completion callback runs on the one thread,
+// inside engine::guarded, never synchronously inside the call that started it.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+// Transport codes are curl's: 0 ok, 1 unsupported protocol (also our answer to a
+// URL that is not http/https), 6 host not resolved, 7 could not connect,
+// 23 could not write the target file, 28 timed out, 35/60 TLS failures.
+namespace httpcode {
+constexpr int kOk = 0;
+constexpr int kUnsupportedProtocol = 1;
+constexpr int kCouldNotConnect = 7;
+constexpr int kWriteError = 23;
+constexpr int kTimedOut = 28;
+}  // namespace httpcode
+
+struct HttpResult {
+    int curlCode = 0;      // transport result; 0 when a reply (of any status) arrived
+    long status = 0;       // HTTP status, 0 when no reply
+    std::string body;      // reply body (GET to memory, POST); empty for getToFile
+    std::string error;     // transport error text, empty when curlCode == 0
+};
+
+using HttpCallback = std::function<void(const HttpResult&)>;
+using FormFields = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpOptions {
+    // Seconds; a negative value takes the "http_connect_timeout" / "http_timeout"
+    // settings (10 s and 30 s by default). 0 total means no limit.
+    double connectTimeout = -1;
+    double totalTimeout = -1;
+};
+
+using HttpRequestId = uint64_t;  // 0 is never a request
+
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+
+    // POST of the fields URL-encoded as application/x-www-form-urlencoded.
+    virtual HttpRequestId postForm(const std::string& url, const FormFields& fields,
+                                   HttpCallback done, HttpOptions options = {}) = 0;
+    // GET with the body kept in memory.
+    virtual HttpRequestId get(const std::string& url, HttpCallback done,
+                              HttpOptions options = {}) = 0;
+    // GET written to "<path>.part" and renamed to path only when the transfer is
+    // complete with status 200; otherwise the partial file is removed and path is
+    // left as it was.
+    virtual HttpRequestId getToFile(const std::string& url, const std::string& path,
+                                    HttpCallback done, HttpOptions options = {}) = 0;
+
+    // Drops a request; its callback never runs. Unknown ids are ignored.
+    virtual void cancel(HttpRequestId id) = 0;
+    // Moves the transfers on and runs the callbacks of finished ones.
+    virtual void pump() = 0;
+    // Requests whose callback has not run yet.
+    virtual size_t pendingCount() const = 0;
+};
+
+// The process-wide client (a libcurl one unless a test installed another).
+HttpClient& http();
+// Replaces it; nullptr restores a fresh libcurl client on the next http().
+void setHttp(std::unique_ptr<HttpClient> client);
+
+std::unique_ptr<HttpClient> makeCurlHttpClient();
+
+// Percent-encoding of one form value (RFC 3986 unreserved kept, space as %20).
+std::string urlEncode(std::string_view text);
+// "a=1&b=x%20y"
+std::string formEncode(const FormFields& fields);
+// True for http:// and https:// URLs (scheme compared without case).
+bool isHttpUrl(std::string_view url);
+
+// A fake that records every request; a test completes them by hand.
+class RecordingHttpClient : public HttpClient {
+public:
+    enum class Method { Get, PostForm, GetToFile };
+    struct Request {
+        HttpRequestId id = 0;
+        Method method = Method::Get;
+        std::string url;
+        FormFields fields;
+        std::string path;  // getToFile target
+        HttpOptions options;
+        bool done = false;       // completed or cancelled
+        bool cancelled = false;
+        // Value of a form field, "" when absent.
+        std::string field(std::string_view name) const;
+    };
+
+    HttpRequestId postForm(const std::string& url, const FormFields& fields, HttpCallback done,
+                           HttpOptions options = {}) override;
+    HttpRequestId get(const std::string& url, HttpCallback done, HttpOptions options = {}) override;
+    HttpRequestId getToFile(const std::string& url, const std::string& path, HttpCallback done,
+                            HttpOptions options = {}) override;
+    void cancel(HttpRequestId id) override;
+    // Runs the completions queued by completeLater.
+    void pump() override;
+    size_t pendingCount() const override;
+
+    const std::vector<Request>& requests() const { return requests_; }
+    // Last request, or nullptr.
+    const Request* last() const { return requests_.empty() ? nullptr : &requests_.back(); }
+    // Requests still waiting for a result.
+    std::vector<const Request*> open() const;
+
+    // Runs the callback of request `id` now (guarded) with `result`. For getToFile
+    // with curlCode 0 and status 200, `result.body` is written to the target path
+    // first. Returns false for an unknown or finished request.
+    bool complete(HttpRequestId id, const HttpResult& result);
+    // Shorthands: a 200 reply with `body`; a transport failure with `curlCode`.
+    bool reply(HttpRequestId id, std::string body, long status = 200);
+    bool fail(HttpRequestId id, int curlCode);
+    // Queues the completion for the next pump().
+    bool completeLater(HttpRequestId id, const HttpResult& result);
+    void clear();
+
+private:
+    HttpRequestId add(Method m, const std::string& url, FormFields fields, std::string path,
+                      HttpCallback done, HttpOptions options);
+    std::vector<Request> requests_;
+    std::vector<HttpCallback> callbacks_;  // parallel to requests_
+    std::vector<std::pair<HttpRequestId, HttpResult>> later_;
+    HttpRequestId next_ = 1;
+};
+
+}  // namespace engine
