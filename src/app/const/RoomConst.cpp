@@ -1,0 +1,29 @@
+#include "app/const/RoomConst.h"
+
+const std::array<std::vector<int>, 4>& RoomConst::tranSeat() {
+    static const std::array<std::vector<int>, 4> t{{
+        {1, 3, 5, 7, 9},
+        {1, 2, 3, 4, 5, 6, 7, 8, 9},
+        {2, 3, 5, 7, 8, 9},
+        {2, 5, 8},
+    }};
+    return t;
+}
+
+int RoomConst::styleForSeats(int seats) {
+    for (size_t i = 0; i < seatStyle.size(); ++i)
+        if (seatStyle[i] == seats) return static_cast<int>(i) + 1;
+    return TABLE_STYLE_NINE_PLAYERS;
+}
+
+int RoomConst::clientState(int period, int boardCards) {
+    if (period == STATE_SERVER_FLOP) return STATE_FLOP + boardCards - 3;
+    if (period == STATE_SERVER_SHOW_DOWN) return STATE_SHOW_DOWN;
+    if (period == STATE_SERVER_SETTLE) return STATE_SETTLE;
+    return period;
+}
+
+std::string RoomConst::stripMsgSuffix(std::string_view text) {
+    auto pos = text.find(MSG_SUFFIX);
+    return std::string(pos == std::string_view::npos ? text : text.substr(0, pos));
+}

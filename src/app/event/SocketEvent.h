@@ -1,0 +1,25 @@
+#pragma once
+// The record every network reply travels in on the bus: a name and the decoded data.
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "engine/base/Value.h"
+
+class SocketEvent {
+public:
+    // Names of the two connection events (they carry no data).
+    static constexpr std::string_view MSG_CONNECTED = "MsgSocketConnected";
+    static constexpr std::string_view ROOM_CONNECTED = "RoomSocketConnected";
+
+    SocketEvent() = default;
+    explicit SocketEvent(std::string eventName) : name(std::move(eventName)) {}
+    SocketEvent(std::string eventName, engine::Value eventData)
+        : name(std::move(eventName)), data(std::move(eventData)) {}
+
+    // An absent payload is a null value.
+    bool hasData() const { return !data.is_null(); }
+
+    std::string name;
+    engine::Value data;
+};
