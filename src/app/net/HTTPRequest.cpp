@@ -1,0 +1,138 @@
+#include "app/net/HTTPRequest.h"
+
+#include <memory>
+
+#include "app/const/URLConst.h"
+#include "app/event/URLCallback.h"
+#include "app/info/GlobalVars.h"
+#include "app/net/NetHooks.h"
+#include "app/net/NetLog.h"
+#include "engine/base/Log.h"
+#include "engine/services/HttpClient.h"
+
+using engine::Value;
+
+namespace {
+std::unique_ptr<HTTPRequest>& slot() {
+    static std::unique_ptr<HTTPRequest> p;
+    return p;
+}
+}  // namespace
+
+HTTPRequest& HTTPRequest::instance() {
+    if (!slot()) slot() = std::make_unique<HTTPRequest>();
+    return *slot();
+}
+
+void HTTPRequest::resetInstance() { slot().reset(); }
+
+std::string HTTPRequest::requestUrl(std::string_view route) {
+    const auto& server = GlobalVars::instance().serverInfoModel;
+    std::string url = server.ip;
+    url += ':';
+    url += server.port;
+    url += URLConst::API_URL_PREFIX;
+    url += route;
+    return url;
+}
+
+std::vector<std::pair<std::string, std::string>> HTTPRequest::formFields(const Value& form) {
+    std::vector<std::pair<std::string, std::string>> out;
+    if (!form.is_object()) return out;
+    out.reserve(form.size());
+    for (auto it = form.begin(); it != form.end(); ++it) {
+        const Value& v = it.value();
+        if (v.is_null()) continue;  // absent: not sent at all
+        if (auto t = engine::val::text(v))
+            out.emplace_back(it.key(), *t);
+        else
+            out.emplace_back(it.key(), v.dump(-1, ' ', false, Value::error_handler_t::replace));
+    }
+    return out;
+}
+
+const HTTPRequest::RetryRecord* HTTPRequest::record(RequestId id) const {
+    auto it = records_.find(id);
+    return it == records_.end() ? nullptr : &it->second;
+}
+
+HTTPRequest::RequestId HTTPRequest::connect(std::string_view route, const Value& form) {
+    RequestId id = nextId_++;
+    RetryRecord rec;
+    rec.route = std::string(route);
+    rec.url = requestUrl(route);
+    rec.postData = form.is_object() ? form : Value::object();
+    rec.connectTime = 1;
+    records_[id] = std::move(rec);
+    send(id);
+    return id;
+}
+
+void HTTPRequest::send(RequestId id) {
+    auto it = records_.find(id);
+    if (it == records_.end()) return;
+    const RetryRecord& rec = it->second;
+    if (engine::debugLevel() > 0)
+        engine::log("发送了消息--", rec.url, "--", netlog::maskedJson(rec.postData));
+    // A connect limit but no total limit: a time-out then always means the
+    // request never reached the server, so sending it again is safe.
+    engine::HttpOptions options;
+    options.connectTimeout = -1;  // the "http_connect_timeout" setting
+    options.totalTimeout = 0;
+    engine::http().postForm(
+        rec.url, formFields(rec.postData),
+        [id](const engine::HttpResult& result) {
+            if (slot()) slot()->onRequestFinished(id, result);
+        },
+        options);
+}
+
+void HTTPRequest::reconnect(RequestId id) {
+    auto it = records_.find(id);
+    if (it == records_.end()) return;
+    RetryRecord& rec = it->second;
+    rec.connectTime += 1;
+    if (rec.connectTime > RECONNECT_TIME) {
+        records_.erase(it);
+        return;
+    }
+    engine::log("HttpReconnect url = ", rec.url, ", times = ", rec.connectTime);
+    send(id);
+}
+
+void HTTPRequest::onRequestFinished(RequestId id, const engine::HttpResult& result) {
+    auto it = records_.find(id);
+    if (it == records_.end()) return;
+    const std::string route = it->second.route;
+
+    if (result.curlCode != 0) {
+        engine::log("http error ", result.curlCode, " (", result.error, ") route ", route);
+        if (result.curlCode == ERROR_CODE_TIMEOUT) {
+            reconnect(id);
+            return;
+        }
+        records_.erase(it);
+        if (result.curlCode == ERROR_CODE_OFFLINE) countOffline();
+        return;
+    }
+    records_.erase(it);
+
+    if (result.status != 200) {
+        engine::log("http status ", result.status, " body ", result.body, " route ", route);
+        return;
+    }
+    Value reply = Value::parse(result.body, nullptr, false);
+    if (reply.is_discarded()) {
+        engine::log("http reply is not JSON, dropped; route ", route);
+        return;
+    }
+    URLCallback::instance().callback(route, reply);
+}
+
+void HTTPRequest::countOffline() {
+    OFFLINE_COUNT += 1;
+    if (OFFLINE_COUNT > OFFLINE_THRESHOLD) {
+        OFFLINE_COUNT = 0;
+        NetHooks::offline();
+    }
+}
