@@ -1,0 +1,557 @@
+#include "engine/services/Amf3.h"
+
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+namespace amf3 {
+
+namespace {
+
+enum Marker : uint8_t {
+    kUndefined = 0x00,
+    kNull = 0x01,
+    kFalse = 0x02,
+    kTrue = 0x03,
+    kInteger = 0x04,
+    kDouble = 0x05,
+    kString = 0x06,
+    kXmlDoc = 0x07,
+    kDate = 0x08,
+    kArray = 0x09,
+    kObject = 0x0A,
+    kXml = 0x0B,
+    kByteArray = 0x0C,
+    kVectorInt = 0x0D,
+    kVectorUint = 0x0E,
+    kVectorDouble = 0x0F,
+    kVectorObject = 0x10,
+    kDictionary = 0x11,
+};
+
+constexpr int64_t kIntMin = -(int64_t(1) << 28);
+constexpr int64_t kIntMax = (int64_t(1) << 28) - 1;
+
+// ---------------- Encoder ----------------
+
+class Encoder {
+public:
+    explicit Encoder(std::string& out) : out_(out) {}
+
+    void value(const Value& v) {
+        switch (v.type()) {
+        case Value::value_t::null:
+        case Value::value_t::discarded:
+            out_.push_back(char(kNull));
+            break;
+        case Value::value_t::boolean:
+            out_.push_back(char(v.get<bool>() ? kTrue : kFalse));
+            break;
+        case Value::value_t::number_integer:
+            integer(v.get<int64_t>());
+            break;
+        case Value::value_t::number_unsigned: {
+            uint64_t u = v.get<uint64_t>();
+            if (u <= uint64_t(kIntMax)) {
+                integer(int64_t(u));
+            } else {
+                dbl(double(u));
+            }
+            break;
+        }
+        case Value::value_t::number_float:
+            dbl(v.get<double>());
+            break;
+        case Value::value_t::string:
+            out_.push_back(char(kString));
+            str(v.get_ref<const Value::string_t&>());
+            break;
+        case Value::value_t::array: {
+            const auto& a = v.get_ref<const Value::array_t&>();
+            out_.push_back(char(kArray));
+            u29((uint32_t(a.size()) << 1) | 1);
+            out_.push_back(0x01);  // no associative part
+            for (const auto& e : a) value(e);
+            break;
+        }
+        case Value::value_t::object: {
+            const auto& o = v.get_ref<const Value::object_t&>();
+            out_.push_back(char(kObject));
+            out_.push_back(0x0B);  // inline traits, dynamic, no sealed members
+            out_.push_back(0x01);  // anonymous class
+            for (const auto& [k, e] : o) {
+                if (k.empty()) continue;  // "" ends the dynamic members; cannot be sent
+                str(k);
+                value(e);
+            }
+            out_.push_back(0x01);
+            break;
+        }
+        case Value::value_t::binary: {
+            const auto& b = v.get_binary();
+            out_.push_back(char(kByteArray));
+            u29((uint32_t(b.size()) << 1) | 1);
+            out_.append(reinterpret_cast<const char*>(b.data()), b.size());
+            break;
+        }
+        }
+    }
+
+private:
+    void integer(int64_t i) {
+        if (i >= kIntMin && i <= kIntMax) {
+            out_.push_back(char(kInteger));
+            u29(uint32_t(i) & 0x1FFFFFFF);
+        } else {
+            dbl(double(i));
+        }
+    }
+    void dbl(double d) {
+        out_.push_back(char(kDouble));
+        uint64_t bits;
+        std::memcpy(&bits, &d, 8);
+        char b[8];
+        for (int i = 0; i < 8; ++i) b[i] = char(bits >> (56 - 8 * i));
+        out_.append(b, 8);
+    }
+    void u29(uint32_t v) {
+        if (v < 0x80) {
+            out_.push_back(char(v));
+        } else if (v < 0x4000) {
+            out_.push_back(char((v >> 7) | 0x80));
+            out_.push_back(char(v & 0x7F));
+        } else if (v < 0x200000) {
+            out_.push_back(char((v >> 14) | 0x80));
+            out_.push_back(char(((v >> 7) & 0x7F) | 0x80));
+            out_.push_back(char(v & 0x7F));
+        } else {
+            out_.push_back(char((v >> 22) | 0x80));
+            out_.push_back(char(((v >> 15) & 0x7F) | 0x80));
+            out_.push_back(char(((v >> 8) & 0x7F) | 0x80));
+            out_.push_back(char(v & 0xFF));
+        }
+    }
+    // String with the reference table ("" is always sent inline).
+    void str(const std::string& s) {
+        if (s.empty()) {
+            out_.push_back(0x01);
+            return;
+        }
+        auto it = refs_.find(s);
+        if (it != refs_.end()) {
+            u29(it->second << 1);
+            return;
+        }
+        if (refs_.size() < 0x0FFFFFFF) refs_.emplace(s, uint32_t(refs_.size()));
+        u29((uint32_t(s.size()) << 1) | 1);
+        out_.append(s);
+    }
+
+    std::string& out_;
+    std::unordered_map<std::string, uint32_t> refs_;
+};
+
+// ---------------- Decoder ----------------
+
+struct Fail {};
+
+struct Traits {
+    std::string_view className;
+    bool dynamic = false;
+    bool externalizable = false;
+    std::vector<std::string_view> sealed;
+};
+
+// An entry of the object reference table. The container lives on the heap behind
+// the Value that owns it, so its address is stable while the tree is built.
+struct ObjRef {
+    enum Kind : uint8_t { kObj, kArr, kBin, kNum, kStr } kind = kObj;
+    bool complete = false;
+    void* ptr = nullptr;
+    double num = 0;
+    std::string_view text;
+    size_t nodes = 0;  // values built for it (the cost of copying it)
+};
+
+class Decoder {
+public:
+    explicit Decoder(std::string_view in)
+        : p_(reinterpret_cast<const uint8_t*>(in.data())), begin_(p_), end_(p_ + in.size()) {}
+
+    bool run(Value& out) {
+        try {
+            value(out, 0);
+            return true;
+        } catch (const Fail&) {
+            return false;
+        }
+    }
+    const std::string& error() const { return error_; }
+
+private:
+    [[noreturn]] void fail(const char* what) {
+        error_ = std::string(what) + " at byte " + std::to_string(p_ - begin_);
+        throw Fail{};
+    }
+    size_t left() const { return size_t(end_ - p_); }
+    uint8_t byte() {
+        if (p_ >= end_) fail("truncated input");
+        return *p_++;
+    }
+    void node(size_t n = 1) {
+        nodes_ += n;
+        if (nodes_ > kMaxNodes) fail("too many values");
+    }
+    uint32_t u29() {
+        uint32_t v = 0;
+        for (int i = 0; i < 3; ++i) {
+            uint8_t b = byte();
+            if (!(b & 0x80)) return (v << 7) | b;
+            v = (v << 7) | (b & 0x7F);
+        }
+        return (v << 8) | byte();
+    }
+    double readDouble() {
+        if (left() < 8) fail("truncated double");
+        uint64_t bits = 0;
+        for (int i = 0; i < 8; ++i) bits = (bits << 8) | p_[i];
+        p_ += 8;
+        double d;
+        std::memcpy(&d, &bits, 8);
+        return d;
+    }
+    std::string_view bytesView(uint32_t len) {
+        if (len > left()) fail("length beyond the input");
+        std::string_view s(reinterpret_cast<const char*>(p_), len);
+        p_ += len;
+        return s;
+    }
+    std::string_view str() {
+        uint32_t h = u29();
+        if (!(h & 1)) {
+            uint32_t idx = h >> 1;
+            if (idx >= strings_.size()) fail("bad string reference");
+            return strings_[idx];
+        }
+        std::string_view s = bytesView(h >> 1);
+        if (!s.empty()) strings_.push_back(s);
+        return s;
+    }
+    void depthCheck(int depth) {
+        if (depth >= kMaxDepth) fail("nesting too deep");
+    }
+    // A key may come twice; the displaced value is kept alive because a reference
+    // may point into it.
+    void put(Value::object_t& obj, std::string_view key, Value&& v) {
+        auto it = obj.find(key);
+        if (it == obj.end()) {
+            obj.emplace_hint(it, std::string(key), std::move(v));
+        } else {
+            graveyard_.push_back(std::move(it->second));
+            it->second = std::move(v);
+        }
+    }
+    // Reference to an entry of the object table: copies the finished value.
+    bool objectRef(uint32_t h, Value& out) {
+        if (h & 1) return false;
+        uint32_t idx = h >> 1;
+        if (idx >= objects_.size()) fail("bad object reference");
+        const ObjRef& r = objects_[idx];
+        if (!r.complete) fail("cyclic reference");
+        node(r.nodes);
+        switch (r.kind) {
+        case ObjRef::kObj: out = *static_cast<const Value::object_t*>(r.ptr); break;
+        case ObjRef::kArr: out = *static_cast<const Value::array_t*>(r.ptr); break;
+        case ObjRef::kBin: out = Value::binary(*static_cast<const Value::binary_t*>(r.ptr)); break;
+        case ObjRef::kNum: out = r.num; break;
+        case ObjRef::kStr: out = std::string(r.text); break;
+        }
+        return true;
+    }
+    size_t beginRef(ObjRef::Kind kind) {
+        ObjRef r;
+        r.kind = kind;
+        r.nodes = nodes_;
+        objects_.push_back(r);
+        return objects_.size() - 1;
+    }
+    void endRef(size_t idx, void* ptr) {
+        ObjRef& r = objects_[idx];
+        r.ptr = ptr;
+        r.complete = true;
+        r.nodes = nodes_ - r.nodes + 1;
+    }
+
+    void value(Value& out, int depth) {
+        node();
+        uint8_t m = byte();
+        switch (m) {
+        case kUndefined:
+        case kNull: out = nullptr; return;
+        case kFalse: out = false; return;
+        case kTrue: out = true; return;
+        case kInteger: {
+            uint32_t v = u29();
+            int32_t i = (v & 0x10000000) ? int32_t(v | 0xE0000000u) : int32_t(v);
+            out = int64_t(i);
+            return;
+        }
+        case kDouble: out = readDouble(); return;
+        case kString:
+        case kXml:
+        case kXmlDoc: {
+            if (m == kString) {
+                out = std::string(str());
+                return;
+            }
+            uint32_t h = u29();
+            if (objectRef(h, out)) return;
+            size_t idx = beginRef(ObjRef::kStr);
+            std::string_view s = bytesView(h >> 1);
+            objects_[idx].text = s;
+            endRef(idx, nullptr);
+            out = std::string(s);
+            return;
+        }
+        case kDate: {
+            uint32_t h = u29();
+            if (objectRef(h, out)) return;
+            size_t idx = beginRef(ObjRef::kNum);
+            double ms = readDouble();
+            objects_[idx].num = ms;
+            endRef(idx, nullptr);
+            out = ms;
+            return;
+        }
+        case kArray: array(out, depth); return;
+        case kObject: object(out, depth); return;
+        case kByteArray: {
+            uint32_t h = u29();
+            if (objectRef(h, out)) return;
+            size_t idx = beginRef(ObjRef::kBin);
+            std::string_view b = bytesView(h >> 1);
+            out = Value::binary(Value::binary_t::container_type(b.begin(), b.end()));
+            endRef(idx, &out.get_binary());
+            return;
+        }
+        case kVectorInt:
+        case kVectorUint:
+        case kVectorDouble:
+        case kVectorObject: vector(m, out, depth); return;
+        case kDictionary: dictionary(out, depth); return;
+        default: fail("unknown marker");
+        }
+    }
+
+    void array(Value& out, int depth) {
+        uint32_t h = u29();
+        if (objectRef(h, out)) return;
+        depthCheck(depth);
+        uint32_t count = h >> 1;
+        if (count > left()) fail("array length beyond the input");
+        size_t idx = beginRef(ObjRef::kArr);
+        std::string_view key = str();
+        if (key.empty()) {
+            out = Value::array();
+            auto& arr = out.get_ref<Value::array_t&>();
+            arr.reserve(count);
+            for (uint32_t i = 0; i < count; ++i) {
+                arr.emplace_back();
+                value(arr.back(), depth + 1);
+            }
+            endRef(idx, &arr);
+            return;
+        }
+        // Associative part first, then the dense items under their index text.
+        out = Value::object();
+        objects_[idx].kind = ObjRef::kObj;
+        auto& obj = out.get_ref<Value::object_t&>();
+        while (!key.empty()) {
+            Value v;
+            value(v, depth + 1);
+            put(obj, key, std::move(v));
+            key = str();
+        }
+        for (uint32_t i = 0; i < count; ++i) {
+            Value v;
+            value(v, depth + 1);
+            put(obj, std::to_string(i), std::move(v));
+        }
+        endRef(idx, &obj);
+    }
+
+    void object(Value& out, int depth) {
+        uint32_t h = u29();
+        if (objectRef(h, out)) return;
+        depthCheck(depth);
+        const Traits* traits;
+        if ((h & 3) == 1) {
+            uint32_t t = h >> 2;
+            if (t >= traits_.size()) fail("bad traits reference");
+            traits = &traits_[t];
+        } else if ((h & 7) == 7) {
+            Traits tr;
+            tr.externalizable = true;
+            tr.className = str();
+            traits_.push_back(std::move(tr));
+            traits = &traits_.back();
+        } else {
+            Traits tr;
+            tr.dynamic = (h & 8) != 0;
+            uint32_t sealed = h >> 4;
+            tr.className = str();
+            if (sealed > left()) fail("member count beyond the input");
+            tr.sealed.reserve(sealed);
+            for (uint32_t i = 0; i < sealed; ++i) tr.sealed.push_back(str());
+            traits_.push_back(std::move(tr));
+            traits = &traits_.back();
+        }
+        const bool dynamic = traits->dynamic;
+        const bool external = traits->externalizable;
+        const std::string_view className = traits->className;
+        const std::vector<std::string_view>& sealed = traits->sealed;
+
+        size_t idx = beginRef(ObjRef::kObj);
+        if (external) {
+            // The usual wrappers carry one value (the list or the object).
+            if (className == "flex.messaging.io.ArrayCollection" ||
+                className == "flex.messaging.io.ObjectProxy") {
+                value(out, depth + 1);
+                if (out.is_array()) {
+                    objects_[idx].kind = ObjRef::kArr;
+                    endRef(idx, &out.get_ref<Value::array_t&>());
+                } else if (out.is_object()) {
+                    endRef(idx, &out.get_ref<Value::object_t&>());
+                }
+                return;
+            }
+            fail("externalizable class not supported");
+        }
+        out = Value::object();
+        auto& obj = out.get_ref<Value::object_t&>();
+        for (std::string_view name : sealed) {
+            Value v;
+            value(v, depth + 1);
+            put(obj, name, std::move(v));
+        }
+        if (dynamic) {
+            for (std::string_view key = str(); !key.empty(); key = str()) {
+                Value v;
+                value(v, depth + 1);
+                put(obj, key, std::move(v));
+            }
+        }
+        endRef(idx, &obj);
+    }
+
+    void vector(uint8_t m, Value& out, int depth) {
+        uint32_t h = u29();
+        if (objectRef(h, out)) return;
+        depthCheck(depth);
+        uint32_t count = h >> 1;
+        byte();  // fixed-length flag
+        size_t idx = beginRef(ObjRef::kArr);
+        out = Value::array();
+        auto& arr = out.get_ref<Value::array_t&>();
+        if (m == kVectorObject) {
+            str();  // element type name
+            if (count > left()) fail("vector length beyond the input");
+            arr.reserve(count);
+            for (uint32_t i = 0; i < count; ++i) {
+                arr.emplace_back();
+                value(arr.back(), depth + 1);
+            }
+        } else {
+            size_t width = m == kVectorDouble ? 8 : 4;
+            if (uint64_t(count) * width > left()) fail("vector length beyond the input");
+            node(count);
+            arr.reserve(count);
+            for (uint32_t i = 0; i < count; ++i) {
+                if (m == kVectorDouble) {
+                    arr.emplace_back(readDouble());
+                } else {
+                    uint32_t v = (uint32_t(p_[0]) << 24) | (uint32_t(p_[1]) << 16) |
+                                 (uint32_t(p_[2]) << 8) | p_[3];
+                    p_ += 4;
+                    if (m == kVectorInt) arr.emplace_back(int64_t(int32_t(v)));
+                    else arr.emplace_back(int64_t(v));
+                }
+            }
+        }
+        endRef(idx, &arr);
+    }
+
+    void dictionary(Value& out, int depth) {
+        uint32_t h = u29();
+        if (objectRef(h, out)) return;
+        depthCheck(depth);
+        uint32_t count = h >> 1;
+        byte();  // weak keys flag
+        if (count > left()) fail("dictionary length beyond the input");
+        size_t idx = beginRef(ObjRef::kObj);
+        out = Value::object();
+        auto& obj = out.get_ref<Value::object_t&>();
+        for (uint32_t i = 0; i < count; ++i) {
+            Value k;
+            value(k, depth + 1);
+            Value v;
+            value(v, depth + 1);
+            std::string key;
+            if (k.is_string()) key = k.get<std::string>();
+            else if (k.is_number()) key = val::idKey(k);
+            else key = k.dump();
+            put(obj, key, std::move(v));
+        }
+        endRef(idx, &obj);
+    }
+
+    const uint8_t* p_;
+    const uint8_t* begin_;
+    const uint8_t* end_;
+    size_t nodes_ = 0;
+    std::string error_;
+    std::vector<std::string_view> strings_;
+    std::deque<Traits> traits_;  // stable addresses while members decode
+    std::vector<ObjRef> objects_;
+    std::vector<Value> graveyard_;
+};
+
+}  // namespace
+
+void encodeTo(std::string& out, const Value& v) {
+    Encoder e(out);
+    e.value(v);
+}
+
+std::string encode(const Value& v) {
+    std::string out;
+    out.reserve(256);
+    encodeTo(out, v);
+    return out;
+}
+
+Amf3Result decode(std::string_view bytes) {
+    Amf3Result r;
+    if (bytes.empty()) {
+        r.ok = true;
+        return r;
+    }
+    Decoder d(bytes);
+    Value v;
+    if (d.run(v)) {
+        r.ok = true;
+        r.value = std::move(v);
+    } else {
+        r.error = d.error();
+        log("AMF3 decode failed: ", r.error, " (", bytes.size(), " bytes)");
+    }
+    return r;
+}
+
+}  // namespace amf3
+}  // namespace engine

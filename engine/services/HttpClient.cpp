@@ -1,0 +1,402 @@
+#include "engine/services/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <cctype>
+#include <cstdio>
+#include <map>
+
+#include "engine/base/Guard.h"
+#include "engine/base/Log.h"
+#include "engine/services/Settings.h"
+
+namespace engine {
+
+std::string urlEncode(std::string_view text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (unsigned char c : text) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '_' || c == '.' || c == '~') {
+            out.push_back(char(c));
+        } else {
+            out.push_back('%');
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 15]);
+        }
+    }
+    return out;
+}
+
+std::string formEncode(const FormFields& fields) {
+    std::string out;
+    for (const auto& [k, v] : fields) {
+        if (!out.empty()) out.push_back('&');
+        out += urlEncode(k);
+        out.push_back('=');
+        out += urlEncode(v);
+    }
+    return out;
+}
+
+bool isHttpUrl(std::string_view url) {
+    auto starts = [&](std::string_view p) {
+        if (url.size() < p.size()) return false;
+        for (size_t i = 0; i < p.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != p[i]) return false;
+        return true;
+    };
+    return (starts("http://") && url.size() > 7) || (starts("https://") && url.size() > 8);
+}
+
+namespace {
+
+double connectTimeoutOf(const HttpOptions& o) {
+    return o.connectTimeout >= 0 ? o.connectTimeout : Settings::instance().httpConnectTimeout();
+}
+double totalTimeoutOf(const HttpOptions& o) {
+    return o.totalTimeout >= 0 ? o.totalTimeout : Settings::instance().httpTimeout();
+}
+
+void runCallback(const HttpCallback& cb, const HttpResult& r) {
+    if (!cb) return;
+    guarded("http completion", [&] { cb(r); });
+}
+
+class CurlHttpClient : public HttpClient {
+public:
+    CurlHttpClient() {
+        static bool once = [] {
+            curl_global_init(CURL_GLOBAL_DEFAULT);
+            return true;
+        }();
+        (void)once;
+        multi_ = curl_multi_init();
+    }
+    ~CurlHttpClient() override {
+        for (auto& [id, t] : transfers_) finish(*t, false);
+        transfers_.clear();
+        if (multi_) curl_multi_cleanup(multi_);
+    }
+
+    HttpRequestId postForm(const std::string& url, const FormFields& fields, HttpCallback done,
+                           HttpOptions options) override {
+        return start(url, formEncode(fields), true, "", std::move(done), options);
+    }
+    HttpRequestId get(const std::string& url, HttpCallback done, HttpOptions options) override {
+        return start(url, "", false, "", std::move(done), options);
+    }
+    HttpRequestId getToFile(const std::string& url, const std::string& path, HttpCallback done,
+                            HttpOptions options) override {
+        if (path.empty()) return reject(std::move(done), httpcode::kWriteError, "no target file");
+        return start(url, "", false, path, std::move(done), options);
+    }
+
+    void cancel(HttpRequestId id) override {
+        auto it = transfers_.find(id);
+        if (it != transfers_.end()) {
+            finish(*it->second, false);
+            transfers_.erase(it);
+            return;
+        }
+        for (auto& r : rejected_)
+            if (r.id == id) r.cb = nullptr;
+    }
+
+    void pump() override {
+        // Failures decided at call time are reported here, never inside the call.
+        if (!rejected_.empty()) {
+            auto rej = std::move(rejected_);
+            rejected_.clear();
+            for (auto& r : rej) runCallback(r.cb, r.result);
+        }
+        if (transfers_.empty()) return;
+        int running = 0;
+        curl_multi_perform(multi_, &running);
+        std::vector<std::pair<HttpCallback, HttpResult>> done;
+        int left = 0;
+        while (CURLMsg* m = curl_multi_info_read(multi_, &left)) {
+            if (m->msg != CURLMSG_DONE) continue;
+            HttpRequestId id = 0;
+            char* priv = nullptr;
+            curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &priv);
+            id = reinterpret_cast<uintptr_t>(priv);
+            auto it = transfers_.find(id);
+            if (it == transfers_.end()) continue;
+            Transfer& t = *it->second;
+            HttpResult r;
+            r.curlCode = int(m->data.result);
+            curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
+            if (r.curlCode != 0) {
+                r.error = t.errbuf[0] ? t.errbuf : curl_easy_strerror(m->data.result);
+            }
+            bool keepFile = r.curlCode == 0 && r.status == 200;
+            if (!finish(t, keepFile) && keepFile) {
+                r.curlCode = httpcode::kWriteError;
+                r.error = "could not store " + t.path;
+            }
+            if (t.path.empty()) r.body = std::move(t.body);
+            debugLog(2, "http done ", t.url, " code=", r.curlCode, " status=", r.status);
+            done.emplace_back(std::move(t.cb), std::move(r));
+            transfers_.erase(it);
+        }
+        for (auto& [cb, r] : done) runCallback(cb, r);
+    }
+
+    size_t pendingCount() const override { return transfers_.size() + rejected_.size(); }
+
+private:
+    struct Transfer {
+        HttpRequestId id = 0;
+        CURL* easy = nullptr;
+        std::string url;
+        std::string post;
+        std::string body;
+        std::string path;
+        FILE* file = nullptr;
+        HttpCallback cb;
+        char errbuf[CURL_ERROR_SIZE] = {};
+    };
+    struct Rejected {
+        HttpRequestId id;
+        HttpCallback cb;
+        HttpResult result;
+    };
+
+    static size_t onData(char* data, size_t size, size_t n, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        size_t len = size * n;
+        if (t->file) return std::fwrite(data, 1, len, t->file);
+        t->body.append(data, len);
+        return len;
+    }
+
+    HttpRequestId reject(HttpCallback done, int code, std::string error) {
+        HttpRequestId id = next_++;
+        HttpResult r;
+        r.curlCode = code;
+        r.error = std::move(error);
+        log("http request refused: ", r.error);
+        rejected_.push_back({id, std::move(done), std::move(r)});
+        return id;
+    }
+
+    HttpRequestId start(const std::string& url, std::string post, bool isPost, const std::string& path,
+                        HttpCallback done, const HttpOptions& options) {
+        if (!isHttpUrl(url))
+            return reject(std::move(done), httpcode::kUnsupportedProtocol,
+                          "only http and https URLs are accepted");
+        auto t = std::make_unique<Transfer>();
+        t->id = next_++;
+        t->url = url;
+        t->post = std::move(post);
+        t->path = path;
+        t->cb = std::move(done);
+        if (!path.empty()) {
+            t->file = std::fopen((path + ".part").c_str(), "wb");
+            if (!t->file) return reject(std::move(t->cb), httpcode::kWriteError, "cannot write " + path);
+        }
+        t->easy = curl_easy_init();
+        if (!t->easy) {
+            if (t->file) {
+                std::fclose(t->file);
+                std::remove((path + ".part").c_str());
+            }
+            return reject(std::move(t->cb), 2, "curl init failed");
+        }
+        CURL* e = t->easy;
+        curl_easy_setopt(e, CURLOPT_URL, t->url.c_str());
+        curl_easy_setopt(e, CURLOPT_PRIVATE, reinterpret_cast<char*>(uintptr_t(t->id)));
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+#if LIBCURL_VERSION_NUM >= 0x075500
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+#else
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlHttpClient::onData);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeoutOf(options) * 1000));
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(totalTimeoutOf(options) * 1000));
+        if (isPost) {
+            curl_easy_setopt(e, CURLOPT_POST, 1L);
+            curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->post.c_str());
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, long(t->post.size()));
+        }
+        if (curl_multi_add_handle(multi_, e) != CURLM_OK) {
+            finish(*t, false);
+            return reject(std::move(t->cb), 2, "curl could not start the request");
+        }
+        debugLog(2, "http start ", isPost ? "POST " : "GET ", url);
+        HttpRequestId id = t->id;
+        transfers_.emplace(id, std::move(t));
+        return id;
+    }
+
+    // Releases the handle and settles the target file; false when keeping it failed.
+    bool finish(Transfer& t, bool keepFile) {
+        bool ok = true;
+        if (t.easy) {
+            curl_multi_remove_handle(multi_, t.easy);
+            curl_easy_cleanup(t.easy);
+            t.easy = nullptr;
+        }
+        if (t.file) {
+            ok = std::fclose(t.file) == 0;
+            t.file = nullptr;
+            std::string part = t.path + ".part";
+            if (keepFile && ok) {
+                ok = std::rename(part.c_str(), t.path.c_str()) == 0;
+                if (!ok) std::remove(part.c_str());
+            } else {
+                std::remove(part.c_str());
+            }
+        }
+        return ok;
+    }
+
+    CURLM* multi_ = nullptr;
+    std::map<HttpRequestId, std::unique_ptr<Transfer>> transfers_;
+    std::vector<Rejected> rejected_;
+    HttpRequestId next_ = 1;
+};
+
+std::unique_ptr<HttpClient>& slot() {
+    static std::unique_ptr<HttpClient> client;
+    return client;
+}
+
+}  // namespace
+
+std::unique_ptr<HttpClient> makeCurlHttpClient() { return std::make_unique<CurlHttpClient>(); }
+
+HttpClient& http() {
+    auto& s = slot();
+    if (!s) s = makeCurlHttpClient();
+    return *s;
+}
+
+void setHttp(std::unique_ptr<HttpClient> client) { slot() = std::move(client); }
+
+// ---------------- RecordingHttpClient ----------------
+
+std::string RecordingHttpClient::Request::field(std::string_view name) const {
+    for (const auto& [k, v] : fields)
+        if (k == name) return v;
+    return {};
+}
+
+HttpRequestId RecordingHttpClient::add(Method m, const std::string& url, FormFields fields,
+                                       std::string path, HttpCallback done, HttpOptions options) {
+    Request r;
+    r.id = next_++;
+    r.method = m;
+    r.url = url;
+    r.fields = std::move(fields);
+    r.path = std::move(path);
+    r.options = options;
+    requests_.push_back(std::move(r));
+    callbacks_.push_back(std::move(done));
+    return requests_.back().id;
+}
+
+HttpRequestId RecordingHttpClient::postForm(const std::string& url, const FormFields& fields,
+                                            HttpCallback done, HttpOptions options) {
+    return add(Method::PostForm, url, fields, "", std::move(done), options);
+}
+HttpRequestId RecordingHttpClient::get(const std::string& url, HttpCallback done, HttpOptions options) {
+    return add(Method::Get, url, {}, "", std::move(done), options);
+}
+HttpRequestId RecordingHttpClient::getToFile(const std::string& url, const std::string& path,
+                                             HttpCallback done, HttpOptions options) {
+    return add(Method::GetToFile, url, {}, path, std::move(done), options);
+}
+
+void RecordingHttpClient::cancel(HttpRequestId id) {
+    for (size_t i = 0; i < requests_.size(); ++i) {
+        if (requests_[i].id == id && !requests_[i].done) {
+            requests_[i].done = true;
+            requests_[i].cancelled = true;
+            callbacks_[i] = nullptr;
+        }
+    }
+}
+
+void RecordingHttpClient::pump() {
+    auto later = std::move(later_);
+    later_.clear();
+    for (auto& [id, r] : later) complete(id, r);
+}
+
+size_t RecordingHttpClient::pendingCount() const {
+    size_t n = 0;
+    for (const auto& r : requests_)
+        if (!r.done) ++n;
+    return n;
+}
+
+std::vector<const RecordingHttpClient::Request*> RecordingHttpClient::open() const {
+    std::vector<const Request*> out;
+    for (const auto& r : requests_)
+        if (!r.done) out.push_back(&r);
+    return out;
+}
+
+bool RecordingHttpClient::complete(HttpRequestId id, const HttpResult& result) {
+    for (size_t i = 0; i < requests_.size(); ++i) {
+        if (requests_[i].id != id) continue;
+        if (requests_[i].done) return false;
+        requests_[i].done = true;
+        HttpResult r = result;
+        if (requests_[i].method == Method::GetToFile) {
+            if (r.curlCode == 0 && r.status == 200) {
+                if (std::FILE* f = std::fopen(requests_[i].path.c_str(), "wb")) {
+                    std::fwrite(r.body.data(), 1, r.body.size(), f);
+                    std::fclose(f);
+                } else {
+                    r.curlCode = httpcode::kWriteError;
+                }
+            }
+            r.body.clear();
+        }
+        HttpCallback cb = std::move(callbacks_[i]);
+        callbacks_[i] = nullptr;
+        runCallback(cb, r);  // may add requests: no references into requests_ after this
+        return true;
+    }
+    return false;
+}
+
+bool RecordingHttpClient::reply(HttpRequestId id, std::string body, long status) {
+    HttpResult r;
+    r.status = status;
+    r.body = std::move(body);
+    return complete(id, r);
+}
+
+bool RecordingHttpClient::fail(HttpRequestId id, int curlCode) {
+    HttpResult r;
+    r.curlCode = curlCode;
+    r.error = "transport error " + std::to_string(curlCode);
+    return complete(id, r);
+}
+
+bool RecordingHttpClient::completeLater(HttpRequestId id, const HttpResult& result) {
+    for (const auto& r : requests_)
+        if (r.id == id && !r.done) {
+            later_.emplace_back(id, result);
+            return true;
+        }
+    return false;
+}
+
+void RecordingHttpClient::clear() {
+    requests_.clear();
+    callbacks_.clear();
+    later_.clear();
+}
+
+}  // namespace engine
