@@ -139,4 +139,11 @@ TEST_F(SocketDispatch, EveryListedIdReachesItsEventName) {
         EXPECT_EQ(seen[i], std::string(kReceived[i].eventName) + ":none");
 }
 
+TEST_F(SocketDispatch, PublishingEntriesByName) {
+    MsgDispatcher::instance().addEventListener("65031", &record);
+    SocketCallback::instance().publish("RECEIVE_FRIEND_ACCEPTED", engine::Value{{"player_id", 9}});
+    SocketCallback::instance().publish("NOT_A_MESSAGE", engine::Value::object());
+    EXPECT_EQ(seen, (std::vector<std::string>{"65031:{\"player_id\":9}"}));
+}
+
 }  // namespace

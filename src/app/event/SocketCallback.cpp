@@ -34,3 +34,9 @@ void SocketCallback::callback(uint16_t id, const engine::Value& record) {
     if (!entryFor(id)) return;
     MsgDispatcher::instance().dispatchEvent(SocketEvent(msgEventName(id), record));
 }
+
+void SocketCallback::publish(std::string_view name, const engine::Value& record) {
+    const MsgIdEntry* e = ReceiveMsgIDConst::findByName(name);
+    if (!e) return;
+    MsgDispatcher::instance().dispatchEvent(SocketEvent(msgEventName(e->id), record));
+}
