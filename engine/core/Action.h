@@ -46,7 +46,7 @@ namespace ease {
 using Fn = std::function<double(double)>;
 Fn linear();
 Fn in(double rate = 2);      // t^rate
-Fn out(double rate = 2);     // 1 - (1-t)^rate
+Fn out(double rate = 2);     // t^(1/rate)
 Fn inOut(double rate = 2);
 Fn exponentialIn();
 Fn exponentialOut();

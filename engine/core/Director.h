@@ -59,8 +59,10 @@ public:
     int mainLoop();
     // One frame: input, timers and actions, and drawing when something changed.
     void frame(double dt);
-    // Draws the running scene now.
+    // Draws the running scene now (and shows it on a window).
     void render();
+    // Draws without presenting (the frame stays readable for a screenshot).
+    void drawScene();
     void processEvents();
     void handleEvent(const SDL_Event& e);
     void quit() { quit_ = true; }
@@ -80,6 +82,8 @@ public:
     void removeBackKeyListener(BackKeyId id);
     void removeBackKeyListenersFor(const Node* node);
     void pressBack();
+    // Inside a back-key listener: the listeners after it do not run.
+    void stopBackPropagation() { backStopped_ = true; }
     // The node receiving typed text (a text field), or none.
     void setTextFocus(const NodePtr& node);
     NodePtr getTextFocus() const { return focus_.lock(); }
@@ -87,6 +91,7 @@ public:
     void deleteBackward();
 
     void setScript(std::shared_ptr<ScriptDriver> s) { script_ = std::move(s); }
+    void setWindowTitle(std::string t);
 
 private:
     struct BackListener {
@@ -110,6 +115,9 @@ private:
     std::weak_ptr<Node> focus_;
     std::shared_ptr<ScriptDriver> script_;
     bool quit_ = false;
+    bool backStopped_ = false;
+    int winW_ = 1280, winH_ = 720;  // window size in screen coordinates (mouse events)
+    std::string title_ = "Texas Hold'em Poker";
     bool mouseDown_ = false;
     bool needsDraw_ = true;
     uint64_t frames_ = 0;

@@ -15,6 +15,7 @@ class Label : public Node {
 public:
     Label();
     Label(std::string text, std::string font, float size);
+    ~Label() override;
 
     void setString(std::string text);
     const std::string& getString() const { return text_; }
@@ -53,6 +54,10 @@ private:
     int lines_ = 0;
     float renderedScale_ = 0;
     TexturePtr tex_;
+    struct SDL_Surface* surf_ = nullptr;
+    bool fallback_ = false;  // drawn with DejaVu Sans for missing glyphs
+public:
+    bool usesFallbackFont() const { return fallback_; }
 };
 using LabelPtr = std::shared_ptr<Label>;
 

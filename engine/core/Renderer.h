@@ -20,6 +20,8 @@ namespace engine {
 struct Texture {
     SDL_Texture* tex = nullptr;
     int width = 0, height = 0;
+    std::weak_ptr<int> owner;  // expires when the renderer (and its textures) go
+    bool valid() const { return tex && !owner.expired(); }
     ~Texture();
 };
 using TexturePtr = std::shared_ptr<Texture>;
@@ -74,7 +76,6 @@ public:
 
     // Reads back the current frame and writes it as PNG.
     bool savePNG(const std::string& path);
-    SDL_Surface* headlessSurface() const { return surface_; }
 
     // Draw calls issued since the last clear (tests, benchmarks).
     size_t drawCalls() const { return drawCalls_; }
@@ -85,17 +86,20 @@ private:
 
     SDL_Renderer* sdl_ = nullptr;
     SDL_Surface* surface_ = nullptr;
+    SDL_Texture* target_ = nullptr;  // headless frame
+    std::shared_ptr<int> alive_;
     bool headless_ = false;
     int pw_ = 0, ph_ = 0;
     float dw_ = 0, dh_ = 0, scale_ = 1;
     std::vector<Rect> clips_;
-    std::map<std::string, std::weak_ptr<Texture>> textures_;
-    std::map<std::string, TexturePtr> pinned_;  // textures stay loaded for reuse
+    std::map<std::string, TexturePtr> textures_;  // by resolved path, kept for reuse
     std::map<std::string, bool> missing_;
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     size_t drawCalls_ = 0;
 };
 
+// Font by name from a process-wide cache (no renderer needed); nullptr when
+// neither the font nor DejaVu Sans opens.
+TTF_Font* openFont(const std::string& name, int pixelSize);
 // Path of the TrueType file for a font name.
 std::string fontFileFor(const std::string& name);
 extern const char* const kLiberationSans;

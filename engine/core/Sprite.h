@@ -36,6 +36,8 @@ public:
     void setFlippedY(bool f);
 
     void draw(Renderer& r, const Affine& world, uint8_t opacity) override;
+    // The loaded texture (loading it on first use); nullptr when missing.
+    TexturePtr texture(Renderer& r);
 
 protected:
     void ensureLoaded();
@@ -49,6 +51,7 @@ protected:
     float capL_ = 0, capT_ = 0, capR_ = 0, capB_ = 0;
     float brightness_ = 1;
     bool flipX_ = false, flipY_ = false;
+    Size texSize_;
 };
 using SpritePtr = std::shared_ptr<Sprite>;
 

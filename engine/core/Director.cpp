@@ -1,0 +1,370 @@
+#include "engine/core/Director.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <unordered_map>
+
+#include "engine/base/Guard.h"
+#include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
+#include "engine/core/Action.h"
+#include "engine/core/ScriptDriver.h"
+#include "engine/core/Sprite.h"
+#include "engine/core/Touch.h"
+
+namespace engine {
+
+Director& director() {
+    static Director d;
+    return d;
+}
+
+Director::Director() = default;
+Director::~Director() { shutdown(); }
+
+bool Director::initHeadless(int w, int h) {
+    AppOptions o;
+    o.headless = true;
+    o.width = w;
+    o.height = h;
+    return init(o);
+}
+
+bool Director::init(const AppOptions& opts) {
+    shutdown();
+    opts_ = opts;
+    headless_ = opts.headless;
+    quit_ = false;
+    frames_ = 0;
+    if (opts.debug) setDebugLevel(*opts.debug);
+    if (headless_) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        log("SDL init failed: ", SDL_GetError());
+        return false;
+    }
+    sdlUp_ = true;
+    int w = std::max(1, opts.width), h = std::max(1, opts.height);
+    if (headless_) {
+        if (!renderer_.initHeadless(w, h)) return false;
+        winW_ = w;
+        winH_ = h;
+    } else {
+        window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            log("window failed: ", SDL_GetError());
+            return false;
+        }
+        if (!renderer_.initWindow(window_)) return false;
+        SDL_GetWindowSize(window_, &winW_, &winH_);
+    }
+    setActiveRenderer(&renderer_);
+    resize(w, h);
+    ensureFrameDriver();
+    needsDraw_ = true;
+    return true;
+}
+
+void Director::shutdown() {
+    if (running_) {
+        running_->exitTree();
+        running_->cleanup();
+        running_.reset();
+    }
+    retired_.clear();
+    touchDispatcher().removeAll();
+    if (activeRenderer() == &renderer_) setActiveRenderer(nullptr);
+    renderer_.shutdown();
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (sdlUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    sdlUp_ = false;
+    script_.reset();
+    focus_.reset();
+}
+
+void Director::setWindowTitle(std::string t) {
+    title_ = std::move(t);
+    if (window_) SDL_SetWindowTitle(window_, title_.c_str());
+}
+
+// ---- scenes ----
+
+void Director::replaceScene(std::shared_ptr<Scene> scene) {
+    if (!scene || scene == running_) return;
+    Node* oldRoot = running_.get();
+    touchDispatcher().cancelCurrent(oldRoot);
+    std::shared_ptr<Scene> old = std::move(running_);
+    running_ = scene;
+    scene->setContentSize(getWinSize());
+    if (old) {
+        // The old scene goes with all its children; it is released after this frame
+        // so a handler of the old scene that switched scenes can finish.
+        old->exitTree();
+        old->cleanup();
+        old->removeAllChildren(false);
+        retired_.push_back(old);
+    }
+    if (auto f = focus_.lock(); f && !f->isRunning()) setTextFocus(nullptr);
+    guarded("scene enter", [&] { scene->enterTree(); });
+    needsDraw_ = true;
+    markDirty();
+}
+
+void Director::releaseRetired() { retired_.clear(); }
+
+// ---- geometry ----
+
+void Director::resize(int pw, int ph) {
+    pw = std::max(1, pw);
+    ph = std::max(1, ph);
+    designW_ = kDesignWidth;
+    designH_ = kDesignWidth * ph / pw;
+    int outW = pw, outH = ph;
+    if (headless_) {
+        if (renderer_.ok() && (renderer_.pixelWidth() != pw || renderer_.pixelHeight() != ph))
+            renderer_.resizeHeadless(pw, ph);
+        winW_ = pw;
+        winH_ = ph;
+    } else if (renderer_.ok()) {
+        SDL_GetRendererOutputSize(renderer_.sdl(), &outW, &outH);
+        if (window_) SDL_GetWindowSize(window_, &winW_, &winH_);
+    }
+    renderer_.setViewport(outW, outH, designW_, designH_);
+    if (running_) running_->setContentSize(getWinSize());
+    for (auto& fn : resizeListeners_) guarded("resize", [&] { fn(getWinSize()); });
+    needsDraw_ = true;
+    markDirty();
+}
+
+Vec2 Director::pixelToDesign(int px, int py) const {
+    float k = winW_ > 0 ? designW_ / winW_ : 1;
+    return {px * k, designH_ - py * k};
+}
+
+// ---- frames ----
+
+void Director::drawScene() {
+    if (!renderer_.ok()) return;
+    renderer_.clear({0, 0, 0, 255});
+    if (running_) running_->visit(renderer_, Affine::identity(), 255);
+}
+
+void Director::render() {
+    drawScene();
+    renderer_.present();
+}
+
+bool Director::screenshot(const std::string& path) {
+    if (!renderer_.ok()) return false;
+    drawScene();
+    bool ok = renderer_.savePNG(path);
+    renderer_.present();
+    return ok;
+}
+
+void Director::frame(double dt) {
+    processEvents();
+    if (script_) {
+        auto s = script_;  // a step may replace the script
+        guarded("script", [&] { s->pump(); });
+    }
+    ensureFrameDriver();
+    Runtime& rt = runtime();
+    if (rt.virtualClock)
+        rt.scheduler->advance(dt, dt);
+    else
+        rt.scheduler->tick();
+    releaseRetired();
+    if (takeDirty() || needsDraw_) {
+        needsDraw_ = false;
+        render();
+    }
+    ++frames_;
+    if (opts_.frames >= 0 && frames_ >= static_cast<uint64_t>(opts_.frames)) quit_ = true;
+}
+
+int Director::mainLoop() {
+    if (!renderer_.ok()) return 1;
+    const bool virt = runtime().virtualClock != nullptr;
+    if (opts_.frames == 0) quit_ = true;
+    uint64_t nextTick = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    const uint64_t interval = static_cast<uint64_t>(freq * kFrameInterval);
+    while (!quit_) {
+        frame(kFrameInterval);
+        if (quit_ || virt) continue;
+        // Sleep until the next frame; input that arrives meanwhile is handled at once.
+        nextTick += interval;
+        for (;;) {
+            uint64_t now = SDL_GetPerformanceCounter();
+            if (now >= nextTick) {
+                if (now - nextTick > interval * 4) nextTick = now;  // fell far behind: do not race
+                break;
+            }
+            int ms = static_cast<int>(std::ceil((nextTick - now) * 1000.0 / freq));
+            if (headless_) {
+                SDL_Delay(static_cast<Uint32>(std::max(1, ms)));
+            } else if (SDL_WaitEventTimeout(nullptr, std::max(1, ms))) {
+                processEvents();
+                if (quit_) break;
+            }
+        }
+    }
+    if (!opts_.screenshot.empty()) {
+        if (!screenshot(opts_.screenshot)) return 1;
+        log("screenshot written: ", opts_.screenshot);
+    }
+    return 0;
+}
+
+void Director::processEvents() {
+    if (!sdlUp_) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handleEvent(e);
+}
+
+void Director::handleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                int w = e.window.data1, h = e.window.data2;
+                if (window_) SDL_GetWindowSize(window_, &w, &h);
+                resize(w, h);
+            } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                needsDraw_ = true;
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
+                mouseDown_ = false;
+                touchCancelled();
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
+                mouseDown_ = true;
+                touchBegan(pixelToDesign(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (mouseDown_) touchMoved(pixelToDesign(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                mouseDown_ = false;
+                touchEnded(pixelToDesign(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.repeat) {
+                if (e.key.keysym.sym == SDLK_BACKSPACE) deleteBackward();
+                break;
+            }
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) pressBack();
+            else if (e.key.keysym.sym == SDLK_BACKSPACE) deleteBackward();
+            break;
+        case SDL_TEXTINPUT:
+            typeText(e.text.text);
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- input ----
+
+void Director::touchBegan(Vec2 p) { touchDispatcher().dispatch(TouchPhase::Began, p, running_.get()); }
+void Director::touchMoved(Vec2 p) { touchDispatcher().dispatch(TouchPhase::Moved, p, running_.get()); }
+void Director::touchEnded(Vec2 p) { touchDispatcher().dispatch(TouchPhase::Ended, p, running_.get()); }
+void Director::touchCancelled() { touchDispatcher().cancelCurrent(running_.get()); }
+
+BackKeyId Director::addBackKeyListener(std::function<void()> fn, Node* node) {
+    BackKeyId id = nextBack_++;
+    back_.push_back({id, node, std::move(fn)});
+    return id;
+}
+
+void Director::removeBackKeyListener(BackKeyId id) {
+    std::erase_if(back_, [id](const BackListener& b) { return b.id == id; });
+}
+
+void Director::removeBackKeyListenersFor(const Node* node) {
+    if (!node || back_.empty()) return;
+    std::erase_if(back_, [node](const BackListener& b) { return b.node == node; });
+}
+
+namespace {
+void sceneOrder(const Node* n, std::unordered_map<const Node*, int>& out, int& next) {
+    const auto& kids = n->getChildren();
+    size_t i = 0;
+    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) sceneOrder(kids[i].get(), out, next);
+    out[n] = next++;
+    for (; i < kids.size(); ++i) sceneOrder(kids[i].get(), out, next);
+}
+}  // namespace
+
+void Director::pressBack() {
+    std::unordered_map<const Node*, int> order;
+    int next = 0;
+    if (running_) sceneOrder(running_.get(), order, next);
+    struct Item {
+        int key;
+        BackKeyId id;
+    };
+    std::vector<Item> items;
+    for (auto& b : back_) {
+        if (b.node) {
+            auto it = order.find(b.node);
+            if (it == order.end() || !b.node->isRunning()) continue;
+            items.push_back({-it->second, b.id});
+        } else {
+            items.push_back({1, b.id});
+        }
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.key != b.key) return a.key < b.key;
+        return a.key == 1 ? a.id > b.id : a.id < b.id;  // listeners without a node: newest first
+    });
+    backStopped_ = false;
+    for (auto& it : items) {
+        auto b = std::find_if(back_.begin(), back_.end(), [&](const BackListener& l) { return l.id == it.id; });
+        if (b == back_.end()) continue;  // removed by an earlier listener
+        if (b->node && !b->node->isRunning()) continue;
+        auto fn = b->fn;
+        if (fn) guarded("back key", fn);
+        if (backStopped_) break;
+    }
+    backStopped_ = false;
+}
+
+void Director::setTextFocus(const NodePtr& node) {
+    NodePtr prev = focus_.lock();
+    if (prev == node) return;
+    focus_ = node;
+    if (prev) guarded("text focus", [&] { prev->setInputFocus(false); });
+    if (node) guarded("text focus", [&] { node->setInputFocus(true); });
+    if (sdlUp_) {
+        if (node)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
+}
+
+void Director::typeText(std::string_view text) {
+    NodePtr f = focus_.lock();
+    if (!f || !f->isRunning() || !f->acceptsTextInput()) return;
+    guarded("text input", [&] { f->insertText(text); });
+}
+
+void Director::deleteBackward() {
+    NodePtr f = focus_.lock();
+    if (!f || !f->isRunning() || !f->acceptsTextInput()) return;
+    guarded("text input", [&] { f->deleteBackward(); });
+}
+
+}  // namespace engine

@@ -1,0 +1,306 @@
+#include "engine/core/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/core/Resource.h"
+
+namespace engine {
+
+const char* const kLiberationSans = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+Texture::~Texture() {
+    if (tex && !owner.expired()) SDL_DestroyTexture(tex);
+}
+
+std::string fontFileFor(const std::string& name) {
+    std::string lower;
+    for (char ch : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    auto base = lower;
+    if (auto slash = base.find_last_of('/'); slash != std::string::npos) base = base.substr(slash + 1);
+    if (base.size() > 4 && base.ends_with(".ttf")) base.resize(base.size() - 4);
+    if (base.empty() || base == "arial" || base == "tahoma" || base == "helvetica" || base == "sans")
+        return kLiberationSans;
+    if (lower.ends_with(".ttf") || lower.ends_with(".otf")) {
+        std::string p = defaultResolveResource(name);
+        if (p.empty()) p = resolveResource(name);
+        if (!p.empty()) return p;
+    }
+    return kLiberationSans;
+}
+
+Renderer::~Renderer() { shutdown(); }
+
+static void initLibs() {
+    if (!TTF_WasInit() && TTF_Init() != 0) log("TTF_Init failed: ", TTF_GetError());
+    static bool img = false;
+    if (!img) {
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        img = true;
+    }
+}
+
+bool Renderer::initHeadless(int w, int h) {
+    shutdown();
+    initLibs();
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface_) {
+        log("headless surface failed: ", SDL_GetError());
+        return false;
+    }
+    sdl_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!sdl_) {
+        log("software renderer failed: ", SDL_GetError());
+        return false;
+    }
+    headless_ = true;
+    alive_ = std::make_shared<int>(0);
+    if (!resizeHeadless(w, h)) return false;
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
+bool Renderer::initWindow(SDL_Window* window) {
+    shutdown();
+    initLibs();
+    sdl_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl_) sdl_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl_) {
+        log("renderer failed: ", SDL_GetError());
+        return false;
+    }
+    headless_ = false;
+    alive_ = std::make_shared<int>(0);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
+bool Renderer::resizeHeadless(int w, int h) {
+    if (!headless_ || !sdl_) return false;
+    w = std::max(1, w);
+    h = std::max(1, h);
+    if (target_) {
+        SDL_SetRenderTarget(sdl_, nullptr);
+        SDL_DestroyTexture(target_);
+    }
+    target_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target_ || SDL_SetRenderTarget(sdl_, target_) != 0) {
+        log("off-screen target failed: ", SDL_GetError());
+        return false;
+    }
+    pw_ = w;
+    ph_ = h;
+    return true;
+}
+
+void Renderer::shutdown() {
+    textures_.clear();
+    missing_.clear();
+    alive_.reset();  // every texture of this renderer goes with it
+    if (target_) SDL_DestroyTexture(target_);
+    target_ = nullptr;
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    sdl_ = nullptr;
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    clips_.clear();
+}
+
+void Renderer::setViewport(int pixelW, int pixelH, float designW, float designH) {
+    pw_ = pixelW;
+    ph_ = pixelH;
+    dw_ = designW;
+    dh_ = designH;
+    scale_ = designW > 0 ? pixelW / designW : 1;
+}
+
+void Renderer::clear(Color4B c) {
+    if (!sdl_) return;
+    clips_.clear();
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(sdl_);
+    drawCalls_ = 0;
+}
+
+void Renderer::present() {
+    if (sdl_ && !headless_) SDL_RenderPresent(sdl_);
+}
+
+void Renderer::fillRect(const Affine& m, float w, float h, Color4B c) {
+    if (!sdl_ || c.a == 0 || w <= 0 || h <= 0) return;
+    ++drawCalls_;
+    if (m.b == 0 && m.c == 0) {
+        Vec2 p0 = toPixels(m.apply({0, 0})), p1 = toPixels(m.apply({w, h}));
+        SDL_FRect r{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
+        SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(sdl_, &r);
+        return;
+    }
+    std::vector<Vec2> pos{{0, 0}, {w, 0}, {w, h}, {0, 0}, {w, h}, {0, h}};
+    std::vector<Vec2> uv(6);
+    drawTriangles(m, nullptr, pos, uv, c);
+}
+
+void Renderer::drawTexture(const Affine& m, const Texture& t, const Rect& src, const Rect& dst, Color4B mod,
+                           bool additive) {
+    if (!sdl_ || !t.valid() || mod.a == 0 || src.size.width <= 0 || src.size.height <= 0) return;
+    ++drawCalls_;
+    if (m.b == 0 && m.c == 0) {
+        Vec2 p0 = toPixels(m.apply({dst.minX(), dst.minY()})), p1 = toPixels(m.apply({dst.maxX(), dst.maxY()}));
+        int flip = SDL_FLIP_NONE;
+        if (p1.x < p0.x) flip |= SDL_FLIP_HORIZONTAL;
+        if (p1.y > p0.y) flip |= SDL_FLIP_VERTICAL;  // y grows down in pixels
+        SDL_FRect d{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
+        SDL_Rect s{static_cast<int>(std::lround(src.minX())), static_cast<int>(std::lround(src.minY())),
+                   static_cast<int>(std::lround(src.size.width)), static_cast<int>(std::lround(src.size.height))};
+        SDL_SetTextureColorMod(t.tex, mod.r, mod.g, mod.b);
+        SDL_SetTextureAlphaMod(t.tex, mod.a);
+        SDL_SetTextureBlendMode(t.tex, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        if (flip == SDL_FLIP_NONE)
+            SDL_RenderCopyF(sdl_, t.tex, &s, &d);
+        else
+            SDL_RenderCopyExF(sdl_, t.tex, &s, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    float u0 = src.minX() / t.width, u1 = src.maxX() / t.width;
+    float v0 = src.minY() / t.height, v1 = src.maxY() / t.height;
+    // dst is y-up: its bottom edge shows the source's bottom row (v1).
+    std::vector<Vec2> pos{{dst.minX(), dst.minY()}, {dst.maxX(), dst.minY()}, {dst.maxX(), dst.maxY()},
+                          {dst.minX(), dst.minY()}, {dst.maxX(), dst.maxY()}, {dst.minX(), dst.maxY()}};
+    std::vector<Vec2> uv{{u0, v1}, {u1, v1}, {u1, v0}, {u0, v1}, {u1, v0}, {u0, v0}};
+    SDL_SetTextureBlendMode(t.tex, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    drawTriangles(m, &t, pos, uv, mod);
+    --drawCalls_;
+}
+
+void Renderer::drawTriangles(const Affine& m, const Texture* t, const std::vector<Vec2>& pos,
+                             const std::vector<Vec2>& uv, Color4B c) {
+    if (!sdl_ || pos.empty()) return;
+    ++drawCalls_;
+    std::vector<SDL_Vertex> v(pos.size());
+    for (size_t i = 0; i < pos.size(); ++i) {
+        Vec2 p = toPixels(m.apply(pos[i]));
+        v[i].position = {p.x, p.y};
+        v[i].color = {c.r, c.g, c.b, c.a};
+        v[i].tex_coord = i < uv.size() ? SDL_FPoint{uv[i].x, uv[i].y} : SDL_FPoint{0, 0};
+    }
+    SDL_Texture* tex = nullptr;
+    if (t && t->valid()) {
+        tex = t->tex;
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+    }
+    SDL_RenderGeometry(sdl_, tex, v.data(), static_cast<int>(v.size()), nullptr, 0);
+}
+
+void Renderer::pushClip(const Rect& world) {
+    Rect r = world;
+    if (!clips_.empty()) {
+        const Rect& top = clips_.back();
+        float x0 = std::max(r.minX(), top.minX()), y0 = std::max(r.minY(), top.minY());
+        float x1 = std::min(r.maxX(), top.maxX()), y1 = std::min(r.maxY(), top.maxY());
+        r = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+    }
+    clips_.push_back(r);
+    applyClip();
+}
+
+void Renderer::popClip() {
+    if (!clips_.empty()) clips_.pop_back();
+    applyClip();
+}
+
+void Renderer::applyClip() {
+    if (!sdl_) return;
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(sdl_, nullptr);
+        return;
+    }
+    const Rect& r = clips_.back();
+    Vec2 tl = toPixels({r.minX(), r.maxY()});
+    SDL_Rect c{static_cast<int>(std::floor(tl.x)), static_cast<int>(std::floor(tl.y)),
+               static_cast<int>(std::ceil(r.size.width * scale_)), static_cast<int>(std::ceil(r.size.height * scale_))};
+    if (c.w <= 0 || c.h <= 0) {
+        // An empty clip: SDL treats a zero rectangle as no clip, so clip off screen.
+        c = SDL_Rect{-10, -10, 1, 1};
+    }
+    SDL_RenderSetClipRect(sdl_, &c);
+}
+
+TexturePtr Renderer::textureFromSurface(SDL_Surface* s) {
+    if (!sdl_ || !s) return nullptr;
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl_, s);
+    if (!tex) return nullptr;
+    auto t = std::make_shared<Texture>();
+    t->tex = tex;
+    t->width = s->w;
+    t->height = s->h;
+    t->owner = alive_;
+    return t;
+}
+
+TexturePtr Renderer::loadTexture(const std::string& name) {
+    if (!sdl_ || name.empty()) return nullptr;
+    std::string path = resolveResource(name);
+    if (path.empty()) {
+        if (!missing_[name]) {
+            missing_[name] = true;
+            log("image not found: ", name);
+        }
+        return nullptr;
+    }
+    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+    SDL_Surface* s = IMG_Load(path.c_str());
+    if (!s) {
+        if (!missing_[path]) {
+            missing_[path] = true;
+            log("image unreadable: ", path, ": ", IMG_GetError());
+        }
+        return nullptr;
+    }
+    TexturePtr t = textureFromSurface(s);
+    SDL_FreeSurface(s);
+    if (t) textures_[path] = t;
+    return t;
+}
+
+TTF_Font* openFont(const std::string& name, int px) {
+    static std::map<std::pair<std::string, int>, TTF_Font*> cache;
+    px = std::clamp(px, 1, 512);
+    std::string file = fontFileFor(name);
+    auto key = std::make_pair(file, px);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    if (!TTF_WasInit() && TTF_Init() != 0) log("TTF_Init failed: ", TTF_GetError());
+    TTF_Font* f = TTF_OpenFont(file.c_str(), px);
+    if (!f && file != kDejaVuSans) f = TTF_OpenFont(kDejaVuSans, px);
+    if (!f) log("font unavailable: ", name, ": ", TTF_GetError());
+    cache[key] = f;
+    return f;
+}
+
+TTF_Font* Renderer::font(const std::string& name, int px) { return openFont(name, px); }
+
+TTF_Font* Renderer::fallbackFont(int px) { return font(kDejaVuSans, px); }
+
+bool Renderer::savePNG(const std::string& path) {
+    if (!sdl_ || pw_ <= 0 || ph_ <= 0) return false;
+    int w = pw_, h = ph_;
+    if (!headless_) SDL_GetRendererOutputSize(sdl_, &w, &h);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return false;
+    bool ok = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0 &&
+              IMG_SavePNG(s, path.c_str()) == 0;
+    if (!ok) log("screenshot failed: ", path, ": ", SDL_GetError());
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+}  // namespace engine
