@@ -1,0 +1,39 @@
+#pragma once
+// A point in time broken into the device's local calendar fields.
+#include <cstdint>
+#include <string>
+
+// "0" in front of a number below 10 (date and time fields).
+std::string cmpt(int64_t n);
+
+class Date {
+public:
+    struct Table {
+        int year = 1970;
+        int month = 1;  // 1-12
+        int day = 1;    // day of the month 1-31
+        int wday = 5;   // 1 Sunday .. 7 Saturday
+        int hour = 0;
+        int min = 0;
+        int sec = 0;
+    };
+
+    // Now, by the device's wall clock.
+    Date();
+    explicit Date(int64_t seconds);
+
+    int64_t timeStamp = 0;
+    Table dateTable;
+
+    int date() const { return dateTable.day; }
+    int day() const { return dateTable.wday - 1; }  // 0 Sunday .. 6 Saturday
+    int month() const { return dateTable.month; }
+    int year() const { return dateTable.year; }
+    int hours() const { return dateTable.hour; }
+    int minutes() const { return dateTable.min; }
+    int seconds() const { return dateTable.sec; }
+
+    std::string YearMonthDate() const;     // 2016-03-05
+    std::string HourMinuteSecond() const;  // 09:07:03
+    std::string DateFullString() const;    // 2016-03-05 09:07:03
+};
