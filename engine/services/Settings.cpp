@@ -114,6 +114,7 @@ bool Settings::init(int argc, const char* const* argv) {
     }
     for (const auto& [k, v] : flags)
         if (k != "settings") values_[k] = fromText(v);
+    engine::setDebugLevel(debugLevel());
     return ok;
 }
 

@@ -43,7 +43,8 @@ public:
     static Settings& instance();
     static void resetInstance();
 
-    // Reads CLIENT_SETTINGS / --settings, the file, the environment and the flags.
+    // Reads CLIENT_SETTINGS / --settings, the file, the environment and the flags,
+    // then applies the debug level to the log (engine::setDebugLevel).
     // Returns false (and logs) when the settings file is given but unreadable or not a
     // JSON object; the other sources still apply. Positional arguments are kept in
     // args().
