@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <unordered_map>
 
 #include "engine/base/Guard.h"
@@ -215,7 +216,11 @@ int Director::mainLoop() {
         }
     }
     if (!opts_.screenshot.empty()) {
-        if (!screenshot(opts_.screenshot)) return 1;
+        std::error_code ec;
+        if (!screenshot(opts_.screenshot) || std::filesystem::file_size(opts_.screenshot, ec) == 0 || ec) {
+            log("screenshot not written: ", opts_.screenshot);
+            return 1;
+        }
         log("screenshot written: ", opts_.screenshot);
     }
     return 0;

@@ -71,9 +71,11 @@ bool ScriptDriver::load(const std::string& text) {
             s.arg = rest.substr(0, sp2);
             // The text is the rest of the raw line after one separator, spaces kept.
             if (sp2 != std::string::npos) {
-                std::string afterOp = line.substr(sp + 1);
-                size_t nameAt = afterOp.find(s.arg);
-                s.text = afterOp.substr(nameAt + s.arg.size() + 1);
+                std::string full = raw;
+                while (!full.empty() && (full.back() == '\r' || full.back() == '\n')) full.pop_back();
+                size_t at = full.find(s.op);
+                at = full.find(s.arg, at + s.op.size());
+                s.text = full.substr(std::min(full.size(), at + s.arg.size() + 1));
             }
         } else if (s.op == "back" || s.op == "quit") {
             if (!rest.empty()) return fail(s.op + " takes no argument");
@@ -199,6 +201,7 @@ void ScriptDriver::run(const Step& s) {
         if (!director_.screenshot(s.arg)) failure("screenshot not written: " + s.arg);
     } else if (s.op == "quit") {
         director_.quit();
+        pos_ = steps_.size();
     }
 }
 
