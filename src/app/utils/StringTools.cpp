@@ -43,7 +43,9 @@ std::optional<Whole> parseWhole(std::string_view text) {
         while (i < body.size() && body[i] >= '0' && body[i] <= '9') ++i;
     }
     if (plain && i == body.size()) {
-        w.digits = std::string(body.substr(0, intLen));
+        std::string_view d = body.substr(0, intLen);
+        while (d.size() > 1 && d.front() == '0') d.remove_prefix(1);
+        w.digits = std::string(d);
         return w;
     }
     // Other number forms ("1e6", ".5"): read as a double and truncate.
@@ -118,9 +120,8 @@ std::string StringTools::toMoneyID(std::string_view text) {
     auto w = parseWhole(text);
     // Zero, and text that is no amount at all, show as a plain "0".
     if (!w || allZero(w->digits)) return "0";
-    std::string money = toMoney(text);
-    if (money == "0") return "0";
-    return money + "0000";
+    // The amount times 10000, grouped as one whole number.
+    return toMoney((w->negative ? "-" : "") + w->digits + "0000");
 }
 
 std::string StringTools::toMoneyID(int64_t amount) { return toMoneyID(std::to_string(amount)); }
