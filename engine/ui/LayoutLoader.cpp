@@ -183,27 +183,6 @@ TextVAlign vAlign(const std::string& s) {
     return TextVAlign::Top;
 }
 
-void applyPanelOptions(Layout& l, const WidgetSpec& s) {
-    const Value& o = s.options;
-    if (auto c = colour(val::field(o, "backgroundColor"))) {
-        Color4B bg = *c;
-        if (const Value* op = val::field(o, "backgroundOpacity"))
-            if (auto n = number(*op)) bg.a = static_cast<uint8_t>(std::clamp(*n, 0.0f, 255.0f));
-        l.setBackGroundColor(bg);
-    }
-    std::string bgImage = s.image.empty() ? str(o, "backgroundImage") : s.image;
-    if (!bgImage.empty()) l.setBackGroundImage(bgImage, flag(o, "scale9").value_or(false));
-    if (auto c = flag(o, "clipping")) l.setClippingEnabled(*c);
-}
-
-ScrollView::Direction scrollDirection(const std::string& d, ScrollView::Direction def) {
-    if (d == "vertical") return ScrollView::Direction::Vertical;
-    if (d == "horizontal") return ScrollView::Direction::Horizontal;
-    if (d == "both") return ScrollView::Direction::Both;
-    if (d == "none") return ScrollView::Direction::None;
-    return def;
-}
-
 std::optional<std::array<float, 4>> insets(const Value* v) {
     if (!v || !v->is_array() || v->size() != 4) return std::nullopt;
     std::array<float, 4> out{};
@@ -213,6 +192,31 @@ std::optional<std::array<float, 4>> insets(const Value* v) {
         out[i] = *n;
     }
     return out;
+}
+
+void applyPanelOptions(Layout& l, const WidgetSpec& s) {
+    const Value& o = s.options;
+    if (auto c = colour(val::field(o, "backgroundColor"))) {
+        Color4B bg = *c;
+        if (const Value* op = val::field(o, "backgroundOpacity"))
+            if (auto n = number(*op)) bg.a = static_cast<uint8_t>(std::clamp(*n, 0.0f, 255.0f));
+        l.setBackGroundColor(bg);
+    }
+    std::string bgImage = s.image.empty() ? str(o, "backgroundImage") : s.image;
+    if (!bgImage.empty()) {
+        auto caps = insets(val::field(o, "capInsets"));
+        l.setBackGroundImage(bgImage, caps || flag(o, "scale9").value_or(false));
+        if (caps) l.setBackGroundImageCapInsets((*caps)[0], (*caps)[1], (*caps)[2], (*caps)[3]);
+    }
+    if (auto c = flag(o, "clipping")) l.setClippingEnabled(*c);
+}
+
+ScrollView::Direction scrollDirection(const std::string& d, ScrollView::Direction def) {
+    if (d == "vertical") return ScrollView::Direction::Vertical;
+    if (d == "horizontal") return ScrollView::Direction::Horizontal;
+    if (d == "both") return ScrollView::Direction::Both;
+    if (d == "none") return ScrollView::Direction::None;
+    return def;
 }
 
 WidgetPtr buildWidget(const WidgetSpec& s) {

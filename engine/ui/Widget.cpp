@@ -182,6 +182,12 @@ void Layout::setBackGroundImage(const std::string& file, bool scale9) {
     bg_->setContentSize(getContentSize());
 }
 
+void Layout::setBackGroundImageCapInsets(float l, float t, float r, float b) {
+    if (!bg_) return;
+    bg_->setCapInsets(l, t, r, b);
+    bg_->setContentSize(getContentSize());
+}
+
 void Layout::setContentSize(Size s) {
     Node::setContentSize(s);
     if (bg_) bg_->setContentSize(s);

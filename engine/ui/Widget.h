@@ -97,6 +97,8 @@ public:
     bool isBackGroundColorEnabled() const { return bgColorOn_; }
     void setBackGroundImage(const std::string& file, bool scale9 = false);
     const std::string& getBackGroundImage() const { return bgImage_; }
+    // Nine-slice insets of the background image (turns nine slices on).
+    void setBackGroundImageCapInsets(float l, float t, float r, float b);
     void setClippingEnabled(bool on) { clip_ = on; markDirty(); }
     bool isClippingEnabled() const { return clip_; }
 

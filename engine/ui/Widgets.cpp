@@ -439,12 +439,6 @@ void TextField::detachWithIME() {
 void TextField::setInputFocus(bool focused) {
     if (focused == focused_) return;
     focused_ = focused;
-    if (SDL_WasInit(SDL_INIT_VIDEO)) {
-        if (focused)
-            SDL_StartTextInput();
-        else
-            SDL_StopTextInput();
-    }
     emit(focused ? EventType::AttachWithIME : EventType::DetachWithIME);
 }
 
