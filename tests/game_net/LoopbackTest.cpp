@@ -210,6 +210,44 @@ TEST_F(HttpLoopbackTest, SlowReplyIsNotCutByATotalTimeout) {
     EXPECT_EQ(HTTPRequest::instance().pendingCount(), 0u);
 }
 
+TEST_F(HttpLoopbackTest, ConnectTimeoutResendsThreeTimesInAll) {
+    // A listener whose accept queue is full: connections are never made, so
+    // curl's connect limit runs out (error 28) and the request is resent.
+    int lfd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(lfd, 0), 0);
+    socklen_t len = sizeof a;
+    ::getsockname(lfd, reinterpret_cast<sockaddr*>(&a), &len);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        ::fcntl(fd, F_SETFL, O_NONBLOCK);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        fillers.push_back(fd);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    GlobalVars::instance().serverInfoModel.port = std::to_string(ntohs(a.sin_port));
+    engine::Settings::instance().set(engine::settings_key::kHttpConnectTimeout, 0.5);
+
+    engine::LogCapture logs;
+    MainUICommand::instance().loadMsg();
+    bool done = pumpUntil([&] { return HTTPRequest::instance().pendingCount() == 0; }, 1e9, 0.01);
+    for (int fd : fillers) ::close(fd);
+    ::close(lfd);
+    ASSERT_TRUE(done);
+    size_t timeouts = 0;
+    for (auto& l : logs.lines())
+        if (l.rfind("http error 28", 0) == 0) ++timeouts;
+    if (timeouts == 0) GTEST_SKIP() << "this kernel completed the connection; no connect time-out to observe";
+    EXPECT_EQ(timeouts, 3u);
+    EXPECT_TRUE(logs.contains("HttpReconnect url = http://127.0.0.1:" + GlobalVars::instance().serverInfoModel.port +
+                              "/api/v1/mail, times = 3"));
+    EXPECT_EQ(HTTPRequest::instance().OFFLINE_COUNT, 0);
+}
+
 // ---- Sockets
 
 TEST_F(LoopbackTest, MsgSocketLogsInReceivesFramesAndReconnectsAfterClose) {

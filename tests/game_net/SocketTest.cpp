@@ -302,6 +302,36 @@ TEST_F(SocketTest, SendDuringPendingConnectThatJustSucceededGoesAfterLogin) {
     EXPECT_EQ(ids(framesIn(peer->written)), (std::vector<uint16_t>{LOGIN, 0x0007}));
 }
 
+TEST_F(SocketTest, SendFindingTheConnectionGoneReconnectsAndDropsTheMessage) {
+    sendLoginOnConnect();
+    auto& s = MsgSocket::instance();
+    s.connect("h", 9000, true);
+    auto first = net_.last();
+    first->connectAnswers.push_back(ConnectStatus::Failed);  // the next connection test
+    s.send(0x0007);
+    EXPECT_EQ(ids(framesIn(first->written)), (std::vector<uint16_t>{LOGIN}));
+    ASSERT_EQ(net_.sockets().size(), 2u);  // an immediate reconnect
+    EXPECT_TRUE(s.isConnected);
+    EXPECT_EQ(ids(framesIn(net_.last()->written)), (std::vector<uint16_t>{LOGIN}));
+}
+
+TEST_F(SocketTest, SendDuringPendingConnectThatStillFailsStartsAFreshConnect) {
+    auto peer = net_.prepareNext();
+    for (int i = 0; i < 10; ++i) peer->connectAnswers.push_back(ConnectStatus::Pending);
+    auto& s = MsgSocket::instance();
+    s.connect("h", 9000, true);
+    advance(3.5);
+    EXPECT_EQ(s.waitConnect, 3);
+    refusingPeer();
+    s.send(0x0007);  // the attempt fails: reconnect with a fresh count, message dropped
+    EXPECT_EQ(net_.sockets().size(), 2u);
+    EXPECT_EQ(s.waitConnect, 0);
+    EXPECT_TRUE(s.reconnecting);
+    s.send(0x0007);  // dropped at once while reconnecting
+    EXPECT_EQ(net_.sockets().size(), 2u);
+    EXPECT_TRUE(peer->written.empty());
+}
+
 TEST_F(SocketTest, AddressesComparedAsText) {
     auto& s = MsgSocket::instance();
     s.connect("h", 9000, true);
