@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DataFixture.h"
+#include "app/lang/Lang.h"
 #include "app/table/InitTbl.h"
 #include "app/table/TblManager.h"
 #include "app/table/TblText.h"
@@ -146,6 +147,30 @@ TEST_F(TblLoader, GlobalAreaReadsEnglishFolder) {
     InitTbl::init();
     EXPECT_EQ(TblManager::instance().getRow<FaceData>("1001")->_Tip.str(), "smile");
     EXPECT_EQ(TABLE_ANDROID_PATH, "assets/res/sourcetable/en/");
+}
+
+}  // namespace
+
+namespace {
+
+// Damaged files (a broken download, a truncated update) never crash the loaders.
+TEST(DamagedFiles, ArbitraryBytesAreSafe) {
+    engine::LogCapture quiet;
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    const char alphabet[] = {'\r', '\n', '\t', '"', '=', '%', 's', 'c', 'o', 'd', 'e', '#', '\0', '\xC3', '\xA9', 'x'};
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes;
+        size_t len = next() % 200;
+        for (size_t i = 0; i < len; ++i) bytes.push_back(alphabet[next() % sizeof(alphabet)]);
+        CsvTbl t;
+        t.init([] { return std::make_unique<RechargegiftData>(); }, "rechargegift", tbltext::prepare(bytes));
+        for (const auto& [key, row] : t.getDatas()) EXPECT_NE(row, nullptr);
+        Lang lang;
+        lang.loadText("Global", bytes);
+        lang.loadText("Global", "code=\"K\" content=\"" + bytes.substr(0, bytes.find('"')) + "\"");
+        EXPECT_NO_THROW(lang.parse("global_k", {"a", "b"}));
+    }
 }
 
 }  // namespace
