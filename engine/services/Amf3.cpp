@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -178,10 +180,26 @@ struct ObjRef {
     size_t nodes = 0;  // values built for it (the cost of copying it)
 };
 
+// Reference tables, kept between decodes so their storage is reused.
+struct Tables {
+    std::vector<std::string_view> strings;
+    std::deque<Traits> traits;  // stable addresses while members decode
+    std::vector<ObjRef> objects;
+    std::vector<Value> graveyard;
+    bool busy = false;
+    void clear() {
+        strings.clear();
+        traits.clear();
+        objects.clear();
+        graveyard.clear();
+    }
+};
+
 class Decoder {
 public:
-    explicit Decoder(std::string_view in)
-        : p_(reinterpret_cast<const uint8_t*>(in.data())), begin_(p_), end_(p_ + in.size()) {}
+    Decoder(std::string_view in, Tables& t)
+        : p_(reinterpret_cast<const uint8_t*>(in.data())), begin_(p_), end_(p_ + in.size()),
+          strings_(t.strings), traits_(t.traits), objects_(t.objects), graveyard_(t.graveyard) {}
 
     bool run(Value& out) {
         try {
@@ -248,10 +266,11 @@ private:
     // A key may come twice; the displaced value is kept alive because a reference
     // may point into it.
     void put(Value::object_t& obj, std::string_view key, Value&& v) {
-        auto it = obj.find(key);
-        if (it == obj.end()) {
-            obj.emplace_hint(it, std::string(key), std::move(v));
-        } else {
+        // Keys usually come in order (our own encoder sends them sorted), so the
+        // end is the right hint; try_emplace leaves v alone when the key exists.
+        const size_t before = obj.size();
+        auto it = obj.try_emplace(obj.end(), std::string(key), std::move(v));
+        if (obj.size() == before) {
             graveyard_.push_back(std::move(it->second));
             it->second = std::move(v);
         }
@@ -515,10 +534,10 @@ private:
     const uint8_t* end_;
     size_t nodes_ = 0;
     std::string error_;
-    std::vector<std::string_view> strings_;
-    std::deque<Traits> traits_;  // stable addresses while members decode
-    std::vector<ObjRef> objects_;
-    std::vector<Value> graveyard_;
+    std::vector<std::string_view>& strings_;
+    std::deque<Traits>& traits_;
+    std::vector<ObjRef>& objects_;
+    std::vector<Value>& graveyard_;
 };
 
 }  // namespace
@@ -541,9 +560,18 @@ Amf3Result decode(std::string_view bytes) {
         r.ok = true;
         return r;
     }
-    Decoder d(bytes);
+    static Tables shared;
+    std::optional<Tables> local;
+    Tables& tables = shared.busy ? local.emplace() : shared;  // re-entry gets its own
+    tables.busy = true;
+    tables.clear();
+    Decoder d(bytes, tables);
     Value v;
-    if (d.run(v)) {
+    const bool ok = d.run(v);
+    tables.clear();
+    if (tables.graveyard.capacity() > 1024) tables.graveyard.shrink_to_fit();
+    tables.busy = false;
+    if (ok) {
         r.ok = true;
         r.value = std::move(v);
     } else {

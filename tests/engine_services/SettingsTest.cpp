@@ -18,6 +18,7 @@ protected:
         Settings::resetInstance();
     }
     void TearDown() override {
+        setDebugLevel(0);
         unsetenv("CLIENT_SETTINGS");
         unsetenv("CLIENT_AREA");
         unsetenv("CLIENT_DEBUG");
