@@ -104,7 +104,7 @@ Value smallScenario() {
       "token": "tok-1",
       "http": {
         "access_token": {"reply": {"access_token": "tok-1", "player_id": 7}},
-        "player": {"by": "player_id",
+        "player": {"expect": {"token": "text", "player_id": "integer"}, "by": "player_id",
                    "cases": {"8": {"reply": {"player_id": 8, "player_name": "Other"}}},
                    "reply": {"player_id": "${form.player_id}", "msg_ip": "127.0.0.1", "msg_port": "${msg_port}",
                              "note": "msg on ${host}:${msg_port}"}},
@@ -119,6 +119,7 @@ Value smallScenario() {
         "timers": [{"after": 0.1, "every": 0.1, "id": 65036, "body": {"content": "hello"}}]
       },
       "table": {
+        "expect": {"264": {"seat": "integer", "chips": "integer", "is_auto_buyin?": "boolean"}},
         "on": {
           "3": [{"id": 261, "body": {"room_id": 5}}],
           "264": {"set": {"stack": "${body.chips}"},
@@ -290,6 +291,40 @@ TEST_F(TestServerTest, TableScriptUsesBodyAndVariables) {
     ASSERT_TRUE(server_->waitForSocket(SocketKind::Table, 285, 1000ms));
     auto recs = server_->socketMessages();
     EXPECT_EQ(recs[1].body["seat"], 3);
+}
+
+// What the client encodes is checked field by field; a mismatch is recorded
+// and still answered, so one test run shows every fault at once.
+TEST_F(TestServerTest, ExpectedFieldsAreChecked) {
+    auto res = post("player", {{"token", "tok-1"}, {"player_id", "12x"}});
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    ASSERT_EQ(server_->errors().size(), 1u);
+    EXPECT_NE(server_->errors()[0].find("player_id"), std::string::npos);
+
+    FrameClient c(ports_.table);
+    login(c);
+    ASSERT_TRUE(c.waitFor(261));
+    struct Case {
+        const char* name;
+        Value body;
+        size_t problems;
+    };
+    const Case cases[] = {
+        {"all good, optional field absent", Value{{"seat", 0}, {"chips", 500}}, 0},
+        {"amount above the AMF3 integer range", Value{{"seat", 0}, {"chips", 3000000000.0}}, 0},
+        {"seat as text", Value{{"seat", "3"}, {"chips", 500}}, 1},
+        {"fractional chips, flag as number", Value{{"seat", 1}, {"chips", 2.5}, {"is_auto_buyin", 1}}, 2},
+        {"no fields", Value::object(), 2},
+        {"not a record", Value::array({1, 2}), 1},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        size_t before = server_->errors().size();
+        c.send(264, k.body);
+        EXPECT_TRUE(c.waitFor(265));
+        EXPECT_EQ(server_->errors().size() - before, k.problems);
+    }
 }
 
 TEST_F(TestServerTest, HttpPushReachesLoggedInTableConnections) {

@@ -226,6 +226,49 @@ const Value& choose(const Value& entry, const Value& fields, int depth = 0) {
     return entry;
 }
 
+// Checks the fields a peer sent against {"<field>": "<type>"} ("field?" when it
+// may be absent). Types: integer, number, text, boolean, array, object, any.
+// Form fields are texts, so there integer and number mean a text holding one.
+void checkFields(const Value& got, const Value& expect, bool form, const std::string& where,
+                 std::vector<std::string>& problems) {
+    if (!expect.is_object()) return;
+    if (!got.is_object() && !got.is_null()) {
+        problems.push_back(where + ": the body is not a record");
+        return;
+    }
+    for (auto it = expect.begin(); it != expect.end(); ++it) {
+        std::string name = it.key();
+        bool optional = !name.empty() && name.back() == '?';
+        if (optional) name.pop_back();
+        std::string type = it.value().is_string() ? it.value().get<std::string>() : "any";
+        const Value* v = got.is_object() ? engine::val::field(got, name) : nullptr;
+        if (!v) {
+            if (!optional) problems.push_back(where + ": field " + name + " is missing");
+            continue;
+        }
+        bool ok = true;
+        if (form && (type == "integer" || type == "number")) {
+            const std::string t = v->is_string() ? v->get<std::string>() : "";
+            auto n = engine::val::num(Value(t));
+            ok = !t.empty() && n && (type == "number" || std::floor(*n) == *n) &&
+                 t.find_first_not_of("-0123456789.") == std::string::npos;
+        } else if (type == "integer") {
+            ok = v->is_number_integer() || (v->is_number_float() && std::floor(v->get<double>()) == v->get<double>());
+        } else if (type == "number") {
+            ok = v->is_number();
+        } else if (type == "text") {
+            ok = v->is_string();
+        } else if (type == "boolean") {
+            ok = v->is_boolean();
+        } else if (type == "array") {
+            ok = v->is_array();
+        } else if (type == "object") {
+            ok = v->is_object();
+        }
+        if (!ok) problems.push_back(where + ": field " + name + " is not " + type + " (" + v->dump() + ")");
+    }
+}
+
 // One message to send, with its time offset from the trigger.
 struct Planned {
     double at = 0;
@@ -297,6 +340,7 @@ struct TestServer::Impl {
     std::thread httpThread;
     std::thread socketThread;
     std::atomic<bool> running{false};
+    bool started = false;  // one start per object: the HTTP server cannot restart
     std::atomic<bool> stopping{false};
     int listenFd[2] = {-1, -1};
     int wake[2] = {-1, -1};
@@ -423,7 +467,10 @@ struct TestServer::Impl {
     // ---- HTTP ----
 
     void setupHttp() {
-        server.new_task_queue = [] { return new httplib::ThreadPool(4); };
+        // The login road sends several requests at once over keep-alive connections,
+        // each holding a worker while it stays open.
+        server.new_task_queue = [] { return new httplib::ThreadPool(16); };
+        server.set_keep_alive_timeout(2);
         server.set_payload_max_length(kMaxHttpBody);
         server.set_read_timeout(5, 0);
         server.set_write_timeout(5, 0);
@@ -488,6 +535,11 @@ struct TestServer::Impl {
         if (!entry || !entry->is_object()) {
             finish(404, Value{{"error", "no such route"}});
             return;
+        }
+        if (const Value* expect = engine::val::field(*entry, "expect")) {
+            std::vector<std::string> problems;
+            checkFields(form, *expect, true, "http " + route, problems);
+            for (auto& p : problems) addError(p);
         }
         const Value& chosen = choose(*entry, form);
         TemplateContext ctx = context(&form, nullptr, nullptr);
@@ -626,6 +678,12 @@ struct TestServer::Impl {
         }
 
         const Value* sec = socketSection(c.kind);
+        const Value* expects = sec ? engine::val::field(*sec, "expect") : nullptr;
+        if (const Value* expect = expects ? engine::val::field(*expects, std::to_string(msgId)) : nullptr) {
+            std::vector<std::string> problems;
+            checkFields(body, *expect, false, who + ": message " + std::to_string(msgId), problems);
+            for (auto& p : problems) addError(p);
+        }
         const Value* on = sec ? engine::val::field(*sec, "on") : nullptr;
         const Value* handler = on ? engine::val::field(*on, std::to_string(msgId)) : nullptr;
         if (!handler && sec) handler = engine::val::field(*sec, "default");
@@ -823,6 +881,11 @@ TestServer::~TestServer() { stop(); }
 bool TestServer::start(Ports wanted) {
     Impl& m = *impl_;
     if (m.running) return true;
+    if (m.started) {
+        slog("a server object starts once; make a new one");
+        return false;
+    }
+    m.started = true;
     if (!m.scenario.is_object()) {
         slog("the scenario is not a JSON object");
         return false;

@@ -10,10 +10,11 @@
 //   "token_exempt": routes that need no token (default ["access_token"]).
 //   "http":         { "<route>": entry }, entry = { "reply": any JSON,
 //                   "status": 200, "by": "<form field>", "cases": { "<value>":
-//                   entry }, "push": [action with "to"] }.
+//                   entry }, "push": [action with "to"], "expect": checks }.
 //   "http_default": entry for routes not listed (else 404).
 //   "msg", "table": { "on": { "<message id>": handler }, "default": handler,
-//                   "timers": [ { "after": s, "every": s, "id": n, "body": v } ] }
+//                   "timers": [ { "after": s, "every": s, "id": n, "body": v } ],
+//                   "expect": { "<message id>": checks } }
 //                   handler = [action...] or { "send": [action...], "set":
 //                   { "<var>": v }, "by": "<body field>", "cases": {...} }.
 //   "sequences":    { "<name>": [action...] }.
@@ -21,6 +22,9 @@
 // `delay` seconds after the previous action of the same list; without "to" to
 // the connection that triggered it, with "to" to every logged-in connection of
 // that kind), or { "run": "<sequence>", "delay": s }.
+// checks = { "<field>": "integer"|"number"|"text"|"boolean"|"array"|"object"|"any" }
+// ("<field>?" when it may be absent): a received body or form that does not
+// match is recorded in errors() and still answered.
 // "set" stores per-connection variables (filled with the values they had) before
 // the replies of the same message are filled. Timers start when a connection
 // has logged in and end with it.
@@ -74,7 +78,7 @@ public:
     TestServer(const TestServer&) = delete;
     TestServer& operator=(const TestServer&) = delete;
 
-    // Binds the three listeners (0 = any free port) and starts serving.
+    // Binds the three listeners (0 = any free port) and starts serving; once per object.
     // False (and logged) when a port cannot be bound or the scenario is not an object.
     bool start(Ports wanted = {});
     // Stops serving and closes every connection. Safe to call twice.
