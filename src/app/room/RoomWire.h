@@ -1,0 +1,40 @@
+#pragma once
+// Reading the table server's encodings at the boundary: seats, cards, periods
+// and blinds. Anything the client could not hold safely (a card code outside
+// 0..51 or repeated, a seat outside the room, a table that is not of 3, 5, 6
+// or 9 seats) reads as no value, and the caller drops the row or message.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "app/info/CardInfo.h"
+#include "engine/base/Value.h"
+
+namespace RoomWire {
+
+// Tables have 3, 5, 6 or 9 seats.
+bool validSeatCount(int seats);
+
+// The client seat (1..seats) of a wire seat (0..seats-1), a number or decimal
+// text; no value when absent or outside the table.
+std::optional<int> clientSeat(const engine::Value& wireSeat, int seats);
+// A blind or dealer seat: as clientSeat, but a wire -1 (or an absent field)
+// means "none" and gives client seat 0.
+std::optional<int> markerSeat(const engine::Value& wireSeat, int seats);
+// The wire seat of a client seat.
+constexpr int wireSeat(int clientSeat) { return clientSeat - 1; }
+
+// Card records of a list of codes (numbers or decimal texts), in order. An
+// absent field or a non-list reads as no cards; a code that is not a number,
+// lies outside 0..51 or repeats within the list makes the whole list unreadable.
+std::optional<std::vector<CardInfo>> cards(const engine::Value& list);
+
+// The list of a field, or an empty list when the field is absent or not a list.
+const engine::Value& listOf(const engine::Value& obj, std::string_view key);
+
+// The table's small blind for a blind level: the room's small blind times
+// `blind_times` (a whole number of chips).
+int64_t blindFor(int64_t roomSmallBlind, double blindTimes);
+
+}  // namespace RoomWire

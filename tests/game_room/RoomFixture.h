@@ -1,0 +1,164 @@
+#pragma once
+// Fresh table state for each test: virtual clock, recording HTTP client, fake
+// TCP network, new singletons, RoomProxy registered on the bus and a room of
+// `seatNumber` seats entered (room 31, rule 1001, small blind 50, own player 42).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app/WndManager.h"
+#include "app/command/CommandEnv.h"
+#include "app/command/MainUICommand.h"
+#include "app/command/RoomCommand.h"
+#include "app/event/MsgDispatcher.h"
+#include "app/event/SocketCallback.h"
+#include "app/event/URLCallback.h"
+#include "app/info/GlobalVars.h"
+#include "app/infomodel/LobbyInfoModel.h"
+#include "app/infomodel/RoomInfoModel.h"
+#include "app/net/HTTPRequest.h"
+#include "app/net/MsgSocket.h"
+#include "app/net/NetHooks.h"
+#include "app/net/RoomSocket.h"
+#include "app/proxy/RoomProxy.h"
+#include "app/room/RoomEnv.h"
+#include "app/scenes/RoomScene.h"
+#include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
+#include "engine/services/Amf3.h"
+#include "engine/services/Frame.h"
+#include "engine/services/HttpClient.h"
+#include "engine/services/TcpSocket.h"
+
+class RoomFixture : public ::testing::Test {
+protected:
+    static constexpr int64_t SELF = 42;
+    static constexpr int64_t ROOM = 31;
+    static constexpr int64_t RULE = 1001;
+
+    void SetUp() override {
+        MsgSocket::resetInstance();
+        RoomSocket::resetInstance();
+        engine::resetRuntime(true);
+        engine::setDebugLevel(0);
+        MsgDispatcher::resetInstance();
+        WndManager::resetInstance();
+        GlobalVars::instance().resetInstance();
+        RoomInfoModel::resetInstance();
+        LobbyInfoModel::resetInstance();
+        URLCallback::resetInstance();
+        URLCallback::instance().init();
+        SocketCallback::resetInstance();
+        SocketCallback::instance().init();
+        HTTPRequest::resetInstance();
+        HTTPRequest::instance().init();
+        MainUICommand::resetInstance();
+        RoomCommand::resetInstance();
+        RoomProxy::resetInstance();
+        RoomProxy::instance().init();
+        resetCommandEnv();
+        resetRoomEnv();
+        auto rec = std::make_unique<engine::RecordingHttpClient>();
+        http_ = rec.get();
+        engine::setHttp(std::move(rec));
+        engine::setTcpSocketFactory(net_.factory());
+        NetHooks::setOfflineAlert([] {});
+        auto& g = GlobalVars::instance();
+        g.serverInfoModel.ip = "http://h";
+        g.serverInfoModel.port = "8080";
+        g.accessToken = "tok";
+        g.selfInfo->playerId = SELF;
+        g.selfInfo->playerName = "Me";
+        enterRoom(9);
+    }
+
+    void TearDown() override {
+        MsgSocket::resetInstance();
+        RoomSocket::resetInstance();
+        NetHooks::setOfflineAlert(nullptr);
+        engine::setTcpSocketFactory(nullptr);
+        engine::setHttp(nullptr);
+    }
+
+    void enterRoom(int seats) {
+        auto& r = room();
+        r.roomId = ROOM;
+        r.ruleId = RULE;
+        r.seatNumber = seats;
+        r.smallBlindBet = 50;
+        r.bigBlindBet = 100;
+    }
+
+    static RoomInfo& room() { return RoomInfoModel::instance().roomInfo; }
+    static TableInfo& table() { return RoomInfoModel::instance().tableInfo; }
+    static SeatsInfo& seat(int s) { return table().seatsInfo.at(s); }
+
+    // Publishes a socket message under its decimal id, or a reply under its route.
+    static void publish(uint16_t id, const engine::Value& body) {
+        MsgDispatcher::instance().dispatchEvent(SocketEvent(std::to_string(id), body));
+    }
+    static void reply(const std::string& route, const engine::Value& body) {
+        MsgDispatcher::instance().dispatchEvent(SocketEvent(route, body));
+    }
+    // A table message for the current room.
+    static engine::Value inRoom(engine::Value body) {
+        body["room_id"] = ROOM;
+        return body;
+    }
+
+    std::shared_ptr<RoomScene> openScene() {
+        scene_ = RoomScene::create();
+        return scene_;
+    }
+    std::vector<std::string> sceneCalls() const { return scene_ ? scene_->callNames() : std::vector<std::string>{}; }
+
+    // Routes posted so far (without the address prefix).
+    std::vector<std::string> routes() const {
+        std::vector<std::string> out;
+        const std::string prefix = "http://h:8080/api/v1/";
+        for (const auto& r : http_->requests()) out.push_back(r.url.substr(prefix.size()));
+        return out;
+    }
+    const engine::RecordingHttpClient::Request* lastPost(const std::string& route) const {
+        const std::string url = "http://h:8080/api/v1/" + route;
+        const engine::RecordingHttpClient::Request* found = nullptr;
+        for (const auto& r : http_->requests())
+            if (r.url == url) found = &r;
+        return found;
+    }
+
+    // Frames written on the last fake connection.
+    std::vector<std::pair<uint16_t, engine::Value>> framesWritten() const {
+        std::vector<std::pair<uint16_t, engine::Value>> out;
+        if (!net_.last()) return out;
+        engine::frame::FrameReader r;
+        r.feed(net_.last()->written);
+        while (auto f = r.next())
+            out.emplace_back(f->id, f->body.empty() ? engine::Value() : engine::amf3::decode(f->body).value);
+        return out;
+    }
+
+    // A standard snapshot: seats 1 (own, 1000 chips) and 3 (player 7, 2000), waiting.
+    static engine::Value snapshot(engine::Value extra = engine::Value::object()) {
+        engine::Value body = {
+            {"rule_id", RULE},
+            {"blind_seat", 2},
+            {"small_blind_seat", 0},
+            {"dealer_seat", 1},
+            {"period", 1},
+            {"count_down", 12},
+            {"players", engine::Value::array({
+                            {{"seat", 0}, {"player_id", SELF}, {"status", 1}, {"chips", 1000}},
+                            {{"seat", 2}, {"player_id", 7}, {"status", 1}, {"chips", 2000}},
+                        })},
+        };
+        for (auto it = extra.begin(); it != extra.end(); ++it) body[it.key()] = it.value();
+        return body;
+    }
+
+    engine::RecordingHttpClient* http_ = nullptr;
+    engine::FakeTcpNetwork net_;
+    std::shared_ptr<RoomScene> scene_;
+};
