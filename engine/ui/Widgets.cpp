@@ -649,6 +649,11 @@ void Text::setContentSize(Size s) {
 }
 
 void Text::fit() {
+    // Measuring lays the text out; an empty text needs none (a wrap box is its size).
+    if (label_->getString().empty() && !fixedBox_) {
+        Widget::setContentSize({});
+        return;
+    }
     Size ls = label_->getContentSize();
     Widget::setContentSize(ls);
     label_->setPosition(0, 0);
