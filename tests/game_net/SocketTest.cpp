@@ -474,3 +474,28 @@ TEST_F(SocketTest, DebugEchoOfFramesMasksToken) {
     EXPECT_TRUE(logs.contains("\"seat\":2"));
     EXPECT_FALSE(logs.contains("tok123"));
 }
+
+// ---- Lifetime
+
+TEST_F(SocketTest, StoppedAndOrphanedTimersRemoveThemselves) {
+    MsgSocket::instance().connect("h", 9000, true);
+    EXPECT_TRUE(MsgSocket::instance().pollTimerRunning());
+    MsgSocket::resetInstance();  // its poll timer is still in the scheduler
+    advance(0.2);
+    EXPECT_EQ(engine::scheduler().timerCount(), 0u);
+}
+
+TEST_F(SocketTest, RuntimeReplacedUnderALiveSocketCancelsNoForeignTimer) {
+    auto& s = MsgSocket::instance();
+    refusingPeer();
+    s.connect("h", 9000, true);  // connect timer in the old scheduler
+    engine::resetRuntime(true);
+    int fired = 0;
+    engine::scheduler().scheduleOnce(0.5, [&] { ++fired; });
+    engine::scheduler().scheduleRepeat(0.25, [&] { ++fired; });
+    s.disconnect();
+    s.connect("h", 9000, true);
+    s.disconnect();
+    advance(1.0);
+    EXPECT_EQ(fired, 5);  // 0.5 once, 0.25 four times
+}

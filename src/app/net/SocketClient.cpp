@@ -33,12 +33,9 @@ std::string addressText(const Value& v) {
 
 }  // namespace
 
-SocketClient::SocketClient(Config config) : config_(config), sched_(&engine::scheduler()) {}
+SocketClient::SocketClient(Config config) : config_(config) {}
 
 SocketClient::~SocketClient() {
-    stopTimer(pollTimer_);
-    stopTimer(connectTimer_);
-    stopTimer(reconnectTimer_);
     if (conn_) conn_->close();
 }
 
@@ -47,10 +44,30 @@ int64_t SocketClient::monoSeconds() {
     return t < 0 ? 0 : static_cast<int64_t>(t);
 }
 
-void SocketClient::stopTimer(engine::TimerId& id) {
-    // Ids of a scheduler that was replaced (tests rebuild the runtime) are gone with it.
-    if (id != 0 && sched_ == &engine::scheduler()) sched_->cancel(id);
-    id = 0;
+void SocketClient::stopTimer(TimerKind kind) {
+    TimerSlot& s = timers_->slot[kind];
+    ++s.token;
+    s.running = false;
+}
+
+void SocketClient::startTimer(TimerKind kind, double seconds, bool repeat, std::function<void()> fn) {
+    stopTimer(kind);
+    TimerSlot& s = timers_->slot[kind];
+    s.running = true;
+    const uint64_t token = s.token;
+    auto self = std::make_shared<engine::TimerId>(0);
+    std::weak_ptr<Timers> weak = timers_;
+    auto body = [weak, kind, token, self, repeat, fn = std::move(fn)]() {
+        auto t = weak.lock();
+        if (!t || t->slot[kind].token != token) {
+            if (repeat) engine::scheduler().cancel(*self);
+            return;
+        }
+        if (!repeat) t->slot[kind].running = false;
+        fn();
+    };
+    auto& sched = engine::scheduler();
+    *self = repeat ? sched.scheduleRepeat(seconds, std::move(body)) : sched.scheduleOnce(seconds, std::move(body));
 }
 
 bool SocketClient::isSameAddress(const Value& otherHost, const Value& otherPort) const {
@@ -65,14 +82,8 @@ void SocketClient::connect(const Value& newHost, const Value& newPort, std::opti
         engine::log(config_.name, ": Host and port are necessary!");
         return;
     }
-    if (sched_ != &engine::scheduler()) {
-        // A new runtime: timers of the old one no longer exist.
-        pollTimer_ = connectTimer_ = reconnectTimer_ = 0;
-        sched_ = &engine::scheduler();
-    }
-
-    stopTimer(pollTimer_);
-    stopTimer(connectTimer_);
+    stopTimer(kPoll);
+    stopTimer(kConnect);
     if (conn_) conn_->close();
     isConnected = false;
     reader_.reset();
@@ -85,7 +96,7 @@ void SocketClient::connect(const Value& newHost, const Value& newPort, std::opti
     if (ok) {
         connectedSteps();
     } else {
-        connectTimer_ = sched_->scheduleRepeat(config_.reconnectTickTime, [this] { onConnectTick(); });
+        startTimer(kConnect, config_.reconnectTickTime, true, [this] { onConnectTick(); });
     }
 }
 
@@ -104,13 +115,13 @@ bool SocketClient::attemptConnect() {
 
 void SocketClient::onConnectTick() {
     if (isConnected) {
-        stopTimer(connectTimer_);
+        stopTimer(kConnect);
         return;
     }
     ++waitConnect;
     if (waitConnect >= config_.connectFailTimeout) {
         waitConnect = 0;
-        stopTimer(connectTimer_);
+        stopTimer(kConnect);
         onConnectLimit();
         return;
     }
@@ -122,13 +133,13 @@ void SocketClient::onConnectTick() {
 void SocketClient::connectedSteps() {
     isConnected = true;
     reconnecting = false;
-    stopTimer(connectTimer_);
+    stopTimer(kConnect);
     onConnectedStamp();
     uint64_t gen = generation_;
     // Its listener sends LOGIN from in here, so LOGIN is the first frame.
     MsgDispatcher::instance().dispatchEvent(SocketEvent(std::string(config_.connectedEvent)));
-    if (gen != generation_ || !isConnected || pollTimer_ != 0) return;
-    pollTimer_ = sched_->scheduleRepeat(config_.tickTime, [this] { poll(); });
+    if (gen != generation_ || !isConnected || pollTimerRunning()) return;
+    startTimer(kPoll, config_.tickTime, true, [this] { poll(); });
 }
 
 void SocketClient::poll() {
@@ -141,7 +152,7 @@ void SocketClient::poll() {
             reader_.feed(r.bytes);
             if (!parseFrames(gen)) return;
             // A listener disconnected this socket: the frames read are dispatched, the step ends.
-            if (pollTimer_ == 0) return;
+            if (!pollTimerRunning()) return;
         }
         if (r.status == engine::ReadStatus::Closed || r.status == engine::ReadStatus::NotConnected) {
             closedByPeer();
@@ -176,8 +187,8 @@ bool SocketClient::parseFrames(uint64_t gen) {
 
 void SocketClient::closedByPeer() {
     if (conn_) conn_->close();
-    stopTimer(pollTimer_);
-    stopTimer(connectTimer_);
+    stopTimer(kPoll);
+    stopTimer(kConnect);
     isConnected = false;
     reconnect(false);
 }
@@ -193,7 +204,7 @@ void SocketClient::send(uint16_t id, const Value& record) {
 
 bool SocketClient::checkConnectedAndReconnect() {
     if (reconnecting) return false;
-    if (connectTimer_ != 0) {
+    if (connectTimerRunning()) {
         bool ok = attemptConnect();
         engine::log(config_.checkText, " ", ok ? "true" : "false");
         if (!ok) {
@@ -217,8 +228,8 @@ bool SocketClient::checkConnectedAndReconnect() {
 void SocketClient::tearDownAndReconnect() {
     isConnected = false;
     if (conn_) conn_->shutdown();
-    stopTimer(connectTimer_);
-    stopTimer(pollTimer_);
+    stopTimer(kConnect);
+    stopTimer(kPoll);
     reconnect(true);
 }
 
@@ -230,21 +241,16 @@ void SocketClient::reconnect(bool immediate) {
         connect();
         return;
     }
-    stopTimer(reconnectTimer_);
-    if (sched_ != &engine::scheduler()) sched_ = &engine::scheduler();
-    reconnectTimer_ = sched_->scheduleOnce(config_.reconnectTime, [this] {
-        reconnectTimer_ = 0;
-        connect();
-    });
+    startTimer(kReconnect, config_.reconnectTime, false, [this] { connect(); });
 }
 
 void SocketClient::disconnect() {
     isConnected = false;
     if (conn_) conn_->shutdown();
     isRetryConnect = false;
-    stopTimer(connectTimer_);
-    stopTimer(pollTimer_);
-    stopTimer(reconnectTimer_);
+    stopTimer(kConnect);
+    stopTimer(kPoll);
+    stopTimer(kReconnect);
 }
 
 void SocketClient::logFrame(std::string_view what, uint16_t id, const Value& record, bool hexId) const {

@@ -9,6 +9,7 @@
 // monotonic clock in whole seconds, never on the server clock: a socket is not
 // torn down because the server time was not yet known or the device clock jumped.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,9 +64,9 @@ public:
     int waitConnect = 0;
 
     // Timer states (tests).
-    bool pollTimerRunning() const { return pollTimer_ != 0; }
-    bool connectTimerRunning() const { return connectTimer_ != 0; }
-    bool reconnectTimerPending() const { return reconnectTimer_ != 0; }
+    bool pollTimerRunning() const { return timers_->slot[kPoll].running; }
+    bool connectTimerRunning() const { return timers_->slot[kConnect].running; }
+    bool reconnectTimerPending() const { return timers_->slot[kReconnect].running; }
     size_t bufferedBytes() const { return reader_.buffered(); }
 
     // Whole seconds of the monotonic clock.
@@ -96,15 +97,26 @@ private:
     // connection was replaced / stopped by a listener.
     bool parseFrames(uint64_t generation);
     void closedByPeer();
-    void stopTimer(engine::TimerId& id);
+    enum TimerKind { kPoll = 0, kConnect = 1, kReconnect = 2 };
+    // At most one timer of each kind: starting one stops the running one.
+    void startTimer(TimerKind kind, double seconds, bool repeat, std::function<void()> fn);
+    void stopTimer(TimerKind kind);
     void logFrame(std::string_view what, uint16_t id, const engine::Value& record, bool hexId) const;
 
     Config config_;
     std::unique_ptr<engine::TcpSocket> conn_;
     engine::frame::FrameReader reader_;
     uint64_t generation_ = 0;  // bumped for every new connection object
-    engine::Scheduler* sched_ = nullptr;  // scheduler our timers live in
-    engine::TimerId pollTimer_ = 0;
-    engine::TimerId connectTimer_ = 0;
-    engine::TimerId reconnectTimer_ = 0;
+    // Timers are stopped by token, never by cancelling an id: a stopped timer
+    // (or one of a destroyed socket) finds its token stale when it next fires
+    // and removes itself, so an id is never cancelled in a scheduler that a
+    // test has replaced since.
+    struct TimerSlot {
+        uint64_t token = 0;
+        bool running = false;
+    };
+    struct Timers {
+        TimerSlot slot[3];
+    };
+    std::shared_ptr<Timers> timers_ = std::make_shared<Timers>();
 };
