@@ -118,7 +118,9 @@ void HTTPRequest::onRequestFinished(RequestId id, const engine::HttpResult& resu
     records_.erase(it);
 
     if (result.status != 200) {
-        engine::log("http status ", result.status, " body ", result.body, " route ", route);
+        constexpr size_t kEcho = 2048;  // an error page can be large
+        std::string_view body(result.body);
+        engine::log("http status ", result.status, " body ", body.substr(0, kEcho), " route ", route);
         return;
     }
     Value reply = Value::parse(result.body, nullptr, false);
