@@ -268,7 +268,6 @@ WidgetPtr buildWidget(const WidgetSpec& s) {
         lb->loadTexture(s.image);
         lb->setDirection(str(o, "direction") == "right" ? LoadingBar::Direction::Right : LoadingBar::Direction::Left);
         lb->setPercent(numOr(o, "percent", 0));
-        if (auto on = flag(o, "scale9")) lb->setScale9Enabled(*on);
     } else if (auto* iv = dynamic_cast<ImageView*>(w.get())) {
         iv->loadTexture(s.image);
         if (auto c = insets(val::field(o, "capInsets"))) iv->setCapInsets((*c)[0], (*c)[1], (*c)[2], (*c)[3]);

@@ -137,7 +137,7 @@ void ScrollView::stepAutoScroll(double dt) {
     }
 }
 
-void ScrollView::moveInner(Vec2 delta, bool userDrag) {
+void ScrollView::moveInner(Vec2 delta) {
     if (dir_ == Direction::Vertical) delta.x = 0;
     if (dir_ == Direction::Horizontal) delta.y = 0;
     if (dir_ == Direction::None) return;
@@ -201,10 +201,10 @@ void ScrollView::moveTouch(const Touch& t, Widget* sender) {
             sender->cancelPress();
         else
             stolen_ = true;  // no click on the view after a drag
-        moveInner(t.location - touchStart_, true);
+        moveInner(t.location - touchStart_);
         return;
     }
-    moveInner(t.getDelta(), true);
+    moveInner(t.getDelta());
 }
 
 void ScrollView::endTouch(const Touch&) {
@@ -482,8 +482,6 @@ void ListView::interceptTouchEvent(TouchEventType type, Widget* sender, const To
         if (idx != static_cast<size_t>(-1) && sender->hitTestInTree(t.location)) select(idx);
     }
 }
-
-bool ListView::onTouchBegan(const Touch& t) { return ScrollView::onTouchBegan(t); }
 
 void ListView::onTouchEnded(const Touch& t) {
     bool tap = pressed_ && !dragging_;

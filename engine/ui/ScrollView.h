@@ -23,7 +23,6 @@ public:
     Direction getDirection() const { return dir_; }
     void setBounceEnabled(bool on) { bounce_ = on; }
     bool isBounceEnabled() const { return bounce_; }
-    void setInertiaScrollEnabled(bool on) { inertia_ = on; }
     void setInnerContainerSize(Size s);
     Size getInnerContainerSize() const;
     Node* getInnerContainer() const { return inner_.get(); }
@@ -71,7 +70,7 @@ protected:
     float minY() const;
     float maxY() const { return 0; }
     float topY() const;  // position showing the top of the content
-    void moveInner(Vec2 delta, bool userDrag);
+    void moveInner(Vec2 delta);
     void startAutoScroll(Vec2 target, float time);
     void stepAutoScroll(double dt);
     void releaseDrag();
@@ -85,7 +84,6 @@ protected:
     std::shared_ptr<Layout> inner_;
     Direction dir_ = Direction::Vertical;
     bool bounce_ = false;
-    bool inertia_ = false;
     bool dragging_ = false;
     bool touchDown_ = false;
     Vec2 touchStart_;
@@ -139,7 +137,6 @@ public:
     WidgetPtr rowForIndex(size_t index) const;
 
     void interceptTouchEvent(TouchEventType type, Widget* sender, const Touch& t) override;
-    bool onTouchBegan(const Touch& t) override;
     void onTouchEnded(const Touch& t) override;
 
 protected:

@@ -215,7 +215,6 @@ public:
     float getPercent() const { return percent_; }
     void setDirection(Direction d);
     Direction getDirection() const { return dir_; }
-    void setScale9Enabled(bool on) { scale9_ = on; markDirty(); }
     void setContentSize(Size s) override;
     void draw(Renderer& r, const Affine& world, uint8_t opacity) override;
 
@@ -225,7 +224,6 @@ protected:
     bool loadTried_ = false;
     float percent_ = 0;
     Direction dir_ = Direction::Left;
-    bool scale9_ = false;
 };
 using LoadingBarPtr = std::shared_ptr<LoadingBar>;
 

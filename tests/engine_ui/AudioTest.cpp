@@ -1,4 +1,8 @@
 // Effects by handle and music; the test binary runs with the dummy audio driver.
+#include <SDL.h>
+
+#include <cstdlib>
+
 #include "UiFixture.h"
 #include "engine/ui/Audio.h"
 
@@ -78,4 +82,36 @@ TEST_F(AudioTest, MusicPlaysAndStops) {
     audio().setMusicVolume(0.3f);
     audio().stopMusic();
     EXPECT_FALSE(audio().isMusicPlaying());
+}
+
+// No usable audio device: every call still works and plays nothing.
+TEST_F(AudioTest, WithoutADeviceCallsAreSilent) {
+    const char* before = SDL_getenv("SDL_AUDIODRIVER");
+    std::string saved = before ? before : "";
+    SDL_setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    bool device = audio().init();
+    if (saved.empty()) {
+        unsetenv("SDL_AUDIODRIVER");
+    } else {
+        SDL_setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    }
+    ASSERT_FALSE(device);
+    EXPECT_FALSE(audio().hasDevice());
+    SoundHandle loop = audio().playEffect("sound/loop.wav", true);
+    EXPECT_NE(loop, 0u);  // callers keep their handle book as usual
+    EXPECT_TRUE(audio().isEffectActive(loop));
+    audio().pauseEffect(loop);
+    EXPECT_TRUE(audio().isEffectPaused(loop));
+    audio().resumeEffect(loop);
+    audio().stopEffect(loop);
+    EXPECT_FALSE(audio().isEffectActive(loop));
+    SoundHandle once = audio().playEffect("sound/click.wav");
+    EXPECT_FALSE(audio().isEffectActive(once));
+    EXPECT_EQ(audio().playEffect("sound/none.mp3"), 0u);
+    EXPECT_TRUE(audio().preloadEffect("sound/click.wav"));
+    audio().unloadEffect("sound/click.wav");
+    audio().setEffectsVolume(0.2f);
+    EXPECT_TRUE(audio().playMusic("sound/loop.wav"));
+    audio().stopMusic();
+    audio().stopAllEffects();
 }

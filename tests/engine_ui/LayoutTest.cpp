@@ -123,3 +123,29 @@ TEST_F(UiTest, ResolverDecidesWhereFilesComeFrom) {
     EXPECT_EQ(asked, "login1/Login_1.ExportJson");
     EXPECT_TRUE(root->findByName("okButton"));
 }
+
+// A file cut off anywhere, or with bytes flipped, never stops the loader.
+TEST_F(UiTest, DamagedSampleNeverCrashes) {
+    std::ifstream in(uiDataDir() + "ui/Sample.ExportJson");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(text.size(), 1000u);
+    size_t built = 0;
+    for (size_t cut = 0; cut < text.size(); cut += 37) {
+        Value doc = Value::parse(text.substr(0, cut), nullptr, false);
+        if (doc.is_discarded()) continue;
+        if (LayoutLoader::instance().build(doc)) ++built;
+    }
+    for (size_t at = 0; at < text.size(); at += 53) {
+        std::string bad = text;
+        bad[at] = bad[at] == '[' ? '{' : (bad[at] == '"' ? '1' : '[');
+        Value doc = Value::parse(bad, nullptr, false);
+        if (doc.is_discarded()) continue;
+        if (auto w = LayoutLoader::instance().build(doc)) {
+            scene->addChild(w);
+            tap({640, 360});
+            w->removeFromParent();
+            ++built;
+        }
+    }
+    EXPECT_GT(built, 0u);
+}
