@@ -29,7 +29,7 @@ trap 'exit 130' INT TERM
 
 # Port 0: the server picks free ports and writes them to the ports file.
 "$BUILD/tools/testserver" --scenario "$SCENARIO" --ports-file "$PORTS" \
-  --record-file "$BUILD/testserver-record.json" >/dev/null 2>"$SERVER_LOG" &
+  >/dev/null 2>"$SERVER_LOG" &
 SERVER=$!
 
 for _ in $(seq 100); do
