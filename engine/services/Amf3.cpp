@@ -523,8 +523,10 @@ private:
             std::string key;
             if (k.is_string()) key = k.get<std::string>();
             else if (k.is_number()) key = val::idKey(k);
-            else key = k.dump();
+            else key = k.dump(-1, ' ', false, Value::error_handler_t::replace);
             put(obj, key, std::move(v));
+            // A key that is an object stays alive: a later reference may copy it.
+            if (k.is_structured() || k.is_binary()) graveyard_.push_back(std::move(k));
         }
         endRef(idx, &obj);
     }

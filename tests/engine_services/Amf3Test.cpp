@@ -189,6 +189,15 @@ TEST(Amf3, RejectsMalformedInput) {
         {"unknown externalizable", bytes({0x0A, 0x07, 0x03, 'X', 0x04, 0x01})},
         {"date truncated", bytes({0x08, 0x01, 0x00})},
     };
+    // Found by the fuzzer: a dictionary whose key is an array that a later value
+    // references (the key must outlive the loop that read it).
+    {
+        std::string in = bytes({0x11, 0x05, 0x00, 0x09, 0x03, 0x01, 0x04, 0x07, 0x04, 0x01,
+                                0x06, 0x03, 'k', 0x09, 0x02});
+        auto r = amf3::decode(in);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.value["k"], Value::array({7}));
+    }
     engine::LogCapture logs;
     for (const auto& c : cases) {
         auto r = amf3::decode(c.in);
