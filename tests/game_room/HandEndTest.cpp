@@ -1,0 +1,93 @@
+#include "RoomFixture.h"
+
+using engine::Value;
+
+namespace {
+constexpr uint16_t TABLE_INFO = 512, SHOW_DOWN = 516, SETTLE = 517, BET_POOLS = 518, SITNGO_RESULT = 519;
+}
+
+class HandEndTest : public RoomFixture {
+protected:
+    void SetUp() override {
+        RoomFixture::SetUp();
+        openScene();
+        publish(TABLE_INFO, snapshot({{"bet_pools", {600, 200}}, {"public_cards", {0, 1, 2}}}));
+        table().holeCards = {CardInfo(12), CardInfo(25)};
+        scene_->clearCalls();
+    }
+};
+
+TEST_F(HandEndTest, ShowDown) {
+    table().currentPlayer = 3;
+    publish(SHOW_DOWN, inRoom({{"public_cards", {0, 1, 2, 3, 4}}, {"is_tournament_ongoing", true}}));
+    EXPECT_EQ(table().currentPlayer, 0);
+    EXPECT_EQ(table().playingState, 5);
+    EXPECT_TRUE(table().tournamentState);
+    EXPECT_EQ(table().commCards.size(), 5u);
+    EXPECT_EQ(sceneCalls(), std::vector<std::string>{"gameShowDown"});
+}
+
+TEST_F(HandEndTest, SettleCountsOnlyHeldPotsAndKeepsOwnHoleCards) {
+    seat(3).privCards = {CardInfo(40)};
+    Value rows = Value::array({
+        {{"player_id", SELF}, {"settle_chips", {500, 100, 999}}, {"chips", 1600}, {"private_cards", {30, 31}}},
+        {{"player_id", 7}, {"settle_chips", {0, 100}}, {"chips", 2100}, {"private_cards", {44, 45}}},
+        {{"player_id", 99}, {"settle_chips", {700}}, {"chips", 1}},  // not in the hand
+    });
+    publish(SETTLE, inRoom({{"players", rows}, {"public_cards", {0, 1, 2, 3, 4}}}));
+    const auto& t = table();
+    EXPECT_EQ(t.playingState, 6);
+    EXPECT_EQ(seat(1).chipsFromBetPools, (std::vector<int64_t>{500, 100, 999}));
+    EXPECT_EQ(seat(1).winAmount, 600);
+    EXPECT_EQ(seat(1).money, 1600);
+    EXPECT_EQ(seat(1).lastMoney, 1000);
+    ASSERT_EQ(seat(1).privCards.size(), 2u);
+    EXPECT_EQ(seat(1).privCards[0].value, 12);  // the own hole cards, not the row's
+    EXPECT_EQ(seat(3).winAmount, 100);
+    EXPECT_EQ(seat(3).privCards[0].value, 44);
+    EXPECT_EQ(t.betPools[0].players, std::vector<int>{1});
+    EXPECT_EQ(t.betPools[1].players, (std::vector<int>{1, 3}));
+    EXPECT_EQ(t.betPools.size(), 2u);
+    EXPECT_EQ(t.commCards.size(), 5u);
+    EXPECT_EQ(sceneCalls(), std::vector<std::string>{"gameSettle"});
+}
+
+TEST_F(HandEndTest, SettleWithoutShownCardsEmptiesThem) {
+    seat(3).privCards = {CardInfo(40), CardInfo(41)};
+    publish(SETTLE, inRoom({{"players", Value::array({{{"player_id", 7}, {"chips", 2000}}})}}));
+    EXPECT_TRUE(seat(3).privCards.empty());
+    EXPECT_TRUE(seat(3).chipsFromBetPools.empty());
+}
+
+TEST_F(HandEndTest, BetPools) {
+    publish(BET_POOLS, inRoom({{"period", 2}, {"bet_pools", {900, 300, 50}}}));
+    EXPECT_EQ(table().playingState, 2);  // three cards held
+    ASSERT_EQ(table().betPools.size(), 3u);
+    EXPECT_EQ(table().betPools[2].poolId, 3);
+    EXPECT_EQ(table().betPools[2].amount, 50);
+    publish(BET_POOLS, inRoom({{"period", 1}, {"bet_pools", Value::array({150})}}));
+    EXPECT_EQ(table().playingState, 1);
+    EXPECT_EQ(sceneCalls(), (std::vector<std::string>{"updateBetPools", "updateBetPools"}));
+}
+
+TEST_F(HandEndTest, SitngoResultOnlyShownInASitngoRoom) {
+    table().tournamentState = true;
+    publish(SITNGO_RESULT, {{"players", {7, SELF}}});
+    EXPECT_FALSE(table().tournamentState);
+    EXPECT_TRUE(sceneCalls().empty());
+    room().roomType = 6;
+    publish(SITNGO_RESULT, {{"players", {7, SELF}}});
+    ASSERT_EQ(sceneCalls(), std::vector<std::string>{"showSitngoResult"});
+    EXPECT_EQ(scene_->calls()[0].args[0]["players"], Value::array({7, SELF}));
+}
+
+TEST_F(HandEndTest, OtherRoomsAreDropped) {
+    publish(SHOW_DOWN, {{"room_id", 99}});
+    publish(SETTLE, {{"room_id", "99"}});
+    publish(BET_POOLS, {{"room_id", 99}, {"period", 1}, {"bet_pools", {1, 2}}});
+    EXPECT_TRUE(sceneCalls().empty());
+    EXPECT_EQ(table().playingState, 1);
+    // The room id may come as decimal text.
+    publish(SHOW_DOWN, {{"room_id", "31"}});
+    EXPECT_EQ(sceneCalls(), std::vector<std::string>{"gameShowDown"});
+}

@@ -1,0 +1,331 @@
+#include "RoomFixture.h"
+
+#include "app/const/RoomConst.h"
+#include "app/info/LobbyInfo.h"
+
+using engine::Value;
+
+namespace {
+constexpr uint16_t TABLE_INFO = 512, ROOM_MSG = 279, FACE = 282, SEND_CHIPS = 284, ROOM_FEE = 286,
+                   MU_BUYIN = 287, NEW_MU_ROOM = 65033, SELF_EXITED = 65039, SPIN_BONUS = 65044,
+                   GUESS_REWARD = 65047, KICK = 65049, LUCKY_BAG = 65050, ACTIVE_ITEM = 65489, ADD_FRIEND = 65490;
+}
+
+class ServicesTest : public RoomFixture {
+protected:
+    void SetUp() override {
+        RoomFixture::SetUp();
+        openScene();
+        publish(TABLE_INFO, snapshot());
+        scene_->clearCalls();
+    }
+};
+
+struct ChestCase {
+    const char* label;
+    Value reply;
+    bool canOpen;
+    int64_t countDown, chips;
+};
+
+TEST_F(ServicesTest, ChestReplies) {
+    const std::vector<ChestCase> cases = {
+        {"ripe chest", {{"time", 0}, {"chips", 500}}, true, 0, 500},
+        {"waiting chest", {{"time", 120}, {"chips", 500}}, false, 120, 500},
+        {"no chest left", {{"time", 300}, {"chips", 0}}, false, 0, 0},
+        {"decimal texts", {{"time", "0"}, {"chips", "800"}}, true, 0, 800},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        reply("activity/timebox", c.reply);
+        ASSERT_TRUE(room().chestInfo);
+        EXPECT_EQ(room().chestInfo->canOpen, c.canOpen);
+        EXPECT_EQ(room().chestInfo->countDown, c.countDown);
+        EXPECT_EQ(room().chestInfo->chips, c.chips);
+    }
+    EXPECT_EQ(sceneCalls().size(), cases.size());
+}
+
+TEST_F(ServicesTest, ChestRewardIsTheOldChest) {
+    reply("activity/timebox", {{"time", 0}, {"chips", 1000}});
+    scene_->clearCalls();
+    reply("activity/timebox-reward", {{"time", 600}, {"chips", 2000}});
+    ASSERT_EQ(sceneCalls(), (std::vector<std::string>{"showChestInfo", "getChestReward"}));
+    EXPECT_EQ(scene_->calls()[1].args, Value::array({1000, 2000}));
+    EXPECT_EQ(room().chestInfo->countDown, 600);
+    reply("activity/timebox-reward", {{"time", 0}, {"chips", 0}});
+    EXPECT_EQ(scene_->calls().back().args, Value::array({2000, 0}));
+    // Without any chest before, the reward is 0.
+    room().chestInfo.reset();
+    reply("activity/timebox-reward", {{"time", 5}, {"chips", 10}});
+    EXPECT_EQ(scene_->calls().back().args, Value::array({0, 10}));
+}
+
+TEST_F(ServicesTest, KickOfTheOwnPlayerBansForAnHour) {
+    GlobalVars::instance().serverInfoModel.setServerTime(1'700'000'000);
+    room().sitTime = 0;
+    publish(KICK, {{"room_id", "31"}, {"player_id", 7}, {"kick_player_id", 9}});
+    EXPECT_EQ(room().sitTime, 0);
+    EXPECT_EQ(room().serviceType, 9);
+    EXPECT_EQ(room().fromPlayer, 7);
+    EXPECT_EQ(room().toPlayer, 9);
+    publish(KICK, {{"room_id", "31"}, {"player_id", 7}, {"kick_player_id", SELF}});
+    EXPECT_EQ(room().sitTime, 1'700'000'000 + 3600);
+    publish(KICK, {{"room_id", "32"}, {"player_id", 7}, {"kick_player_id", SELF}});
+    EXPECT_EQ(sceneCalls(), (std::vector<std::string>{"receiveRoomServiceInfo", "receiveRoomServiceInfo"}));
+}
+
+struct ChatCase {
+    const char* label;
+    Value playerId;
+    std::string message;
+    std::string msg, label_;
+    int pos;
+};
+
+TEST_F(ServicesTest, ChatLines) {
+    GlobalVars::instance().otherPlayer(7)->playerName = "Budi";
+    const std::string mark(RoomConst::MSG_SUFFIX);
+    const std::vector<ChatCase> cases = {
+        {"known player", 7, "halo" + mark, "halo", "[Budi] halo", 3},
+        {"own line", SELF, "hi" + mark, "hi", "[Me] hi", 1},
+        {"unknown name", 555, "yo" + mark, "yo", "[GUEST] yo", 0},
+        {"two markers keep the part before the first", 7, "a" + mark + "b" + mark, "a", "[Budi] a", 3},
+        {"no marker is kept whole", 7, "plain", "plain", "[Budi] plain", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        publish(ROOM_MSG, inRoom({{"player_id", c.playerId}, {"message", c.message}}));
+        EXPECT_EQ(room().currentMsg.msg, c.msg);
+        EXPECT_EQ(room().currentMsg.label, c.label_);
+        EXPECT_EQ(room().currentMsg.pos, c.pos);
+    }
+    EXPECT_EQ(sceneCalls().size(), cases.size());
+}
+
+struct FaceCase {
+    int64_t id;
+    std::string kind;
+    int index;
+};
+
+TEST_F(ServicesTest, EmoteIdsDecode) {
+    for (const auto& c : {FaceCase{1001, "f0", 0}, FaceCase{2010, "f1", 9}, FaceCase{3020, "f2", 19},
+                          FaceCase{2007, "f1", 6}, FaceCase{4005, "40", 4}}) {
+        SCOPED_TRACE(c.id);
+        publish(FACE, {{"player_id", 7}, {"emotion_id", std::to_string(c.id)}, {"chips", 1990}});
+        EXPECT_EQ(room().currentFace.subType, c.kind);
+        EXPECT_EQ(room().currentFace.id, c.index);
+        EXPECT_EQ(room().currentFace.pos, 3);
+        EXPECT_EQ(room().currentFace.playerId, 7);
+        EXPECT_EQ(seat(3).money, 1990);
+    }
+    EXPECT_EQ(scene_->callNames().back(), "receiveFace");
+}
+
+TEST_F(ServicesTest, EmoteChangesChipsOnlyOnTheSendersOwnSeat) {
+    // No seat: nothing.
+    publish(FACE, {{"player_id", 555}, {"emotion_id", 1001}, {"chips", 1}});
+    EXPECT_TRUE(sceneCalls().empty());
+    // A seat in the room map whose record is missing: nothing, and no record is made.
+    room().playersDic["9"] = 6;
+    publish(FACE, {{"player_id", 9}, {"emotion_id", 1001}, {"chips", 1}});
+    EXPECT_TRUE(sceneCalls().empty());
+    EXPECT_EQ(table().seatsInfo.count(6), 0u);
+    // A stale map entry pointing at another player's seat: his stack stays.
+    room().playersDic["9"] = 3;
+    publish(FACE, {{"player_id", 9}, {"emotion_id", 1001}, {"chips", 1}});
+    EXPECT_EQ(seat(3).money, 2000);
+    EXPECT_EQ(sceneCalls(), std::vector<std::string>{"receiveFace"});
+    // The sender's own seat.
+    scene_->clearCalls();
+    publish(FACE, {{"player_id", 7}, {"emotion_id", 1001}, {"chips", 1500}});
+    EXPECT_EQ(seat(3).money, 1500);
+    EXPECT_EQ(sceneCalls(), (std::vector<std::string>{"updateSinglePlayer", "receiveFace"}));
+}
+
+TEST_F(ServicesTest, ItemsTipsGiftsAndFriendRequests) {
+    publish(ACTIVE_ITEM, inRoom({{"from_player_id", 7}, {"to_player_id", 0}, {"act_id", 1001}}));
+    EXPECT_EQ(room().serviceType, 4);
+    EXPECT_EQ(room().serviceValue, 0);
+    publish(ACTIVE_ITEM, inRoom({{"from_player_id", 7}, {"to_player_id", SELF}, {"act_id", 1008}}));
+    EXPECT_EQ(room().serviceValue, 7);
+    EXPECT_EQ(room().toPlayer, SELF);
+
+    publish(ROOM_FEE, inRoom({{"player_id", SELF}, {"chips", 990}, {"rand", 17}}));
+    EXPECT_EQ(room().serviceType, 6);
+    EXPECT_EQ(room().serviceValue, 17);
+    EXPECT_EQ(seat(1).money, 990);
+    publish(ROOM_FEE, inRoom({{"player_id", 555}, {"chips", 5}, {"rand", 3}}));  // no seat: no stack
+
+    publish(SEND_CHIPS, inRoom({{"player_id", 7}, {"to_player_id", SELF}, {"give_chips", 100},
+                                {"player_chips", 1900}, {"to_player_chips", 1090}}));
+    EXPECT_EQ(room().serviceType, 8);
+    EXPECT_EQ(room().serviceValue, 100);
+
+    publish(ADD_FRIEND, inRoom({{"from_player_id", 7}, {"to_player_id", SELF}}));
+    EXPECT_EQ(room().serviceType, 2);
+    EXPECT_EQ(room().serviceValue, 0);
+
+    EXPECT_EQ(sceneCalls(), (std::vector<std::string>{"receiveRoomServiceInfo", "receiveRoomServiceInfo",
+                                                      "giveFeeSuccess", "receiveRoomServiceInfo",
+                                                      "receiveRoomServiceInfo", "receiveRoomServiceInfo",
+                                                      "receiveRoomServiceInfo"}));
+    const Value gift = scene_->calls()[5].args[0];
+    EXPECT_EQ(gift["to_player_chips"], 1090);
+    EXPECT_EQ(gift["from_player_chips"], 1900);
+
+    reply("room/interactive", {{"is_ok", true}});
+    reply("room/interactive", Value::object());
+    reply("room/interactive", {{"is_ok", false}});
+    EXPECT_EQ(sceneCalls().back(), "activeItemUseFailed");
+    EXPECT_EQ(sceneCalls().size(), 8u);
+}
+
+TEST_F(ServicesTest, RoomPlayersReply) {
+    Value rows = Value::array({
+        {{"player_id", 7}, {"uid", 12345}, {"player_name", "Budi"}, {"pic", "http://p/7.png"}, {"chips", "5000"},
+         {"gold", 3}, {"win_times", "4"}, {"play_times", 10}, {"lev", 2}, {"last_ip", "1.1.1.1"}, {"ip", "2.2.2.2"},
+         {"room_id", "31"}},
+        {{"player_id", SELF}, {"uid", "me"}, {"player_name", "Me2"}, {"chips", 800}, {"gold", 1}, {"room_id", 31}},
+    });
+    reply("room", {{"room_id", 32}, {"players", rows}});
+    auto other = GlobalVars::instance().otherPlayerInfo.at("7");
+    EXPECT_EQ(other->userId, "12345");
+    EXPECT_EQ(other->playerName, "Budi");
+    EXPECT_EQ(other->photoUrl, "http://p/7.png");
+    EXPECT_EQ(other->money, 5000);
+    EXPECT_EQ(other->winCount, 4);
+    EXPECT_EQ(other->IP, "2.2.2.2");
+    EXPECT_EQ(other->inRoomId, 31);
+    EXPECT_FALSE(other->isSelf);
+    EXPECT_EQ(GlobalVars::instance().selfInfo->playerName, "Me2");
+    EXPECT_TRUE(sceneCalls().empty());  // another room: no redraw
+    reply("room", {{"room_id", 31}, {"players", rows}});
+    EXPECT_EQ(sceneCalls(), std::vector<std::string>{"updatePlayers"});
+}
+
+TEST_F(ServicesTest, TournamentRanks) {
+    auto mu = std::make_shared<MURoomInfo>(60);
+    room().muRoomInfo = mu;
+    Value rows = Value::array();
+    for (int i = 0; i < 25; ++i) rows.push_back({{"player_name", "p" + std::to_string(i)}, {"chips", 100 - i}});
+    reply("match/mu/rank", {{"mu_id", "61"}, {"self_rank", 3}, {"all", 40}, {"rank_list", rows}});
+    EXPECT_TRUE(mu->rankList.empty());
+    reply("match/mu/rank", {{"mu_id", "60"}, {"self_rank", 3}, {"all", 40}, {"rank_list", rows}});
+    EXPECT_EQ(mu->rankList.size(), 20u);
+    EXPECT_EQ(mu->rankList[0]["player_name"], "p0");
+    EXPECT_EQ(mu->selfRank, 3);
+    EXPECT_EQ(mu->leftCnt, 40);
+    EXPECT_EQ(sceneCalls(), (std::vector<std::string>{"updateSelfRank", "updateMURank"}));
+    room().muRoomInfo.reset();
+    reply("match/mu/rank", {{"mu_id", 60}, {"rank_list", rows}});
+    EXPECT_EQ(sceneCalls().size(), 2u);
+}
+
+TEST_F(ServicesTest, TournamentPushes) {
+    publish(MU_BUYIN, Value());
+    publish(MU_BUYIN, {{"chips", 3000}});
+    publish(LUCKY_BAG, {{"player_id", 7}});
+    publish(SPIN_BONUS, inRoom({{"reward_chips", 900}}));
+    publish(SPIN_BONUS, {{"room_id", 1}, {"reward_chips", 900}});
+    reply("match/spinandgo/reward", inRoom({{"reward_chips", 800}}));
+    ASSERT_EQ(sceneCalls(), (std::vector<std::string>{"canBuyinAgain", "showLuckyBag", "receiveBonus", "updateBonusLabel"}));
+    EXPECT_EQ(scene_->calls()[0].args, Value::array({3000}));
+    EXPECT_EQ(scene_->calls()[1].args, Value::array({7}));
+    EXPECT_EQ(scene_->calls()[2].args[0]["reward_chips"], 900);
+}
+
+TEST_F(ServicesTest, NewTournamentRoomWithoutTheSceneEntersAtOnce) {
+    scene_->dispose();
+    publish(NEW_MU_ROOM, {{"room_id", "77"}});
+    ASSERT_NE(lastPost("room/enter"), nullptr);
+    EXPECT_EQ(lastPost("room/enter")->field("room_id"), "77");
+    EXPECT_EQ(LobbyInfoModel::instance().lobbyInfo.changeRoom, -1);
+}
+
+TEST_F(ServicesTest, NewTournamentRoomWithTheSceneClosesTheTable) {
+    commandEnv().leaveTableScene = &RoomScene::leaveTable;
+    publish(NEW_MU_ROOM, {{"room_id", 77}});
+    EXPECT_EQ(lastPost("room/enter"), nullptr);
+    EXPECT_EQ(lastPost("room/exit"), nullptr);  // a dispatch closes without "room/exit"
+    EXPECT_EQ(LobbyInfoModel::instance().lobbyInfo.changeRoom, 77);
+    ASSERT_EQ(sceneCalls(), std::vector<std::string>{"closeRoomScene"});
+    EXPECT_EQ(scene_->calls()[0].args, Value::array({true, "global_change_room"}));
+    // SELF_EXITED_ROOM then leads into the new room.
+    publish(SELF_EXITED, Value());
+    ASSERT_NE(lastPost("room/enter"), nullptr);
+    EXPECT_EQ(lastPost("room/enter")->field("room_id"), "77");
+    EXPECT_TRUE(room().isQuickStart);
+    EXPECT_EQ(LobbyInfoModel::instance().lobbyInfo.changeRoom, -1);
+}
+
+struct ExitCase {
+    const char* label;
+    int64_t changeRoom;
+    const char* roomId;  // "room/enter" room, nullptr: none
+    const char* type;
+    int lobbyEntries;
+};
+
+TEST_F(ServicesTest, SelfExitedRoom) {
+    int lobbies = 0;
+    roomEnv().enterLobbyAfterExit = [&] { ++lobbies; };
+    const std::vector<ExitCase> cases = {
+        {"quick seat elsewhere", 0, "0", "2", 0},
+        {"back to the lobby", -1, nullptr, nullptr, 1},
+        {"tournament table", 55, "55", "1", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        http_ = nullptr;
+        auto rec = std::make_unique<engine::RecordingHttpClient>();
+        http_ = rec.get();
+        engine::setHttp(std::move(rec));
+        lobbies = 0;
+        RoomSocket::instance().connect("h", 9000, true);
+        ASSERT_TRUE(RoomSocket::instance().isConnected);
+        auto& self = *GlobalVars::instance().selfInfo;
+        self.inRoomId = ROOM;
+        self.inRuleId = RULE;
+        room().muRoomInfo = std::make_shared<MURoomInfo>(60);
+        LobbyInfoModel::instance().lobbyInfo.changeRoom = c.changeRoom;
+        publish(SELF_EXITED, Value());
+        EXPECT_EQ(self.inRoomId, 0);
+        EXPECT_EQ(self.inRuleId, 0);
+        EXPECT_FALSE(RoomSocket::instance().isConnected);
+        EXPECT_FALSE(room().muRoomInfo);
+        EXPECT_EQ(LobbyInfoModel::instance().lobbyInfo.changeRoom, -1);
+        EXPECT_EQ(lobbies, c.lobbyEntries);
+        auto* enter = lastPost("room/enter");
+        if (c.roomId) {
+            ASSERT_NE(enter, nullptr);
+            EXPECT_EQ(enter->field("room_id"), c.roomId);
+            EXPECT_EQ(enter->field("type"), c.type);
+        } else {
+            EXPECT_EQ(enter, nullptr);
+        }
+    }
+}
+
+TEST_F(ServicesTest, LuckyBagAndGuessRewardGoToTheirWindows) {
+    std::vector<std::pair<std::string, int64_t>> bags;
+    std::vector<GuessPokerRewardPrompt> prompts;
+    roomEnv().showLuckyBagResult = [&](const std::string& text, int64_t chips) { bags.emplace_back(text, chips); };
+    roomEnv().showGuessPokerReward = [&](const GuessPokerRewardPrompt& p) { prompts.push_back(p); };
+    reply("activity/lucky-bag/room-bag", Value());
+    reply("activity/lucky-bag/room-bag", {{"chips", "0"}});
+    reply("activity/lucky-bag/room-bag", {{"chips", 20}});
+    ASSERT_EQ(bags.size(), 2u);
+    EXPECT_EQ(bags[0].second, 0);
+    EXPECT_EQ(bags[1].second, 20);
+    publish(GUESS_REWARD, {{"rate", 2}, {"chips", 5}});
+    publish(GUESS_REWARD, Value());
+    EXPECT_TRUE(prompts.empty());
+    publish(GUESS_REWARD, {{"rate", "-1"}, {"chips", 5}});
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0].time, 15);
+    EXPECT_EQ(prompts[0].msgWndTab, 5);
+    EXPECT_EQ(prompts[0].photoPath, "NationalFestivalWnd/nfw_a7_icon.png");
+    EXPECT_TRUE(sceneCalls().empty());
+}
