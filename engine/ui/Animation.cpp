@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "engine/base/Guard.h"
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
-#include "engine/core/Resource.h"
+#include "engine/ui/UiResource.h"
 
 namespace engine {
 
@@ -28,21 +26,14 @@ std::string stemOf(const std::string& file) {
     return dot == std::string::npos ? base : base.substr(0, dot);
 }
 
-// Reads a JSON document through the resource resolver; discarded when missing or broken.
+// Reads a JSON document; discarded when missing or broken.
 Value readJson(const std::string& file, std::string* path, std::string* why) {
-    *path = resolveResource(file);
-    if (path->empty()) {
-        *why = "missing";
+    std::optional<std::string> bytes = uiReadFile(file, path);
+    if (!bytes) {
+        *why = path->empty() ? "missing" : "unreadable";
         return Value(Value::value_t::discarded);
     }
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) {
-        *why = "unreadable";
-        return Value(Value::value_t::discarded);
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    Value doc = Value::parse(ss.str(), nullptr, false);
+    Value doc = Value::parse(*bytes, nullptr, false);
     if (doc.is_discarded()) *why = "not valid JSON";
     return doc;
 }
@@ -92,9 +83,9 @@ std::map<std::string, std::shared_ptr<const FrameAnimationData>>& frameCache() {
 
 std::shared_ptr<const FrameAnimationData> loadFrames(const std::string& file) {
     std::string path, why;
-    std::string resolved = resolveResource(file);
-    if (!resolved.empty())
-        if (auto it = frameCache().find(resolved); it != frameCache().end()) return it->second;
+    std::string resolved = uiResolve(file);
+    if (auto it = frameCache().find(resolved.empty() ? "archive:" + file : resolved); it != frameCache().end())
+        return it->second;
     Value doc = readJson(file, &path, &why);
     if (doc.is_discarded() || !doc.is_object()) {
         log("animation: ", file, " is ", why.empty() ? "not an animation" : why, ", it ends at once");

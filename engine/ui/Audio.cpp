@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/base/Log.h"
-#include "engine/core/Resource.h"
+#include "engine/ui/UiResource.h"
 
 namespace engine {
 
@@ -77,7 +77,7 @@ void Audio::shutdown() {
 }
 
 Mix_Chunk* Audio::chunkFor(const std::string& file, std::string* key) {
-    std::string path = resolveResource(file);
+    std::string path = uiResolve(file);
     if (path.empty()) {
         if (!missingLogged_.count(file)) {
             missingLogged_[file] = "";
@@ -193,7 +193,7 @@ bool Audio::preloadEffect(const std::string& file) {
 }
 
 void Audio::unloadEffect(const std::string& file) {
-    std::string path = resolveResource(file);
+    std::string path = uiResolve(file);
     if (path.empty()) return;
     // A chunk must not be freed while a channel still plays it.
     for (auto it = instances_.begin(); it != instances_.end();) {
@@ -216,7 +216,7 @@ void Audio::unloadEffect(const std::string& file) {
 }
 
 bool Audio::isPreloaded(const std::string& file) const {
-    std::string path = resolveResource(file);
+    std::string path = uiResolve(file);
     if (path.empty()) return false;
     auto it = chunks_.find(path);
     return it != chunks_.end() && it->second != nullptr;
@@ -225,7 +225,7 @@ bool Audio::isPreloaded(const std::string& file) const {
 bool Audio::playMusic(const std::string& file, bool loop) {
     init();
     stopMusic();
-    std::string path = resolveResource(file);
+    std::string path = uiResolve(file);
     if (path.empty()) {
         debugLog(1, "audio: missing music ", file);
         return false;

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <sstream>
 #include <optional>
 #include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/core/Resource.h"
+#include "engine/services/FileSystem.h"
+#include "engine/ui/UiResource.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Widgets.h"
 
@@ -364,21 +363,27 @@ WidgetPtr LayoutLoader::emptyPanel() const {
     return p;
 }
 
+std::string LayoutLoader::keyFor(const std::string& file) const {
+    if (resolver_) return resolver_(file);
+    std::string p = uiResolve(file);
+    if (p.empty() && !file.empty() && FileSystem::instance().isFileFound(file)) p = "archive:" + file;
+    return p;
+}
+
 const LayoutLoader::Entry* LayoutLoader::entryFor(const std::string& file, bool logFailure) {
-    std::string path = resolver_ ? resolver_(file) : resolveResource(file);
-    if (path.empty()) {
+    std::string key = keyFor(file);
+    if (key.empty()) {
         if (logFailure) log("layout: cannot find ", file, ", showing an empty panel");
         return nullptr;
     }
-    if (auto it = cache_.find(path); it != cache_.end()) return it->second.get();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (auto it = cache_.find(key); it != cache_.end()) return it->second.get();
+    std::optional<std::string> bytes =
+        key.rfind("archive:", 0) == 0 ? FileSystem::instance().readFile(file) : FileSystem::readPath(key);
+    if (!bytes) {
         if (logFailure) log("layout: cannot read ", file, ", showing an empty panel");
         return nullptr;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    Value doc = Value::parse(ss.str(), nullptr, false);
+    Value doc = Value::parse(*bytes, nullptr, false);
     if (doc.is_discarded()) {
         if (logFailure) log("layout: ", file, " is not valid JSON, showing an empty panel");
         return nullptr;
@@ -395,7 +400,7 @@ const LayoutLoader::Entry* LayoutLoader::entryFor(const std::string& file, bool 
     e->design = hasFallback_ ? fallback_ : director().getWinSize();
     if (auto d = pair(val::field(doc, "designSize"))) e->design = {d->x, d->y};
     if (!e->root.size) e->root.size = e->design;
-    cache_[path] = e;
+    cache_[key] = e;
     return e.get();
 }
 
@@ -408,8 +413,8 @@ WidgetPtr LayoutLoader::load(const std::string& file) {
 bool LayoutLoader::preload(const std::string& file) { return entryFor(file, true) != nullptr; }
 
 bool LayoutLoader::isCached(const std::string& file) const {
-    std::string path = resolver_ ? resolver_(file) : resolveResource(file);
-    return !path.empty() && cache_.count(path) > 0;
+    std::string key = keyFor(file);
+    return !key.empty() && cache_.count(key) > 0;
 }
 
 void LayoutLoader::clearCache() { cache_.clear(); }

@@ -38,8 +38,8 @@ public:
     // document is not a layout; `error` tells why).
     WidgetPtr build(const Value& doc, std::string* error = nullptr);
 
-    // How file names become paths; the default is the engine's resource resolver
-    // (which follows the file system's search paths).
+    // How file names become paths; by default the file system's search paths
+    // (directories and mounted archives), then the engine's resource resolver.
     void setResolver(Resolver r) { resolver_ = std::move(r); }
     // Size of the empty panel given for a bad file; default the design size.
     void setFallbackSize(Size s) { fallback_ = s; hasFallback_ = true; }
@@ -50,6 +50,7 @@ public:
 private:
     struct Entry;
     const Entry* entryFor(const std::string& file, bool logFailure);
+    std::string keyFor(const std::string& file) const;
     WidgetPtr emptyPanel() const;
 
     Resolver resolver_;

@@ -1,5 +1,8 @@
 // The layout loader: trees from files, look-up by name, the cache, and bad files.
+#include <filesystem>
 #include <fstream>
+
+#include "engine/services/FileSystem.h"
 
 #include "UiFixture.h"
 
@@ -148,4 +151,20 @@ TEST_F(UiTest, DamagedSampleNeverCrashes) {
         }
     }
     EXPECT_GT(built, 0u);
+}
+
+// The file system's search paths are asked first: a copy in the update folder
+// wins over the packaged one.
+TEST_F(UiTest, FileSystemSearchPathsComeFirst) {
+    namespace fs = std::filesystem;
+    std::string upd = std::string(CLIENT_BINARY_DIR) + "/ui_test_upd/";
+    fs::create_directories(upd + "ui");
+    std::ofstream(upd + "ui/Sample.ExportJson")
+        << R"({"root": {"type": "Panel", "name": "root", "children": [{"type": "Button", "name": "updated"}]}})";
+    FileSystem::instance().setSearchPaths({upd});
+    auto root = LayoutLoader::instance().load("ui/Sample.ExportJson");
+    FileSystem::instance().setSearchPaths({});
+    fs::remove_all(upd);
+    EXPECT_TRUE(root->findByName("updated"));
+    EXPECT_FALSE(root->findByName("okButton"));
 }
