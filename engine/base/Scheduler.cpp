@@ -1,22 +1,58 @@
 #include "engine/base/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/base/Guard.h"
 
 namespace engine {
+namespace {
+// std heap functions build a max-heap: "later" sorts first, so the top is the earliest.
+struct Later {
+    template <typename D>
+    bool operator()(const D& a, const D& b) const {
+        return a.due != b.due ? a.due > b.due : a.id > b.id;
+    }
+};
+}  // namespace
+
+void Scheduler::push(const Due& d) {
+    heap_.push_back(d);
+    std::push_heap(heap_.begin(), heap_.end(), Later{});
+    // Cancelled timers leave stale entries; rebuild when they dominate.
+    if (heap_.size() > 64 && heap_.size() > 2 * timers_.size()) {
+        heap_.clear();
+        for (auto& [id, t] : timers_) heap_.push_back({t.due, id, t.gen});
+        std::make_heap(heap_.begin(), heap_.end(), Later{});
+    }
+}
+
+double Scheduler::nextDue() {
+    while (!heap_.empty()) {
+        const Due& top = heap_.front();
+        auto it = timers_.find(top.id);
+        if (it != timers_.end() && it->second.gen == top.gen) return top.due;
+        std::pop_heap(heap_.begin(), heap_.end(), Later{});
+        heap_.pop_back();
+    }
+    return std::numeric_limits<double>::infinity();
+}
 
 TimerId Scheduler::scheduleOnce(double delay, std::function<void()> fn) {
     TimerId id = next_++;
-    timers_[id] = Timer{clock_.now() + std::max(0.0, delay), 0.0, std::move(fn)};
+    double due = clock_.now() + std::max(0.0, delay);
+    timers_[id] = Timer{due, 0.0, 0, std::make_shared<std::function<void()>>(std::move(fn))};
+    push({due, id, 0});
     return id;
 }
 
 TimerId Scheduler::scheduleRepeat(double interval, std::function<void()> fn) {
     TimerId id = next_++;
     double iv = std::max(interval, 1e-6);
-    timers_[id] = Timer{clock_.now() + iv, iv, std::move(fn)};
+    double due = clock_.now() + iv;
+    timers_[id] = Timer{due, iv, 0, std::make_shared<std::function<void()>>(std::move(fn))};
+    push({due, id, 0});
     return id;
 }
 
@@ -35,25 +71,29 @@ bool Scheduler::isScheduled(TimerId id) const { return timers_.count(id) || upda
 
 void Scheduler::cancelAll() {
     timers_.clear();
+    heap_.clear();
     updaters_.clear();
 }
 
 void Scheduler::fireDue(double upTo) {
     // One timer at a time, so callbacks that add or cancel timers are honoured.
     for (;;) {
-        auto best = timers_.end();
-        for (auto it = timers_.begin(); it != timers_.end(); ++it)
-            if (it->second.due <= upTo + 1e-9 && (best == timers_.end() || it->second.due < best->second.due))
-                best = it;
-        if (best == timers_.end()) return;
-        TimerId id = best->first;
-        std::function<void()> fn = best->second.fn;  // copy: the callback may cancel itself
-        if (best->second.interval > 0)
-            best->second.due += best->second.interval;
-        else
-            timers_.erase(best);
-        guarded("timer", fn);
-        (void)id;
+        double due = nextDue();
+        if (!(due <= upTo + 1e-9)) return;
+        TimerId id = heap_.front().id;
+        std::pop_heap(heap_.begin(), heap_.end(), Later{});
+        heap_.pop_back();
+        auto it = timers_.find(id);
+        Timer& t = it->second;
+        auto fn = t.fn;  // shared: the callback may cancel itself
+        if (t.interval > 0) {
+            t.due += t.interval;
+            ++t.gen;
+            push({t.due, id, t.gen});
+        } else {
+            timers_.erase(it);
+        }
+        guarded("timer", *fn);
     }
 }
 
@@ -86,10 +126,9 @@ void Scheduler::advance(double seconds, double step) {
         double target = std::min(end, vc->now() + step);
         // Fire timers at their own due times inside this step.
         for (;;) {
-            double nextDue = target + 1;
-            for (auto& [id, t] : timers_) nextDue = std::min(nextDue, t.due);
-            if (nextDue > target + 1e-9) break;
-            if (nextDue > vc->now()) vc->set(nextDue);
+            double next = nextDue();
+            if (!(next <= target + 1e-9)) break;
+            if (next > vc->now()) vc->set(next);
             fireDue(vc->now());
         }
         vc->set(target);

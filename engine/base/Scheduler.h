@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Clock.h"
@@ -43,15 +44,26 @@ private:
     struct Timer {
         double due;
         double interval;  // 0 for one-shot
-        std::function<void()> fn;
+        uint64_t gen;     // bumped when rescheduled; older heap entries are stale
+        std::shared_ptr<std::function<void()>> fn;
+    };
+    // Min-heap entry by (due, id): ties fire in creation order.
+    struct Due {
+        double due;
+        TimerId id;
+        uint64_t gen;
     };
     void fireDue(double upTo);
     void runUpdaters(double dt);
+    void push(const Due& d);
+    // Drops stale entries from the top; the earliest live due time or +inf.
+    double nextDue();
 
     Clock& clock_;
     double last_;
     TimerId next_ = 1;
-    std::map<TimerId, Timer> timers_;
+    std::unordered_map<TimerId, Timer> timers_;
+    std::vector<Due> heap_;
     std::map<TimerId, std::function<void(double)>> updaters_;
 };
 

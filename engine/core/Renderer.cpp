@@ -18,6 +18,7 @@ const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 
 Texture::~Texture() {
     if (tex && !owner.expired()) SDL_DestroyTexture(tex);
+    if (pixels) SDL_FreeSurface(pixels);
 }
 
 std::string fontFileFor(const std::string& name) {
@@ -50,21 +51,8 @@ static void initLibs() {
 bool Renderer::initHeadless(int w, int h) {
     shutdown();
     initLibs();
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface_) {
-        log("headless surface failed: ", SDL_GetError());
-        return false;
-    }
-    sdl_ = SDL_CreateSoftwareRenderer(surface_);
-    if (!sdl_) {
-        log("software renderer failed: ", SDL_GetError());
-        return false;
-    }
     headless_ = true;
-    alive_ = std::make_shared<int>(0);
-    if (!resizeHeadless(w, h)) return false;
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-    return true;
+    return resizeHeadless(w, h);
 }
 
 bool Renderer::initWindow(SDL_Window* window) {
@@ -83,18 +71,29 @@ bool Renderer::initWindow(SDL_Window* window) {
 }
 
 bool Renderer::resizeHeadless(int w, int h) {
-    if (!headless_ || !sdl_) return false;
+    if (!headless_) return false;
     w = std::max(1, w);
     h = std::max(1, h);
-    if (target_) {
-        SDL_SetRenderTarget(sdl_, nullptr);
-        SDL_DestroyTexture(target_);
-    }
-    target_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!target_ || SDL_SetRenderTarget(sdl_, target_) != 0) {
-        log("off-screen target failed: ", SDL_GetError());
+    if (sdl_ && surface_ && surface_->w == w && surface_->h == h) return true;
+    // A new surface needs a new software renderer; textures of the old one expire
+    // and their owners load them again.
+    textures_.clear();
+    alive_.reset();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    sdl_ = nullptr;
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface_) {
+        log("headless surface failed: ", SDL_GetError());
         return false;
     }
+    sdl_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!sdl_) {
+        log("software renderer failed: ", SDL_GetError());
+        return false;
+    }
+    alive_ = std::make_shared<int>(0);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     pw_ = w;
     ph_ = h;
     return true;
@@ -104,8 +103,6 @@ void Renderer::shutdown() {
     textures_.clear();
     missing_.clear();
     alive_.reset();  // every texture of this renderer goes with it
-    if (target_) SDL_DestroyTexture(target_);
-    target_ = nullptr;
     if (sdl_) SDL_DestroyRenderer(sdl_);
     sdl_ = nullptr;
     if (surface_) SDL_FreeSurface(surface_);
@@ -140,8 +137,11 @@ void Renderer::fillRect(const Affine& m, float w, float h, Color4B c) {
     if (m.b == 0 && m.c == 0) {
         Vec2 p0 = toPixels(m.apply({0, 0})), p1 = toPixels(m.apply({w, h}));
         SDL_FRect r{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
+        if (r.x >= pw_ || r.y >= ph_ || r.x + r.w <= 0 || r.y + r.h <= 0) return;
+        SDL_SetRenderDrawBlendMode(sdl_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(sdl_, &r);
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
         return;
     }
     std::vector<Vec2> pos{{0, 0}, {w, 0}, {w, h}, {0, 0}, {w, h}, {0, h}};
@@ -159,15 +159,44 @@ void Renderer::drawTexture(const Affine& m, const Texture& t, const Rect& src, c
         if (p1.x < p0.x) flip |= SDL_FLIP_HORIZONTAL;
         if (p1.y > p0.y) flip |= SDL_FLIP_VERTICAL;  // y grows down in pixels
         SDL_FRect d{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
+        if (d.x >= pw_ || d.y >= ph_ || d.x + d.w <= 0 || d.y + d.h <= 0) return;  // off screen
         SDL_Rect s{static_cast<int>(std::lround(src.minX())), static_cast<int>(std::lround(src.minY())),
                    static_cast<int>(std::lround(src.size.width)), static_cast<int>(std::lround(src.size.height))};
+        if (!additive && flip == SDL_FLIP_NONE && t.pixels && std::fabs(d.w - s.w) < 0.5f &&
+            std::fabs(d.h - s.h) < 0.5f &&
+            blitDirect(t, s.x, s.y, s.w, s.h, static_cast<int>(std::lround(d.x)), static_cast<int>(std::lround(d.y)), mod))
+            return;
         SDL_SetTextureColorMod(t.tex, mod.r, mod.g, mod.b);
         SDL_SetTextureAlphaMod(t.tex, mod.a);
-        SDL_SetTextureBlendMode(t.tex, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(t.tex, additive                     ? SDL_BLENDMODE_ADD
+                                       : t.opaque && mod.a == 255 ? SDL_BLENDMODE_NONE
+                                                                  : SDL_BLENDMODE_BLEND);
         if (flip == SDL_FLIP_NONE)
             SDL_RenderCopyF(sdl_, t.tex, &s, &d);
         else
             SDL_RenderCopyExF(sdl_, t.tex, &s, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    // Rotation and scale without skew: SDL's rotated copy is several times faster
+    // than textured triangles on the software renderer.
+    float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+    if (sx > 0 && sy > 0 && std::fabs(m.a * m.c + m.b * m.d) <= 1e-4f * sx * sy) {
+        float det = m.a * m.d - m.b * m.c;
+        Vec2 c = toPixels(m.apply({dst.midX(), dst.midY()}));
+        float W = std::fabs(dst.size.width) * sx * scale_, H = std::fabs(dst.size.height) * sy * scale_;
+        float R = (W + H) / 2;
+        if (c.x - R >= pw_ || c.y - R >= ph_ || c.x + R <= 0 || c.y + R <= 0) return;
+        int flip = SDL_FLIP_NONE;
+        if (dst.size.width < 0) flip |= SDL_FLIP_HORIZONTAL;
+        if ((dst.size.height < 0) != (det < 0)) flip |= SDL_FLIP_VERTICAL;
+        double angle = std::atan2(-m.b, m.a) * 180.0 / 3.14159265358979323846;
+        SDL_FRect d{c.x - W / 2, c.y - H / 2, W, H};
+        SDL_Rect sr{static_cast<int>(std::lround(src.minX())), static_cast<int>(std::lround(src.minY())),
+                    static_cast<int>(std::lround(src.size.width)), static_cast<int>(std::lround(src.size.height))};
+        SDL_SetTextureColorMod(t.tex, mod.r, mod.g, mod.b);
+        SDL_SetTextureAlphaMod(t.tex, mod.a);
+        SDL_SetTextureBlendMode(t.tex, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        SDL_RenderCopyExF(sdl_, t.tex, &sr, &d, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
     float u0 = src.minX() / t.width, u1 = src.maxX() / t.width;
@@ -199,6 +228,53 @@ void Renderer::drawTriangles(const Affine& m, const Texture* t, const std::vecto
         SDL_SetTextureAlphaMod(tex, 255);
     }
     SDL_RenderGeometry(sdl_, tex, v.data(), static_cast<int>(v.size()), nullptr, 0);
+}
+
+bool Renderer::blitDirect(const Texture& t, int sx, int sy, int w, int h, int dx, int dy, Color4B mod) {
+    if (!headless_ || !surface_ || !t.pixels) return false;
+    SDL_Rect clip{0, 0, pw_, ph_};
+    SDL_Rect cr;
+    SDL_RenderGetClipRect(sdl_, &cr);
+    if (SDL_RenderIsClipEnabled(sdl_) && !SDL_IntersectRect(&clip, &cr, &clip)) return true;
+    // Source rectangle clipped to the texture, then the destination to the clip.
+    if (sx < 0) { dx -= sx; w += sx; sx = 0; }
+    if (sy < 0) { dy -= sy; h += sy; sy = 0; }
+    w = std::min(w, t.pixels->w - sx);
+    h = std::min(h, t.pixels->h - sy);
+    if (dx < clip.x) { sx += clip.x - dx; w -= clip.x - dx; dx = clip.x; }
+    if (dy < clip.y) { sy += clip.y - dy; h -= clip.y - dy; dy = clip.y; }
+    w = std::min(w, clip.x + clip.w - dx);
+    h = std::min(h, clip.y + clip.h - dy);
+    if (w <= 0 || h <= 0) return true;
+    const bool tint = mod.r != 255 || mod.g != 255 || mod.b != 255;
+    const uint32_t ma = mod.a;
+    auto* dbase = static_cast<uint8_t*>(surface_->pixels);
+    auto* sbase = static_cast<const uint8_t*>(t.pixels->pixels);
+    for (int y = 0; y < h; ++y) {
+        auto* d = reinterpret_cast<uint32_t*>(dbase + (dy + y) * surface_->pitch) + dx;
+        auto* s = reinterpret_cast<const uint32_t*>(sbase + (sy + y) * t.pixels->pitch) + sx;
+        for (int x = 0; x < w; ++x) {
+            uint32_t sp = s[x];
+            uint32_t a = sp >> 24;
+            if (ma != 255) a = (a * ma + 128) * 257 >> 16;
+            if (a == 0) continue;
+            if (tint) {
+                uint32_t r = (((sp >> 16) & 255) * mod.r + 128) * 257 >> 16;
+                uint32_t g = (((sp >> 8) & 255) * mod.g + 128) * 257 >> 16;
+                uint32_t b = ((sp & 255) * mod.b + 128) * 257 >> 16;
+                sp = (r << 16) | (g << 8) | b;
+            }
+            if (a == 255) {
+                d[x] = 0xff000000u | (sp & 0xffffff);
+                continue;
+            }
+            uint32_t dp = d[x], ia = 255 - a;
+            uint32_t rb = (((sp & 0xff00ff) * a + (dp & 0xff00ff) * ia + 0x800080) >> 8) & 0xff00ff;
+            uint32_t g = (((sp & 0x00ff00) * a + (dp & 0x00ff00) * ia + 0x008000) >> 8) & 0x00ff00;
+            d[x] = 0xff000000u | rb | g;
+        }
+    }
+    return true;
 }
 
 void Renderer::pushClip(const Rect& world) {
@@ -235,14 +311,41 @@ void Renderer::applyClip() {
     SDL_RenderSetClipRect(sdl_, &c);
 }
 
-TexturePtr Renderer::textureFromSurface(SDL_Surface* s) {
-    if (!sdl_ || !s) return nullptr;
+TexturePtr Renderer::textureFromSurface(SDL_Surface* src) {
+    if (!sdl_ || !src) return nullptr;
+    // The frame's own format blits several times faster than a converting one.
+    SDL_Surface* s = src->format->format == SDL_PIXELFORMAT_ARGB8888
+                         ? src
+                         : SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!s) return nullptr;
+    bool opaque = true;
+    if (SDL_ISPIXELFORMAT_ALPHA(src->format->format) || src->format->palette) {
+        SDL_LockSurface(s);
+        for (int y = 0; y < s->h && opaque; ++y) {
+            auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < s->w; ++x)
+                if ((row[x] >> 24) != 0xff) {
+                    opaque = false;
+                    break;
+                }
+        }
+        SDL_UnlockSurface(s);
+    }
     SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl_, s);
-    if (!tex) return nullptr;
+    int w = s->w, h = s->h;
+    SDL_Surface* copy = nullptr;
+    if (tex && headless_) copy = s != src ? s : SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
+    else if (s != src) SDL_FreeSurface(s);
+    if (!tex) {
+        if (s != src) SDL_FreeSurface(s);
+        return nullptr;
+    }
     auto t = std::make_shared<Texture>();
+    t->pixels = copy;
     t->tex = tex;
-    t->width = s->w;
-    t->height = s->h;
+    t->width = w;
+    t->height = h;
+    t->opaque = opaque;
     t->owner = alive_;
     return t;
 }

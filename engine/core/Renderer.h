@@ -20,6 +20,8 @@ namespace engine {
 struct Texture {
     SDL_Texture* tex = nullptr;
     int width = 0, height = 0;
+    bool opaque = false;       // no transparent pixel: drawn without blending when not faded
+    SDL_Surface* pixels = nullptr;  // headless: ARGB copy for the direct blitter
     std::weak_ptr<int> owner;  // expires when the renderer (and its textures) go
     bool valid() const { return tex && !owner.expired(); }
     ~Texture();
@@ -82,11 +84,12 @@ public:
 
 private:
     void applyClip();
+    // Headless fast path: unscaled, unrotated copy straight into the frame surface.
+    bool blitDirect(const Texture& t, int sx, int sy, int w, int h, int dx, int dy, Color4B mod);
     Vec2 toPixels(Vec2 design) const { return {design.x * scale_, (dh_ - design.y) * scale_}; }
 
     SDL_Renderer* sdl_ = nullptr;
     SDL_Surface* surface_ = nullptr;
-    SDL_Texture* target_ = nullptr;  // headless frame
     std::shared_ptr<int> alive_;
     bool headless_ = false;
     int pw_ = 0, ph_ = 0;

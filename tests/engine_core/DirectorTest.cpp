@@ -200,6 +200,10 @@ TEST_F(DirectorTest, HeadlessScreenshotShowsLayersSpritesAndMissingImagesAsBoxes
     missing->setContentSize({50, 50});
     missing->setPosition(300, 300);
     scene->addChild(missing);
+    auto turned = Node::create<Sprite>(red);  // 40x20 turned upright
+    turned->setRotation(90);
+    turned->setPosition(700, 500);
+    scene->addChild(turned);
     auto dark = Node::create<Sprite>(red);
     dark->setBrightness(0.5f);
     dark->setPosition(500, 100);
@@ -216,6 +220,10 @@ TEST_F(DirectorTest, HeadlessScreenshotShowsLayersSpritesAndMissingImagesAsBoxes
     EXPECT_GT(box.r, 100);  // a grey box, not the blue background
     EXPECT_EQ(box.r, box.b);
     EXPECT_NEAR(dk.r, 127, 2);
+    Png png(out);
+    EXPECT_EQ(png.at(700, 516).r, 255);
+    EXPECT_EQ(png.at(700, 484).r, 255);
+    EXPECT_EQ(png.at(716, 500).r, 0);
     EXPECT_TRUE(cap.contains("image not found: no/such/image.png"));
 }
 

@@ -1,0 +1,96 @@
+// One frame of a busy scene, and one frame of many timers and actions.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/base/Scheduler.h"
+#include "engine/core/Action.h"
+#include "engine/core/Director.h"
+#include "engine/core/Label.h"
+#include "engine/core/LayerColor.h"
+#include "engine/core/Sprite.h"
+
+using namespace engine;
+
+namespace {
+std::string writeImage(const std::string& name, int w, int h, uint32_t rgba) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, rgba >> 24, (rgba >> 16) & 255, (rgba >> 8) & 255, rgba & 255));
+    std::string p = (std::filesystem::temp_directory_path() / name).string();
+    IMG_SavePNG(s, p.c_str());
+    SDL_FreeSurface(s);
+    return p;
+}
+}  // namespace
+
+// 500 sprites (moving, so every frame redraws; one in ten rotated) and 100 labels,
+// headless at 1280x720: timers and actions of the frame plus the full redraw.
+static void BM_Frame500Sprites100Labels(benchmark::State& state) {
+    resetRuntime(true);
+    Director& d = director();
+    if (!d.initHeadless(1280, 720)) {
+        state.SkipWithError("no headless renderer");
+        return;
+    }
+    // Chip- and card-sized images: one opaque, two with translucent pixels.
+    std::vector<std::string> imgs = {writeImage("bench_a.png", 32, 32, 0xff8040ff),
+                                     writeImage("bench_b.png", 40, 24, 0x40c0ffc0),
+                                     writeImage("bench_c.png", 24, 40, 0xffffff80)};
+    auto scene = Node::create<Scene>();
+    scene->addChild(Node::create<LayerColor>(Color4B{10, 80, 40, 255}));
+    for (int i = 0; i < 500; ++i) {
+        auto s = Node::create<Sprite>(imgs[i % imgs.size()]);
+        s->setPosition(static_cast<float>((i * 37) % 1240 + 20), static_cast<float>((i * 53) % 680 + 20));
+        if (i % 10 == 0) s->setRotation(static_cast<float>(i % 90));
+        s->runAction(repeatForever(seq(moveBy(0.5, {10, 0}), moveBy(0.5, {-10, 0}))));
+        scene->addChild(s);
+    }
+    for (int i = 0; i < 100; ++i) {
+        auto l = Node::create<Label>("Chips " + std::to_string(i * 1000), "Arial", 20);
+        l->setPosition(static_cast<float>((i * 97) % 1200 + 40), static_cast<float>((i * 61) % 660 + 30));
+        scene->addChild(l);
+    }
+    d.runWithScene(scene);
+    d.frame(1.0 / 60);  // textures and label surfaces made once
+    for (auto _ : state) d.frame(1.0 / 60);
+    state.counters["draw_calls"] = static_cast<double>(d.renderer().drawCalls());
+    d.shutdown();
+}
+BENCHMARK(BM_Frame500Sprites100Labels)->Unit(benchmark::kMillisecond);
+
+// 5,000 node timers and 5,000 actions on 1,000 running nodes: one frame.
+static void BM_NodeTimersAndActions10k(benchmark::State& state) {
+    resetRuntime(true);
+    auto root = Node::create();
+    root->enterTree();
+    long fired = 0;
+    for (int i = 0; i < 1000; ++i) {
+        auto n = Node::create();
+        root->addChild(n);
+        for (int k = 0; k < 5; ++k) {
+            n->schedule([&fired](double) { ++fired; }, 0.05 * (k + 1));
+            n->runAction(repeatForever(seq(moveBy(0.3 + 0.1 * k, {1, 0}), callFunc([&fired] { ++fired; }))));
+        }
+    }
+    for (auto _ : state) scheduler().advance(1.0 / 60);
+    benchmark::DoNotOptimize(fired);
+    root->exitTree();
+    root->cleanup();
+}
+BENCHMARK(BM_NodeTimersAndActions10k)->Unit(benchmark::kMicrosecond);
+
+// 10,000 global repeating timers with spread intervals: one frame (about 300 fire).
+static void BM_GlobalTimers10k(benchmark::State& state) {
+    resetRuntime(true);
+    long fired = 0;
+    for (int i = 0; i < 10000; ++i) scheduler().scheduleRepeat(0.1 + (i % 90) * 0.01, [&fired] { ++fired; });
+    for (auto _ : state) scheduler().advance(1.0 / 60);
+    benchmark::DoNotOptimize(fired);
+    scheduler().cancelAll();
+}
+BENCHMARK(BM_GlobalTimers10k)->Unit(benchmark::kMicrosecond);
