@@ -19,8 +19,9 @@
 namespace engine {
 
 Director& director() {
-    static Director d;
-    return d;
+    // Never destroyed: nodes released during exit still reach it; main shuts it down.
+    static Director* d = new Director;
+    return *d;
 }
 
 Director::Director() = default;
@@ -56,7 +57,7 @@ bool Director::init(const AppOptions& opts) {
         window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) {
-            log("window failed: ", SDL_GetError());
+            log("window failed: ", SDL_GetError(), " (without a display, run with --headless)");
             return false;
         }
         if (!renderer_.initWindow(window_)) return false;

@@ -415,8 +415,9 @@ void Node::stepFrame(double dt) {
         if (!actions_[i]) continue;
         Action* a = actions_[i].get();
         ActionPtr keep = actions_[i];
-        a->step(dt);
-        if (a->isDone()) {
+        // An action that throws is logged and dropped; the others go on.
+        bool ok = guarded("action", [a, dt] { a->step(dt); });
+        if (!ok || a->isDone()) {
             a->stop();
             if (i < actions_.size() && actions_[i].get() == a) actions_[i] = nullptr;
         }

@@ -9,8 +9,9 @@
 namespace engine {
 
 TouchDispatcher& touchDispatcher() {
-    static TouchDispatcher d;
-    return d;
+    // Never destroyed: nodes released during exit still unregister safely.
+    static TouchDispatcher* d = new TouchDispatcher;
+    return *d;
 }
 
 void TouchDispatcher::addListener(const TouchListenerPtr& l, Node* node) {

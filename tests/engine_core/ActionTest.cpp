@@ -256,3 +256,28 @@ TEST_F(ActionTest, GlobalTimersSurviveNodesAndRuntimeRebuildsKeepActionsMoving) 
     advance(0.3);
     EXPECT_EQ(m->getPositionX(), 2);
 }
+
+namespace {
+// An action whose step fails: the frame goes on without it.
+class Faulty : public engine::Action {
+public:
+    Faulty() { duration_ = 1; }
+    void update(double) override { throw std::runtime_error("faulty action"); }
+    engine::ActionPtr clone() const override { return std::make_shared<Faulty>(); }
+};
+}  // namespace
+
+TEST_F(ActionTest, AThrowingActionIsDroppedAndItsNodeKeepsWorking) {
+    auto n = Node::create();
+    root->addChild(n);
+    n->runAction(std::make_shared<Faulty>());
+    auto move = n->runAction(moveTo(0.1, {3, 3}));
+    advance(0.2);
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(n->getPositionX(), 3);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+    int later = 0;
+    n->runAction(callFunc([&] { ++later; }));
+    advance(0.1);
+    EXPECT_EQ(later, 1);
+}
