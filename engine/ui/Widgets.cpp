@@ -12,19 +12,24 @@ namespace engine {
 
 namespace {
 
-// Loads `file` into the slot's sprite (made on first use) under `parent`.
-void loadSlot(Node* parent, ImageSlot& slot, const std::string& file, int z) {
-    slot.file = file;
-    if (file.empty()) {
-        if (slot.sprite) slot.sprite->setVisible(false);
-        return;
-    }
+// Puts the slot's file into its sprite (made on first use) under `parent`.
+void ensureSlot(Node* parent, ImageSlot& slot) {
+    if (slot.file.empty() || slot.loaded == slot.file) return;
     if (!slot.sprite) {
         slot.sprite = std::make_shared<Sprite>();
         slot.sprite->setAnchorPoint({0, 0});
-        parent->addChild(slot.sprite, z);
+        parent->addChild(slot.sprite, slot.z);
     }
-    slot.sprite->setTexture(file);
+    slot.sprite->setTexture(slot.file);
+    slot.loaded = slot.file;
+}
+
+// Sets the slot's file; a lazy slot loads it only when first shown.
+void loadSlot(Node* parent, ImageSlot& slot, const std::string& file, int z, bool lazy = false) {
+    slot.file = file;
+    slot.z = z;
+    if (slot.sprite && slot.loaded != file) slot.sprite->setVisible(false);
+    if (!lazy) ensureSlot(parent, slot);
 }
 
 void fitSlot(ImageSlot& slot, Size s, bool scale9, const float* caps) {
@@ -101,11 +106,11 @@ void Button::loadTextureNormal(const std::string& f) {
     refresh();
 }
 void Button::loadTexturePressed(const std::string& f) {
-    loadSlot(this, pressed_, f, -2);
+    loadSlot(this, pressed_, f, -2, true);
     refresh();
 }
 void Button::loadTextureDisabled(const std::string& f) {
-    loadSlot(this, disabled_, f, -1);
+    loadSlot(this, disabled_, f, -1, true);
     refresh();
 }
 
@@ -151,13 +156,14 @@ void Button::onLookChanged() { refresh(); }
 
 void Button::refresh() {
     Size s = getContentSize();
-    fitSlot(normal_, s, scale9_, caps_);
-    fitSlot(pressed_, s, scale9_, caps_);
-    fitSlot(disabled_, s, scale9_, caps_);
     state_ = !enabled_ ? 2 : highlighted_ ? 1 : 0;
     ImageSlot* shown = &normal_;
     if (state_ == 1 && !pressed_.file.empty()) shown = &pressed_;
     if (state_ == 2 && !disabled_.file.empty()) shown = &disabled_;
+    ensureSlot(this, *shown);
+    fitSlot(normal_, s, scale9_, caps_);
+    fitSlot(pressed_, s, scale9_, caps_);
+    fitSlot(disabled_, s, scale9_, caps_);
     for (ImageSlot* slot : {&normal_, &pressed_, &disabled_})
         if (slot->sprite) slot->sprite->setVisible(slot == shown && !slot->file.empty());
     // Without a disabled image a disabled button is drawn darker.
@@ -178,10 +184,10 @@ void CheckBox::loadTextures(const std::string& background, const std::string& ba
                             const std::string& cross, const std::string& backgroundDisabled,
                             const std::string& crossDisabled) {
     loadSlot(this, bg_, background, -5);
-    loadSlot(this, bgSel_, backgroundSelected, -4);
-    loadSlot(this, bgDis_, backgroundDisabled, -3);
-    loadSlot(this, cross_, cross, -2);
-    loadSlot(this, crossDis_, crossDisabled, -1);
+    loadSlot(this, bgSel_, backgroundSelected, -4, true);
+    loadSlot(this, bgDis_, backgroundDisabled, -3, true);
+    loadSlot(this, cross_, cross, -2, true);
+    loadSlot(this, crossDis_, crossDisabled, -1, true);
     adoptSize(*this, bg_);
     refresh();
 }
@@ -208,10 +214,11 @@ void CheckBox::onLookChanged() { refresh(); }
 
 void CheckBox::refresh() {
     Size s = getContentSize();
-    for (ImageSlot* slot : {&bg_, &bgSel_, &bgDis_, &cross_, &crossDis_}) fitSlot(*slot, s, false, nullptr);
     bool dis = !enabled_;
-    auto show = [](ImageSlot& slot, bool on) {
-        if (slot.sprite) slot.sprite->setVisible(on && !slot.file.empty());
+    auto show = [this, s](ImageSlot& slot, bool on) {
+        if (on) ensureSlot(this, slot);
+        fitSlot(slot, s, false, nullptr);
+        if (slot.sprite) slot.sprite->setVisible(on && !slot.file.empty() && slot.loaded == slot.file);
     };
     bool selBg = (highlighted_ || selected_) && !bgSel_.file.empty() && !dis;
     bool disBg = dis && !bgDis_.file.empty();
@@ -240,10 +247,8 @@ void Slider::loadProgressBarTexture(const std::string& f) {
 void Slider::loadSlidBallTextures(const std::string& normal, const std::string& pressed,
                                   const std::string& disabled) {
     loadSlot(this, ball_, normal, 1);
-    loadSlot(this, ballPressed_, pressed, 2);
-    loadSlot(this, ballDisabled_, disabled, 3);
-    for (ImageSlot* s : {&ball_, &ballPressed_, &ballDisabled_})
-        if (s->sprite) s->sprite->setAnchorPoint({0.5f, 0.5f});
+    loadSlot(this, ballPressed_, pressed, 2, true);
+    loadSlot(this, ballDisabled_, disabled, 3, true);
     layoutParts();
 }
 
@@ -329,10 +334,12 @@ void Slider::layoutParts() {
     ImageSlot* shown = &ball_;
     if (highlighted_ && !ballPressed_.file.empty()) shown = &ballPressed_;
     if (dis && !ballDisabled_.file.empty()) shown = &ballDisabled_;
+    ensureSlot(this, *shown);
     for (ImageSlot* b : {&ball_, &ballPressed_, &ballDisabled_}) {
         if (!b->sprite) continue;
+        b->sprite->setAnchorPoint({0.5f, 0.5f});
         b->sprite->setPosition(ballPos);
-        b->sprite->setVisible(b == shown && !b->file.empty());
+        b->sprite->setVisible(b == shown && !b->file.empty() && b->loaded == b->file);
     }
     markDirty();
 }

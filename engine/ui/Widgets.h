@@ -12,9 +12,12 @@
 namespace engine {
 
 // Shared by the image-backed widgets: a sprite stretched over the widget.
+// Looks that are not shown yet (pressed, disabled, checked) load when first shown.
 struct ImageSlot {
     std::string file;
     std::shared_ptr<Sprite> sprite;
+    int z = 0;
+    std::string loaded;  // the file the sprite holds
 };
 
 // Push button: normal, pressed and disabled images (a missing pressed or

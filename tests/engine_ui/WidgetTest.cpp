@@ -53,6 +53,23 @@ TEST_F(ButtonTest, ReleasedOutsideDoesNotClick) {
     EXPECT_EQ(seen.events.back(), Widget::TouchEventType::Canceled);
 }
 
+// The look shown is the sprite of the state's image (the pressed one loads on first press).
+TEST_F(ButtonTest, ShowsThePressedImageWhileHeld) {
+    auto shownFile = [&] {
+        std::string f;
+        for (auto& c : ok->getChildren())
+            if (auto* sp = dynamic_cast<Sprite*>(c.get()); sp && sp->isVisible()) f = sp->getFile();
+        return f;
+    };
+    EXPECT_EQ(shownFile(), "ui/button_normal.png");
+    director().touchBegan(centre(*ok));
+    EXPECT_EQ(shownFile(), "ui/button_pressed.png");
+    director().touchEnded(centre(*ok));
+    EXPECT_EQ(shownFile(), "ui/button_normal.png");
+    ok->setEnabled(false);
+    EXPECT_EQ(shownFile(), "ui/button_disabled.png");
+}
+
 TEST_F(ButtonTest, MovedOffAndBackStillClicks) {
     Vec2 inside = centre(*ok);
     director().touchBegan(inside);
