@@ -17,6 +17,19 @@ TEST_F(UiTest, SampleLayoutScreenshot) {
     director().typeText("Budi");
     root->findAs<ListView>("roomList")->scrollToOffset({0, 20});
     root->findAs<ScrollView>("chipScroll")->scrollToOffset({40, 60});
+    // The two animation players beside the widgets, held on a frame.
+    auto blink = FrameAnimation::create("gaf/blink.gaf");
+    blink->setPosition(150, 70);
+    scene->addChild(blink);
+    blink->gotoAndStop(2);
+    ASSERT_TRUE(ArmatureDataManager::instance().addArmatureFileInfo(
+        "animation/other/singlecoin/singlecoin.ExportJson"));
+    auto coin = Armature::create("singlecoin");
+    coin->setScale(3);
+    coin->setPosition(300, 40);
+    scene->addChild(coin);
+    coin->getAnimation()->play("fall");
+    coin->getAnimation()->gotoAndPause(12);
     advance(0.1);
     std::string path = std::string(CLIENT_BINARY_DIR) + "/engine_ui_sample.png";
     std::filesystem::remove(path);
