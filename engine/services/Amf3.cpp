@@ -1,5 +1,6 @@
 #include "engine/services/Amf3.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -199,7 +200,8 @@ class Decoder {
 public:
     Decoder(std::string_view in, Tables& t)
         : p_(reinterpret_cast<const uint8_t*>(in.data())), begin_(p_), end_(p_ + in.size()),
-          strings_(t.strings), traits_(t.traits), objects_(t.objects), graveyard_(t.graveyard) {}
+          strings_(t.strings), traits_(t.traits), objects_(t.objects), graveyard_(t.graveyard),
+          maxNodes_(std::min(kMaxNodes, 1024 + 8 * in.size())) {}
 
     bool run(Value& out) {
         try {
@@ -223,7 +225,7 @@ private:
     }
     void node(size_t n = 1) {
         nodes_ += n;
-        if (nodes_ > kMaxNodes) fail("too many values");
+        if (nodes_ > maxNodes_) fail("too many values");
     }
     uint32_t u29() {
         uint32_t v = 0;
@@ -265,16 +267,21 @@ private:
     }
     // A key may come twice; the displaced value is kept alive because a reference
     // may point into it.
-    void put(Value::object_t& obj, std::string_view key, Value&& v) {
-        // Keys usually come in order (our own encoder sends them sorted), so the
-        // end is the right hint; try_emplace leaves v alone when the key exists.
+    // The member slot for key, ready to be decoded into in place. Keys usually come
+    // in order (our own encoder sends them sorted), so the end is the right hint.
+    // A key may come twice: the last wins, and the displaced value is kept alive
+    // because a reference may point into it.
+    Value& slot(Value::object_t& obj, std::string_view key) {
         const size_t before = obj.size();
-        auto it = obj.try_emplace(obj.end(), std::string(key), std::move(v));
+        auto it = obj.try_emplace(obj.end(), std::string(key));
         if (obj.size() == before) {
             graveyard_.push_back(std::move(it->second));
-            it->second = std::move(v);
+            it->second = nullptr;
         }
+        return it->second;
     }
+    void put(Value::object_t& obj, std::string_view key, Value&& v) { slot(obj, key) = std::move(v); }
+
     // Reference to an entry of the object table: copies the finished value.
     bool objectRef(uint32_t h, Value& out) {
         if (h & 1) return false;
@@ -391,15 +398,11 @@ private:
         objects_[idx].kind = ObjRef::kObj;
         auto& obj = out.get_ref<Value::object_t&>();
         while (!key.empty()) {
-            Value v;
-            value(v, depth + 1);
-            put(obj, key, std::move(v));
+            value(slot(obj, key), depth + 1);
             key = str();
         }
         for (uint32_t i = 0; i < count; ++i) {
-            Value v;
-            value(v, depth + 1);
-            put(obj, std::to_string(i), std::move(v));
+            value(slot(obj, std::to_string(i)), depth + 1);
         }
         endRef(idx, &obj);
     }
@@ -454,15 +457,11 @@ private:
         out = Value::object();
         auto& obj = out.get_ref<Value::object_t&>();
         for (std::string_view name : sealed) {
-            Value v;
-            value(v, depth + 1);
-            put(obj, name, std::move(v));
+            value(slot(obj, name), depth + 1);
         }
         if (dynamic) {
             for (std::string_view key = str(); !key.empty(); key = str()) {
-                Value v;
-                value(v, depth + 1);
-                put(obj, key, std::move(v));
+                value(slot(obj, key), depth + 1);
             }
         }
         endRef(idx, &obj);
@@ -540,6 +539,7 @@ private:
     std::deque<Traits>& traits_;
     std::vector<ObjRef>& objects_;
     std::vector<Value>& graveyard_;
+    const size_t maxNodes_;
 };
 
 }  // namespace

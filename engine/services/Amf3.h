@@ -9,8 +9,9 @@
 // arrays, dictionaries -> JSON object keyed by the key's text. References to strings,
 // traits and objects are resolved; a reference to an object still being decoded
 // (a cycle) is an error. The decoder never reads past the input, limits nesting to
-// kMaxDepth and the number of values it builds to kMaxNodes (references copy values,
-// so a few bytes could otherwise ask for a huge tree).
+// kMaxDepth and the number of values it builds to 8 per input byte (plus 1024), at
+// most kMaxNodes: references copy values, so a few bytes could otherwise ask for a
+// huge tree.
 //
 // An empty input decodes as null (a message sent without a record).
 //
