@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -403,6 +404,25 @@ TEST_F(TestServerTest, MalformedFramesCloseTheConnectionOnly) {
     auto res = post("access_token", {{"token", "t"}});
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
+}
+
+// Random frames with a plausible header and a random body, after a good LOGIN:
+// whatever the decoder makes of them, the server keeps serving.
+TEST_F(TestServerTest, RandomBodiesNeverStopTheServer) {
+    std::mt19937 rng(12345);
+    for (int round = 0; round < 40; ++round) {
+        FrameClient c(round % 2 ? ports_.table : ports_.msg);
+        login(c);
+        for (int i = 0; i < 10; ++i) {
+            std::string body(rng() % 64, '\0');
+            for (char& b : body) b = static_cast<char>(rng());
+            c.sendRaw(engine::frame::encode(static_cast<uint16_t>(rng() % 600), body));
+        }
+    }
+    FrameClient ok(ports_.msg);
+    login(ok);
+    EXPECT_TRUE(ok.waitFor(4));
+    EXPECT_TRUE(server_->running());
 }
 
 TEST_F(TestServerTest, FrameSplitAtEveryByteIsReassembled) {
