@@ -468,7 +468,7 @@ size_t ListView::itemIndexFor(Widget* sender) const {
 
 void ListView::select(size_t index) {
     selected_ = static_cast<long>(index);
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     if (itemCb_) itemCb_(this, EventType::SelectedItemEnd);
 }
 
@@ -559,7 +559,7 @@ void PageView::scrollToPage(size_t index, float time) {
     current_ = static_cast<long>(index);
     startAutoScroll({-getContentSize().width * static_cast<float>(index), 0}, time);
     if (before != current_) {
-        auto keep = shared_from_this();
+        auto keep = weak_from_this().lock();
         if (pageCb_) pageCb_(this, EventType::TurningPage);
     }
 }

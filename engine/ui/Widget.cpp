@@ -113,7 +113,7 @@ bool Widget::onTouchBegan(const Touch& t) {
     setHighlighted(true);
     propagateToScrollParent(TouchEventType::Began, t);
     // The callback may disable or remove the widget; this frame's state stays.
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     fireTouch(TouchEventType::Began);
     return true;
 }
@@ -123,7 +123,7 @@ void Widget::onTouchMoved(const Touch& t) {
     movePos_ = t.location;
     propagateToScrollParent(TouchEventType::Moved, t);
     if (!stolen_) setHighlighted(enabled_ && hitTestInTree(t.location));
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     fireTouch(TouchEventType::Moved);
 }
 
@@ -131,7 +131,7 @@ void Widget::onTouchEnded(const Touch& t) {
     if (!pressed_) return;
     pressed_ = false;
     endPos_ = t.location;
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     propagateToScrollParent(TouchEventType::Ended, t);
     bool inside = !stolen_ && enabled_ && hitTestInTree(t.location);
     setHighlighted(false);
@@ -148,7 +148,7 @@ void Widget::onTouchEnded(const Touch& t) {
 void Widget::onTouchCancelled(const Touch& t) {
     if (!pressed_) return;
     pressed_ = false;
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     propagateToScrollParent(TouchEventType::Canceled, t);
     setHighlighted(false);
     fireTouch(TouchEventType::Canceled);

@@ -206,7 +206,7 @@ void CheckBox::setContentSize(Size s) {
 void CheckBox::onReleasedInside() {
     selected_ = !selected_;
     refresh();
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     if (cb_) cb_(this, selected_ ? EventType::Selected : EventType::Unselected);
 }
 
@@ -274,7 +274,7 @@ void Slider::setPercentInternal(float p) {
 }
 
 void Slider::emit(EventType t) {
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     if (cb_) cb_(this, t);
 }
 
@@ -427,14 +427,14 @@ std::string TextField::displayedText() const {
 }
 
 void TextField::emit(EventType t) {
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     if (cb_) cb_(this, t);
 }
 
 void TextField::attachWithIME() {
     if (!acceptsTextInput()) return;
     if (director().getTextFocus().get() != this)
-        director().setTextFocus(shared_from_this());
+        if (auto self = weak_from_this().lock()) director().setTextFocus(self);
     if (!focused_) setInputFocus(true);
 }
 
