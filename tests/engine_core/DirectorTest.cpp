@@ -227,6 +227,38 @@ TEST_F(DirectorTest, HeadlessScreenshotShowsLayersSpritesAndMissingImagesAsBoxes
     EXPECT_TRUE(cap.contains("image not found: no/such/image.png"));
 }
 
+TEST_F(DirectorTest, RotationTurnsClockwiseOnEveryDrawingPath) {
+    // Left half red, right half green.
+    SDL_Surface* img = SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(img, nullptr, SDL_MapRGBA(img->format, 255, 0, 0, 255));
+    SDL_Rect right{20, 0, 20, 20};
+    SDL_FillRect(img, &right, SDL_MapRGBA(img->format, 0, 255, 0, 255));
+    std::string path = tmpPath("halves.png");
+    IMG_SavePNG(img, path.c_str());
+    SDL_FreeSurface(img);
+
+    auto scene = Node::create<Scene>();
+    auto upright = Node::create<Sprite>(path);  // rotated copy
+    upright->setRotation(90);
+    upright->setPosition(300, 300);
+    scene->addChild(upright);
+    auto parent = Node::create();  // a stretched parent skews the child: triangles
+    parent->setScale(2, 1);
+    parent->setPosition(600, 400);
+    auto skewed = Node::create<Sprite>(path);
+    skewed->setRotation(45);
+    parent->addChild(skewed);
+    scene->addChild(parent);
+    director().runWithScene(scene);
+    std::string out = tmpPath("rotation.png");
+    ASSERT_TRUE(director().screenshot(out));
+    Png png(out);
+    EXPECT_EQ(png.at(300, 290).g, 255);  // the right half now points down
+    EXPECT_EQ(png.at(300, 310).r, 255);
+    EXPECT_EQ(png.at(614, 393).g, 255);
+    EXPECT_EQ(png.at(586, 407).r, 255);
+}
+
 TEST_F(DirectorTest, NineSliceClippingAndProgress) {
     std::string white = writePng("white.png", 30, 30, {255, 255, 255, 255});
     auto scene = Node::create<Scene>();
