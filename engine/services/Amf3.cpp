@@ -179,6 +179,7 @@ struct ObjRef {
     double num = 0;
     std::string_view text;
     size_t nodes = 0;  // values built for it (the cost of copying it)
+    size_t bytes = 0;  // text and binary bytes in it
 };
 
 // Reference tables, kept between decodes so their storage is reused.
@@ -201,7 +202,8 @@ public:
     Decoder(std::string_view in, Tables& t)
         : p_(reinterpret_cast<const uint8_t*>(in.data())), begin_(p_), end_(p_ + in.size()),
           strings_(t.strings), traits_(t.traits), objects_(t.objects), graveyard_(t.graveyard),
-          maxNodes_(std::min(kMaxNodes, 1024 + 8 * in.size())) {}
+          maxNodes_(std::min(kMaxNodes, 1024 + 8 * in.size())),
+          maxBytes_(std::min(kMaxBytes, (size_t(1) << 20) + 16 * in.size())) {}
 
     bool run(Value& out) {
         try {
@@ -222,6 +224,12 @@ private:
     uint8_t byte() {
         if (p_ >= end_) fail("truncated input");
         return *p_++;
+    }
+    // Text and binary bytes materialised; references copy them, so they are
+    // budgeted like the values.
+    void charge(size_t n) {
+        bytes_ += n;
+        if (bytes_ > maxBytes_) fail("too much data");
     }
     void node(size_t n = 1) {
         nodes_ += n;
@@ -272,6 +280,7 @@ private:
     // A key may come twice: the last wins, and the displaced value is kept alive
     // because a reference may point into it.
     Value& slot(Value::object_t& obj, std::string_view key) {
+        charge(key.size());
         const size_t before = obj.size();
         auto it = obj.try_emplace(obj.end(), std::string(key));
         if (obj.size() == before) {
@@ -290,6 +299,7 @@ private:
         const ObjRef& r = objects_[idx];
         if (!r.complete) fail("cyclic reference");
         node(r.nodes);
+        charge(r.bytes);
         switch (r.kind) {
         case ObjRef::kObj: out = *static_cast<const Value::object_t*>(r.ptr); break;
         case ObjRef::kArr: out = *static_cast<const Value::array_t*>(r.ptr); break;
@@ -303,6 +313,7 @@ private:
         ObjRef r;
         r.kind = kind;
         r.nodes = nodes_;
+        r.bytes = bytes_;
         objects_.push_back(r);
         return objects_.size() - 1;
     }
@@ -311,6 +322,7 @@ private:
         r.ptr = ptr;
         r.complete = true;
         r.nodes = nodes_ - r.nodes + 1;
+        r.bytes = bytes_ - r.bytes;
     }
 
     void value(Value& out, int depth) {
@@ -332,13 +344,16 @@ private:
         case kXml:
         case kXmlDoc: {
             if (m == kString) {
-                out = std::string(str());
+                std::string_view t = str();
+                charge(t.size());
+                out = std::string(t);
                 return;
             }
             uint32_t h = u29();
             if (objectRef(h, out)) return;
             size_t idx = beginRef(ObjRef::kStr);
             std::string_view s = bytesView(h >> 1);
+            charge(s.size());
             objects_[idx].text = s;
             endRef(idx, nullptr);
             out = std::string(s);
@@ -361,6 +376,7 @@ private:
             if (objectRef(h, out)) return;
             size_t idx = beginRef(ObjRef::kBin);
             std::string_view b = bytesView(h >> 1);
+            charge(b.size());
             out = Value::binary(Value::binary_t::container_type(b.begin(), b.end()));
             endRef(idx, &out.get_binary());
             return;
@@ -540,6 +556,8 @@ private:
     std::vector<ObjRef>& objects_;
     std::vector<Value>& graveyard_;
     const size_t maxNodes_;
+    const size_t maxBytes_;
+    size_t bytes_ = 0;
 };
 
 }  // namespace

@@ -10,8 +10,8 @@
 // traits and objects are resolved; a reference to an object still being decoded
 // (a cycle) is an error. The decoder never reads past the input, limits nesting to
 // kMaxDepth and the number of values it builds to 8 per input byte (plus 1024), at
-// most kMaxNodes: references copy values, so a few bytes could otherwise ask for a
-// huge tree.
+// most kMaxNodes, and the text it builds likewise (kMaxBytes): references copy
+// values, so a few bytes could otherwise ask for a huge tree.
 //
 // An empty input decodes as null (a message sent without a record).
 //
@@ -30,6 +30,8 @@ namespace amf3 {
 
 constexpr int kMaxDepth = 64;
 constexpr size_t kMaxNodes = 2'000'000;
+// Text and binary bytes built: 16 per input byte plus 1 MiB, at most this.
+constexpr size_t kMaxBytes = size_t(256) << 20;
 
 struct Amf3Result {
     bool ok = false;

@@ -247,4 +247,14 @@ TEST(Amf3, ReferenceBombIsRefusedNotExpanded) {
     auto r = amf3::decode(s);
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find("too many"), std::string::npos) << r.error;
+
+    // One long text referenced thousands of times.
+    const int refs = 5000;
+    std::string t = bytes({0x09, 0xCE, 0x13, 0x01});  // dense count 5001
+    t += bytes({0x06, 0x80 | ((10000 << 1 | 1) >> 14), 0x80 | (((10000 << 1 | 1) >> 7) & 0x7F), (10000 << 1 | 1) & 0x7F});
+    t += std::string(10000, 'x');
+    for (int i = 0; i < refs; ++i) t += bytes({0x06, 0x00});
+    auto big = amf3::decode(t);
+    EXPECT_FALSE(big.ok);
+    EXPECT_NE(big.error.find("too much"), std::string::npos) << big.error;
 }
