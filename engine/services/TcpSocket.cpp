@@ -91,6 +91,8 @@ void reapParked() {
     }
 }
 
+constexpr size_t kMaxReadPerCall = 16 * 1024 * 1024;
+
 class PosixTcpSocket;
 std::set<PosixTcpSocket*>& live() {
     static std::set<PosixTcpSocket*> s;
@@ -162,6 +164,9 @@ public:
             ssize_t n = ::recv(fd_, buf, sizeof buf, MSG_DONTWAIT);
             if (n > 0) {
                 r.bytes.append(buf, size_t(n));
+                // A peer that sends as fast as we read must not keep one call
+                // going for ever; the rest comes with the next read.
+                if (r.bytes.size() >= kMaxReadPerCall) break;
                 continue;
             }
             if (n == 0) {

@@ -40,7 +40,7 @@ public:
     // its progress. Another address drops the current connection and starts anew.
     // IPv4 and IPv6 (each resolved address is tried in turn).
     virtual ConnectStatus connect(const std::string& host, int port) = 0;
-    // All bytes waiting now, without blocking.
+    // All bytes waiting now (at most 16 MiB per call), without blocking.
     virtual ReadResult read() = 0;
     // Queues bytes and writes what the kernel takes now; the rest goes out on later
     // calls or on pumpTcpSockets(). False (nothing queued) when not connected.
