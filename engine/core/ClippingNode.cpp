@@ -2,6 +2,10 @@
 
 #include "engine/core/Renderer.h"
 
+#include <SDL.h>
+
+#include <algorithm>
+
 namespace engine {
 namespace {
 Rect subtreeBox(const Node& n, const Affine& world) {
@@ -20,15 +24,52 @@ Rect ClippingNode::clipRect() const {
 
 void ClippingNode::visit(Renderer& r, const Affine& parentWorld, uint8_t parentOpacity) {
     if (!isVisible()) return;
-    if (!stencil_ || inverted_) {
-        // Without a stencil nothing is drawn; inverted clipping is not narrowed here.
-        if (inverted_) Node::visit(r, parentWorld, parentOpacity);
+    if (!stencil_) return;  // nothing to show through
+    Affine world = visitTransform(parentWorld);
+    Affine stencilWorld = world.concat(stencil_->nodeToParentTransform());
+    Rect box = subtreeBox(*stencil_, stencilWorld);
+    const bool alphaTest = alphaThreshold_ < 1.0f;
+    if (!alphaTest && !inverted_) {
+        // Without an alpha test the stencil is its whole rectangle.
+        r.pushClip(box);
+        Node::visit(r, parentWorld, parentOpacity);
+        r.popClip();
         return;
     }
-    Affine world = visitTransform(parentWorld);
-    r.pushClip(subtreeBox(*stencil_, world.concat(stencil_->nodeToParentTransform())));
+    // Per pixel: draw the children and the stencil into layers and keep the
+    // children's pixels where the stencil is (or is not, inverted).
+    int x, y, w, h;
+    bool ok = inverted_ ? r.pixelRect(Rect(-1e6f, -1e6f, 2e6f, 2e6f), x, y, w, h) : r.pixelRect(box, x, y, w, h);
+    if (!ok || !r.beginLayer(x, y, w, h)) return;
     Node::visit(r, parentWorld, parentOpacity);
-    r.popClip();
+    SDL_Surface* content = r.endLayer();
+    SDL_Surface* mask = nullptr;
+    if (alphaTest && r.beginLayer(x, y, w, h)) {
+        stencil_->visit(r, world, 255);
+        mask = r.endLayer();
+    }
+    int bx = 0, by = 0, bw = 0, bh = 0;
+    bool inBox = r.pixelRect(box, bx, by, bw, bh);
+    if (content) {
+        const uint32_t limit = static_cast<uint32_t>(std::max(0.0f, alphaThreshold_) * 255.0f);
+        for (int py = 0; py < content->h; ++py) {
+            auto* c = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(content->pixels) + py * content->pitch);
+            const uint32_t* m =
+                mask ? reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(mask->pixels) + py * mask->pitch)
+                     : nullptr;
+            for (int px = 0; px < content->w; ++px) {
+                bool inside;
+                if (m)
+                    inside = (m[px] >> 24) > limit;
+                else
+                    inside = inBox && x + px >= bx && x + px < bx + bw && y + py >= by && y + py < by + bh;
+                if (inside == inverted_) c[px] = 0;
+            }
+        }
+        r.drawLayer(content, x, y);
+        SDL_FreeSurface(content);
+    }
+    if (mask) SDL_FreeSurface(mask);
 }
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
-// Draws its children only where the stencil is. The stencil's area is its world
-// bounding box (with its children); pixels of a sprite stencil below the alpha
-// threshold are not tested one by one.
+// Draws its children only where the stencil is. With the alpha threshold at 1
+// (no alpha test) the stencil's area is its world bounding box with its
+// children; below 1 only stencil pixels with more alpha than the threshold count.
 #include "engine/core/Node.h"
 
 namespace engine {
@@ -14,7 +14,7 @@ public:
     NodePtr getStencil() const { return stencil_; }
     void setAlphaThreshold(float t) { alphaThreshold_ = t; }
     float getAlphaThreshold() const { return alphaThreshold_; }
-    // Inverted: children are drawn outside the stencil (not clipped here).
+    // Inverted: children are drawn only outside the stencil.
     void setInverted(bool inv) { inverted_ = inv; }
     bool isInverted() const { return inverted_; }
     // The clip area in world space for the current transforms.

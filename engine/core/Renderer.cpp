@@ -116,10 +116,15 @@ void Renderer::setViewport(int pixelW, int pixelH, float designW, float designH)
     dw_ = designW;
     dh_ = designH;
     scale_ = designW > 0 ? pixelW / designW : 1;
+    if (layers_.empty()) {
+        cullW_ = pixelW;
+        cullH_ = pixelH;
+    }
 }
 
 void Renderer::clear(Color4B c) {
     if (!sdl_) return;
+    while (!layers_.empty()) SDL_FreeSurface(endLayer());
     clips_.clear();
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
@@ -137,7 +142,7 @@ void Renderer::fillRect(const Affine& m, float w, float h, Color4B c) {
     if (m.b == 0 && m.c == 0) {
         Vec2 p0 = toPixels(m.apply({0, 0})), p1 = toPixels(m.apply({w, h}));
         SDL_FRect r{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
-        if (r.x >= pw_ || r.y >= ph_ || r.x + r.w <= 0 || r.y + r.h <= 0) return;
+        if (r.x >= cullW_ || r.y >= cullH_ || r.x + r.w <= 0 || r.y + r.h <= 0) return;
         SDL_SetRenderDrawBlendMode(sdl_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(sdl_, &r);
@@ -159,7 +164,7 @@ void Renderer::drawTexture(const Affine& m, const Texture& t, const Rect& src, c
         if (p1.x < p0.x) flip |= SDL_FLIP_HORIZONTAL;
         if (p1.y > p0.y) flip |= SDL_FLIP_VERTICAL;  // y grows down in pixels
         SDL_FRect d{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
-        if (d.x >= pw_ || d.y >= ph_ || d.x + d.w <= 0 || d.y + d.h <= 0) return;  // off screen
+        if (d.x >= cullW_ || d.y >= cullH_ || d.x + d.w <= 0 || d.y + d.h <= 0) return;  // off screen
         SDL_Rect s{static_cast<int>(std::lround(src.minX())), static_cast<int>(std::lround(src.minY())),
                    static_cast<int>(std::lround(src.size.width)), static_cast<int>(std::lround(src.size.height))};
         if (!additive && flip == SDL_FLIP_NONE && t.pixels && std::fabs(d.w - s.w) < 0.5f &&
@@ -185,7 +190,7 @@ void Renderer::drawTexture(const Affine& m, const Texture& t, const Rect& src, c
         Vec2 c = toPixels(m.apply({dst.midX(), dst.midY()}));
         float W = std::fabs(dst.size.width) * sx * scale_, H = std::fabs(dst.size.height) * sy * scale_;
         float R = (W + H) / 2;
-        if (c.x - R >= pw_ || c.y - R >= ph_ || c.x + R <= 0 || c.y + R <= 0) return;
+        if (c.x - R >= cullW_ || c.y - R >= cullH_ || c.x + R <= 0 || c.y + R <= 0) return;
         int flip = SDL_FLIP_NONE;
         if (dst.size.width < 0) flip |= SDL_FLIP_HORIZONTAL;
         if ((dst.size.height < 0) != (det < 0)) flip |= SDL_FLIP_VERTICAL;
@@ -231,7 +236,7 @@ void Renderer::drawTriangles(const Affine& m, const Texture* t, const std::vecto
 }
 
 bool Renderer::blitDirect(const Texture& t, int sx, int sy, int w, int h, int dx, int dy, Color4B mod) {
-    if (!headless_ || !surface_ || !t.pixels) return false;
+    if (!headless_ || !surface_ || !t.pixels || !layers_.empty()) return false;
     SDL_Rect clip{0, 0, pw_, ph_};
     SDL_Rect cr;
     SDL_RenderGetClipRect(sdl_, &cr);
@@ -275,6 +280,71 @@ bool Renderer::blitDirect(const Texture& t, int sx, int sy, int w, int h, int dx
         }
     }
     return true;
+}
+
+bool Renderer::pixelRect(const Rect& world, int& x, int& y, int& w, int& h) const {
+    Vec2 tl = toPixels({world.minX(), world.maxY()}), br = toPixels({world.maxX(), world.minY()});
+    int x0 = std::max(0, static_cast<int>(std::floor(tl.x))), y0 = std::max(0, static_cast<int>(std::floor(tl.y)));
+    int x1 = std::min(cullW_, static_cast<int>(std::ceil(br.x))), y1 = std::min(cullH_, static_cast<int>(std::ceil(br.y)));
+    x = x0 + static_cast<int>(offX_);
+    y = y0 + static_cast<int>(offY_);
+    w = x1 - x0;
+    h = y1 - y0;
+    return w > 0 && h > 0;
+}
+
+bool Renderer::beginLayer(int x, int y, int w, int h) {
+    if (!sdl_ || w <= 0 || h <= 0) return false;
+    SDL_Texture* t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!t) return false;
+    Layer l{t, SDL_GetRenderTarget(sdl_), offX_, offY_, cullW_, cullH_, clips_};
+    if (SDL_SetRenderTarget(sdl_, t) != 0) {
+        SDL_DestroyTexture(t);
+        return false;
+    }
+    layers_.push_back(std::move(l));
+    offX_ = static_cast<float>(x);
+    offY_ = static_cast<float>(y);
+    cullW_ = w;
+    cullH_ = h;
+    clips_.clear();
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+    SDL_RenderClear(sdl_);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
+SDL_Surface* Renderer::endLayer() {
+    if (layers_.empty()) return nullptr;
+    Layer l = std::move(layers_.back());
+    layers_.pop_back();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, cullW_, cullH_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (s && SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) != 0) {
+        SDL_FreeSurface(s);
+        s = nullptr;
+    }
+    SDL_SetRenderTarget(sdl_, l.previous);
+    SDL_DestroyTexture(l.target);
+    offX_ = l.offX;
+    offY_ = l.offY;
+    cullW_ = l.cullW;
+    cullH_ = l.cullH;
+    clips_ = std::move(l.clips);
+    applyClip();
+    return s;
+}
+
+void Renderer::drawLayer(SDL_Surface* pixels, int x, int y) {
+    if (!sdl_ || !pixels) return;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(sdl_, pixels);
+    if (!t) return;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_Rect d{x - static_cast<int>(offX_), y - static_cast<int>(offY_), pixels->w, pixels->h};
+    SDL_RenderCopy(sdl_, t, nullptr, &d);
+    SDL_DestroyTexture(t);
+    ++drawCalls_;
 }
 
 void Renderer::pushClip(const Rect& world) {

@@ -76,6 +76,15 @@ public:
     TTF_Font* font(const std::string& name, int pixelSize);
     TTF_Font* fallbackFont(int pixelSize);
 
+    // Off-screen layers: drawing between beginLayer and endLayer lands in a
+    // transparent layer covering `px` (frame pixels); endLayer returns its ARGB
+    // pixels (the caller frees them) and drawLayer puts such pixels on the frame.
+    bool beginLayer(int x, int y, int w, int h);
+    SDL_Surface* endLayer();
+    void drawLayer(SDL_Surface* pixels, int x, int y);
+    // World design rectangle to frame pixels (x, y, w, h), clipped to the frame.
+    bool pixelRect(const Rect& world, int& x, int& y, int& w, int& h) const;
+
     // Reads back the current frame and writes it as PNG.
     bool savePNG(const std::string& path);
 
@@ -86,7 +95,17 @@ private:
     void applyClip();
     // Headless fast path: unscaled, unrotated copy straight into the frame surface.
     bool blitDirect(const Texture& t, int sx, int sy, int w, int h, int dx, int dy, Color4B mod);
-    Vec2 toPixels(Vec2 design) const { return {design.x * scale_, (dh_ - design.y) * scale_}; }
+    Vec2 toPixels(Vec2 design) const { return {design.x * scale_ - offX_, (dh_ - design.y) * scale_ - offY_}; }
+    struct Layer {
+        SDL_Texture* target;
+        SDL_Texture* previous;
+        float offX, offY;
+        int cullW, cullH;
+        std::vector<Rect> clips;
+    };
+    std::vector<Layer> layers_;
+    float offX_ = 0, offY_ = 0;
+    int cullW_ = 0, cullH_ = 0;  // size of the current drawing target
 
     SDL_Renderer* sdl_ = nullptr;
     SDL_Surface* surface_ = nullptr;

@@ -259,6 +259,43 @@ TEST_F(DirectorTest, RotationTurnsClockwiseOnEveryDrawingPath) {
     EXPECT_EQ(png.at(586, 407).r, 255);
 }
 
+TEST_F(DirectorTest, SpriteStencilWithAlphaThresholdClipsPerPixel) {
+    // Stencil image: left half transparent, right half opaque.
+    SDL_Surface* img = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(img, nullptr, SDL_MapRGBA(img->format, 255, 255, 255, 0));
+    SDL_Rect right{50, 0, 50, 100};
+    SDL_FillRect(img, &right, SDL_MapRGBA(img->format, 255, 255, 255, 255));
+    std::string path = tmpPath("stencil.png");
+    IMG_SavePNG(img, path.c_str());
+    SDL_FreeSurface(img);
+
+    auto scene = Node::create<Scene>();
+    auto make = [&](float x, float threshold, bool inverted) {
+        auto stencil = Node::create<Sprite>(path);
+        stencil->setPosition(x, 300);
+        auto clip = Node::create<ClippingNode>(stencil);
+        clip->setAlphaThreshold(threshold);
+        clip->setInverted(inverted);
+        auto fill = Node::create<LayerColor>(Color4B{0, 255, 0, 255}, 200, 200);
+        fill->setPosition(x - 100, 200);
+        clip->addChild(fill);
+        scene->addChild(clip);
+    };
+    make(200, 0.5f, false);  // only the opaque right half shows
+    make(600, 1.0f, true);   // no alpha test, inverted: only outside the box
+    director().runWithScene(scene);
+    std::string out = tmpPath("stencil_shot.png");
+    ASSERT_TRUE(director().screenshot(out));
+    Png png(out);
+    EXPECT_EQ(png.at(230, 300).g, 255);
+    EXPECT_EQ(png.at(170, 300).g, 0);
+    EXPECT_EQ(png.at(200, 380).g, 0);   // outside the stencil entirely
+    EXPECT_EQ(png.at(630, 300).g, 0);   // inside the box
+    EXPECT_EQ(png.at(570, 300).g, 0);
+    EXPECT_EQ(png.at(600, 380).g, 255);  // outside it, still inside the fill
+    EXPECT_EQ(png.at(600, 420).g, 0);    // outside the fill
+}
+
 TEST_F(DirectorTest, NineSliceClippingAndProgress) {
     std::string white = writePng("white.png", 30, 30, {255, 255, 255, 255});
     auto scene = Node::create<Scene>();
