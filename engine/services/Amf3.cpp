@@ -6,6 +6,7 @@
 #include <deque>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -325,6 +326,42 @@ private:
         r.bytes = bytes_ - r.bytes;
     }
 
+    // Members and items: the common scalars inline, the rest through value().
+    inline void item(Value& out, int depth) {
+        if (p_ + 1 < end_) {
+            switch (*p_) {
+            case kInteger:
+                if (!(p_[1] & 0x80)) {  // one-byte integer
+                    node();
+                    out = int64_t(p_[1]);
+                    p_ += 2;
+                    return;
+                }
+                break;
+            case kString: {
+                ++p_;
+                node();
+                std::string_view t = str();
+                charge(t.size());
+                out = t;
+                return;
+            }
+            case kFalse:
+                node();
+                ++p_;
+                out = false;
+                return;
+            case kTrue:
+                node();
+                ++p_;
+                out = true;
+                return;
+            default: break;
+            }
+        }
+        value(out, depth);
+    }
+
     void value(Value& out, int depth) {
         node();
         uint8_t m = byte();
@@ -404,7 +441,7 @@ private:
             arr.reserve(count);
             for (uint32_t i = 0; i < count; ++i) {
                 arr.emplace_back();
-                value(arr.back(), depth + 1);
+                item(arr.back(), depth + 1);
             }
             endRef(idx, &arr);
             return;
@@ -414,11 +451,11 @@ private:
         objects_[idx].kind = ObjRef::kObj;
         auto& obj = out.get_ref<Value::object_t&>();
         while (!key.empty()) {
-            value(slot(obj, key), depth + 1);
+            item(slot(obj, key), depth + 1);
             key = str();
         }
         for (uint32_t i = 0; i < count; ++i) {
-            value(slot(obj, std::to_string(i)), depth + 1);
+            item(slot(obj, std::to_string(i)), depth + 1);
         }
         endRef(idx, &obj);
     }
@@ -473,11 +510,11 @@ private:
         out = Value::object();
         auto& obj = out.get_ref<Value::object_t&>();
         for (std::string_view name : sealed) {
-            value(slot(obj, name), depth + 1);
+            item(slot(obj, name), depth + 1);
         }
         if (dynamic) {
             for (std::string_view key = str(); !key.empty(); key = str()) {
-                value(slot(obj, key), depth + 1);
+                item(slot(obj, key), depth + 1);
             }
         }
         endRef(idx, &obj);
@@ -498,7 +535,7 @@ private:
             arr.reserve(count);
             for (uint32_t i = 0; i < count; ++i) {
                 arr.emplace_back();
-                value(arr.back(), depth + 1);
+                item(arr.back(), depth + 1);
             }
         } else {
             size_t width = m == kVectorDouble ? 8 : 4;
