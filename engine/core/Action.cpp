@@ -242,15 +242,35 @@ private:
     bool fired_ = false;
 };
 
+class CallFunc : public Action {
+public:
+    explicit CallFunc(std::function<void()> fn) : fn_(std::move(fn)) {}
+    void start(Node* t) override {
+        Action::start(t);
+        fired_ = false;
+    }
+    void update(double t) override {
+        if (fired_ || t < 1.0 - kEps) return;
+        fired_ = true;
+        if (fn_) guarded("action callback", fn_);
+    }
+    ActionPtr clone() const override { return std::make_shared<CallFunc>(fn_); }
+
+private:
+    std::function<void()> fn_;
+    bool fired_ = false;
+};
+
 class Sequence : public Action {
 public:
     explicit Sequence(std::vector<ActionPtr> list) {
+        items_.reserve(list.size());
         for (auto& a : list)
-            if (a) items_.push_back(std::move(a));
-        for (auto& a : items_) {
-            starts_.push_back(duration_);
-            duration_ += a->getDuration();
-        }
+            if (a) {
+                double d = a->getDuration();
+                items_.push_back({std::move(a), duration_});
+                duration_ += d;
+            }
     }
     void start(Node* t) override {
         Action::start(t);
@@ -260,37 +280,40 @@ public:
     void update(double t) override {
         double local = t * duration_;
         while (cur_ < items_.size() && target_) {
-            Action& a = *items_[cur_];
+            Item& it = items_[cur_];
+            Action& a = *it.action;
             if (!curStarted_) {
                 a.start(target_);
                 curStarted_ = true;
             }
             double d = a.getDuration();
-            double end = starts_[cur_] + d;
-            if (t >= 1.0 || local >= end - kEps) {
+            if (t >= 1.0 || local >= it.start + d - kEps) {
                 a.update(1.0);
                 ++cur_;
                 curStarted_ = false;
                 continue;
             }
-            a.update(d > 0 ? (local - starts_[cur_]) / d : 1.0);
+            a.update(d > 0 ? (local - it.start) / d : 1.0);
             break;
         }
     }
     void stop() override {
-        if (cur_ < items_.size() && curStarted_) items_[cur_]->stop();
+        if (cur_ < items_.size() && curStarted_) items_[cur_].action->stop();
         Action::stop();
     }
     ActionPtr clone() const override {
         std::vector<ActionPtr> c;
-        for (auto& a : items_) c.push_back(a->clone());
+        for (auto& it : items_) c.push_back(it.action->clone());
         return std::make_shared<Sequence>(std::move(c));
     }
 
 private:
-    std::vector<ActionPtr> items_;
-    std::vector<double> starts_;
-    size_t cur_ = 0;
+    struct Item {
+        ActionPtr action;
+        double start;  // offset in the sequence
+    };
+    std::vector<Item> items_;  // one block: the steps and their offsets together
+    uint32_t cur_ = 0;
     bool curStarted_ = false;
 };
 
@@ -419,11 +442,7 @@ ActionPtr tintTo(double d, Color3B c) { return std::make_shared<TintTo>(d, c.r, 
 ActionPtr tintBy(double d, int dr, int dg, int db) { return std::make_shared<TintTo>(d, dr, dg, db, true); }
 ActionPtr delayTime(double d) { return std::make_shared<Delay>(d); }
 
-ActionPtr callFunc(std::function<void()> fn) {
-    return std::make_shared<Instant>([fn = std::move(fn)](Node*) {
-        if (fn) fn();
-    }, "action callback");
-}
+ActionPtr callFunc(std::function<void()> fn) { return std::make_shared<CallFunc>(std::move(fn)); }
 ActionPtr show() { return std::make_shared<Instant>([](Node* n) { n->setVisible(true); }, "action"); }
 ActionPtr hide() { return std::make_shared<Instant>([](Node* n) { n->setVisible(false); }, "action"); }
 ActionPtr toggleVisibility() {

@@ -343,10 +343,12 @@ void Node::stopAllActions() {
     stopAll(actions_);
     stopAll(pendingActions_);
     pendingActions_.clear();
-    if (stepping_)
-        for (auto& a : actions_) a = nullptr;
-    else
+    if (stepping_) {
+        for (auto& a : actions_)
+            if (a) stoppedWhileStepping_.push_back(std::move(a));
+    } else {
         actions_.clear();
+    }
 }
 
 void Node::stopAction(const std::shared_ptr<Action>& action) {
@@ -355,6 +357,7 @@ void Node::stopAction(const std::shared_ptr<Action>& action) {
         for (auto& a : *v)
             if (a == action) {
                 a->stop();
+                if (stepping_) stoppedWhileStepping_.push_back(std::move(a));
                 a = nullptr;
             }
     if (!stepping_) std::erase(actions_, nullptr);
@@ -413,8 +416,9 @@ void Node::stepFrame(double dt) {
     }
     for (size_t i = 0; i < actions_.size(); ++i) {
         if (!actions_[i]) continue;
+        // Stopping it inside its own step parks it in stoppedWhileStepping_, so
+        // the raw pointer stays valid.
         Action* a = actions_[i].get();
-        ActionPtr keep = actions_[i];
         // An action that throws is logged and dropped; the others go on.
         bool ok = guarded("action", [a, dt] { a->step(dt); });
         if (!ok || a->isDone()) {
@@ -423,6 +427,7 @@ void Node::stepFrame(double dt) {
         }
     }
     stepping_ = false;
+    stoppedWhileStepping_.clear();
     std::erase_if(timers_, [](const NodeTimer& t) { return t.id == 0; });
     std::erase(actions_, nullptr);
     if (!pendingTimers_.empty()) {

@@ -217,6 +217,7 @@ private:
     std::vector<NodeTimer> timers_;
     std::vector<std::shared_ptr<Action>> actions_;
     std::vector<std::shared_ptr<Action>> pendingActions_;
+    std::vector<std::shared_ptr<Action>> stoppedWhileStepping_;  // kept alive until the step ends
     std::vector<NodeTimer> pendingTimers_;
     std::vector<std::shared_ptr<TouchListener>> touchListeners_;
 };
