@@ -1,0 +1,115 @@
+// Table-server input that the model could not hold safely is dropped where it
+// is read, with a log line; nothing indexes outside the table.
+#include "RoomFixture.h"
+
+using engine::Value;
+
+namespace {
+constexpr uint16_t SAT_DOWN = 265, PRIVATE_CARDS = 277, TABLE_INFO = 512, GAME_WAIT = 513, NEXT_BET_ROUND = 514,
+                   SHOW_DOWN = 516, SETTLE = 517;
+}
+
+class BoundaryTest : public RoomFixture {
+protected:
+    void SetUp() override {
+        RoomFixture::SetUp();
+        openScene();
+        publish(TABLE_INFO, snapshot({{"public_cards", {0, 1, 2}}}));
+        scene_->clearCalls();
+    }
+    engine::LogCapture log_;
+};
+
+TEST_F(BoundaryTest, BadBoardDropsTheWholeMessage) {
+    for (const Value& board : {Value{0, 1, 52}, Value{0, -1, 2}, Value{5, 9, 5}, Value{0, "x", 2}, Value{0, 1.5e12, 2}}) {
+        SCOPED_TRACE(board.dump());
+        log_.clear();
+        publish(TABLE_INFO, snapshot({{"public_cards", board}, {"period", 2}}));
+        publish(NEXT_BET_ROUND, inRoom({{"period", 2}, {"blind_seat", 0}, {"small_blind_seat", 1}, {"dealer_seat", 2},
+                                        {"public_cards", board}}));
+        publish(SHOW_DOWN, inRoom({{"public_cards", board}}));
+        publish(SETTLE, inRoom({{"public_cards", board}}));
+        EXPECT_TRUE(sceneCalls().empty());
+        EXPECT_EQ(table().playingState, 1);  // the old hand record stays
+        EXPECT_EQ(table().commCards.size(), 3u);
+        EXPECT_TRUE(log_.contains("dropped"));
+    }
+}
+
+TEST_F(BoundaryTest, BadCardsInARowDropTheRow) {
+    Value players = Value::array({
+        {{"seat", 0}, {"player_id", SELF}, {"chips", 900}, {"private_cards", {12, 12}}},
+        {{"seat", 2}, {"player_id", 7}, {"chips", 800}, {"private_cards", {60, 1}}},
+        {{"seat", 4}, {"player_id", 8}, {"chips", 700}, {"private_cards", {40, 41}}},
+    });
+    publish(TABLE_INFO, snapshot({{"players", players}}));
+    EXPECT_EQ(table().seatsInfo.size(), 1u);
+    EXPECT_EQ(seat(5).playerId, 8);
+    EXPECT_TRUE(table().holeCards.empty());
+    EXPECT_EQ(table().inGamePlayerDic.count("42"), 0u);
+    EXPECT_EQ(sceneCalls(), std::vector<std::string>{"updateTableInfo"});
+
+    // A settlement row with bad cards changes nothing of its seat.
+    publish(SETTLE, inRoom({{"players", Value::array({{{"player_id", 8}, {"chips", 5}, {"private_cards", {1, 99}}}})}}));
+    EXPECT_EQ(seat(5).money, 700);
+}
+
+TEST_F(BoundaryTest, BadHoleCardsDropTheMessage) {
+    table().holeCards = {CardInfo(3), CardInfo(4)};
+    publish(PRIVATE_CARDS, inRoom({{"player_id", SELF}, {"cards", {3, 52}}}));
+    publish(PRIVATE_CARDS, inRoom({{"player_id", SELF}, {"cards", {7, 7}}}));
+    EXPECT_TRUE(sceneCalls().empty());
+    EXPECT_EQ(table().holeCards[1].value, 4);
+}
+
+TEST_F(BoundaryTest, WireSeatsOutsideTheTable) {
+    enterRoom(6);
+    publish(TABLE_INFO, snapshot());
+    scene_->clearCalls();
+    // SAT_DOWN: wire 6 is past a six-seat table; negative and text seats too.
+    for (const Value& s : {Value(6), Value(-1), Value(100000), Value("two")}) {
+        publish(SAT_DOWN, inRoom({{"seat", s}, {"player_id", 9}, {"chips", 500}}));
+    }
+    EXPECT_TRUE(sceneCalls().empty());
+    EXPECT_EQ(room().playersDic.count("9"), 0u);
+    publish(SAT_DOWN, inRoom({{"seat", "5"}, {"player_id", 9}, {"chips", 500}}));
+    EXPECT_EQ(seat(6).playerId, 9);
+
+    // Snapshot rows and round bets outside the table are dropped one by one.
+    Value players = Value::array({{{"seat", 6}, {"player_id", 9}}, {{"seat", 1}, {"player_id", 10}}});
+    Value bets = Value::array({{{"seat", 7}, {"chips", 5}}, {{"seat", 1}, {"chips", 20}}});
+    publish(TABLE_INFO, snapshot({{"players", players}, {"seat_chips", bets}}));
+    EXPECT_EQ(table().seatsInfo.size(), 1u);
+    EXPECT_EQ(seat(2).bet, 20);
+
+    // A blind or dealer seat outside the table drops the message; -1 means none.
+    scene_->clearCalls();
+    publish(TABLE_INFO, snapshot({{"dealer_seat", 6}}));
+    publish(NEXT_BET_ROUND, inRoom({{"period", 1}, {"blind_seat", 9}, {"small_blind_seat", 0}, {"dealer_seat", 1}}));
+    EXPECT_TRUE(sceneCalls().empty());
+    publish(TABLE_INFO, snapshot({{"dealer_seat", -1}}));
+    EXPECT_EQ(table().dealerIndex, 0);
+}
+
+TEST_F(BoundaryTest, RoomsWithoutAValidSeatCountDropSeatMessages) {
+    for (int seats : {0, 4, 10, -3}) {
+        SCOPED_TRACE(seats);
+        enterRoom(seats);
+        log_.clear();
+        publish(TABLE_INFO, snapshot());
+        publish(SAT_DOWN, inRoom({{"seat", 1}, {"player_id", 9}, {"chips", 500}}));
+        publish(GAME_WAIT, inRoom(Value::object()));
+        publish(NEXT_BET_ROUND, inRoom({{"period", 1}, {"blind_seat", 0}, {"small_blind_seat", 1}, {"dealer_seat", 2}}));
+        publish(SETTLE, inRoom(Value::object()));
+        EXPECT_TRUE(sceneCalls().empty());
+        EXPECT_EQ(table().playingState, 1);
+        EXPECT_TRUE(log_.contains("seats"));
+    }
+}
+
+TEST_F(BoundaryTest, NonListFieldsReadAsEmpty) {
+    publish(TABLE_INFO, snapshot({{"players", "oops"}, {"spectators", 5}, {"bet_pools", "x"}, {"seat_chips", 1}}));
+    EXPECT_TRUE(table().seatsInfo.empty());
+    EXPECT_TRUE(table().betPools.size() == 1);
+    EXPECT_EQ(sceneCalls(), std::vector<std::string>{"updateTableInfo"});
+}

@@ -1,0 +1,104 @@
+#include <set>
+
+#include "RoomFixture.h"
+
+#include "app/const/MsgIDConst.h"
+#include "app/room/TableConst.h"
+
+using engine::Value;
+
+TEST(RoomRegistration, ThirtyOneIdsAndEightRoutesOnce) {
+    MsgDispatcher::resetInstance();
+    RoomProxy::resetInstance();
+    RoomProxy::instance().init();
+    RoomProxy::instance().init();  // a second call adds nothing
+    const std::vector<std::string> ids = {"261", "263", "265", "267", "269", "271", "273", "275", "277", "279",
+                                          "282", "284", "286", "287", "289", "512", "513", "514", "515", "516",
+                                          "517", "518", "519", "65033", "65039", "65044", "65047", "65049",
+                                          "65050", "65489", "65490"};
+    const std::vector<std::string> routes = {"room/interactive", "match/spinandgo/reward", "activity/timebox",
+                                             "activity/timebox-reward", "room", "room/sittime", "match/mu/rank",
+                                             "activity/lucky-bag/room-bag"};
+    ASSERT_EQ(ids.size(), 31u);
+    for (const auto& n : ids) EXPECT_EQ(MsgDispatcher::instance().listenerCount(n), 1u) << n;
+    for (const auto& r : routes) EXPECT_EQ(MsgDispatcher::instance().listenerCount(r), 1u) << r;
+    EXPECT_TRUE(hasEventListener("512", &RoomProxy::onTableInfo));
+    EXPECT_TRUE(hasEventListener("65039", &RoomProxy::selfExitedRoom));
+    EXPECT_TRUE(hasEventListener("room", &RoomProxy::onRoomPlayers));
+    // Every id the id table gives to a table listener is one of these.
+    std::set<std::string> mine(ids.begin(), ids.end());
+    for (const auto& e : ReceiveMsgIDConst::entries()) {
+        bool registered = MsgDispatcher::instance().listenerCount(msgEventName(e.id)) > 0;
+        EXPECT_EQ(registered, mine.count(msgEventName(e.id)) == 1) << e.name;
+    }
+}
+
+class RoomSceneRegistry : public RoomFixture {};
+
+TEST_F(RoomSceneRegistry, RegisteredFromBuildUntilDisposed) {
+    auto scene = RoomScene::create();
+    EXPECT_EQ(RoomScene::current(), scene);
+    scene->dispose();
+    EXPECT_FALSE(WndManager::instance().hasWnd("roomwnd"));
+    // Entering registers it again.
+    scene->onEnter();
+    EXPECT_EQ(RoomScene::current(), scene);
+}
+
+TEST_F(RoomSceneRegistry, ALateCleanupLeavesTheSuccessor) {
+    auto first = RoomScene::create();
+    auto second = RoomScene::create();
+    first->onCleanup();
+    EXPECT_EQ(RoomScene::current(), second);
+    second->onCleanup();
+    EXPECT_FALSE(WndManager::instance().hasWnd("roomwnd"));
+    // A scene that is gone cannot be reached.
+    auto third = RoomScene::create();
+    third.reset();
+    EXPECT_EQ(RoomScene::current(), nullptr);
+}
+
+TEST_F(RoomSceneRegistry, SceneOperationsForOtherHandlers) {
+    auto scene = RoomScene::create();
+    GlobalVars::instance().serverInfoModel.setServerTime(1'700'000'500);
+    scene->sendChipsSuccess();
+    EXPECT_EQ(GlobalVars::instance().selfInfo->lastGiveChipsTime, 1'700'000'500);
+    EXPECT_EQ(scene->mySeatIndex(), 0);
+    publish(512, snapshot());
+    EXPECT_EQ(scene->mySeatIndex(), 1);
+    // Leaving: a dispatch closes without "room/exit", otherwise it is posted first.
+    EXPECT_TRUE(RoomScene::leaveTable(true));
+    EXPECT_EQ(lastPost("room/exit"), nullptr);
+    EXPECT_TRUE(RoomScene::leaveTable(false));
+    EXPECT_NE(lastPost("room/exit"), nullptr);
+    EXPECT_EQ(scene->calls().back().name, "closeRoomScene");
+    EXPECT_EQ(scene->calls().back().args, Value::array({true, "global_change_room"}));
+    LobbyInfoModel::instance().lobbyInfo.changeRoom = -1;
+    scene->closeRoomScene(false);
+    EXPECT_EQ(scene->calls().back().args, Value::array({false, "global_exit_room"}));
+    scene->dispose();
+    EXPECT_FALSE(RoomScene::leaveTable(false));
+}
+
+TEST(TableConstants, CardsChipsAndTimes) {
+    EXPECT_EQ(CardConst::cardImage(2, 1), "cards/card_heart_a.png");
+    EXPECT_EQ(CardConst::cardImage(1, 10), "cards/card_spade_10.png");
+    EXPECT_EQ(CardConst::cardImage(5, 1), "");
+    CardInfo aceOfDiamonds(51);
+    EXPECT_EQ(CardConst::cardImage(aceOfDiamonds.cardSuit, aceOfDiamonds.cardNum), "cards/card_diamond_a.png");
+    EXPECT_EQ(ChipsConst::Bets.front(), 1);
+    EXPECT_EQ(ChipsConst::Bets.back(), 500000000);
+    EXPECT_EQ(ChipsConst::chipImage(0), "chips/chip_10K.png");
+    EXPECT_EQ(ChipsConst::chipImage(26), "chips/chip_5T.png");
+    EXPECT_EQ(ChipsConst::chipImage(27), "");
+    for (size_t i = 1; i < ChipsConst::Bets.size(); ++i) EXPECT_LT(ChipsConst::Bets[i - 1], ChipsConst::Bets[i]);
+    EXPECT_EQ(CardConst::cardTypeLen[CardConst::FOUR_OF_A_KIND], 4);
+    EXPECT_EQ(CardConst::cardTypeLen[CardConst::TWO_PAIRS], 4);
+    EXPECT_EQ(CardConst::cardTypeLen[CardConst::THREE_OF_A_KIND], 3);
+    EXPECT_LT(CardConst::HOLE_CARD_SCALE, CardConst::COMM_CARD_SCALE);
+    EXPECT_TRUE(ChipsConst::labelOnLeft(4));
+    EXPECT_FALSE(ChipsConst::labelOnLeft(5));
+    EXPECT_FALSE(ChipsConst::labelOnLeft(-1));
+    EXPECT_EQ(DurationConst::SendChipSet, 1.5);
+    EXPECT_EQ(DelayConst::YouWin, 2);
+}

@@ -1,0 +1,190 @@
+// The desktop scenario's hand played by the local test game server on a real
+// table socket into RoomProxy.
+#if __has_include("TestServer.h")
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "TestServer.h"
+#include "app/app/WndManager.h"
+#include "app/command/MainUICommand.h"
+#include "app/command/RoomCommand.h"
+#include "app/event/MsgDispatcher.h"
+#include "app/event/SocketCallback.h"
+#include "app/event/URLCallback.h"
+#include "app/info/GlobalVars.h"
+#include "app/infomodel/LobbyInfoModel.h"
+#include "app/infomodel/RoomInfoModel.h"
+#include "app/net/HTTPRequest.h"
+#include "app/net/NetHooks.h"
+#include "app/net/RoomSocket.h"
+#include "app/proxy/RoomProxy.h"
+#include "app/scenes/RoomScene.h"
+#include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
+#include "engine/services/HttpClient.h"
+#include "engine/services/Services.h"
+#include "engine/services/TcpSocket.h"
+
+using engine::Value;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The scenario's waits, shortened so the hand plays in a few seconds.
+void scaleDelays(Value& v, double factor) {
+    if (v.is_object()) {
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            if (it.key() == "delay" && it.value().is_number())
+                it.value() = it.value().get<double>() * factor;
+            else
+                scaleDelays(it.value(), factor);
+        }
+    } else if (v.is_array()) {
+        for (auto& e : v) scaleDelays(e, factor);
+    }
+}
+
+bool called(const RoomScene& scene, const std::string& name) {
+    for (const auto& c : scene.calls())
+        if (c.name == name) return true;
+    return false;
+}
+
+}  // namespace
+
+class TableServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RoomSocket::resetInstance();
+        engine::resetRuntime(false);
+        engine::setTcpSocketFactory(nullptr);
+        MsgDispatcher::resetInstance();
+        WndManager::resetInstance();
+        GlobalVars::resetInstance();
+        RoomInfoModel::resetInstance();
+        LobbyInfoModel::resetInstance();
+        URLCallback::resetInstance();
+        URLCallback::instance().init();
+        SocketCallback::resetInstance();
+        SocketCallback::instance().init();
+        HTTPRequest::resetInstance();
+        HTTPRequest::instance().init();
+        MainUICommand::resetInstance();
+        RoomCommand::resetInstance();
+        RoomProxy::resetInstance();
+        RoomProxy::instance().init();
+        // Lobby requests the handlers cause are only recorded here.
+        engine::setHttp(std::make_unique<engine::RecordingHttpClient>());
+        NetHooks::setOfflineAlert([] {});
+
+        std::string error;
+        auto scenario = testserver::TestServer::loadScenario(
+            std::string(CLIENT_SOURCE_DIR) + "/tests/scenarios/desktop.json", &error);
+        ASSERT_TRUE(scenario) << error;
+        scaleDelays(*scenario, 0.1);
+        token_ = engine::val::textOr(*scenario, "token");
+        server_ = std::make_unique<testserver::TestServer>(*scenario);
+        ASSERT_TRUE(server_->start());
+
+        // What room entry would have filled: the scenario's room 2001 of rule 201 (9 seats, 50/100).
+        auto& g = GlobalVars::instance();
+        g.accessToken = token_;
+        g.selfInfo->playerId = 10001;
+        auto& r = RoomInfoModel::instance().roomInfo;
+        r.roomId = 2001;
+        r.ruleId = 201;
+        r.seatNumber = 9;
+        r.smallBlindBet = 50;
+        r.bigBlindBet = 100;
+        // The table socket's LOGIN on connection, as the reply handlers send it.
+        MsgDispatcher::instance().addEventListener(
+            std::string(SocketEvent::ROOM_CONNECTED), "test.roomLogin", [](const SocketEvent&, void*) {
+                RoomSocket::instance().send(0x0003, {{"token", GlobalVars::instance().accessToken}});
+            });
+        scene_ = RoomScene::create();
+    }
+
+    void TearDown() override {
+        RoomSocket::resetInstance();
+        if (server_) server_->stop();
+        NetHooks::setOfflineAlert(nullptr);
+        engine::setHttp(nullptr);
+        engine::resetRuntime(true);
+    }
+
+    // Runs the frame loop until `done` holds; false after `limit`.
+    bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
+        auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            engine::pumpServices();
+            engine::scheduler().tick();
+            if (done()) return true;
+            std::this_thread::sleep_for(2ms);
+        }
+        return false;
+    }
+
+    static TableInfo& table() { return RoomInfoModel::instance().tableInfo; }
+
+    std::string token_;
+    std::unique_ptr<testserver::TestServer> server_;
+    std::shared_ptr<RoomScene> scene_;
+};
+
+TEST_F(TableServerTest, DesktopHandEndsWithTheScenarioStacksAndPots) {
+    RoomSocket::instance().connect("127.0.0.1", server_->ports().table, true);
+
+    // LOGIN brings ENTERED_ROOM and the snapshot.
+    ASSERT_TRUE(pumpUntil([&] { return called(*scene_, "updateTableInfo"); }));
+    ASSERT_EQ(table().seatsInfo.size(), 2u);
+    EXPECT_EQ(table().seatsInfo.at(1).playerId, 20001);
+    EXPECT_EQ(table().seatsInfo.at(3).money, 5000);
+    EXPECT_EQ(table().playingState, 0);
+    EXPECT_EQ(table().raiseBet, 100);
+
+    // Sit at client seat 2 with 2000; the server deals a hand and gives us the turn.
+    RoomCommand::instance().sitDown(2, 2000, true);
+    ASSERT_TRUE(pumpUntil([&] { return called(*scene_, "gameNextTurn") && table().currentPlayer == 2; }));
+    EXPECT_EQ(table().seatsInfo.at(2).money, 2000);
+    EXPECT_EQ(table().seatsInfo.at(2).bet, 0);
+    EXPECT_EQ(table().seatsInfo.at(1).bet, 50);
+    EXPECT_EQ(table().seatsInfo.at(3).bet, 100);
+    ASSERT_EQ(table().holeCards.size(), 2u);
+
+    // Call; the scripted hand runs to the settlement.
+    RoomCommand::instance().call();
+    ASSERT_TRUE(pumpUntil([&] { return called(*scene_, "gameSettle"); }));
+    const auto& t = table();
+    EXPECT_EQ(t.playingState, 6);
+    EXPECT_EQ(t.commCards.size(), 5u);
+    EXPECT_EQ(t.seatsInfo.at(2).money, 2200);
+    EXPECT_EQ(t.seatsInfo.at(2).winAmount, 300);
+    EXPECT_EQ(t.seatsInfo.at(1).money, 4900);
+    EXPECT_EQ(t.seatsInfo.at(3).money, 4900);
+    ASSERT_EQ(t.betPools.size(), 1u);
+    EXPECT_EQ(t.betPools[0].amount, 300);
+    EXPECT_EQ(t.betPools[0].players, std::vector<int>{2});
+    ASSERT_EQ(t.seatsInfo.at(2).privCards.size(), 2u);
+    EXPECT_EQ(t.seatsInfo.at(2).privCards[0].value, 12);
+
+    // GAME_WAIT puts the table back to waiting.
+    ASSERT_TRUE(pumpUntil([&] { return called(*scene_, "gameWait"); }));
+    EXPECT_EQ(table().playingState, 0);
+
+    // What the server received from us: LOGIN with the token, SIT_DOWN at wire seat 1, CALL.
+    std::vector<uint16_t> ids;
+    Value sit;
+    for (const auto& m : server_->socketMessages()) {
+        if (m.socket != testserver::SocketKind::Table) continue;
+        ids.push_back(m.id);
+        if (m.id == 0x0108) sit = m.body;
+    }
+    EXPECT_EQ(ids, (std::vector<uint16_t>{0x0003, 0x0108, 0x0110}));
+    EXPECT_EQ(sit["seat"], 1);
+    EXPECT_EQ(sit["chips"], 2000);
+    EXPECT_TRUE(server_->errors().empty()) << Value(server_->errors()).dump();
+}
+#endif
