@@ -142,7 +142,7 @@ bool readBoard(std::string_view handler, const Value& d, std::optional<std::vect
 }
 
 // The common procedure of FOLDED, CHECKED, CALLED and RAISED.
-void bettingAction(const SocketEvent& e, int code, std::string_view handler, void (RoomScene::*op)()) {
+void bettingAction(const SocketEvent& e, int code, void (RoomScene::*op)()) {
     const Value& d = e.data;
     if (!inCurrentRoom(d)) return;
     std::string key = val::idKey(val::field(d, "player_id") ? d["player_id"] : Value());
@@ -162,7 +162,6 @@ void bettingAction(const SocketEvent& e, int code, std::string_view handler, voi
     if ((code == RoomConst::PLAYER_CALL || code == RoomConst::PLAYER_RAISE) && rec->money == 0)
         action = RoomConst::PLAYER_ALLIN;
     rec->lastAction = action;
-    (void)handler;
     if (auto s = scene()) ((*s).*op)();
 }
 
@@ -334,6 +333,7 @@ void RoomProxy::onTableInfo(const SocketEvent& e) {
     t.currentPlayer = (current && *current != 0) ? seatIn(r.playersDic, val::idKey(*current)) : 0;
     t.countDown = val::intOr(d, "count_down", 0);
     t.tournamentState = val::truthy(d, "is_tournament_ongoing");
+    t.hostFee = val::intOr(d, "host_fee", 0);
 
     for (const auto& row : RoomWire::listOf(d, "tournament_players")) {
         auto pid = val::integer(row, "player_id");
@@ -415,16 +415,16 @@ void RoomProxy::onStandedUp(const SocketEvent& e) {
 // ---- Betting
 
 void RoomProxy::onFolded(const SocketEvent& e) {
-    bettingAction(e, RoomConst::PLAYER_FOLD, "onFolded", &RoomScene::folded);
+    bettingAction(e, RoomConst::PLAYER_FOLD, &RoomScene::folded);
 }
 void RoomProxy::onChecked(const SocketEvent& e) {
-    bettingAction(e, RoomConst::PLAYER_CHECK, "onChecked", &RoomScene::checked);
+    bettingAction(e, RoomConst::PLAYER_CHECK, &RoomScene::checked);
 }
 void RoomProxy::onCalled(const SocketEvent& e) {
-    bettingAction(e, RoomConst::PLAYER_CALL, "onCalled", &RoomScene::called);
+    bettingAction(e, RoomConst::PLAYER_CALL, &RoomScene::called);
 }
 void RoomProxy::onRaised(const SocketEvent& e) {
-    bettingAction(e, RoomConst::PLAYER_RAISE, "onRaised", &RoomScene::raised);
+    bettingAction(e, RoomConst::PLAYER_RAISE, &RoomScene::raised);
 }
 
 void RoomProxy::onPrivateCards(const SocketEvent& e) {

@@ -1,0 +1,63 @@
+// Texts the table handlers build carry amounts in the area's form.
+#include <fstream>
+#include <sstream>
+
+#include "RoomFixture.h"
+
+#include "app/lang/Lang.h"
+
+using engine::Value;
+
+namespace {
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+}  // namespace
+
+struct AreaCase {
+    const char* lang;
+    const char* folder;
+    const char* won;
+    const char* lost;
+};
+
+class TextAndExitTest : public RoomFixture {};
+
+TEST_F(TextAndExitTest, LuckyBagTextsPerArea) {
+    std::vector<std::string> texts;
+    roomEnv().showLuckyBagResult = [&](const std::string& text, int64_t) { texts.push_back(text); };
+    for (const auto& c : {AreaCase{"id_ID", "id_ID", "Kamu menang 250K chip!", "Belum ada hadiah kali ini."},
+                          AreaCase{"en", "en", "You won 25 chips!", "No prize this time."}}) {
+        SCOPED_TRACE(c.lang);
+        Lang::resetInstance();
+        std::string xml = readFile(std::string(CLIENT_SOURCE_DIR) + "/res/lang/" + c.folder + "/Activity.xml");
+        ASSERT_FALSE(xml.empty());
+        Lang::instance().loadText("Activity", xml);
+        GlobalVars::instance().serverInfoModel.lang = c.lang;
+        texts.clear();
+        reply("activity/lucky-bag/room-bag", {{"chips", 25}});
+        reply("activity/lucky-bag/room-bag", {{"chips", 0}});
+        EXPECT_EQ(texts, (std::vector<std::string>{c.won, c.lost}));
+    }
+    Lang::resetInstance();
+}
+
+// The own exit arriving on the table socket itself: the socket is shut from
+// inside its own read and stays shut.
+TEST_F(TextAndExitTest, SelfExitFromInsideTheTableSocketsOwnDispatch) {
+    int lobbies = 0;
+    roomEnv().enterLobbyAfterExit = [&] { ++lobbies; };
+    openScene();
+    RoomSocket::instance().connect("h", 9000, true);
+    ASSERT_TRUE(RoomSocket::instance().isConnected);
+    auto frame = [](uint16_t id, const Value& body) { return engine::frame::encode(id, engine::amf3::encode(body)); };
+    net_.last()->pushData(frame(0xfe0f, Value::object()));
+    engine::scheduler().advance(0.2, 0.05);
+    EXPECT_FALSE(RoomSocket::instance().isConnected);
+    EXPECT_EQ(lobbies, 1);
+    engine::scheduler().advance(6, 0.1);  // no automatic reconnection after it
+    EXPECT_FALSE(RoomSocket::instance().isConnected);
+}
