@@ -1,0 +1,263 @@
+#include "app/platform/Notices.h"
+
+#include <algorithm>
+
+#include "app/lang/Lang.h"
+#include "app/lang/LangConst.h"
+#include "app/platform/HeadImg.h"
+#include "app/platform/ScreenUtils.h"
+#include "engine/base/Log.h"
+#include "engine/core/Action.h"
+#include "engine/core/Director.h"
+#include "engine/core/Sprite.h"
+#include "engine/ui/LayoutLoader.h"
+
+using engine::Vec2;
+
+NoticeHooks& noticeHooks() {
+    static NoticeHooks hooks;
+    return hooks;
+}
+
+// ---------------------------------------------------------------- new-message buttons
+
+std::vector<MsgButtonEntry>& msgButtons() {
+    static std::vector<MsgButtonEntry> list;
+    return list;
+}
+
+void removeMsgButton(const engine::Button* btn) {
+    auto& list = msgButtons();
+    auto it = std::find_if(list.begin(), list.end(), [btn](const MsgButtonEntry& e) { return e.btn.get() == btn; });
+    if (it == list.end()) return;
+    MsgButtonEntry entry = *it;
+    list.erase(it);  // first, so the button's own cleanup finds nothing more to do
+    if (entry.timer) engine::scheduler().cancel(entry.timer);
+    entry.btn->stopAllActions();
+    if (entry.btn->getParent()) entry.btn->removeFromParent(true);
+}
+
+void removeMsgButtonsOf(const engine::Node* parent) {
+    auto list = msgButtons();
+    for (auto& e : list) {
+        if (e.btn->getParent() == parent) removeMsgButton(e.btn.get());
+    }
+    for (auto& e : msgButtons()) {
+        if (e.timer) engine::scheduler().cancel(e.timer);
+    }
+    msgButtons().clear();
+}
+
+void receiveNewMsg() {
+    auto scene = engine::director().getRunningScene();
+    if (!scene) return;
+    auto& reg = WndManager::instance();
+    if (reg.getWnd("lobbywnd") != scene && reg.getWnd("roomwnd") != scene) return;
+
+    auto btn = std::make_shared<engine::Button>("room/addFriend.png");
+    btn->setScale(getScaleH());
+    btn->setAnchorPoint({0, 0});
+    const engine::Button* raw = btn.get();
+    const engine::TimerId timer = engine::scheduler().scheduleOnce(10, [raw] { removeMsgButton(raw); });
+    std::weak_ptr<engine::Scene> weakScene = scene;
+    btn->addClickEventListener([raw, weakScene](engine::Widget*) {
+        auto parent = weakScene.lock();
+        removeMsgButton(raw);
+        if (!parent) return;
+        auto& reg = WndManager::instance();
+        if (auto box = reg.getWnd("MsgWnd")) {
+            box->removeFromParent(true);
+            reg.removeWnd("MsgWnd");
+        }
+        if (noticeHooks().openMailBox) {
+            noticeHooks().openMailBox(parent.get());
+        } else {
+            engine::log("mail box not bound");
+        }
+    });
+    // Leaving the screen by any path takes the button off the list.
+    btn->setOnCleanupCallback([raw] { removeMsgButton(raw); });
+    const float h = btn->getContentSize().height * btn->getScaleY();
+    btn->setPosition(screen::left(), screen::bottom() - h);
+    scene->addChild(btn, 900);
+    msgButtons().push_back({btn, timer});
+    btn->runAction(engine::moveTo(0.2, {screen::left(), screen::bottom()}));
+}
+
+// ---------------------------------------------------------------- notice panel
+
+namespace {
+std::string text(std::string_view key) { return Lang::instance().parse(key); }
+}  // namespace
+
+LeftBottomPopLayer::LeftBottomPopLayer(LeftBottomPopParams params)
+    : Wnd(std::string(WND_KEY)), params_(std::move(params)) {}
+
+LeftBottomPopLayer::~LeftBottomPopLayer() { cancelTimer(); }
+
+std::shared_ptr<LeftBottomPopLayer> LeftBottomPopLayer::create(LeftBottomPopParams params) {
+    auto w = makeWnd<LeftBottomPopLayer>(std::move(params));
+    w->build();
+    return w;
+}
+
+void LeftBottomPopLayer::build() {
+    setName(name());
+    layout_ = engine::LayoutLoader::instance().load(LAYOUT);
+    layoutSize_ = layout_->getContentSize();
+    addChild(layout_);
+    layout_->setScale(params_.scale * 1.25f);
+    if (params_.x && params_.y) {
+        layout_->setAnchorPoint(params_.align);
+        layout_->setPosition(*params_.x, *params_.y);
+    } else {
+        layout_->setAnchorPoint({0, 0});
+        layout_->setPosition(screen::left(), screen::bottom());
+    }
+
+    if (auto frame = layout_->findByName("photo")) {
+        if (!params_.photoPath.empty()) {
+            auto img = std::make_shared<engine::Sprite>();
+            if (img->setTexture(params_.photoPath)) {
+                const engine::Size fs = frame->getContentSize();
+                const engine::Size is = img->getContentSize();
+                if (auto sprite = std::dynamic_pointer_cast<engine::Sprite>(frame)) {
+                    sprite->setTexture(params_.photoPath);
+                } else if (auto view = std::dynamic_pointer_cast<engine::ImageView>(frame)) {
+                    view->loadTexture(params_.photoPath);
+                    view->setContentSize(is);
+                }
+                if (is.width > 0 && is.height > 0)
+                    frame->setScale(std::min(fs.width / is.width, fs.height / is.height));
+            }
+        }
+        if (!params_.userId.empty()) {
+            std::weak_ptr<engine::Node> weakFrame = frame;
+            getHeadImg(params_.userId, [weakFrame](const std::optional<std::string>& path, const engine::Value&) {
+                auto f = weakFrame.lock();
+                if (f && path) setImg(*path, f);
+            }, std::string());
+        }
+    }
+
+    std::weak_ptr<LeftBottomPopLayer> self = std::static_pointer_cast<LeftBottomPopLayer>(shared_from_this());
+    yes_ = layout_->findAs<engine::Button>("yesButton");
+    no_ = layout_->findAs<engine::Button>("noButton");
+    if (yes_) {
+        yes_->setTitleFontName("Tahoma");
+        yes_->setTitleFontSize(18);
+        yes_->setTitleText(params_.yesLabel ? *params_.yesLabel : text(LangConst::GLOBAL_CONFIRM));
+        yes_->addClickEventListener([self](engine::Widget*) {
+            if (auto s = self.lock()) s->press(true);
+        });
+    }
+    if (no_) {
+        if (params_.noLabel) {
+            no_->setTitleFontName("Tahoma");
+            no_->setTitleFontSize(20);
+            no_->setTitleText(*params_.noLabel);
+            no_->addClickEventListener([self](engine::Widget*) {
+                if (auto s = self.lock()) s->press(false);
+            });
+        } else {
+            no_->setVisible(false);
+            no_->setEnabled(false);
+            if (yes_) yes_->setPositionX((yes_->getPositionX() + no_->getPositionX()) / 2);
+        }
+    }
+
+    if (auto bg = layout_->findByName("bg")) {
+        title_ = std::make_shared<engine::Label>(params_.title ? *params_.title : text(LangConst::GLOBAL_SYSTEM_PROMPT),
+                                                 "Tahoma", 14);
+        title_->setAnchorPoint({0, 1});
+        title_->setPosition(10, 130);
+        bg->addChild(title_, 5);
+        message_ = std::make_shared<engine::Label>(params_.label, "Tahoma", 14);
+        message_->setDimensions(140, 60);
+        message_->setHorizontalAlignment(engine::TextHAlign::Left);
+        message_->setVerticalAlignment(engine::TextVAlign::Center);
+        message_->setAnchorPoint({0, 1});
+        message_->setPosition(75, 105);
+        bg->addChild(message_, 5);
+    }
+
+    if (params_.parent) {
+        params_.parent->addChild(shared_from_this(), 950);
+        bottomToTopMove(0.2, shared_from_this());
+    }
+    if (params_.time > 0) {
+        timer_ = engine::scheduler().scheduleOnce(params_.time, [self] {
+            if (auto s = self.lock()) {
+                s->timer_ = 0;
+                s->moveToBottom();
+            }
+        });
+    }
+}
+
+void LeftBottomPopLayer::press(bool yes) {
+    if (leaving_) return;
+    auto fn = yes ? params_.yesCallBack : params_.noCallBack;
+    if (fn) fn();
+    moveToBottom();
+}
+
+void LeftBottomPopLayer::cancelTimer() {
+    if (timer_) {
+        engine::scheduler().cancel(timer_);
+        timer_ = 0;
+    }
+}
+
+void LeftBottomPopLayer::moveToBottom() {
+    cancelTimer();
+    if (leaving_) return;
+    leaving_ = true;
+    std::weak_ptr<LeftBottomPopLayer> self = std::static_pointer_cast<LeftBottomPopLayer>(shared_from_this());
+    if (!isRunning()) {
+        dispose();
+        return;
+    }
+    layout_->runAction(engine::seq(engine::moveBy(0.1, {0, -layoutSize_.height}), engine::callFunc([self] {
+                                       if (auto s = self.lock()) s->dispose();
+                                   })));
+}
+
+void LeftBottomPopLayer::dispose() {
+    cancelTimer();
+    Wnd::dispose();
+}
+
+void LeftBottomPopLayer::onCleanup() {
+    cancelTimer();
+    Wnd::onCleanup();
+}
+
+std::shared_ptr<LeftBottomPopLayer> showLeftBottomPopWnd(LeftBottomPopParams params) {
+    auto& reg = WndManager::instance();
+    if (auto old = reg.get<LeftBottomPopLayer>(std::string(LeftBottomPopLayer::WND_KEY))) old->dispose();
+    reg.removeWnd(std::string(LeftBottomPopLayer::WND_KEY));
+    return LeftBottomPopLayer::create(std::move(params));
+}
+
+// ---------------------------------------------------------------- recharge prompt
+
+void showRechargeGuideWnd(const std::optional<std::string>& label) {
+    auto scene = engine::director().getRunningScene();
+    if (!scene) return;
+    auto& reg = WndManager::instance();
+    if (auto open = reg.getWnd("rechargeguidewnd")) {
+        if (open->getParent() == scene.get()) return;
+        if (auto w = std::dynamic_pointer_cast<Wnd>(open)) {
+            w->dispose();
+        } else {
+            open->removeFromParent(true);
+        }
+        reg.removeWnd("rechargeguidewnd");
+    }
+    if (noticeHooks().openRechargeGuide) {
+        noticeHooks().openRechargeGuide(scene.get(), label);
+    } else {
+        engine::log("recharge prompt not bound");
+    }
+}

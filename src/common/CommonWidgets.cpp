@@ -1,0 +1,56 @@
+#include "common/CommonWidgets.h"
+
+#include "app/platform/DeviceFunctions.h"
+#include "app/platform/Notices.h"
+#include "app/platform/ScreenUtils.h"
+#include "app/proxy/UiHooks.h"
+#include "app/views/MailWnd.h"
+#include "common/Alert.h"
+#include "common/DownTip.h"
+#include "engine/core/Director.h"
+
+void bindCommonWidgets() {
+    auto& hooks = uiHooks();
+    hooks.showAlert = [](const AlertSpec& spec) {
+        AlertParams p;
+        p.text = spec.text;
+        p.btntext1 = spec.leftLabel;
+        p.btntext2 = spec.rightLabel;
+        p.listener1 = spec.onLeft;
+        p.listener2 = spec.onRight;
+        p.onClosed = spec.onClosed;
+        Alert::show(std::move(p));
+    };
+    hooks.closeAlert = [] { Alert::closeCurrent(); };
+    hooks.downTip = [](const std::string& text, double seconds, int64_t muId, engine::Node* parent) {
+        DownTipParams p;
+        p.text = text;
+        p.time = seconds;
+        if (muId > 0) p.muid = muId;
+        DOWNTIP::show(std::move(p), parent);
+    };
+    hooks.showLeftBottomPop = [](const engine::Value& v) {
+        LeftBottomPopParams p;
+        p.parent = engine::director().getRunningScene().get();
+        p.label = engine::val::textOr(v, "label");
+        if (auto t = engine::val::text(v, "title")) p.title = *t;
+        if (auto t = engine::val::text(v, "yesLabel")) p.yesLabel = *t;
+        if (auto t = engine::val::text(v, "noLabel")) p.noLabel = *t;
+        p.scale = static_cast<float>(engine::val::numOr(v, "scale", 1));
+        p.time = engine::val::numOr(v, "time", 0);
+        p.userId = engine::val::textOr(v, "userId");
+        p.photoPath = engine::val::textOr(v, "photoPath");
+        showLeftBottomPopWnd(std::move(p));
+    };
+    hooks.receiveNewMsg = [] { receiveNewMsg(); };
+    hooks.systemAlert = [](const std::string& title, const std::string& text, const std::string& yesLabel,
+                           const std::string& noLabel, std::function<void()> yes, std::function<void()> no) {
+        SystemAlert(title, text, yesLabel, noLabel, std::move(yes), std::move(no));
+    };
+    hooks.scaleH = [] { return static_cast<double>(getScaleH()); };
+
+    noticeHooks().openMailBox = [](engine::Node* parent) {
+        auto box = MailWnd::create(parent);
+        if (box) box->setPosition(0, 0);
+    };
+}

@@ -1,0 +1,108 @@
+#include "common/DownTip.h"
+
+#include "app/command/MainUICommand.h"
+#include "app/lang/Lang.h"
+#include "app/lang/LangConst.h"
+#include "app/platform/ScreenUtils.h"
+#include "engine/core/Action.h"
+#include "engine/core/Director.h"
+#include "engine/ui/LayoutLoader.h"
+
+TopDownTip::TopDownTip(DownTipParams params) : params_(std::move(params)) {}
+
+TopDownTip::~TopDownTip() { cancelTimer(); }
+
+std::shared_ptr<TopDownTip> TopDownTip::create(DownTipParams params) {
+    auto t = std::make_shared<TopDownTip>(std::move(params));
+    t->build();
+    return t;
+}
+
+std::shared_ptr<TopDownTip> TopDownTip::show(DownTipParams params, engine::Node* parent) {
+    auto t = create(std::move(params));
+    if (!parent) parent = engine::director().getRunningScene().get();
+    if (parent) parent->addChild(t, 1100);
+    return t;
+}
+
+std::shared_ptr<TopDownTip> TopDownTip::show(const std::string& text, double seconds, engine::Node* parent) {
+    DownTipParams p;
+    p.text = text;
+    p.time = seconds;
+    return show(std::move(p), parent);
+}
+
+void TopDownTip::build() {
+    setContentSize(engine::director().getWinSize());
+    banner_ = engine::LayoutLoader::instance().load(LAYOUT);
+    banner_->setAnchorPoint({0.5f, 0.5f});
+    banner_->setPosition(screen::centreX(), screen::top());
+    banner_->setScale(1.5f);
+    addChild(banner_);
+    const float h = banner_->getContentSize().height;
+
+    if (auto label = banner_->findAs<engine::Text>("label_txt")) {
+        label->setString(params_.text);
+    } else if (auto plain = banner_->findAs<engine::Label>("label_txt")) {
+        plain->setString(params_.text);
+    }
+
+    std::weak_ptr<TopDownTip> self = std::static_pointer_cast<TopDownTip>(shared_from_this());
+    button_ = banner_->findAs<engine::Button>("Button_3");
+    if (button_) {
+        buttonLabel_ = std::make_shared<engine::Label>(Lang::instance().parse(LangConst::TOURNAMENT_ENTER_MU_NOW),
+                                                       "Tahoma", 18);
+        buttonLabel_->setColor(engine::Color3B::black());
+        buttonLabel_->setAnchorPoint({0.5f, 0.5f});
+        const engine::Size bs = button_->getContentSize();
+        buttonLabel_->setPosition(bs.width / 2, bs.height / 2);
+        button_->addChild(buttonLabel_, 1);
+        button_->setVisible(false);
+        if (params_.muid) {
+            button_->setVisible(true);
+            const int64_t mu = *params_.muid;
+            button_->addClickEventListener([mu](engine::Widget*) {
+                MainUICommand::instance().joinMu(engine::Value{{"mu_id", mu}});
+            });
+        } else if (params_.feed && params_.callBack) {
+            button_->setVisible(true);
+            buttonLabel_->setString(Lang::instance().parse(LangConst::GLOBAL_FEED));
+            button_->addClickEventListener([self](engine::Widget*) {
+                auto t = self.lock();
+                if (!t) return;
+                auto fn = t->params_.callBack;
+                t->cancelTimer();
+                if (t->getParent()) t->removeFromParent(true);
+                if (fn) fn();
+            });
+        }
+    }
+
+    banner_->runAction(engine::moveTo(kSlideSeconds, {screen::centreX(), screen::top() - h / 2}));
+    timer_ = engine::scheduler().scheduleOnce(params_.time, [self] {
+        if (auto t = self.lock()) {
+            t->timer_ = 0;
+            t->slideAway();
+        }
+    });
+}
+
+void TopDownTip::slideAway() {
+    const float h = banner_->getContentSize().height;
+    std::weak_ptr<TopDownTip> self = std::static_pointer_cast<TopDownTip>(shared_from_this());
+    banner_->stopAllActions();
+    banner_->runAction(engine::seq(engine::moveTo(kSlideSeconds, {screen::centreX(), screen::top() + h}),
+                                   engine::callFunc([self] {
+                                       auto t = self.lock();
+                                       if (t && t->getParent()) t->removeFromParent(true);
+                                   })));
+}
+
+void TopDownTip::cancelTimer() {
+    if (timer_) {
+        engine::scheduler().cancel(timer_);
+        timer_ = 0;
+    }
+}
+
+void TopDownTip::onCleanup() { cancelTimer(); }
