@@ -40,6 +40,7 @@ TEST_F(RoomCommandTest, TableSocketMessages) {
         {"raise to a total", [](auto& c) { c.raise(600); }, 0x0112, {{"chips", 600}}},
         {"chat gets the marker", [](auto& c) { c.sendRoomMsg("halo"); }, 0x0116, {{"message", "halo" + mark}}},
         {"no second marker", [mark](auto& c) { c.sendRoomMsg("halo" + mark); }, 0x0116, {{"message", "halo" + mark}}},
+        {"raise record", [](auto& c) { c.raise(Value{{"chips", "700"}}); }, 0x0112, {{"chips", 700}}},
         {"tip", [](auto& c) { c.giveFee(); }, 0x011d, nullptr},
         {"re-buy", [](auto& c) { c.muBuyinAgain(); }, 0x0120, nullptr},
     };
@@ -84,6 +85,13 @@ TEST_F(RoomCommandTest, HttpRoutes) {
         {"spin prize", [](auto& c) { c.getSpinAndGoBonus(); }, "match/spinandgo/reward", {}},
         {"sit time", [](auto& c) { c.getRoomSitTime(); }, "room/sittime", {{"room_id", "31"}}},
         {"lucky bag", [](auto& c) { c.grabLuckyBag(31); }, "activity/lucky-bag/room-bag", {{"room_id", "31"}}},
+        {"emote record", [](auto& c) { c.sendRoomEmoji(Value{{"emoji", 1005}}); }, "room/emoji", {{"emotion_id", "1005"}}},
+        {"item record", [](auto& c) { c.useActiveItem(Value{{"to_player_id", 7}, {"act_id", 1003}}); }, "room/interactive",
+         {{"to_player_id", "7"}, {"act_id", "1003"}}},
+        {"gift record", [](auto& c) { c.sendChips(Value{{"player_id", 7}, {"chips", 50}}); }, "room/chips/give",
+         {{"player_id", "7"}, {"chips", "50"}}},
+        {"lucky bag record", [](auto& c) { c.grabLuckyBag(Value{{"roomId", 31}}); }, "activity/lucky-bag/room-bag",
+         {{"room_id", "31"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -13,6 +13,7 @@
 #include "engine/base/Log.h"
 
 using engine::Value;
+namespace val = engine::val;
 
 namespace {
 std::unique_ptr<RoomCommand>& slot() {
@@ -95,3 +96,26 @@ void RoomCommand::getRoomSitTime() {
 void RoomCommand::grabLuckyBag(int64_t roomId) {
     post(URLConst::API_METHOD_GRAB_LUCKY_BAG, {{"room_id", roomId}});
 }
+
+// ---- Record forms
+
+void RoomCommand::raise(const Value& body) { raise(val::intOr(body, "chips", 0)); }
+
+void RoomCommand::sendRoomEmoji(const Value& args) {
+    auto emoji = val::integer(args, "emoji");
+    if (!emoji) {
+        engine::log("RoomCommand.sendRoomEmoji: no emote");
+        return;
+    }
+    sendRoomEmoji(*emoji);
+}
+
+void RoomCommand::useActiveItem(const Value& args) {
+    useActiveItem(val::intOr(args, "to_player_id", 0), val::intOr(args, "act_id", 0));
+}
+
+void RoomCommand::sendChips(const Value& args) {
+    sendChips(val::intOr(args, "player_id", 0), val::intOr(args, "chips", 0));
+}
+
+void RoomCommand::grabLuckyBag(const Value& args) { grabLuckyBag(val::intOr(args, "roomId", 0)); }

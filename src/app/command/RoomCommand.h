@@ -37,6 +37,14 @@ public:
     void giveFee();
     void muBuyinAgain();
 
+    // Record forms, reading the members by the names the table views use:
+    // {chips}, {emoji}, {to_player_id, act_id}, {player_id, chips}, {roomId}.
+    void raise(const engine::Value& body);
+    void sendRoomEmoji(const engine::Value& args);
+    void useActiveItem(const engine::Value& args);
+    void sendChips(const engine::Value& args);
+    void grabLuckyBag(const engine::Value& args);
+
     // --- HTTP
     void exitRoom();                                       // "room/exit"
     void loadChest();                                      // "activity/timebox"
