@@ -1,0 +1,45 @@
+#pragma once
+// Every top-up button opens buying through showPurchase: the recharge-gift offer
+// first while that activity runs, then the phone's store page, the in-app
+// purchase list on iOS, or the game's own top-up list where there is no store.
+#include <functional>
+#include <string>
+
+#include "app/info/LobbyInfo.h"
+
+namespace engine {
+class Node;
+}
+
+// The windows that buying opens, bound by their owners at start-up. Unbound, the
+// opening is only logged and counted (topupOpened, rechargeGiftOpened).
+struct PurchaseHooks {
+    // TopupWnd on the running scene with the token-page flag.
+    std::function<void(engine::Node* parent, bool tokenPage)> openTopup;
+    // RechargeGiftWnd on the running scene; onClose runs when the player closes it.
+    std::function<void(engine::Node* parent, std::function<void()> onClose)> openRechargeGift;
+    // True while a window is registered as RechargeGiftWnd (default: the registry).
+    std::function<bool()> isRechargeGiftOpen;
+};
+PurchaseHooks& purchaseHooks();
+void resetPurchaseHooks();
+
+class PurchaseSDK {
+public:
+    static constexpr const char* RECHARGE_GIFT_WND_KEY = "RechargeGiftWnd";
+    static constexpr const char* TOPUP_WND_KEY = "TopupWnd";
+
+    static void showPurchase(bool canUseThirdPartyPurchase, bool tokenPage = false);
+    // iOS in-app purchase of one pack; nothing elsewhere. Without a callback the
+    // result is shown in the phone's dialog.
+    static void doPurchase(const ProductInfo& product, std::function<void(const std::string& result)> callback = {});
+
+    // The page step alone.
+    static void openPage(bool canUseThirdPartyPurchase, bool tokenPage);
+    // The default result dialog's text.
+    static std::string purchaseResultText(const ProductInfo& product, const std::string& result);
+
+    // Unbound-hook counters (tests and the desktop log).
+    static int& topupOpened();
+    static int& rechargeGiftOpened();
+};
