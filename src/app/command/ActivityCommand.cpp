@@ -1,0 +1,30 @@
+#include "app/command/ActivityCommand.h"
+
+#include <memory>
+#include <string_view>
+
+#include "app/const/URLConst.h"
+#include "app/info/GlobalVars.h"
+#include "app/net/HTTPRequest.h"
+
+namespace {
+std::unique_ptr<ActivityCommand>& slot() {
+    static std::unique_ptr<ActivityCommand> p;
+    return p;
+}
+void post(std::string_view route) {
+    HTTPRequest::instance().connect(route, {{"token", GlobalVars::instance().accessToken}});
+}
+}  // namespace
+
+ActivityCommand& ActivityCommand::instance() {
+    if (!slot()) slot() = std::make_unique<ActivityCommand>();
+    return *slot();
+}
+
+void ActivityCommand::resetInstance() { slot().reset(); }
+
+void ActivityCommand::getDailyRewardStatus() { post(URLConst::API_METHOD_DAILY_REWARD_STATUS); }
+void ActivityCommand::getFirstRechargeState() { post(URLConst::API_METHOD_FIRST_RECHARGE); }
+void ActivityCommand::getBankruptcyStatus() { post(URLConst::API_METHOD_BANKRUPTCY); }
+void ActivityCommand::getBankruptcyReward() { post(URLConst::API_METHOD_BANKRUPTCY_REWARD); }

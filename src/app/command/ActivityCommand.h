@@ -1,0 +1,13 @@
+#pragma once
+// The activity request builders the client foundation relies on: each posts its
+// route with `token` and returns at once; the reply reaches ActivityProxy.
+class ActivityCommand {
+public:
+    static ActivityCommand& instance();
+    static void resetInstance();
+
+    void getDailyRewardStatus();   // "daily/login-reward/status"
+    void getFirstRechargeState();  // "activity/first-recharge"
+    void getBankruptcyStatus();    // "activity/bust"
+    void getBankruptcyReward();    // "activity/bust-reward"
+};

@@ -1,0 +1,207 @@
+#include "app/proxy/ActivityProxy.h"
+
+#include <memory>
+#include <utility>
+
+#include "app/const/MsgIDConst.h"
+#include "app/event/MsgDispatcher.h"
+#include "app/info/GlobalVars.h"
+#include "app/infomodel/ActivityInfoModel.h"
+#include "app/infomodel/LobbyInfoModel.h"
+#include "app/lang/LangConst.h"
+#include "app/proxy/MainUIProxy.h"
+#include "app/proxy/ProxyUtil.h"
+
+using engine::Value;
+using proxyutil::num;
+namespace val = engine::val;
+
+namespace {
+std::unique_ptr<ActivityProxy>& slot() {
+    static std::unique_ptr<ActivityProxy> p;
+    return p;
+}
+PlayerInfo& own() { return *GlobalVars::instance().selfInfo; }
+bool isOne(const Value& v) { return val::text(v).value_or("") == "1"; }
+}  // namespace
+
+ActivityProxy& ActivityProxy::instance() {
+    if (!slot()) slot() = std::make_unique<ActivityProxy>();
+    return *slot();
+}
+
+void ActivityProxy::resetInstance() { slot().reset(); }
+
+void ActivityProxy::init() {
+    if (inited_) return;
+    inited_ = true;
+    using Handler = void (*)(const SocketEvent&);
+    const std::pair<std::string, Handler> table[] = {
+        {msgEventName(ReceiveMsgIDConst::CAN_CLAIM_GUEST_REWARD), &canClaimGuestReward},
+        {"daily/login-reward/status", &onDailyRewardStatus},
+        {"daily/login-reward/get", &onGetDailyReward},
+        {"activity/7day", &onGet7DayList},
+        {"activity/7day/reward", &onGet7DayList},
+        {"activity/bust", &onReceiveBankruptcy},
+        {"activity/bust-reward", &onReceiveBankruptcy},
+        {"activity/signin/list", &onSigninList},
+        {"activity/signin/do", &onSignResult},
+        {"activity/signin/reward/week", &onSigninWeeksReward},
+        {"liveness", &onLivenessData},
+        {"liveness/reward", &onLivenessData},
+        {"liveness/replay", &onLivenessFace},
+        {"liveness/actcenter", &onLivenessActivityWnd},
+        {"activity/first-recharge", &onFirstRechargeStatus},
+        {"activity/first-recharge/reward", &onFirstRechargeReward},
+        {"activity/list", &receiveTempActivityList},
+        {"activity/secretary", &onSecretaryData},
+        {"activity/treasurebowl", &onTreasureBowlData},
+        {"activity/gqj", &onNationalFestivalData},
+        {"activity/gqj/get", &onNationalFestivalReward},
+        {"activity/turntable", &receiveTurntableTimes},
+        {"activity/turntable/play", &receiveTurntableResult},
+        {"activity/mobile/novicesignin/type", &choseNoviceSigninType},
+    };
+    auto& bus = MsgDispatcher::instance();
+    for (const auto& [name, fn] : table) bus.addEventListener(name, fn);
+}
+
+void ActivityProxy::onDailyRewardStatus(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    if (auto status = val::integer(e.data, "status"))
+        own().rewardInfo.claimDailyRewardStatus = *status;
+    else
+        own().rewardInfo.claimDailyRewardStatus.reset();
+}
+
+void ActivityProxy::onGetDailyReward(const SocketEvent& e) {
+    if (!e.hasData() || e.data.value("result", Value()) != Value(true)) return;
+    own().rewardInfo.claimDailyRewardStatus = 2;
+    showTopTip(proxyutil::text(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS));
+}
+
+namespace {
+void setFirstRecharge(const Value& d) {
+    auto& r = own().rewardInfo;
+    r.isFirstRecharge = isOne(d.value("is_recharge", Value()));
+    r.canClaimFirstRecharge = val::text(d.value("is_reward", Value())).value_or("") == "0" && r.isFirstRecharge;
+}
+}  // namespace
+
+void ActivityProxy::onFirstRechargeStatus(const SocketEvent& e) {
+    if (e.hasData()) setFirstRecharge(e.data);
+}
+
+void ActivityProxy::onFirstRechargeReward(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    setFirstRecharge(e.data);
+    showTopTip(proxyutil::text(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS));
+}
+
+void ActivityProxy::onReceiveBankruptcy(const SocketEvent& e) {
+    if (e.hasData()) {
+        auto& p = own();
+        const int64_t chips = num(e.data, "chips");
+        if (p.bankruptcyAmount > 0 && chips == 0) showTopTip(proxyutil::text(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS));
+        p.isBankruptcy = num(e.data, "is_bust") > 0;
+        p.bankruptcyAmount = chips;
+        if (openBankruptcyFlag()) MainUIProxy::instance().showBankruptcyHint();
+    }
+    openBankruptcyFlag() = false;
+}
+
+void ActivityProxy::canClaimGuestReward(const SocketEvent& e) {
+    const Value* times = val::field(e.data, "play_times");
+    if (!times) return;
+    auto& p = own();
+    p.rewardInfo.guestReward[val::text(*times).value_or("")] = 0;
+    if (auto n = val::integer(*times)) p.playCount = *n;
+}
+
+void ActivityProxy::receiveTempActivityList(const SocketEvent& e) {
+    if (!e.data.is_array()) return;
+    auto& g = GlobalVars::instance();
+    for (const auto& row : e.data) {
+        auto id = val::text(row.value("activity_id", Value()));
+        if (!id) continue;
+        TempActivityInfo info(*id);
+        info.startTime = num(row, "start_time");
+        info.endTime = num(row, "end_time");
+        info.status = static_cast<int>(num(row, "status"));
+        g.setActivityOpenStatus(*id, std::move(info));
+    }
+}
+
+// ---- Record writers
+
+void ActivityProxy::onGet7DayList(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    Value state = Value::array();
+    if (const Value* s = val::field(e.data, "status"); s && s->is_array())
+        for (const auto& v : *s) state.push_back(isOne(v));
+    LobbyInfoModel::instance().lobbyInfo._newbieLoginInfo = {
+        {"start", own().createTime},
+        {"today", e.data.value("today", Value())},
+        {"done", isOne(e.data.value("done", Value()))},
+        {"state", state},
+    };
+}
+
+void ActivityProxy::onSigninList(const SocketEvent& e) {
+    if (e.hasData()) LobbyInfoModel::instance().lobbyInfo.signInInfo = e.data;
+}
+
+void ActivityProxy::onSignResult(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    LobbyInfoModel::instance().lobbyInfo.signInInfo = e.data;
+    showTopTip(proxyutil::text(LangConst::SIGNIN_SIGNSUC));
+}
+
+void ActivityProxy::onSigninWeeksReward(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    LobbyInfoModel::instance().lobbyInfo.signInInfo = e.data;
+    showTopTip(proxyutil::text(LangConst::SIGNIN_REWARDSUC));
+}
+
+void ActivityProxy::onLivenessData(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    auto& info = ActivityInfoModel::instance().livenessInfo;
+    info.luckyPlayer = val::textOr(e.data, "lucky_player");
+    info.setLiveness(e.data.value("liveness", Value::object()));
+}
+
+void ActivityProxy::onLivenessFace(const SocketEvent&) {
+    ActivityInfoModel::instance().livenessInfo.taskList[LivenessInfo::TASK_FACE] = 1;
+}
+
+void ActivityProxy::onLivenessActivityWnd(const SocketEvent&) {
+    ActivityInfoModel::instance().livenessInfo.taskList[LivenessInfo::TASK_ACTIVITY_WND] = 1;
+}
+
+void ActivityProxy::onSecretaryData(const SocketEvent& e) {
+    if (e.hasData()) ActivityInfoModel::instance().secretaryInfo.setData(e.data);
+}
+
+void ActivityProxy::onTreasureBowlData(const SocketEvent& e) {
+    if (e.hasData()) ActivityInfoModel::instance().treasureBowlInfo.setData(e.data);
+}
+
+void ActivityProxy::onNationalFestivalData(const SocketEvent& e) {
+    if (e.hasData()) ActivityInfoModel::instance().nationalFestivalInfo.setData(e.data);
+}
+
+void ActivityProxy::onNationalFestivalReward(const SocketEvent& e) {
+    if (e.hasData()) ActivityInfoModel::instance().nationalFestivalInfo.receiveReward(e.data);
+}
+
+void ActivityProxy::receiveTurntableTimes(const SocketEvent& e) {
+    if (e.hasData()) LobbyInfoModel::instance().lobbyInfo.wheelInInfo = e.data;
+}
+
+void ActivityProxy::receiveTurntableResult(const SocketEvent& e) {
+    if (e.hasData()) LobbyInfoModel::instance().lobbyInfo.wheelInInfo = e.data;
+}
+
+void ActivityProxy::choseNoviceSigninType(const SocketEvent& e) {
+    if (auto n = val::integer(e.data)) GlobalVars::instance().canShowNovicesigninWnd = *n;
+}

@@ -1,0 +1,190 @@
+// Items, the backpack, shown gifts, the strong box, the login password and the
+// guest avatar.
+#include <algorithm>
+
+#include "app/info/GlobalVars.h"
+#include "app/infomodel/LobbyInfoModel.h"
+#include "app/infomodel/RoomInfoModel.h"
+#include "app/lang/Lang.h"
+#include "app/lang/LangConst.h"
+#include "app/proxy/MainUIProxy.h"
+#include "app/proxy/ProxyUtil.h"
+#include "app/proxy/UiHooks.h"
+#include "app/scenes/MainScene.h"
+#include "app/scenes/RoomScene.h"
+#include "app/table/rows/TblRows.h"
+#include "app/utils/CheckItemById.h"
+#include "app/views/AvatarSelectWnd.h"
+#include "app/views/BroadCastInputLayer.h"
+#include "app/views/PackageWnd.h"
+#include "app/views/PasswordChangeWnd.h"
+#include "app/views/PasswordSetWnd.h"
+#include "app/views/StrongBoxChangeWnd.h"
+#include "app/views/StrongBoxCreateWnd.h"
+#include "app/views/StrongBoxEntranceWnd.h"
+#include "app/views/StrongBoxMainWnd.h"
+#include "app/views/UserInfo.h"
+
+using engine::Value;
+using proxyutil::num;
+namespace val = engine::val;
+
+namespace {
+
+constexpr double SHOP_TIP_SECONDS = 5;
+
+void itemResult(const SocketEvent& e, std::string_view okText, std::string_view failText, bool countTyphon) {
+    if (!e.hasData()) return;
+    const int64_t item = num(e.data, "item_id");
+    if (item > 0) {
+        ui::downTip(proxyutil::text(okText), SHOP_TIP_SECONDS);
+        if (countTyphon && CheckItemById::isTyphon(item)) {
+            // One loudspeaker per purchase, whatever quantity the form asked for.
+            GlobalVars::instance().selfInfo->typhonCnt += 1;
+            if (auto box = WndManager::instance().get<BroadCastInputLayer>("broadcastinputwnd")) box->updateTyphonCnt();
+        }
+    } else if (auto row = proxyutil::row<ItemData>(val::idKey(-item))) {
+        ui::downTip(Lang::instance().parse(failText, {row->_Name.str()}), SHOP_TIP_SECONDS);
+    }
+}
+
+template <typename W>
+std::shared_ptr<W> wnd() {
+    return WndManager::instance().get<W>(std::string(W::WND_KEY));
+}
+
+}  // namespace
+
+void MainUIProxy::onBuyItem(const SocketEvent& e) {
+    itemResult(e, LangConst::SHOP_BUY_SUCCESS, LangConst::SHOP_BUY_FAILED, true);
+}
+
+void MainUIProxy::onSendReceive(const SocketEvent& e) {
+    itemResult(e, LangConst::SHOP_GIVE_SUCCESS, LangConst::SHOP_GIVE_FAILED, false);
+}
+
+void MainUIProxy::onUseItemResult(const SocketEvent&) {}
+
+void MainUIProxy::onReceivePackage(const SocketEvent& e) {
+    auto& own = *GlobalVars::instance().selfInfo;
+    auto pid = val::integer(e.data, "player_id");
+    if (!pid || *pid != own.playerId) return;
+    const Value items = e.data.value("items", Value::array());
+    int64_t count = 0;
+    if (items.is_array())
+        for (const auto& r : items)
+            if (CheckItemById::isTyphon(r.value("item_id", Value()))) count += num(r, "num");
+    own.typhonCnt = count;
+    LobbyInfoModel::instance().lobbyInfo._packageInfo = items.is_array() ? items : Value::array();
+    if (auto w = wnd<PackageWnd>()) w->handleData(1);
+}
+
+void setEquipmentsData(const Value& record) {
+    auto pid = val::integer(record, "player_id");
+    if (!pid) return;
+    std::vector<int64_t> gifts;
+    if (const Value* items = val::field(record, "items"); items && items->is_array()) {
+        for (const auto& it : *items) {
+            auto id = val::integer(it);
+            if (!id || CheckItemById::isPhotoFrame(*id) || CheckItemById::isDuang(*id)) continue;
+            if (!proxyutil::row<ItemData>(val::idKey(*id))) continue;
+            if (std::find(gifts.begin(), gifts.end(), *id) == gifts.end()) gifts.push_back(*id);
+        }
+    }
+    auto& g = GlobalVars::instance();
+    if (*pid == g.selfInfo->playerId) {
+        g.selfInfo->giftIds = gifts;
+    } else {
+        auto it = g.otherPlayerInfo.find(val::idKey(*pid));
+        if (it == g.otherPlayerInfo.end() || !it->second) return;
+        it->second->giftIds = gifts;
+    }
+    auto& dic = RoomInfoModel::instance().roomInfo.playersDic;
+    auto seat = dic.find(val::idKey(*pid));
+    if (seat != dic.end() && seat->second > 0)
+        if (auto scene = RoomScene::current()) scene->updatePlayerGifts(*pid);
+}
+
+void MainUIProxy::onEquipments(const SocketEvent& e) {
+    if (e.hasData()) setEquipmentsData(e.data);
+}
+
+void MainUIProxy::onEquipmentsGroup(const SocketEvent& e) {
+    if (!e.data.is_array()) return;
+    for (const auto& r : e.data) setEquipmentsData(r);
+}
+
+// ---- Strong box
+
+void MainUIProxy::onStrongboxCheck(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    if (val::truthy(e.data, "is_set"))
+        StrongBoxEntranceWnd::create(proxyutil::runningScene(), {{"scale", 1.5}});
+    else
+        StrongBoxCreateWnd::create(proxyutil::runningScene(), {{"scale", 1.5}});
+}
+
+void MainUIProxy::onStrongboxSet(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    const bool ok = val::truthy(e.data, "is_ok");
+    if (auto change = wnd<StrongBoxChangeWnd>()) {
+        change->receiveResult(ok);
+    } else if (ok) {
+        if (auto create = wnd<StrongBoxCreateWnd>()) create->dispose();
+        StrongBoxEntranceWnd::create(proxyutil::runningScene(), {{"scale", ui::scaleH()}});
+    } else {
+        GlobalVars::instance().serverInfoModel.strongBoxPwd.clear();
+        ui::downTip(proxyutil::text(LangConst::STRONGBOX_WRONG_PWD), 3);
+    }
+}
+
+void MainUIProxy::onStrongboxOpen(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    if (val::truthy(e.data, "is_ok")) {
+        if (auto entrance = wnd<StrongBoxEntranceWnd>()) entrance->dispose();
+        StrongBoxMainWnd::create(proxyutil::runningScene(),
+                                 {{"scale", ui::scaleH()}, {"chips", e.data.value("chips", Value())}});
+    } else if (auto entrance = wnd<StrongBoxEntranceWnd>()) {
+        entrance->passwordWrong();
+    }
+}
+
+void MainUIProxy::onStrongboxGet(const SocketEvent& e) {
+    if (!e.hasData() || !val::truthy(e.data, "is_ok")) return;
+    if (auto box = wnd<StrongBoxMainWnd>()) {
+        box->updateInBoxChips(num(e.data, "chips"));
+        box->getSuccess();
+    }
+}
+
+void MainUIProxy::onStrongboxSave(const SocketEvent& e) {
+    if (!e.hasData() || !val::truthy(e.data, "is_ok")) return;
+    if (auto box = wnd<StrongBoxMainWnd>()) {
+        box->updateInBoxChips(num(e.data, "chips"));
+        box->saveSuccess();
+    }
+}
+
+// ---- Login password and guest avatar
+
+void MainUIProxy::onEntrancePasswordSet(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    const bool ok = val::truthy(e.data, "is_ok");
+    if (auto set = wnd<PasswordSetWnd>())
+        set->receivePwdSet(ok);
+    else if (auto change = wnd<PasswordChangeWnd>())
+        change->receivePwdChange(ok);
+}
+
+void MainUIProxy::onEntrancePasswordClear(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    if (auto change = wnd<PasswordChangeWnd>()) change->receivePwdChange(val::truthy(e.data, "is_ok"), true);
+}
+
+void MainUIProxy::onAnonymouseChangeAvatar(const SocketEvent& e) {
+    if (val::truthy(e.data, "is_ok"))
+        GlobalVars::instance().selfInfo->profileLink = val::textOr(e.data, "id");
+    if (auto lobby = MainScene::current()) lobby->updatePhoto();
+    if (auto page = WndManager::instance().get<UserInfo>("UserInfo")) page->updatePhoto();
+    if (auto chooser = wnd<AvatarSelectWnd>()) chooser->updateUsingPhoto();
+}

@@ -1,0 +1,209 @@
+// Tournaments: the Spin-N-Go list, the weekend tournaments with their reminder,
+// sign-up, countdown and joining, tournament rank lists and the final result.
+#include <limits>
+
+#include "app/command/MainUICommand.h"
+#include "app/const/MainUIConst.h"
+#include "app/const/RoomConst.h"
+#include "app/info/GlobalVars.h"
+#include "app/infomodel/LobbyInfoModel.h"
+#include "app/infomodel/RoomInfoModel.h"
+#include "app/lang/Lang.h"
+#include "app/lang/LangConst.h"
+#include "app/proxy/MainUIProxy.h"
+#include "app/proxy/ProxyUtil.h"
+#include "app/proxy/UiHooks.h"
+#include "app/scenes/MainScene.h"
+#include "app/scenes/RoomScene.h"
+#include "app/table/rows/TblRows.h"
+#include "app/utils/StringTools.h"
+#include "app/views/NewRankWnd.h"
+#include "app/views/SelfRankLayer.h"
+#include "app/views/TurnamenListWnd.h"
+#include "engine/base/Scheduler.h"
+
+using engine::Value;
+using proxyutil::num;
+namespace val = engine::val;
+
+namespace {
+
+constexpr int WEEKEND_MATCH_NOTIFICATION = 3;
+constexpr int64_t SPIN_RULE_BASE = 9000;
+
+std::shared_ptr<TurnamenListWnd> hall() { return WndManager::instance().get<TurnamenListWnd>("TurnamenListWnd"); }
+
+int64_t deviceNow() { return static_cast<int64_t>(engine::runtime().wall->epochSeconds()); }
+
+}  // namespace
+
+int64_t MainUIProxy::reminderLeadSeconds(int64_t playerId) {
+    int64_t rest = playerId % 5;
+    if (rest < 0) rest += 5;
+    return (5 + rest) * 60;
+}
+
+void MainUIProxy::onSpinngoList(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    Value list = Value::array();
+    if (e.data.is_array()) {
+        for (const auto& r : e.data) {
+            auto rule = val::integer(r, "rule_id");
+            if (!rule) continue;
+            auto spin = proxyutil::row<SpinandgoData>(val::idKey(*rule % SPIN_RULE_BASE));
+            if (!spin) continue;
+            list.push_back({{"rule_id", r.value("rule_id", Value())},
+                            {"num", r.value("num", Value())},
+                            {"info",
+                             {{"R_Buy", spin->_R_Buy.intOr(0)},
+                              {"spinAndGoInfo",
+                               {{"maxBonus", spin->_Reward_1.intOr(0)}, {"minBonus", spin->_Reward_8.intOr(0)}}}}}});
+        }
+    }
+    LobbyInfoModel::instance().lobbyInfo._roomListDic[RoomConst::SpinAndGoRoomType] = std::move(list);
+    if (auto h = hall()) h->handleSpinAndGoData();
+}
+
+void MainUIProxy::onMuListSuccess(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    auto& own = *GlobalVars::instance().selfInfo;
+    const int64_t lead = reminderLeadSeconds(own.playerId);
+    const int64_t now = deviceNow();
+    auto& dic = LobbyInfoModel::instance().lobbyInfo.weekendMatchInfoDic;
+    dic.clear();
+    int64_t reminderStart = 0;
+    if (e.data.is_array()) {
+        for (const auto& r : e.data) {
+            auto id = val::integer(r, "id");
+            if (!id) continue;
+            auto mu = std::make_shared<MURoomInfo>(*id);
+            mu->isReg = r.value("is_join", Value()) == Value(true);
+            mu->status = r.value("status", Value());
+            mu->regCnt = num(r, "player_num");
+            dic[*id] = mu;
+            const int64_t start = mu->startTimeWillStart();
+            if (start > now + lead && (reminderStart == 0 || start < reminderStart)) reminderStart = start;
+        }
+    }
+    if (auto saved = ui::localNotification(WEEKEND_MATCH_NOTIFICATION); saved && saved->isOpen && reminderStart > 0) {
+        // A reminder whose time has passed is spent: the next tournament gets its own.
+        const bool pending = saved->isSet && saved->time > now;
+        if (!pending) {
+            LocalNotificationInfo next = *saved;
+            next.time = reminderStart - lead;
+            next.isSet = true;
+            ui::saveLocalNotification(WEEKEND_MATCH_NOTIFICATION, next);
+            ui::alarm(WEEKEND_MATCH_NOTIFICATION, reminderStart - lead - now);
+        }
+    }
+    if (auto h = hall()) h->handleDewaJudiData();
+}
+
+void MainUIProxy::onRegResult(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    auto& dic = LobbyInfoModel::instance().lobbyInfo.weekendMatchInfoDic;
+    if (auto id = val::integer(e.data, "id")) {
+        auto it = dic.find(*id);
+        if (it != dic.end() && it->second) {
+            it->second->isReg = val::textOr(e.data, "is_join") == "1";
+            it->second->regCnt = num(e.data, "player_num");
+            it->second->status = e.data.value("status", Value());
+        }
+    }
+    if (auto h = hall()) h->showWeekendMatchPanel();
+}
+
+void MainUIProxy::onMuCountDown(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    const int64_t muId = num(e.data, "mu_id");
+    if (muId <= 0) return;
+    const int64_t minutes = num(e.data, "minute");
+    const int64_t seconds = minutes * 60;
+    auto& dic = LobbyInfoModel::instance().lobbyInfo.weekendMatchInfoDic;
+    auto it = dic.find(muId);
+    const bool held = it != dic.end() && it->second;
+    if (held) it->second->countSec = seconds;
+    auto& tableMu = RoomInfoModel::instance().roomInfo.muRoomInfo;
+    if (tableMu && tableMu->muId == muId) {
+        tableMu->countSec = seconds;
+    } else if (engine::Node* parent = proxyutil::tableOrLobby()) {
+        auto& lang = Lang::instance();
+        ui::downTip(lang.parse(LangConst::LOBBY_MU_START_ALERT,
+                               {lang.parse(LangConst::TOURNAMENT_WEEKENDTURNAMENT), minutes}),
+                    15, muId, parent);
+    }
+    if (held)
+        if (auto h = hall()) h->handleDewaJudiData();
+}
+
+void MainUIProxy::onPrepareJoinMU(const SocketEvent& e) {
+    auto roomId = val::integer(e.data, "room_id");
+    if (!e.hasData() || !roomId) {
+        showTopTip(proxyutil::text(LangConst::TOURNAMENT_GAME_FINISH));
+        return;
+    }
+    if (GlobalVars::instance().selfInfo->inRoomId == 0 && MainScene::current())
+        onEnterRoom(e);
+    else
+        MainUICommand::instance().changeMURoom(*roomId, false);
+}
+
+void MainUIProxy::onReceiveSelfRank(const SocketEvent& e) {
+    auto room = RoomScene::current();
+    auto lobby = MainScene::current();
+    engine::Node* parent = room ? static_cast<engine::Node*>(room.get()) : lobby.get();
+    if (!parent) return;
+    const int64_t rank = num(e.data, "rank");
+    const int64_t chips = num(e.data, "chips");
+    const int64_t ruleId = num(e.data, "rule_id");
+    auto& lang = Lang::instance();
+    std::string textLabel;
+    if (chips == 0) {
+        textLabel = lang.parse(LangConst::TOURNAMENT_RESULT_NO_BONUS, {rank});
+    } else if (auto rule = proxyutil::row<RoomlistruleData>(val::idKey(ruleId))) {
+        const int64_t type = rule->_R_Type.intOr(-1);
+        const std::string prize = StringTools::partNum(chips);
+        if (type == RoomConst::SpinAndGoRoomType || type == RoomConst::MURoomType) {
+            textLabel = lang.parse(LangConst::TOURNAMENT_MU_RESULT_WITH_BONUS_TYPE_4, {rank, prize});
+        } else if (type == RoomConst::SitngoRoomType) {
+            auto points = proxyutil::row<PointsData>(val::idKey(ruleId) + "_" + val::idKey(rank));
+            // Without a points row the result still shows, with no points.
+            const std::string pts = points ? points->_Points.str() : "0";
+            textLabel = lang.parse(LangConst::TOURNAMENT_MU_RESULT_WITH_BONUS_TYPE_1, {rank, prize, pts});
+        }
+    }
+    Value params = {{"textLabel", textLabel}, {"chip", chips}, {"buttonNum", room ? 2 : 1}};
+    if (room) params["noButtonLabel"] = lang.parse(LangConst::TOURNAMENT_CONTINUE_WATCH);
+    SelfRankLayer::create(parent, std::move(params), [] {
+        if (auto table = RoomScene::current()) table->closeScene(false);
+    });
+}
+
+void MainUIProxy::receiveSpinAndSitRankList(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    const int64_t type = num(e.data, "type");
+    auto& lobby = LobbyInfoModel::instance().lobbyInfo;
+    const Value rows = e.data.value("rank_list", Value::array());
+    int channel = 0;
+    if (type == RoomConst::SitngoRoomType) {
+        lobby.sitngoRankData["rank_list"] = rows;
+        channel = MainUIConst::RANK_CHANNEL_SIT_N_GO;
+    } else if (type == RoomConst::SpinAndGoRoomType) {
+        lobby.spinAndGoRankData["rank_list"] = rows;
+        channel = MainUIConst::RANK_CHANNEL_SPIN_N_GO;
+    } else {
+        return;
+    }
+    if (auto w = WndManager::instance().get<NewRankWnd>("NewRankWnd")) w->handleData(rows, channel);
+}
+
+void MainUIProxy::receiveSpinAndSitSelfRank(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    const int64_t type = num(e.data, "type");
+    auto& lobby = LobbyInfoModel::instance().lobbyInfo;
+    const Value self = e.data.value("self_player", Value());
+    if (type == RoomConst::SitngoRoomType)
+        lobby.sitngoRankData["self_player"] = self;
+    else if (type == RoomConst::SpinAndGoRoomType)
+        lobby.spinAndGoRankData["self_player"] = self;
+}

@@ -1,0 +1,321 @@
+// Mail, friends, ranks, achievements, broadcasts and support tickets.
+#include <algorithm>
+#include <set>
+
+#include "app/command/MainUICommand.h"
+#include "app/const/MainUIConst.h"
+#include "app/const/MessageConst.h"
+#include "app/info/GlobalVars.h"
+#include "app/infomodel/LobbyInfoModel.h"
+#include "app/lang/Lang.h"
+#include "app/lang/LangConst.h"
+#include "app/proxy/MainUIProxy.h"
+#include "app/proxy/ProxyUtil.h"
+#include "app/proxy/UiHooks.h"
+#include "app/scenes/MainScene.h"
+#include "app/table/rows/TblRows.h"
+#include "app/utils/StringTools.h"
+#include "app/views/AchievementWnd.h"
+#include "app/views/BroadCastTopLabel.h"
+#include "app/views/FeedbackReviewWnd.h"
+#include "app/views/FriendWnd.h"
+#include "app/views/MailWnd.h"
+#include "app/views/NewRankWnd.h"
+#include "engine/base/Log.h"
+
+using engine::Value;
+using proxyutil::num;
+namespace val = engine::val;
+
+namespace {
+
+bool validType(int t) { return t >= MessageConst::MSG_TYPE_RECENT && t <= MessageConst::MSG_TYPE_GIFT_PACK; }
+
+void refreshMailWnd() {
+    if (auto w = WndManager::instance().get<MailWnd>("MsgWnd")) w->handleData();
+}
+
+std::string paramText(const Value& params, size_t i) {
+    if (!params.is_array() || i >= params.size()) return "";
+    return val::text(params[i]).value_or("");
+}
+
+}  // namespace
+
+bool addMailObj(const Value& obj, bool isOnTop) {
+    MsgInfo m;
+    m.mailId = num(obj, "mail_id");
+    m.tableId = num(obj, "table_id");
+    m.status = static_cast<int>(num(obj, "status"));
+    m.fromPlayerId = num(obj, "from_player_id");
+    m.time = num(obj, "time");
+    if (const Value* p = val::field(obj, "params"); p && (p->is_array() || p->is_object())) m.params = *p;
+    m.itemId = num(obj, "item_id");
+    auto mail = proxyutil::row<MailData>(val::idKey(m.tableId));
+    if (!mail) return false;
+    m.msgType = static_cast<int>(mail->_Type.intOr(-1));
+    // A type outside the box's tabs has no list to go to.
+    if (!validType(m.msgType) || m.msgType == MessageConst::MSG_TYPE_RECENT) {
+        engine::log("mail ", m.mailId, " of unknown type ", m.msgType, " dropped");
+        return false;
+    }
+    std::shared_ptr<const ItemData> item;
+    if (m.itemId > 0) item = proxyutil::row<ItemData>(val::idKey(m.itemId));
+    if (!m.params.is_array() && m.tableId != MessageConst::GIFT_PACKAGE_TABLE_ID) m.params = Value::array();
+
+    switch (m.tableId) {
+        case 1001:
+            if (item) m.params.push_back(item->_Name.str());
+            break;
+        case 1002:
+        case 1003:
+        case 1004:
+        case 1010:
+            if (item) m.params.insert(m.params.begin(), item->_Name.str());
+            break;
+        case MessageConst::ADD_FRIEND_TABLE_ID: {
+            auto& g = GlobalVars::instance();
+            auto sender = g.otherPlayer(m.fromPlayerId);
+            sender->playerName = paramText(m.params, 0);
+            if (sender->userId.empty()) MainUICommand::instance().loadPlayerInfo({{"player_id", m.fromPlayerId}});
+            g.otherPlayerInfo[val::idKey(m.fromPlayerId)] = sender;
+            break;
+        }
+        case 1038:
+            if (m.params.is_array() && !m.params.empty())
+                if (auto pack = proxyutil::row<SpreeData>(paramText(m.params, 0))) m.params[0] = pack->_Name.str();
+            break;
+        default:
+            break;
+    }
+
+    if (m.tableId == MessageConst::GIFT_PACKAGE_TABLE_ID) {
+        if (!m.params.is_object()) m.params = Value::object();
+        auto& lang = Lang::instance();
+        const std::string content = val::textOr(m.params, "Content");
+        if (content == "PARA0") {
+            m.params["Name"] = lang.parse(LangConst::MAIL_PARA0_TITLE);
+            m.params["Content"] = lang.parse(LangConst::MAIL_PARA0_CONTENT, {"\n\n", "\n"});
+        } else if (content == "PARA1") {
+            m.params["Name"] = lang.parse(LangConst::MAIL_PARA1_TITLE);
+            m.params["Content"] = lang.parse(LangConst::MAIL_PARA1_CONTENT, {"\n\n", "\n"});
+        }
+        m.label = val::textOr(m.params, "Name");
+    } else {
+        m.label = StringTools::forEachStrReplace(mail->_Label.str(), {paramText(m.params, 0), paramText(m.params, 1)});
+    }
+
+    auto& lobby = LobbyInfoModel::instance().lobbyInfo;
+    auto& list = lobby._msgList[m.msgType];
+    const int type = m.msgType;
+    const bool unread = m.status == 0;
+    if (isOnTop)
+        list.insert(list.begin(), std::move(m));
+    else
+        list.push_back(std::move(m));
+    if (unread) lobby.msgUnreadList[type] += 1;
+    return true;
+}
+
+void deleteMails(const std::string& mailIdstr) {
+    Value ids = Value::parse(mailIdstr, nullptr, false);
+    if (!ids.is_array()) {
+        engine::log("mail delete: not a list of ids, nothing removed");
+        return;
+    }
+    std::set<std::string> gone;
+    for (const auto& id : ids) gone.insert(val::idKey(id));
+    auto& lobby = LobbyInfoModel::instance().lobbyInfo;
+    for (int t = MessageConst::MSG_TYPE_FRIEND; t <= MessageConst::MSG_TYPE_GIFT_PACK; ++t) {
+        auto& list = lobby._msgList[t];
+        std::erase_if(list, [&](const MsgInfo& m) { return gone.count(val::idKey(m.mailId)) > 0; });
+        lobby.msgUnreadList[t] = std::count_if(list.begin(), list.end(), [](const MsgInfo& m) { return m.status == 0; });
+    }
+}
+
+void MainUIProxy::onMailList(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    auto& lobby = LobbyInfoModel::instance().lobbyInfo;
+    for (int t = MessageConst::MSG_TYPE_RECENT; t <= MessageConst::MSG_TYPE_GIFT_PACK; ++t) {
+        lobby._msgList[t].clear();
+        lobby.msgUnreadList[t] = 0;
+    }
+    if (e.data.is_array())
+        for (const auto& row : e.data) addMailObj(row, false);
+    refreshMailWnd();
+    bool unread = false;
+    for (int t = MessageConst::MSG_TYPE_RECENT; t <= MessageConst::MSG_TYPE_GIFT_PACK; ++t)
+        unread = unread || lobby.msgUnreadList[t] > 0;
+    if (unread) ui::setHasNewMsg(true);
+    if (auto scene = MainScene::current(); scene && ui::hasNewMsg()) scene->getNewMsg();
+}
+
+void MainUIProxy::onReceiveNewMsg(const SocketEvent& e) {
+    if (!e.hasData() || !addMailObj(e.data, true)) return;
+    ui::setHasNewMsg(true);
+    if (auto scene = MainScene::current()) scene->getNewMsg();
+    ui::newMsgButton();
+}
+
+void MainUIProxy::onReceiveReadMsg(const SocketEvent&) { refreshMailWnd(); }
+
+void MainUIProxy::onDelMail(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    // The body is the text of a JSON array; a decoded array is taken as well.
+    deleteMails(e.data.is_string() ? e.data.get<std::string>() : e.data.dump());
+    refreshMailWnd();
+}
+
+void MainUIProxy::onReceiveFetchMailGift(const SocketEvent& e) {
+    if (!val::truthy(e.data, "is_ok")) return;
+    const Value* id = val::field(e.data, "mail_id");
+    if (!id || id->is_null()) return;
+    deleteMails(Value::array({*id}).dump());
+    refreshMailWnd();
+}
+
+// ---- Friends and ranks
+
+void MainUIProxy::onFriendList(const SocketEvent& e) {
+    if (e.data.is_array()) LobbyInfoModel::instance().lobbyInfo.setFriends(e.data, true);
+}
+
+void MainUIProxy::onRankList(const SocketEvent& e) {
+    const Value& d = e.data;
+    const int64_t playerType = num(d, "player_type");
+    const int64_t rankType = num(d, "rank_type");
+    const Value result = d.value("result", Value::array());
+    auto& lobby = LobbyInfoModel::instance().lobbyInfo;
+    auto rankWnd = WndManager::instance().get<NewRankWnd>("NewRankWnd");
+    if (rankType == 1) {
+        int channel = 0;
+        if (playerType == 1) {
+            lobby._rankList = result;
+            channel = MainUIConst::RANK_CHANNEL_ALL;
+        } else if (playerType == 2) {
+            lobby._rankFriendList = result;
+            if (result.is_array())
+                for (const auto& r : result) lobby.addFriends(Value::array({r.value("player_id", Value())}));
+            channel = MainUIConst::RANK_CHANNEL_FRIENDS;
+        } else if (playerType == 3) {
+            lobby._rankFbFriendList = result;
+            channel = MainUIConst::RANK_CHANNEL_FB_FRIENDS;
+        } else {
+            return;
+        }
+        if (rankWnd) rankWnd->handleData(result, channel);
+        return;
+    }
+    if (rankType != 2 || (playerType != 2 && playerType != 3)) return;
+    auto& g = GlobalVars::instance();
+    std::vector<std::shared_ptr<PlayerInfo>> friends;
+    if (result.is_array()) {
+        for (const auto& r : result) {
+            auto pid = val::integer(r, "player_id");
+            if (!pid || *pid == g.selfInfo->playerId) continue;
+            auto p = g.otherPlayer(*pid);
+            p->playerId = *pid;
+            p->level = num(r, "lev");
+            p->isOnline = val::textOr(r, "online") == "1";
+            p->userId = val::textOr(r, "uid");
+            p->inRoomId = num(r, "room_id");
+            p->money = num(r, "chips");
+            p->playerName = val::textOr(r, "player_name");
+            g.otherPlayerInfo[val::idKey(*pid)] = p;
+            friends.push_back(p);
+        }
+    }
+    std::stable_sort(friends.begin(), friends.end(), [](const auto& a, const auto& b) {
+        if (a->isOnline != b->isOnline) return a->isOnline;
+        return a->playerName < b->playerName;
+    });
+    Value ids = Value::array();
+    for (const auto& p : friends) ids.push_back(p->playerId);
+    if (auto w = WndManager::instance().get<FriendWnd>("FriendWnd")) w->handleData(ids, static_cast<int>(4 - playerType));
+}
+
+void MainUIProxy::onFriendAcceptSuccess(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    auto pid = val::integer(e.data, "player_id");
+    if (!pid) return;
+    auto& lobby = LobbyInfoModel::instance().lobbyInfo;
+    lobby.addFriends(Value::array({*pid}));
+    auto& g = GlobalVars::instance();
+    std::string name, userId;
+    auto it = g.otherPlayerInfo.find(val::idKey(*pid));
+    if (it != g.otherPlayerInfo.end() && it->second) {
+        name = it->second->playerName;
+        userId = it->second->userId;
+    } else {
+        // Not seen yet: an empty name now, and the record is fetched for later.
+        MainUICommand::instance().loadPlayerInfo({{"player_id", *pid}});
+    }
+    auto& lang = Lang::instance();
+    ui::leftBottomPop({{"label", lang.parse(LangConst::GAMESETTING_ADD_FRIEND_SUCCESS, {name})},
+                       {"title", lang.parse(LangConst::GAMESETTING_ADD_FRIEND)},
+                       {"yesLabel", lang.parse(LangConst::GLOBAL_CONFIRM)},
+                       {"scale", ui::scaleH()},
+                       {"time", 5},
+                       {"userId", userId}});
+}
+
+void MainUIProxy::onSendAddFriend(const SocketEvent& e) {
+    const bool ok = val::textOr(e.data, "result") == "OK";
+    ui::downTip(proxyutil::text(ok ? LangConst::GLOBAL_SEND_SUCCESS : LangConst::GLOBAL_SEND_FAILED));
+}
+
+void MainUIProxy::onDeleteSuccessReceive(const SocketEvent&) {}
+
+void MainUIProxy::onAchievementList(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    LobbyInfoModel::instance().lobbyInfo._achievementList = e.data.value("result", Value::array());
+    if (auto w = WndManager::instance().get<AchievementWnd>("AchievementWnd")) w->handleData();
+}
+
+// ---- Broadcasts and support
+
+namespace {
+std::string lower(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+}  // namespace
+
+void MainUIProxy::onReceiveBroadcast(const SocketEvent& e) {
+    const Value& d = e.data;
+    const std::string lang = val::textOr(d, "lang_code");
+    if (!lang.empty() && lower(lang) != lower(GlobalVars::instance().serverInfoModel.lang)) return;
+    auto& texts = Lang::instance();
+    const std::string service = texts.parse(LangConst::GLOBAL_SERVICE_NOTICE);
+    std::string name = service;
+    int64_t roomId = 0;
+    if (const Value* p = val::field(d, "player"); p && p->is_object()) {
+        name = val::textOr(*p, "player_name");
+        roomId = num(*p, "room_id");
+    }
+    std::string label;
+    if (lang.empty()) {
+        label = "[" + service + "] " + texts.parse(LangConst::BROADCAST_WEEKEND_MATCH_WINNER_ONLINE, {name});
+        name = service;
+        roomId = 0;
+    } else {
+        const std::string content = val::textOr(d, "content");
+        label = "[" + name + "] " + content.substr(0, content.find("url="));
+    }
+    BroadCastTopLabel::create(proxyutil::runningScene(),
+                              {{"playerName", name}, {"label", label}, {"roomId", roomId}, {"time", 15}});
+}
+
+void MainUIProxy::onBroadCast(const SocketEvent& e) {
+    if (val::truthy(e.data, "is_ok"))
+        MainUICommand::instance().loadPackage();
+    else
+        showTopTip(proxyutil::text(LangConst::GLOBAL_BROADCAST_FAILED));
+}
+
+void MainUIProxy::onGmChatResult(const SocketEvent&) {}
+
+void MainUIProxy::onReceiveGmChatInfo(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    if (auto w = WndManager::instance().get<FeedbackReviewWnd>("FeedbackReviewWnd")) w->onReceiveData(e.data);
+}

@@ -1,0 +1,18 @@
+#include "app/views/AchievementWnd.h"
+
+#include <string>
+#include <utility>
+
+using engine::Value;
+
+AchievementWnd::AchievementWnd(Value params) : RecordingWnd(std::string(WND_KEY), std::move(params)) {}
+
+std::shared_ptr<AchievementWnd> AchievementWnd::create(engine::Node* parent, Value params) {
+    auto w = makeWnd<AchievementWnd>(std::move(params));
+    w->attachTo(parent);
+    return w;
+}
+
+void AchievementWnd::handleData() {
+    record("handleData");
+}

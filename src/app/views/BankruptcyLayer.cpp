@@ -1,0 +1,26 @@
+#include "app/views/BankruptcyLayer.h"
+
+#include <string>
+#include <utility>
+
+#include "app/command/ActivityCommand.h"
+#include "app/info/GlobalVars.h"
+
+using engine::Value;
+
+BankruptcyLayer::BankruptcyLayer(Value params)
+    : RecordingWnd(std::string(WND_KEY), std::move(params)),
+      offersClaim_(GlobalVars::instance().selfInfo->canClaimBankruptcy()) {}
+
+std::shared_ptr<BankruptcyLayer> BankruptcyLayer::create(engine::Node* parent, Value params) {
+    auto w = makeWnd<BankruptcyLayer>(std::move(params));
+    w->attachTo(parent);
+    return w;
+}
+
+void BankruptcyLayer::pressButton() {
+    record("pressButton", Value::array({offersClaim_}));
+    auto keep = shared_from_this();
+    if (offersClaim_) ActivityCommand::instance().getBankruptcyReward();
+    dispose();
+}

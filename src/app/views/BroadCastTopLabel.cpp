@@ -1,0 +1,14 @@
+#include "app/views/BroadCastTopLabel.h"
+
+#include <string>
+#include <utility>
+
+using engine::Value;
+
+BroadCastTopLabel::BroadCastTopLabel(Value params) : RecordingWnd(std::string(WND_KEY), std::move(params)) {}
+
+std::shared_ptr<BroadCastTopLabel> BroadCastTopLabel::create(engine::Node* parent, Value params) {
+    auto w = makeWnd<BroadCastTopLabel>(std::move(params));
+    w->attachTo(parent);
+    return w;
+}

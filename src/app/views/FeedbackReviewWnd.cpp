@@ -1,0 +1,18 @@
+#include "app/views/FeedbackReviewWnd.h"
+
+#include <string>
+#include <utility>
+
+using engine::Value;
+
+FeedbackReviewWnd::FeedbackReviewWnd(Value params) : RecordingWnd(std::string(WND_KEY), std::move(params)) {}
+
+std::shared_ptr<FeedbackReviewWnd> FeedbackReviewWnd::create(engine::Node* parent, Value params) {
+    auto w = makeWnd<FeedbackReviewWnd>(std::move(params));
+    w->attachTo(parent);
+    return w;
+}
+
+void FeedbackReviewWnd::onReceiveData(const engine::Value& tickets) {
+    record("onReceiveData", Value::array({tickets}));
+}

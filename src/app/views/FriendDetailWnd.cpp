@@ -1,0 +1,18 @@
+#include "app/views/FriendDetailWnd.h"
+
+#include <string>
+#include <utility>
+
+using engine::Value;
+
+FriendDetailWnd::FriendDetailWnd(Value params) : RecordingWnd(std::string(WND_KEY), std::move(params)) {}
+
+std::shared_ptr<FriendDetailWnd> FriendDetailWnd::create(engine::Node* parent, Value params) {
+    auto w = makeWnd<FriendDetailWnd>(std::move(params));
+    w->attachTo(parent);
+    return w;
+}
+
+void FriendDetailWnd::handleData() {
+    record("handleData");
+}

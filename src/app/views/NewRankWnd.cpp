@@ -1,0 +1,18 @@
+#include "app/views/NewRankWnd.h"
+
+#include <string>
+#include <utility>
+
+using engine::Value;
+
+NewRankWnd::NewRankWnd(Value params) : RecordingWnd(std::string(WND_KEY), std::move(params)) {}
+
+std::shared_ptr<NewRankWnd> NewRankWnd::create(engine::Node* parent, Value params) {
+    auto w = makeWnd<NewRankWnd>(std::move(params));
+    w->attachTo(parent);
+    return w;
+}
+
+void NewRankWnd::handleData(const engine::Value& rows, int channel) {
+    record("handleData", Value::array({rows, channel}));
+}

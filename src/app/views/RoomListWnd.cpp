@@ -1,0 +1,18 @@
+#include "app/views/RoomListWnd.h"
+
+#include <string>
+#include <utility>
+
+using engine::Value;
+
+RoomListWnd::RoomListWnd(Value params) : RecordingWnd(std::string(WND_KEY), std::move(params)) {}
+
+std::shared_ptr<RoomListWnd> RoomListWnd::create(engine::Node* parent, Value params) {
+    auto w = makeWnd<RoomListWnd>(std::move(params));
+    w->attachTo(parent);
+    return w;
+}
+
+void RoomListWnd::handleRoomListData(int64_t listKey) {
+    record("handleRoomListData", Value::array({listKey}));
+}

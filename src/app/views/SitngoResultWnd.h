@@ -1,0 +1,20 @@
+#pragma once
+// The Sit-N-Go result window.
+// Minimal form: registers its key and records the calls it receives.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "app/views/RecordingWnd.h"
+
+class SitngoResultWnd : public RecordingWnd {
+public:
+    static constexpr std::string_view WND_KEY = "sitngoresultwnd";
+
+    explicit SitngoResultWnd(engine::Value params = engine::Value::object());
+    // Builds it, registers its key and adds it to `parent` when given.
+    static std::shared_ptr<SitngoResultWnd> create(engine::Node* parent = nullptr,
+                                       engine::Value params = engine::Value::object());
+
+    void receivePlayerInfo(int64_t playerId);
+};

@@ -1,0 +1,22 @@
+#include "app/views/SlotWnd.h"
+
+#include <string>
+#include <utility>
+
+using engine::Value;
+
+SlotWnd::SlotWnd(Value params) : RecordingWnd(std::string(WND_KEY), std::move(params)) {}
+
+std::shared_ptr<SlotWnd> SlotWnd::create(engine::Node* parent, Value params) {
+    auto w = makeWnd<SlotWnd>(std::move(params));
+    w->attachTo(parent);
+    return w;
+}
+
+void SlotWnd::showMoneyChange(int64_t chips) {
+    record("showMoneyChange", Value::array({chips}));
+}
+
+void SlotWnd::handleData(const engine::Value& reply) {
+    record("handleData", Value::array({reply}));
+}

@@ -1,0 +1,14 @@
+#include "app/views/StrongBoxCreateWnd.h"
+
+#include <string>
+#include <utility>
+
+using engine::Value;
+
+StrongBoxCreateWnd::StrongBoxCreateWnd(Value params) : RecordingWnd(std::string(WND_KEY), std::move(params)) {}
+
+std::shared_ptr<StrongBoxCreateWnd> StrongBoxCreateWnd::create(engine::Node* parent, Value params) {
+    auto w = makeWnd<StrongBoxCreateWnd>(std::move(params));
+    w->attachTo(parent);
+    return w;
+}

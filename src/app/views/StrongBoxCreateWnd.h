@@ -1,0 +1,18 @@
+#pragma once
+// The strong-box create-password window.
+// Minimal form: registers its key and records the calls it receives.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "app/views/RecordingWnd.h"
+
+class StrongBoxCreateWnd : public RecordingWnd {
+public:
+    static constexpr std::string_view WND_KEY = "StrongBoxCreateWnd";
+
+    explicit StrongBoxCreateWnd(engine::Value params = engine::Value::object());
+    // Builds it, registers its key and adds it to `parent` when given.
+    static std::shared_ptr<StrongBoxCreateWnd> create(engine::Node* parent = nullptr,
+                                       engine::Value params = engine::Value::object());
+};

@@ -1,0 +1,24 @@
+#pragma once
+// The tournament hall.
+// Minimal form: registers its key and records the calls it receives.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "app/views/RecordingWnd.h"
+
+class TurnamenListWnd : public RecordingWnd {
+public:
+    static constexpr std::string_view WND_KEY = "TurnamenListWnd";
+
+    explicit TurnamenListWnd(engine::Value params = engine::Value::object());
+    // Builds it, registers its key and adds it to `parent` when given.
+    static std::shared_ptr<TurnamenListWnd> create(engine::Node* parent = nullptr,
+                                       engine::Value params = engine::Value::object());
+
+    void changeToSitAndGo();
+    void handleSpinAndGoData();
+    void handleDewaJudiData();
+    // Drops the cached weekend entries and shows the weekend tab (which asks again).
+    void showWeekendMatchPanel();
+};

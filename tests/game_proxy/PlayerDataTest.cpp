@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include "ProxyFixture.h"
+#include "app/const/MsgIDConst.h"
+#include "app/scenes/MainScene.h"
+#include "app/scenes/RoomScene.h"
+#include "app/views/BankruptcyLayer.h"
+#include "app/utils/StringTools.h"
+#include "app/views/SlotWnd.h"
+
+using engine::Value;
+using R = ReceiveMsgIDConst;
+
+namespace {
+
+class PlayerData : public ProxyFixture {};
+
+Value fullReply(int64_t id) {
+    return {{"player_id", id},      {"hasloginpwd", true},  {"last_ip", "1.2.3.4"}, {"player_name", "Ann Lee"},
+            {"uid", 777},           {"profile_link", "p7"}, {"room_id", "31"},      {"rule_id", 1001},
+            {"vip_lev", 3},         {"vip", "2"},           {"vip_exp", 50},        {"exp", 120},
+            {"gold", 9},            {"lev", 4},             {"created_time", 100},  {"last_time", 200},
+            {"chips", "5000"},      {"max_pot", 700},       {"max_chips", 9000},    {"win_times", 3},
+            {"play_times", 10},     {"best_hand", {1, 2, 3, 4, 5}},                {"device", "ios"},
+            {"activate_time", 5},   {"novice_done", 1},     {"canbuyspree", 5}};
+}
+
+TEST_F(PlayerData, OwnReplyFillsEveryFieldOfTheTable) {
+    auto lobby = MainScene::create();
+    reply("player", fullReply(SELF));
+    auto& p = self();
+    EXPECT_EQ(p.playerId, SELF);
+    EXPECT_TRUE(p.hasLoginPwd);
+    EXPECT_EQ(p.IP, "1.2.3.4");
+    EXPECT_EQ(p.playerName, "Ann Lee");
+    EXPECT_EQ(p.userId, "777");
+    EXPECT_EQ(p.profileLink, "p7");
+    EXPECT_TRUE(p.isSelf);
+    EXPECT_EQ(p.inRoomId, 31);
+    EXPECT_EQ(p.inRuleId, 1001);
+    EXPECT_EQ(p.vipLevel, 3);
+    EXPECT_EQ(p.vipType, 2);
+    EXPECT_EQ(p.vipExp, 50);
+    EXPECT_EQ(p.Exp, 120);
+    EXPECT_EQ(p.yuanbao, 9);
+    EXPECT_EQ(p.level, 4);
+    EXPECT_EQ(p.createTime, 100);
+    EXPECT_EQ(p.lastLoginTime, 200);
+    EXPECT_EQ(p.money, 5000);
+    EXPECT_EQ(p.highestWinPool, 700);
+    EXPECT_EQ(p.highestMoney, 9000);
+    EXPECT_EQ(p.winCount, 3);
+    EXPECT_EQ(p.playCount, 10);
+    EXPECT_EQ(p.bestHand, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_TRUE(p.device.empty());  // not read for the own record
+    EXPECT_TRUE(p.logUserOp);
+    EXPECT_TRUE(p.noviceDone);
+    EXPECT_EQ(p.canBuySpree, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(GlobalVars::instance().getPlayerIdByUserId("777"), SELF);
+    EXPECT_EQ(lobby->lastArgs("setChips"), Value::array({5000}));
+    EXPECT_TRUE(GlobalVars::instance().otherPlayerInfo.empty());
+}
+
+TEST_F(PlayerData, OtherReplyFillsItsRecordAndZeroesMissingStatistics) {
+    Value r = fullReply(7);
+    for (const char* k : {"vip", "vip_lev", "max_pot", "max_chips", "win_times", "play_times", "best_hand",
+                          "last_ip", "hasloginpwd", "activate_time", "canbuyspree"})
+        r.erase(k);
+    r["novice_done"] = "1";
+    auto rec = GlobalVars::instance().otherPlayer(7);
+    rec->vipType = 5;
+    rec->highestMoney = 99;
+    rec->bestHand = {9};
+    rec->IP = "old";
+    reply("otherplayer", r);
+    auto p = GlobalVars::instance().otherPlayerInfo.at("7");
+    EXPECT_EQ(p->playerName, "Ann Lee");
+    EXPECT_EQ(p->userId, "777");
+    EXPECT_FALSE(p->isSelf);
+    EXPECT_EQ(p->vipType, 0);
+    EXPECT_EQ(p->vipLevel, 0);
+    EXPECT_EQ(p->highestMoney, 0);
+    EXPECT_EQ(p->highestWinPool, 0);
+    EXPECT_EQ(p->winCount, 0);
+    EXPECT_EQ(p->playCount, 0);
+    EXPECT_TRUE(p->bestHand.empty());
+    EXPECT_EQ(p->IP, "old");  // only when present
+    EXPECT_EQ(p->device, "ios");
+    EXPECT_TRUE(p->noviceDone);
+    EXPECT_TRUE(p->canBuySpree.empty());
+    EXPECT_EQ(self().playerName, "Me");
+}
+
+TEST_F(PlayerData, CanBuySpreeBitsAndVipExpiry) {
+    struct Case {
+        Value bits;
+        std::vector<bool> want;
+    };
+    for (const auto& c : std::vector<Case>{{5, {true, false, true}}, {6, {false, true, true}}, {0, {}}, {nullptr, {}}}) {
+        self().canBuySpree = {true};
+        Value r = {{"player_id", SELF}};
+        if (!c.bits.is_null()) r["canbuyspree"] = c.bits;
+        reply("player", r);
+        EXPECT_EQ(self().canBuySpree, c.want) << c.bits;
+    }
+    GlobalVars::instance().serverInfoModel.setServerTime(1000);
+    reply("player", {{"player_id", SELF}, {"vip", 3}, {"vip_expire", 999}});
+    EXPECT_EQ(self().vipType, 0);
+    reply("player", {{"player_id", SELF}, {"vip", 3}, {"vip_expire", 5000}});
+    EXPECT_EQ(self().vipType, 3);
+}
+
+TEST_F(PlayerData, MissingOrZeroIdChangesNothing) {
+    reply("player", {{"player_name", "X"}});
+    reply("player", {{"player_id", 0}, {"player_name", "X"}});
+    EXPECT_EQ(self().playerName, "Me");
+    EXPECT_TRUE(GlobalVars::instance().otherPlayerInfo.empty());
+}
+
+TEST_F(PlayerData, BeforeTheFirstOwnReplyOnlyThePlayerRouteFillsTheOwnRecord) {
+    self().playerId = 0;
+    reply("otherplayer", {{"player_id", 7}, {"player_name", "Other"}});
+    EXPECT_EQ(self().playerId, 0);
+    EXPECT_EQ(GlobalVars::instance().otherPlayerInfo.at("7")->playerName, "Other");
+    reply("player", {{"player_id", 55}, {"player_name", "New me"}});
+    EXPECT_EQ(self().playerId, 55);
+    EXPECT_EQ(self().playerName, "New me");
+}
+
+TEST_F(PlayerData, SeatedPlayerAtTheOpenTableIsRedrawn) {
+    auto scene = RoomScene::create();
+    room().roomId = 31;
+    RoomInfoModel::instance().tableInfo.inRoomId = 31;
+    room().playersDic["7"] = 3;
+    RoomInfoModel::instance().tableInfo.seatsInfo[3].playerId = 7;
+    reply("otherplayer", {{"player_id", 7}, {"room_id", 31}});
+    EXPECT_EQ(scene->callNames(), std::vector<std::string>{"updateSinglePlayer"});
+    scene->clearCalls();
+    reply("otherplayer", {{"player_id", 7}, {"room_id", 32}});
+    reply("otherplayer", {{"player_id", 8}, {"room_id", 31}});
+    EXPECT_TRUE(scene->calls().empty());
+    EXPECT_EQ(room().playersDic.at("8"), 0);
+}
+
+// ---- Balances
+
+TEST_F(PlayerData, BankruptcyLineIsCrossedOnlyFromAtLeast2000ToBelow) {
+    struct Case {
+        int64_t from, to;
+        bool crosses;
+    };
+    for (const auto& c : std::vector<Case>{{2000, 1999, true}, {2001, 2000, false}, {1999, 1500, false}, {5000, 0, true}}) {
+        http_->clear();
+        openBankruptcyFlag() = false;
+        self().money = c.from;
+        push(R::RECEIVE_MONEY_BALANCE, {{"chips", c.to}});
+        EXPECT_EQ(self().money, c.to);
+        EXPECT_EQ(self().lastMoney, c.from);
+        EXPECT_EQ(openBankruptcyFlag(), c.crosses) << c.from << "->" << c.to;
+        EXPECT_EQ(posted("activity/bust"), c.crosses) << c.from << "->" << c.to;
+    }
+}
+
+TEST_F(PlayerData, BankruptcyReplyOpensTheHintOnlyWhileTheFlagIsSet) {
+    auto lobby = MainScene::create();
+    self().money = 2000;
+    push(R::RECEIVE_MONEY_BALANCE, {{"chips", 100}});
+    ASSERT_TRUE(openBankruptcyFlag());
+    reply("activity/bust", {{"is_bust", 1}, {"chips", 500}});
+    EXPECT_TRUE(self().isBankruptcy);
+    EXPECT_EQ(self().bankruptcyAmount, 500);
+    EXPECT_TRUE(WndManager::instance().hasWnd("bankruptcywnd"));
+    EXPECT_FALSE(openBankruptcyFlag());
+    WndManager::instance().get<BankruptcyLayer>("bankruptcywnd")->dispose();
+    reply("activity/bust-reward", {{"is_bust", 0}, {"chips", 0}});
+    EXPECT_FALSE(WndManager::instance().hasWnd("bankruptcywnd"));
+    // The relief was paid: the top notice goes on the lobby.
+    EXPECT_TRUE(WndManager::instance().hasWnd("roomtoplabel"));
+}
+
+TEST_F(PlayerData, RisingBalanceGoesToAnOpenSlotFallingOneToTheLobby) {
+    auto lobby = MainScene::create();
+    auto slotWnd = SlotWnd::create(lobby.get());
+    self().money = 100;
+    push(R::RECEIVE_MONEY_BALANCE, {{"chips", 300}});
+    EXPECT_EQ(slotWnd->lastArgs("showMoneyChange"), Value::array({300}));
+    EXPECT_TRUE(lobby->calls().empty());
+    push(R::RECEIVE_MONEY_BALANCE, {{"chips", 200}});
+    EXPECT_EQ(lobby->lastArgs("setChips"), Value::array({200}));
+    push(R::RECEIVE_MONEY_BALANCE, {{"chips", "oops"}});
+    EXPECT_EQ(self().money, 200);
+}
+
+TEST_F(PlayerData, PushRewardShowsTheCountButNeverLowersOwnMoney) {
+    auto lobby = MainScene::create();
+    self().money = 10000;  // the server already counted the reward in
+    push(R::PUSH_REWARD, {{"chips", 3000}});
+    ASSERT_EQ(openAlerts().size(), 1u);
+    EXPECT_TRUE(openAlerts()[0].leftLabel.empty());
+    openAlerts()[0].onRight();
+    EXPECT_EQ(self().money, 10000);
+    EXPECT_EQ(lobby->lastArgs("setChips"), Value::array({7000}));
+    EXPECT_EQ(lobby->lastArgs("showChipEffective"), Value::array({3000}));
+    EXPECT_EQ(lobby->chipsText(), StringTools::partNum(int64_t{10000}));
+    // A second reward replaces the open alert.
+    push(R::PUSH_REWARD, {{"chips", 10}});
+    EXPECT_EQ(openAlerts().size(), 1u);
+}
+
+// ---- Socket login and keep-alive
+
+TEST_F(PlayerData, SecondLoginSuccessStartsNoSecondKeepAlive) {
+    MsgSocket::instance().isConnected = true;
+    const size_t before = engine::scheduler().timerCount();
+    push(R::LOGIN_SUCCESS, Value::object());
+    ASSERT_TRUE(MainUIProxy::instance().keepAliveRunning());
+    const size_t after = engine::scheduler().timerCount();
+    EXPECT_EQ(after, before + 1);
+    push(R::LOGIN_SUCCESS, Value::object());
+    EXPECT_EQ(engine::scheduler().timerCount(), after);
+    EXPECT_EQ(countUi("regMsgSocketDelegate"), 2u);  // no lobby: the push report never ran
+    EXPECT_EQ(countUi("pushDelegate"), 0u);
+}
+
+TEST_F(PlayerData, KeepAliveStopsWhenTheTestFailsAndTheNextLoginRestartsIt) {
+    MsgSocket::instance().isConnected = true;
+    push(R::LOGIN_SUCCESS, Value::object());
+    ASSERT_TRUE(MainUIProxy::instance().keepAliveRunning());
+    // No data for far longer than the socket's limit: the tick's test fails.
+    engine::scheduler().advance(MainUIProxy::KEEP_ALIVE_TIME * 4, 1);
+    EXPECT_FALSE(MainUIProxy::instance().keepAliveRunning());
+    MsgSocket::instance().isConnected = true;
+    push(R::LOGIN_SUCCESS, Value::object());
+    EXPECT_TRUE(MainUIProxy::instance().keepAliveRunning());
+}
+
+TEST_F(PlayerData, LoginSuccessWithoutConnectionStartsNothing) {
+    MsgSocket::instance().isConnected = false;
+    push(R::LOGIN_SUCCESS, Value::object());
+    EXPECT_FALSE(MainUIProxy::instance().keepAliveRunning());
+}
+
+TEST_F(PlayerData, KeepAliveReplyTouchesTheSocketClock) {
+    MsgSocket::instance().keepAliveTime = 0;
+    engine::scheduler().advance(100, 1);
+    push(R::RECEIVE_KEEP_ALIVE, Value::object());
+    EXPECT_GT(MsgSocket::instance().keepAliveTime, 0);
+}
+
+// ---- Offline alert
+
+TEST_F(PlayerData, OnlyOneOfflineAlertIsOpenAtATime) {
+    MainUIProxy::instance().offline();
+    NetHooks::offline();
+    ASSERT_EQ(openAlerts().size(), 1u);
+    EXPECT_TRUE(MainUIProxy::instance().offlineAlertOpen());
+    ui::closeAlert();
+    EXPECT_FALSE(MainUIProxy::instance().offlineAlertOpen());
+    MainUIProxy::instance().offline();
+    ASSERT_EQ(openAlerts().size(), 1u);
+    openAlerts()[0].onRight();
+    EXPECT_EQ(countUi("gameLogOut"), 1u);
+}
+
+TEST_F(PlayerData, TopTipGoesToTheTableThenTheLobbyElseNowhere) {
+    showTopTip("x");
+    EXPECT_FALSE(WndManager::instance().hasWnd("roomtoplabel"));
+    auto lobby = MainScene::create();
+    showTopTip("a", 5);
+    ASSERT_TRUE(WndManager::instance().hasWnd("roomtoplabel"));
+    auto first = WndManager::instance().getWnd("roomtoplabel");
+    showTopTip("b");
+    EXPECT_NE(WndManager::instance().getWnd("roomtoplabel"), first);
+    auto scene = RoomScene::create();
+    showTopTip("c", 4);
+    EXPECT_FALSE(WndManager::instance().hasWnd("roomtoplabel"));
+    EXPECT_EQ(scene->callNames(), std::vector<std::string>{"showRoomTopLabel"});
+}
+
+TEST_F(PlayerData, ListenersAreRegisteredOnceInOrder) {
+    MainUIProxy::instance().init();
+    auto& bus = MsgDispatcher::instance();
+    EXPECT_EQ(bus.listenerCount("player"), 1u);
+    EXPECT_EQ(bus.listenerCount("friend/accept"), 1u);
+    EXPECT_EQ(bus.listenerCount(msgEventName(R::RECEIVE_FRIEND_ACCEPTED)), 1u);
+    EXPECT_TRUE(bus.hasEventListener("match/spinandgo/join", &MainUIProxy::onEnterRoom));
+    EXPECT_TRUE(bus.hasEventListener("player/changeprofile", &MainUIProxy::onAnonymouseChangeAvatar));
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+#pragma once
+// Fresh handler state for each test: virtual clock, recording HTTP client, fake
+// TCP network, new singletons with the general, activity and task handlers
+// registered, the packaged tables and texts of the area, recording UI hooks.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app/WndManager.h"
+#include "app/command/ActivityCommand.h"
+#include "app/command/CommandEnv.h"
+#include "app/command/MainUICommand.h"
+#include "app/event/MsgDispatcher.h"
+#include "app/event/SocketCallback.h"
+#include "app/event/URLCallback.h"
+#include "app/info/GlobalVars.h"
+#include "app/info/ModelEnv.h"
+#include "app/infomodel/ActivityInfoModel.h"
+#include "app/infomodel/LobbyInfoModel.h"
+#include "app/infomodel/RoomInfoModel.h"
+#include "app/lang/Lang.h"
+#include "app/net/HTTPRequest.h"
+#include "app/net/MsgSocket.h"
+#include "app/net/NetHooks.h"
+#include "app/net/RoomSocket.h"
+#include "app/proxy/ActivityProxy.h"
+#include "app/proxy/MainUIProxy.h"
+#include "app/proxy/TaskProxy.h"
+#include "app/proxy/UiHooks.h"
+#include "app/table/InitTbl.h"
+#include "app/table/TblManager.h"
+#include "app/table/rows/TblRows.h"
+#include "app/utils/Area.h"
+#include "app/utils/DataHooks.h"
+#include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
+#include "engine/services/FileSystem.h"
+#include "engine/services/HttpClient.h"
+#include "engine/services/TcpSocket.h"
+
+class ProxyFixture : public ::testing::Test {
+protected:
+    static constexpr int64_t SELF = 42;
+
+    virtual std::string area() const { return "id"; }
+
+    void SetUp() override {
+        std::filesystem::current_path(CLIENT_SOURCE_DIR);
+        engine::resetRuntime(true);
+        engine::setDebugLevel(0);
+        loadData(area());
+        MsgSocket::resetInstance();
+        RoomSocket::resetInstance();
+        MsgDispatcher::resetInstance();
+        WndManager::resetInstance();
+        GlobalVars::resetInstance();
+        RoomInfoModel::resetInstance();
+        LobbyInfoModel::resetInstance();
+        ActivityInfoModel::resetInstance();
+        URLCallback::resetInstance();
+        URLCallback::instance().init();
+        SocketCallback::resetInstance();
+        SocketCallback::instance().init();
+        HTTPRequest::resetInstance();
+        HTTPRequest::instance().init();
+        MainUICommand::resetInstance();
+        ActivityCommand::resetInstance();
+        MainUIProxy::resetInstance();
+        MainUIProxy::instance().init();
+        ActivityProxy::resetInstance();
+        ActivityProxy::instance().init();
+        TaskProxy::resetInstance();
+        TaskProxy::instance().init();
+        resetCommandEnv();
+        resetUiHooks();
+        auto rec = std::make_unique<engine::RecordingHttpClient>();
+        http_ = rec.get();
+        engine::setHttp(std::move(rec));
+        engine::setTcpSocketFactory(net_.factory());
+        NetHooks::setOfflineAlert([] { MainUIProxy::instance().offline(); });
+        auto& g = GlobalVars::instance();
+        g.serverInfoModel.ip = "http://h";
+        g.serverInfoModel.port = "8080";
+        g.accessToken = "tok";
+        g.selfInfo->playerId = SELF;
+        g.selfInfo->playerName = "Me";
+    }
+
+    void TearDown() override {
+        MainUIProxy::resetInstance();
+        MsgSocket::resetInstance();
+        RoomSocket::resetInstance();
+        NetHooks::setOfflineAlert(nullptr);
+        engine::setTcpSocketFactory(nullptr);
+        engine::setHttp(nullptr);
+        resetUiHooks();
+    }
+
+    // Tables and texts are loaded once per area for the whole binary.
+    static void loadData(const std::string& wanted) {
+        static std::string loaded;
+        if (loaded == wanted) return;
+        resetModelEnv();
+        setCurrentArea(wanted);
+        engine::FileSystem::instance().setSearchPaths({});
+        TblManager::resetInstance();
+        InitTbl::init();
+        Lang::create();
+        installDataHooks();
+        loaded = wanted;
+    }
+
+    static PlayerInfo& self() { return *GlobalVars::instance().selfInfo; }
+    static LobbyInfo& lobby() { return LobbyInfoModel::instance().lobbyInfo; }
+    static RoomInfo& room() { return RoomInfoModel::instance().roomInfo; }
+
+    static void reply(const std::string& route, const engine::Value& body) {
+        MsgDispatcher::instance().dispatchEvent(SocketEvent(route, body));
+    }
+    static void push(uint16_t id, const engine::Value& body) {
+        MsgDispatcher::instance().dispatchEvent(SocketEvent(msgEventName(id), body));
+    }
+
+    // Routes posted so far (without the address prefix).
+    std::vector<std::string> routes() const {
+        std::vector<std::string> out;
+        const std::string prefix = "http://h:8080/api/v1/";
+        for (const auto& r : http_->requests()) out.push_back(r.url.substr(prefix.size()));
+        return out;
+    }
+    bool posted(const std::string& route) const {
+        for (const auto& r : routes())
+            if (r == route) return true;
+        return false;
+    }
+    const engine::RecordingHttpClient::Request* lastPost(const std::string& route) const {
+        const std::string url = "http://h:8080/api/v1/" + route;
+        const engine::RecordingHttpClient::Request* found = nullptr;
+        for (const auto& r : http_->requests())
+            if (r.url == url) found = &r;
+        return found;
+    }
+    size_t countUi(const std::string& name) const {
+        size_t n = 0;
+        for (const auto& c : uiCalls()) n += c.name == name;
+        return n;
+    }
+    const UiCall* lastUi(const std::string& name) const {
+        const UiCall* found = nullptr;
+        for (const auto& c : uiCalls())
+            if (c.name == name) found = &c;
+        return found;
+    }
+
+    // Rule ids of the room-rule table: quick rooms and others (not tournaments).
+    static std::vector<std::string> ruleIds(bool quick) {
+        std::vector<std::string> out;
+        for (const auto& [key, row] : *TblManager::instance().GetTblAllData("RoomlistruleData")) {
+            auto r = std::static_pointer_cast<const RoomlistruleData>(row);
+            const bool isQuick = r->_R_Spl == "4";
+            if (isQuick == quick && r->_R_Sit.intOr(0) > 0) out.push_back(key);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    engine::RecordingHttpClient* http_ = nullptr;
+    engine::FakeTcpNetwork net_;
+};
