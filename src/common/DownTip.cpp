@@ -78,6 +78,10 @@ void TopDownTip::build() {
         }
     }
 
+    // Without a button the message takes the whole banner.
+    if (!button_ || !button_->isVisible()) {
+        if (auto label = banner_->findByName("label_txt")) label->setPositionX(banner_->getContentSize().width / 2);
+    }
     banner_->runAction(engine::moveTo(kSlideSeconds, {screen::centreX(), screen::top() - h / 2}));
     timer_ = engine::scheduler().scheduleOnce(params_.time, [self] {
         if (auto t = self.lock()) {

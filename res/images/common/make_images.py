@@ -68,4 +68,21 @@ png("photo_frame.png", 56, 56, panel(56, 56, 6, (90, 90, 100), (60, 60, 70), (23
 png("tab_off.png", 140, 50, panel(140, 50, 10, (60, 66, 80), (40, 44, 56), (90, 96, 110), 2))
 png("tab_on.png", 140, 50, panel(140, 50, 10, (220, 170, 70), (170, 120, 40), (250, 220, 140), 2))
 png("badge.png", 26, 26, circle(26, (220, 40, 40), (255, 255, 255)))
-png("scene_bg.png", 64, 36, panel(64, 36, 0, (20, 90, 60), (8, 50, 32), (20, 90, 60), 0))
+png("scene_bg.png", 64, 36, lambda x, y: (20 - y * 12 // 35, 90 - y * 40 // 35, 60 - y * 28 // 35, 255))
+
+
+def envelope(w, h):
+    base = panel(w, h, 10, (250, 200, 80), (220, 150, 40), (120, 80, 20), 3)
+    def px(x, y):
+        c = base(x, y)
+        if c[3] == 0:
+            return c
+        # the flap: two lines from the top corners to the middle
+        fy = y - 10
+        if 10 <= y <= h // 2 + 6 and (abs(fy - x * (h // 2 - 4) / (w / 2)) < 2 or abs(fy - (w - x) * (h // 2 - 4) / (w / 2)) < 2):
+            return (120, 80, 20, 255)
+        return c
+    return px
+
+
+png("btn_mail.png", 72, 56, envelope(72, 56))

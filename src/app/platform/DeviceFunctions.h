@@ -47,7 +47,8 @@ void showLogInJava(const std::string& text, const std::string& tag = "");
 // ---- files ----
 // Unpacks dir + fileName into dir; true when every entry was written.
 bool unzipFile(const std::string& dir, const std::string& fileName);
-// Deletes a directory tree; true only when nothing is left at path.
+// Deletes a directory tree; true only when nothing is left at path. Pass a
+// std::string: a bare text literal picks the C library's rmdir instead.
 bool rmdir(const std::string& path);
 // A directory exists at path.
 bool exists(const std::string& path);

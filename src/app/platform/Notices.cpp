@@ -55,6 +55,8 @@ void receiveNewMsg() {
     if (reg.getWnd("lobbywnd") != scene && reg.getWnd("roomwnd") != scene) return;
 
     auto btn = std::make_shared<engine::Button>("room/addFriend.png");
+    // A desktop without the table's art still gets a button one can see.
+    if (btn->getContentSize().width <= 0) btn->loadTextureNormal("images/common/btn_mail.png");
     btn->setScale(getScaleH());
     btn->setAnchorPoint({0, 0});
     const engine::Button* raw = btn.get();
