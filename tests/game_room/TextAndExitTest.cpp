@@ -5,6 +5,13 @@
 #include "RoomFixture.h"
 
 #include "app/lang/Lang.h"
+#include "app/platform/Notices.h"
+#include "engine/core/Director.h"
+#include "engine/core/Label.h"
+#include "engine/core/Resource.h"
+#include "engine/core/Scene.h"
+#include "engine/services/FileSystem.h"
+#include "engine/ui/LayoutLoader.h"
 
 using engine::Value;
 
@@ -60,4 +67,36 @@ TEST_F(TextAndExitTest, SelfExitFromInsideTheTableSocketsOwnDispatch) {
     EXPECT_EQ(lobbies, 1);
     engine::scheduler().advance(6, 0.1);  // no automatic reconnection after it
     EXPECT_FALSE(RoomSocket::instance().isConnected);
+}
+
+// Without a bound prompt the common bottom-left panel shows the reward for 15 s.
+TEST_F(TextAndExitTest, GuessRewardDefaultsToTheBottomLeftPanel) {
+    if (!engine::director().isInitialized()) {
+        ASSERT_TRUE(engine::director().initHeadless(1280, 720));
+    }
+    engine::FileSystem::resetInstance();
+    engine::FileSystem::instance().setSearchPaths({std::string(CLIENT_SOURCE_DIR) + "/res/"});
+    engine::setResourceResolver(
+        [](const std::string& name) { return engine::FileSystem::instance().fullPathForFilename(name); });
+    engine::LayoutLoader::resetInstance();
+    auto running = std::make_shared<engine::Scene>();
+    engine::director().replaceScene(running);
+    Lang::resetInstance();
+    for (const char* group : {"NationalFestival", "Global"}) {
+        std::string xml = readFile(std::string(CLIENT_SOURCE_DIR) + "/res/lang/id_ID/" + group + ".xml");
+        Lang::instance().loadText(group, xml);
+    }
+    GlobalVars::instance().serverInfoModel.lang = "id_ID";
+    publish(65047, {{"rate", -1}, {"chips", 25}});
+    auto panel = WndManager::instance().get<LeftBottomPopLayer>("leftbottompopwnd");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->hasTimer());
+    ASSERT_NE(panel->messageLabel(), nullptr);
+    EXPECT_NE(panel->messageLabel()->getString().find("250K"), std::string::npos) << panel->messageLabel()->getString();
+    EXPECT_EQ(panel->getParent(), running.get());
+    panel->dispose();
+    Lang::resetInstance();
+    engine::director().replaceScene(std::make_shared<engine::Scene>());
+    engine::setResourceResolver(nullptr);
+    engine::FileSystem::resetInstance();
 }

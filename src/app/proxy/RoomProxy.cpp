@@ -20,11 +20,14 @@
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
 #include "app/net/RoomSocket.h"
+#include "app/platform/Notices.h"
+#include "app/platform/ScreenUtils.h"
 #include "app/room/RoomEnv.h"
 #include "app/room/RoomWire.h"
 #include "app/scenes/RoomScene.h"
 #include "app/utils/StringTools.h"
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
 
 using engine::Value;
 namespace val = engine::val;
@@ -894,8 +897,24 @@ void RoomProxy::receiveGuessPokerReward(const SocketEvent& e) {
                                           {StringTools::partNum(val::intOr(e.data, "chips", 0))});
     prompt.title = Lang::instance().parse(LangConst::GLOBAL_RECEIVE_REWARD);
     prompt.yesLabel = Lang::instance().parse(LangConst::GLOBAL_CONFIRM);
-    if (roomEnv().showGuessPokerReward)
+    if (roomEnv().showGuessPokerReward) {
         roomEnv().showGuessPokerReward(prompt);
-    else
-        engine::log("RoomProxy.receiveGuessPokerReward: ", prompt.label);
+        return;
+    }
+    LeftBottomPopParams params;
+    params.parent = engine::director().getRunningScene().get();
+    params.label = prompt.label;
+    params.title = prompt.title;
+    params.yesLabel = prompt.yesLabel;
+    params.photoPath = prompt.photoPath;
+    params.scale = getScaleH();
+    params.time = prompt.time;
+    int tab = prompt.msgWndTab;
+    params.yesCallBack = [tab] {
+        if (roomEnv().openMsgWnd)
+            roomEnv().openMsgWnd(tab);
+        else
+            engine::log("RoomProxy: no mail window to open at tab ", tab);
+    };
+    showLeftBottomPopWnd(std::move(params));
 }

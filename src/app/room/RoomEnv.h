@@ -21,8 +21,11 @@ struct RoomEnv {
     std::function<void()> enterLobbyAfterExit;
     // The lucky-bag result layer (SelfRankLayer) on the running scene.
     std::function<void(const std::string& text, int64_t chips)> showLuckyBagResult;
-    // The bottom-left prompt of a card-guessing reward (showLeftBottomPopWnd).
+    // The bottom-left prompt of a card-guessing reward. Unbound: the common
+    // bottom-left panel on the running scene, whose button calls openMsgWnd.
     std::function<void(const GuessPokerRewardPrompt& prompt)> showGuessPokerReward;
+    // Opens the mail window (MsgWnd) on the running scene at a tab index.
+    std::function<void(int tab)> openMsgWnd;
 };
 
 RoomEnv& roomEnv();

@@ -7,6 +7,7 @@
 #include "app/info/GlobalVars.h"
 #include "app/infomodel/LobbyInfoModel.h"
 #include "app/infomodel/RoomInfoModel.h"
+#include "app/platform/Notices.h"
 
 using engine::Value;
 
@@ -40,7 +41,10 @@ RoomScene::RoomScene() { setName(std::string(WND_KEY)); }
 void RoomScene::onEnter() { WndManager::instance().setWnd(key(), shared_from_this()); }
 
 // A replaced scene's late exit must not clear its successor's key.
-void RoomScene::onCleanup() { WndManager::instance().removeWndIf(key(), this); }
+void RoomScene::onCleanup() {
+    WndManager::instance().removeWndIf(key(), this);
+    removeMsgButtonsOf(this);
+}
 
 std::vector<std::string> RoomScene::callNames() const {
     std::vector<std::string> out;
@@ -131,6 +135,7 @@ void RoomScene::removeWaitingWnd() {
 void RoomScene::dispose() {
     record("dispose");
     WndManager::instance().removeWndIf(key(), this);
+    removeMsgButtonsOf(this);
     unscheduleAll();
     stopAllActions();
     if (getParent()) removeFromParent(true);
