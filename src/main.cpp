@@ -1,26 +1,18 @@
-// Desktop client entry: options, the director and the first scene. The start-up
-// issue replaces the placeholder scene with the real start-up road.
+// Desktop client entry: options and settings, the error hook, the boot values,
+// the director, then the update scene, which hands over to the application object.
 #include <iostream>
 
+#include "app/app/Boot.h"
+#include "app/app/StartupHooks.h"
+#include "app/scenes/UpdateScene.h"
+#include "engine/base/Guard.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/core/AppOptions.h"
 #include "engine/core/Director.h"
-#include "engine/core/Label.h"
-#include "engine/core/LayerColor.h"
 #include "engine/core/ScriptDriver.h"
-
-namespace {
-engine::ScenePtr placeholderScene() {
-    auto scene = engine::Node::create<engine::Scene>();
-    engine::Size s = engine::director().getWinSize();
-    scene->addChild(engine::Node::create<engine::LayerColor>(engine::Color4B{12, 84, 48, 255}), 0, "background");
-    auto title = engine::Node::create<engine::Label>("Texas Hold'em Poker", "Arial", 64);
-    title->setPosition(s.width / 2, s.height / 2);
-    scene->addChild(title, 1, "title");
-    return scene;
-}
-}  // namespace
+#include "engine/services/Services.h"
+#include "engine/services/Settings.h"
 
 int main(int argc, char** argv) {
     engine::AppOptions opts = engine::AppOptions::parse(argc, argv);
@@ -29,7 +21,15 @@ int main(int argc, char** argv) {
         std::cerr << engine::AppOptions::usage() << "\n";
         return opts.help ? 0 : 2;
     }
+    engine::Settings::instance().init(argc, argv);
+    if (opts.debug) engine::setDebugLevel(*opts.debug);
+    // Every guarded handler logs an escaped error with its trace and goes on;
+    // nothing is shown to the player.
+    engine::setErrorHook([](std::string_view) {});
     if (opts.virtualTime) engine::resetRuntime(true);
+    // HTTP completions and queued socket output, once a frame.
+    engine::scheduler().scheduleUpdate([](double) { engine::pumpServices(); });
+
     engine::Director& d = engine::director();
     if (!d.init(opts)) return 1;
     if (!opts.script.empty()) {
@@ -40,7 +40,9 @@ int main(int argc, char** argv) {
         }
         d.setScript(script);
     }
-    d.runWithScene(placeholderScene());
+    boot::initBootValues();
+    installStartupHooks();
+    d.runWithScene(engine::Node::create<UpdateScene>());
     int rc = d.mainLoop();
     d.shutdown();
     return rc;

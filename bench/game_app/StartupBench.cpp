@@ -1,0 +1,106 @@
+// Start-up to the first frame of the login scene, headless, with every table and
+// text of the area loaded: the update scene, the apply step, run, and one frame
+// drawn with the login scene running. Target: under 300 ms.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/app/Boot.h"
+#include "app/app/ClientUpdate.h"
+#include "app/app/GameData.h"
+#include "app/app/MyApp.h"
+#include "app/app/StartupHooks.h"
+#include "app/app/UpdateApply.h"
+#include "app/app/WndManager.h"
+#include "app/event/MsgDispatcher.h"
+#include "app/event/SocketCallback.h"
+#include "app/event/URLCallback.h"
+#include "app/info/GlobalVars.h"
+#include "app/info/ModelEnv.h"
+#include "app/lang/Lang.h"
+#include "app/net/HTTPRequest.h"
+#include "app/scenes/UpdateScene.h"
+#include "app/table/TblManager.h"
+#include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
+#include "engine/core/Action.h"
+#include "engine/core/Director.h"
+#include "engine/core/Resource.h"
+#include "engine/services/FileSystem.h"
+#include "engine/services/HttpClient.h"
+#include "engine/services/Settings.h"
+#include "engine/ui/LayoutLoader.h"
+
+namespace {
+
+void freshProcess(const std::string& dir, const std::string& area) {
+    engine::resetRuntime(true);
+    engine::ensureFrameDriver();
+    engine::Settings::resetInstance();
+    engine::Settings::instance().set("writable_dir", dir);
+    engine::Settings::instance().set("res_dir", std::string(CLIENT_SOURCE_DIR) + "/res/");
+    engine::Settings::instance().set("area", area);
+    engine::FileSystem::resetInstance();
+    engine::FileSystem::instance().setWritablePath(dir);
+    engine::setHttp(std::make_unique<engine::RecordingHttpClient>());
+    engine::setResourceResolver(nullptr);
+    engine::LayoutLoader::resetInstance();
+    resetApplication();
+    resetModelEnv();
+    GameData::resetInstance();
+    StartupHooks::resetInstance();
+    WndManager::resetInstance();
+    GlobalVars::resetInstance();
+    MsgDispatcher::resetInstance();
+    TblManager::resetInstance();
+    Lang::resetInstance();
+    HTTPRequest::resetInstance();
+    URLCallback::resetInstance();
+    SocketCallback::resetInstance();
+    ClientUpdate::waitingFiles().clear();
+    boot::initBootValues("windows");
+    installStartupHooks();
+}
+
+void BM_StartUpToLoginFrame(benchmark::State& state, const char* area) {
+    engine::Director& d = engine::director();
+    if (!d.isInitialized() && !d.initHeadless(1280, 720)) {
+        state.SkipWithError("no headless director");
+        return;
+    }
+    char tmpl[] = "/tmp/bench_game_app_XXXXXX";
+    if (!mkdtemp(tmpl)) {
+        state.SkipWithError("no temporary directory");
+        return;
+    }
+    const std::string dir = std::string(tmpl) + "/";
+    engine::setLogSink([](std::string_view) {});
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        freshProcess(dir, area);
+        state.ResumeTiming();
+
+        d.replaceScene(engine::Node::create<UpdateScene>());
+        int frames = 0;
+        while (!WndManager::instance().hasWnd("loginwnd") && frames < 10) {
+            d.frame(1.0 / 60.0);
+            ++frames;
+        }
+        d.frame(1.0 / 60.0);
+        if (!WndManager::instance().hasWnd("loginwnd")) state.SkipWithError("login scene not reached");
+        benchmark::DoNotOptimize(TblManager::instance().GetTblLength("CardData"));
+    }
+    engine::setLogSink({});
+    resetApplication();
+    d.replaceScene(std::make_shared<engine::Scene>());
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_StartUpToLoginFrame, id, "id")->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_StartUpToLoginFrame, global, "global")->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -1,0 +1,304 @@
+#include "app/app/MyApp.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <system_error>
+
+#include "app/app/Boot.h"
+#include "app/app/ClientUpdate.h"
+#include "app/app/GameData.h"
+#include "app/app/StartupHooks.h"
+#include "app/app/UpdateApply.h"
+#include "app/event/SocketCallback.h"
+#include "app/event/URLCallback.h"
+#include "app/info/GlobalVars.h"
+#include "app/infomodel/ActivityInfoModel.h"
+#include "app/infomodel/LobbyInfoModel.h"
+#include "app/infomodel/RoomInfoModel.h"
+#include "app/lang/Lang.h"
+#include "app/net/HTTPRequest.h"
+#include "app/net/MsgSocket.h"
+#include "app/net/RoomSocket.h"
+#include "app/scenes/LoginScene.h"
+#include "app/scenes/MainScene.h"
+#include "app/scenes/RoomScene.h"
+#include "app/table/InitTbl.h"
+#include "app/utils/Area.h"
+#include "app/utils/DataHooks.h"
+#include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
+#include "engine/core/Director.h"
+#include "engine/core/Resource.h"
+#include "engine/services/FileSystem.h"
+#include "engine/services/Md5.h"
+#include "engine/services/NativeBridge.h"
+#include "engine/services/Settings.h"
+#include "engine/services/Zip.h"
+#include "engine/ui/LayoutLoader.h"
+
+using engine::FileSystem;
+using engine::Value;
+
+MyApp* app = nullptr;
+bool openBankruptcy = false;
+
+namespace {
+
+std::string withSlash(std::string s) {
+    if (!s.empty() && s.back() != '/') s.push_back('/');
+    return s;
+}
+
+bool isArchive(const std::string& p) {
+    return (p.size() > 4 && p.compare(p.size() - 4, 4, ".zip") == 0) ||
+           (FileSystem::exists(p) && !FileSystem::isDirectory(p));
+}
+
+// Images, layouts, animations and sounds follow the file system's search paths.
+// An entry of a mounted archive is copied out once into a cache folder, since the
+// engine's loaders open files by path.
+struct MountedResolver {
+    std::string cacheDir;
+    std::map<std::string, std::set<std::string>> entries;  // by archive
+
+    std::string operator()(const std::string& name) {
+        if (name.empty()) return {};
+        auto& fs = FileSystem::instance();
+        if (FileSystem::isAbsolute(name)) return FileSystem::exists(name) ? name : std::string();
+        if (!UpdateApply::isSafeName(name)) return engine::defaultResolveResource(name);
+        for (const std::string& p : fs.searchPaths()) {
+            if (isArchive(p)) {
+                auto it = entries.find(p);
+                if (it == entries.end()) {
+                    auto names = engine::zipEntryNames(p);
+                    it = entries.emplace(p, std::set<std::string>(names.begin(), names.end())).first;
+                }
+                if (!it->second.count(name)) continue;
+                const std::string out = cacheDir + engine::md5Hex(p) + "/" + name;
+                if (FileSystem::exists(out)) return out;
+                auto data = engine::readZipEntry(p, name);
+                if (!data) continue;
+                FileSystem::makeDirs(out.substr(0, out.find_last_of('/') + 1));
+                if (FileSystem::writeFile(out, *data)) return out;
+                continue;
+            }
+            const std::string full = withSlash(p) + name;
+            if (FileSystem::exists(full) && !FileSystem::isDirectory(full)) return full;
+        }
+        return engine::defaultResolveResource(name);
+    }
+};
+
+std::string exeDir() {
+    std::error_code ec;
+    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : withSlash(p.parent_path().string());
+}
+
+bool looksLikeRes(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::is_directory(p / "sourcetable", ec) || std::filesystem::is_directory(p / "lang", ec);
+}
+
+void step(const char* where, const char* name) { engine::log(where, ": ", name); }
+
+void hookStep(const char* name, const StartupHooks::Step& fn) {
+    if (fn) {
+        step("gameStartUpInit", name);
+        fn();
+    } else {
+        engine::log("gameStartUpInit: ", name, " (not bound)");
+    }
+}
+
+}  // namespace
+
+MyApp::MyApp() {
+    app = this;
+    registerScene("LoginScene", [](const Value& args) -> engine::ScenePtr {
+        bool upgrade = args.is_array() && !args.empty() && engine::val::truthy(args[0]);
+        return LoginScene::create(upgrade);
+    });
+    registerScene("MainScene", [](const Value&) -> engine::ScenePtr { return MainScene::create(); });
+    registerScene("RoomScene", [](const Value&) -> engine::ScenePtr { return RoomScene::create(); });
+}
+
+MyApp::~MyApp() {
+    if (app == this) app = nullptr;
+}
+
+std::string MyApp::packagedResDir() {
+    const std::string setting = engine::Settings::instance().text("res_dir");
+    if (!setting.empty()) return withSlash(setting);
+    std::vector<std::filesystem::path> candidates;
+    if (std::string d = exeDir(); !d.empty()) {
+        candidates.emplace_back(std::filesystem::path(d) / "res");
+        candidates.emplace_back(std::filesystem::path(d) / ".." / "res");
+    }
+    std::error_code ec;
+    candidates.emplace_back(std::filesystem::current_path(ec) / "res");
+    for (const auto& c : candidates)
+        if (looksLikeRes(c)) return withSlash(std::filesystem::weakly_canonical(c, ec).string());
+    return "res/";
+}
+
+void MyApp::registerScene(const std::string& name, SceneFactory factory) {
+    scenes_[name] = std::move(factory);
+}
+
+bool MyApp::enterScene(const std::string& name, const Value& args) {
+    auto it = scenes_.find(name);
+    if (it == scenes_.end()) {
+        engine::log("no scene named ", name);
+        return false;
+    }
+    engine::ScenePtr scene = it->second(args);
+    if (!scene) return false;
+    engine::director().replaceScene(scene);
+    return true;
+}
+
+void MyApp::setSearchPaths() {
+    auto& fs = FileSystem::instance();
+    const std::string res = packagedResDir();
+    std::vector<std::string> paths;
+    // The engine's own root stays first; the packaged res/ the update scene added goes.
+    if (!fs.searchPaths().empty() && withSlash(fs.searchPaths().front()) != res)
+        paths.push_back(fs.searchPaths().front());
+    paths.push_back(boot::areaUpdateDir());
+    // Staged packages take the place of the packaged files.
+    for (const std::string& pkg : LOADED_PACKAGES) paths.push_back(pkg);
+    paths.push_back(res);
+    fs.setSearchPaths(paths);
+
+    MountedResolver resolver;
+    resolver.cacheDir = boot::updateDir() + ".mounted/";
+    FileSystem::removeTree(resolver.cacheDir);
+    engine::setResourceResolver(resolver);
+}
+
+void MyApp::resourceInit() {
+    // The table and text folders under the packaged res/, right after the
+    // area's update folders, so that an updated table wins over the packaged one.
+    auto& fs = FileSystem::instance();
+    const std::string res = packagedResDir();
+    const std::string lang = currentLanguage();
+    const std::string upd = boot::areaUpdateDir();
+    for (const std::string& p : {upd + "sourcetable/" + lang + "/", res + "sourcetable/" + lang + "/",
+                                 upd + "lang/" + lang + "/", res + "lang/" + lang + "/"})
+        fs.addSearchPath(p);
+    InitTbl::init();
+}
+
+void MyApp::GameStateInit() {
+    GameData& gd = GameData::instance();
+    gd.setUp(GameData::FILE_NAME);
+    if (!gd.load()) engine::log("GameData: no usable saved state, starting afresh");
+    gd.fillDefaults();
+    gd.save();
+}
+
+void MyApp::resourcePreload() { engine::LayoutLoader::instance().preload(ALERT_LAYOUT); }
+
+void MyApp::run() {
+    step("run", "setSearchPaths");
+    setSearchPaths();
+    step("run", "resourceInit");
+    resourceInit();
+    step("run", "gameStartUpInit");
+    gameStartUpInit();
+    step("run", "GameStateInit");
+    GameStateInit();
+    step("run", "enterLoginScene");
+    enterLoginScene();
+    step("run", "resourcePreload");
+    resourcePreload();
+    step("run", "ClientUpdate");
+    updater_ = std::make_unique<ClientUpdate>();
+    updater_->run();
+}
+
+void MyApp::enterLoginScene(const Value& params) { enterScene("LoginScene", params); }
+
+void MyApp::enterMainScene() { enterScene("MainScene"); }
+
+void MyApp::enterRoomScene() { enterScene("RoomScene"); }
+
+void MyApp::gameLogOut(bool isUpgrade) {
+    if (auto& logout = StartupHooks::instance().facebookLogout) logout();
+    MsgSocket::instance().disconnect();
+    RoomSocket::instance().disconnect();
+    HTTPRequest::instance().OFFLINE_COUNT = 0;
+    GlobalVars& gv = GlobalVars::instance();
+    gv.selfInfo = std::make_shared<PlayerInfo>(0);
+    ActivityInfoModel::resetInstance();
+    RoomInfoModel::resetInstance();
+    LobbyInfoModel::resetInstance();
+    GameData& gd = GameData::instance();
+    gd.remove("loginType");
+    gd.remove("loginData");
+    gd.save();
+    gv.resetOnLogOut();
+    enterLoginScene(Value::array({isUpgrade}));
+}
+
+void MyApp::closeGame() {
+    if (PLATFORM == "android") {
+        engine::nativeBridge().callStatic("AppActivity", "closeGame");
+    } else if (PLATFORM == "windows") {
+        engine::director().quit();
+    }
+}
+
+namespace {
+std::unique_ptr<MyApp>& appSlot() {
+    static std::unique_ptr<MyApp> p;
+    return p;
+}
+}  // namespace
+
+MyApp& startApplication() {
+    auto& p = appSlot();
+    if (!p) {
+        p = std::make_unique<MyApp>();
+        p->run();
+    }
+    return *p;
+}
+
+void resetApplication() { appSlot().reset(); }
+
+void gameStartUpInit() {
+    step("gameStartUpInit", "srand");
+    std::srand(static_cast<unsigned>(engine::runtime().wall->epochSeconds()));
+    step("gameStartUpInit", "models");
+    RoomInfoModel::resetInstance();
+    LobbyInfoModel::resetInstance();
+    ActivityInfoModel::resetInstance();
+    step("gameStartUpInit", "Lang");
+    Lang::create();
+    installDataHooks();
+    step("gameStartUpInit", "sockets");
+    MsgSocket::resetInstance();
+    RoomSocket::resetInstance();
+    step("gameStartUpInit", "OFFLINE_COUNT");
+    HTTPRequest::instance().OFFLINE_COUNT = 0;
+    const StartupHooks& h = StartupHooks::instance();
+    hookStep("FacebookFeedManager", h.facebookFeedManager);
+    step("gameStartUpInit", "HTTPRequest.init");
+    HTTPRequest::instance().init();
+    step("gameStartUpInit", "URLCallback.init");
+    URLCallback::instance().init();
+    hookStep("MainProxy.init", h.mainProxyInit);
+    hookStep("MainUIProxy.init", h.mainUIProxyInit);
+    step("gameStartUpInit", "SocketCallback.init");
+    SocketCallback::instance().init();
+    hookStep("ActivityProxy.init", h.activityProxyInit);
+    hookStep("TaskProxy.init", h.taskProxyInit);
+    hookStep("RoomProxy.init", h.roomProxyInit);
+    step("gameStartUpInit", "openBankruptcy");
+    openBankruptcy = false;
+}
