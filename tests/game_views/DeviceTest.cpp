@@ -47,11 +47,12 @@ TEST_F(WidgetTest, DeviceNumbers) {
 
 TEST_F(WidgetTest, UpdatePromptOnTheDesktopRunsTheStepOnEitherButton) {
     for (bool later : {true, false}) {
+        CURRENT_AREA = later ? "id" : "global";
         int steps = 0;
         askToUpdateClient([&] { ++steps; });
         auto a = Alert::current();
         ASSERT_TRUE(a);
-        EXPECT_NE(a->textLabel()->getString().find(std::string(SysConst::BIG_CHANGE_LABEL_ANDROID.of("id"))),
+        EXPECT_NE(a->textLabel()->getString().find(std::string(SysConst::BIG_CHANGE_LABEL_ANDROID.of(CURRENT_AREA))),
                   std::string::npos);
         EXPECT_EQ(a->buttonL()->getTitleText(), "Later");
         EXPECT_EQ(a->buttonR()->getTitleText(), "OK");
@@ -204,4 +205,25 @@ TEST_F(WidgetTest, AndroidUnzipReportsTheNativeAnswer) {
     bridge->answer("unzip", "true");
     EXPECT_TRUE(unzipFile("/data/upd/", "r.zip"));
     EXPECT_EQ(bridge->callsOf("unzip").back()->args, (std::vector<std::string>{"/data/upd/", "r.zip"}));
+}
+
+TEST_F(WidgetTest, PhoneOperationsPerPlatform) {
+    auto rec = std::make_unique<RecordingNativeBridge>();
+    auto* bridge = rec.get();
+    setNativeBridge(std::move(rec));
+    OpenUrl("https://example.org");  // the desktop opens nothing
+    vibrate(500);
+    regMsgSocketDelegate();
+    EXPECT_TRUE(bridge->calls().empty());
+    PLATFORM = "android";
+    OpenUrl("https://example.org");
+    vibrate(500);
+    regMsgSocketDelegate();
+    EXPECT_EQ(bridge->callsOf("openUrl").at(0)->args, std::vector<std::string>{"https://example.org"});
+    EXPECT_EQ(bridge->callsOf("vibrate").at(0)->args, std::vector<std::string>{"500"});
+    EXPECT_EQ(bridge->callsOf("regMsgSocketDelegate").at(0)->args,
+              std::vector<std::string>{"checkMsgSocketReconnect"});
+    PLATFORM = "ios";
+    OpenUrl("https://example.org");
+    EXPECT_EQ(bridge->callsOf("openUrlForLua").at(0)->fields, (Value{{"url", "https://example.org"}}));
 }
