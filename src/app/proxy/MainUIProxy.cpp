@@ -15,6 +15,7 @@
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
 #include "app/net/MsgSocket.h"
+#include "app/net/NetHooks.h"
 #include "app/net/RoomSocket.h"
 #include "app/proxy/ProxyUtil.h"
 #include "app/proxy/UiHooks.h"
@@ -137,6 +138,8 @@ void MainUIProxy::init() {
     static_assert(std::size(table) == 59);
     auto& bus = MsgDispatcher::instance();
     for (const auto& [name, fn] : table) bus.addEventListener(name, fn);
+    // The transport's offline reports (HTTP failures, table connect time-out).
+    NetHooks::setOfflineAlert([] { MainUIProxy::instance().offline(); });
 }
 
 // ---- Socket login and keep-alive
