@@ -24,6 +24,7 @@
 #include "app/net/HTTPRequest.h"
 #include "app/net/MsgSocket.h"
 #include "app/net/RoomSocket.h"
+#include "app/proxy/UiHooks.h"
 #include "app/table/TblManager.h"
 #include "engine/base/Scheduler.h"
 #include "engine/core/Action.h"
@@ -64,6 +65,7 @@ protected:
         resetCommandEnv();
         GameData::resetInstance();
         StartupHooks::resetInstance();
+        resetUiHooks();
         WndManager::resetInstance();
         GlobalVars::resetInstance();
         MsgDispatcher::resetInstance();

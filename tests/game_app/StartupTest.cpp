@@ -3,6 +3,8 @@
 #include "AppFixture.h"
 #include "ZipMaker.h"
 #include "app/infomodel/LobbyInfoModel.h"
+#include "app/proxy/UiHooks.h"
+#include "app/table/TblRow.h"
 #include "app/scenes/LoginScene.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/RoomScene.h"
@@ -34,6 +36,9 @@ protected:
         frames(n);
     }
 };
+
+class StartupAreaTest : public StartupTest, public ::testing::WithParamInterface<const char*> {};
+INSTANTIATE_TEST_SUITE_P(Areas, StartupAreaTest, ::testing::Values("id", "global"));
 
 TEST_F(StartupTest, RunsItsStepsInOrderAndEndsInTheLoginScene) {
     std::vector<std::string> seen;
@@ -91,8 +96,45 @@ TEST_F(StartupTest, RunsItsStepsInOrderAndEndsInTheLoginScene) {
     EXPECT_TRUE(app->clientUpdate()->ended());
     EXPECT_EQ(app->clientUpdate()->endReason(), "desktop");
     EXPECT_TRUE(httpClient->requests().empty());
-    EXPECT_TRUE(engine::LayoutLoader::instance().isCached(MyApp::ALERT_LAYOUT) ||
-                cap.contains("Alert.ExportJson"));
+    EXPECT_TRUE(engine::LayoutLoader::instance().isCached(MyApp::ALERT_LAYOUT));
+    // The packaged res/ the update scene added is gone from the front.
+    const auto& paths = engine::FileSystem::instance().searchPaths();
+    ASSERT_GE(paths.size(), 2u);
+    EXPECT_EQ(paths[0], upd() + "id/");
+    EXPECT_EQ(paths[1], packagedRes());
+}
+
+// A table in the area's update folder is loaded instead of the packaged one.
+TEST_P(StartupAreaTest, UpdatedTableReplacesThePackagedOne) {
+    const std::string area = GetParam();
+    engine::Settings::instance().set("area", area);
+    boot::initBootValues("windows");
+    const std::string lang = area == std::string("id") ? "id_ID" : "en";
+    write(upd() + area + "/sourcetable/" + lang + "/gametips_UTF8.txt",
+          "Id#string\tType#string\tMsg#string\r\nId\tType\tMsg\r\n1\t1\tupdated tip\r\n");
+    startUp();
+    auto row = TblManager::instance().getTableItemByKey("GametipsData", "1");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->get("_Msg").value_or(""), "updated tip");
+    EXPECT_EQ(TblManager::instance().GetTblLength("GametipsData"), 3);
+    // The other tables still come from the packaged files of the area's language.
+    EXPECT_GT(TblManager::instance().GetTblLength("CardData"), 2);
+    EXPECT_EQ(Lang::instance().parse("global_version").empty(), false);
+}
+
+TEST_F(StartupTest, ReplyHandlersReachTheApplicationThroughTheirHooks) {
+    startUp();
+    ui::enterMainScene();
+    EXPECT_NE(WndManager::instance().getWnd("lobbywnd"), nullptr);
+    ui::enterRoomScene();
+    EXPECT_NE(WndManager::instance().getWnd("roomwnd"), nullptr);
+    ui::setHasNewMsg(true);
+    EXPECT_EQ(GameData::instance().record()["hasNewMsg"], true);
+    EXPECT_TRUE(ui::hasNewMsg());
+    ui::gameLogOut();
+    auto login = WndManager::instance().get<LoginScene>("loginwnd");
+    ASSERT_NE(login, nullptr);
+    EXPECT_FALSE(login->isUpgrade());
 }
 
 TEST_F(StartupTest, UnboundHandlerSlotsAreLoggedAndSkipped) {
