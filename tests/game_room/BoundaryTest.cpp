@@ -21,7 +21,8 @@ protected:
 };
 
 TEST_F(BoundaryTest, BadBoardDropsTheWholeMessage) {
-    for (const Value& board : {Value{0, 1, 52}, Value{0, -1, 2}, Value{5, 9, 5}, Value{0, "x", 2}, Value{0, 1.5e12, 2}}) {
+    for (const Value& board : {Value{0, 1, 52}, Value{0, -1, 2}, Value{5, 9, 5}, Value{0, "x", 2}, Value{0, 1.5e12, 2},
+                               Value{0, 1, 2, 3, 4, 5}}) {
         SCOPED_TRACE(board.dump());
         log_.clear();
         publish(TABLE_INFO, snapshot({{"public_cards", board}, {"period", 2}}));
@@ -58,6 +59,7 @@ TEST_F(BoundaryTest, BadHoleCardsDropTheMessage) {
     table().holeCards = {CardInfo(3), CardInfo(4)};
     publish(PRIVATE_CARDS, inRoom({{"player_id", SELF}, {"cards", {3, 52}}}));
     publish(PRIVATE_CARDS, inRoom({{"player_id", SELF}, {"cards", {7, 7}}}));
+    publish(PRIVATE_CARDS, inRoom({{"player_id", SELF}, {"cards", {7, 8, 9}}}));
     EXPECT_TRUE(sceneCalls().empty());
     EXPECT_EQ(table().holeCards[1].value, 4);
 }

@@ -66,6 +66,8 @@ TEST_F(RoomSceneRegistry, SceneOperationsForOtherHandlers) {
     EXPECT_EQ(scene->mySeatIndex(), 0);
     publish(512, snapshot());
     EXPECT_EQ(scene->mySeatIndex(), 1);
+    // The own player's record reads the seat through the model's hook.
+    EXPECT_EQ(GlobalVars::instance().selfInfo->selfInRoomSeatIndex(), 1);
     // Leaving: a dispatch closes without "room/exit", otherwise it is posted first.
     EXPECT_TRUE(RoomScene::leaveTable(true));
     EXPECT_EQ(lastPost("room/exit"), nullptr);

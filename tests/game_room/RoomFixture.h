@@ -16,6 +16,7 @@
 #include "app/event/SocketCallback.h"
 #include "app/event/URLCallback.h"
 #include "app/info/GlobalVars.h"
+#include "app/info/ModelEnv.h"
 #include "app/infomodel/LobbyInfoModel.h"
 #include "app/infomodel/RoomInfoModel.h"
 #include "app/net/HTTPRequest.h"
@@ -56,10 +57,11 @@ protected:
         HTTPRequest::instance().init();
         MainUICommand::resetInstance();
         RoomCommand::resetInstance();
+        resetCommandEnv();
+        resetModelEnv();
+        resetRoomEnv();
         RoomProxy::resetInstance();
         RoomProxy::instance().init();
-        resetCommandEnv();
-        resetRoomEnv();
         auto rec = std::make_unique<engine::RecordingHttpClient>();
         http_ = rec.get();
         engine::setHttp(std::move(rec));

@@ -245,7 +245,6 @@ TEST_F(ServicesTest, NewTournamentRoomWithoutTheSceneEntersAtOnce) {
 }
 
 TEST_F(ServicesTest, NewTournamentRoomWithTheSceneClosesTheTable) {
-    commandEnv().leaveTableScene = &RoomScene::leaveTable;
     publish(NEW_MU_ROOM, {{"room_id", 77}});
     EXPECT_EQ(lastPost("room/enter"), nullptr);
     EXPECT_EQ(lastPost("room/exit"), nullptr);  // a dispatch closes without "room/exit"

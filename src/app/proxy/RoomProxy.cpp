@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/command/CommandEnv.h"
 #include "app/command/MainUICommand.h"
 #include "app/command/RoomCommand.h"
 #include "app/const/FaceConst.h"
@@ -14,6 +15,7 @@
 #include "app/const/URLConst.h"
 #include "app/event/MsgDispatcher.h"
 #include "app/info/GlobalVars.h"
+#include "app/info/ModelEnv.h"
 #include "app/info/LobbyInfo.h"
 #include "app/infomodel/LobbyInfoModel.h"
 #include "app/infomodel/RoomInfoModel.h"
@@ -136,7 +138,7 @@ void roomServiceInfo(const Value& d, int code) {
 bool readBoard(std::string_view handler, const Value& d, std::optional<std::vector<CardInfo>>& board) {
     const Value* f = val::field(d, "public_cards");
     if (!f || f->is_null()) return true;
-    board = RoomWire::cards(*f);
+    board = RoomWire::cards(*f, RoomWire::MAX_BOARD_CARDS);
     if (!board) {
         drop(handler, "bad board cards " + f->dump());
         return false;
@@ -179,6 +181,15 @@ RoomProxy& RoomProxy::instance() {
 void RoomProxy::resetInstance() { slot() = std::make_unique<RoomProxy>(); }
 
 void RoomProxy::init() {
+    // What the lower layers ask of the table scene, unless start-up bound it already.
+    if (!commandEnv().leaveTableScene) commandEnv().leaveTableScene = &RoomScene::leaveTable;
+    if (!modelEnv().mySeatIndex) {
+        modelEnv().mySeatIndex = [] {
+            auto s = RoomScene::current();
+            return s ? s->mySeatIndex() : 0;
+        };
+    }
+
     auto& bus = MsgDispatcher::instance();
     auto id = [&](uint16_t msg, MsgDispatcher::PlainListenerFunc f) { bus.addEventListener(msgEventName(msg), f); };
     auto route = [&](std::string_view path, MsgDispatcher::PlainListenerFunc f) { bus.addEventListener(path, f); };
@@ -289,7 +300,8 @@ void RoomProxy::onTableInfo(const SocketEvent& e) {
             drop("onTableInfo", "seat row outside the table " + row.dump());
             continue;
         }
-        auto priv = RoomWire::cards(val::field(row, "private_cards") ? row["private_cards"] : Value());
+        auto priv = RoomWire::cards(val::field(row, "private_cards") ? row["private_cards"] : Value(),
+                                    RoomWire::MAX_HOLE_CARDS);
         if (!priv) {
             drop("onTableInfo", "seat row with bad cards " + row.dump());
             continue;
@@ -433,7 +445,7 @@ void RoomProxy::onRaised(const SocketEvent& e) {
 void RoomProxy::onPrivateCards(const SocketEvent& e) {
     const Value& d = e.data;
     if (!inCurrentRoom(d)) return;
-    auto cards = RoomWire::cards(val::field(d, "cards") ? d["cards"] : Value());
+    auto cards = RoomWire::cards(val::field(d, "cards") ? d["cards"] : Value(), RoomWire::MAX_HOLE_CARDS);
     if (!cards) {
         drop("onPrivateCards", "bad cards " + d.dump());
         return;
@@ -582,7 +594,8 @@ void RoomProxy::onGameSettle(const SocketEvent& e) {
         std::string key = val::idKey(*pidField);
         int seat = seatIn(t.inGamePlayerDic, key);
         if (seat <= 0) continue;
-        auto shown = RoomWire::cards(val::field(row, "private_cards") ? row["private_cards"] : Value());
+        auto shown = RoomWire::cards(val::field(row, "private_cards") ? row["private_cards"] : Value(),
+                                     RoomWire::MAX_HOLE_CARDS);
         if (!shown) {
             drop("onGameSettle", "settlement row with bad cards " + row.dump());
             continue;

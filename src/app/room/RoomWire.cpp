@@ -25,9 +25,10 @@ std::optional<int> markerSeat(const Value& wireSeat, int seats) {
     return clientSeat(wireSeat, seats);
 }
 
-std::optional<std::vector<CardInfo>> cards(const Value& list) {
+std::optional<std::vector<CardInfo>> cards(const Value& list, size_t maxCards) {
     std::vector<CardInfo> out;
     if (!list.is_array()) return out;
+    if (list.size() > maxCards) return std::nullopt;
     std::bitset<CardTypes::CARD_COUNT> seen;
     for (const auto& v : list) {
         auto code = val::integer(v);

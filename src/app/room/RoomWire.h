@@ -25,10 +25,15 @@ std::optional<int> markerSeat(const engine::Value& wireSeat, int seats);
 // The wire seat of a client seat.
 constexpr int wireSeat(int clientSeat) { return clientSeat - 1; }
 
+// At most five board cards and two hole cards a seat.
+inline constexpr size_t MAX_BOARD_CARDS = 5;
+inline constexpr size_t MAX_HOLE_CARDS = 2;
+
 // Card records of a list of codes (numbers or decimal texts), in order. An
 // absent field or a non-list reads as no cards; a code that is not a number,
-// lies outside 0..51 or repeats within the list makes the whole list unreadable.
-std::optional<std::vector<CardInfo>> cards(const engine::Value& list);
+// lies outside 0..51 or repeats within the list, or more than `maxCards`
+// codes, make the whole list unreadable.
+std::optional<std::vector<CardInfo>> cards(const engine::Value& list, size_t maxCards);
 
 // The list of a field, or an empty list when the field is absent or not a list.
 const engine::Value& listOf(const engine::Value& obj, std::string_view key);
