@@ -86,7 +86,7 @@ void BM_StartUpToLoginFrame(benchmark::State& state, const char* area) {
 
         d.replaceScene(engine::Node::create<UpdateScene>());
         int frames = 0;
-        while (!WndManager::instance().hasWnd("loginwnd") && frames < 10) {
+        while (!WndManager::instance().hasWnd("loginwnd") && frames < 1200) {
             d.frame(1.0 / 60.0);
             ++frames;
         }

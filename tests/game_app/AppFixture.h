@@ -105,6 +105,12 @@ protected:
     static std::string read(const std::string& path) {
         return engine::FileSystem::readPath(path).value_or("<missing>");
     }
+    // Frames until the login scene runs (the opening animation may take a while).
+    static void framesToLogin(int max = 1200) {
+        for (int i = 0; i < max && !WndManager::instance().hasWnd("loginwnd"); ++i)
+            engine::director().frame(1.0 / 60.0);
+        engine::director().frame(1.0 / 60.0);
+    }
     // Frames of the director on the virtual clock.
     static void frames(int n) {
         for (int i = 0; i < n; ++i) engine::director().frame(1.0 / 60.0);

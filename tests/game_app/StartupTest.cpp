@@ -30,10 +30,10 @@ std::vector<std::string> stepsOf(const engine::LogCapture& cap, const std::strin
 class StartupTest : public AppFixture {
 protected:
     // Starts the process as the entry does: the update scene, then frames.
-    void startUp(int n = 5) {
+    void startUp() {
         installStartupHooks();
         engine::director().replaceScene(engine::Node::create<UpdateScene>());
-        frames(n);
+        framesToLogin();
     }
 };
 

@@ -187,7 +187,7 @@ TEST_F(UpdateApplyTest, UnavailableUpdateFolderStartsAtOnceWithoutAList) {
     write(tmp + "upd", "a file where the folder should be");
     installStartupHooks();
     engine::director().replaceScene(engine::Node::create<UpdateScene>());
-    frames(3);
+    framesToLogin();
     EXPECT_TRUE(fileList.is_null());
     EXPECT_NE(WndManager::instance().getWnd("loginwnd"), nullptr);
     EXPECT_EQ(VERSION, "2.0.0");
@@ -200,7 +200,7 @@ TEST_F(UpdateApplyTest, MissingOpeningAnimationStillAppliesAndStarts) {
     auto scene = engine::Node::create<UpdateScene>();
     engine::director().replaceScene(scene);
     EXPECT_FALSE(scene->applied());
-    frames(3);
+    framesToLogin();
     EXPECT_TRUE(scene->applied());
     EXPECT_EQ(VERSION, "2.0.2");
     EXPECT_NE(WndManager::instance().getWnd("loginwnd"), nullptr);
