@@ -238,18 +238,17 @@ void MainUIProxy::onFriendAcceptSuccess(const SocketEvent& e) {
     if (!e.hasData()) return;
     auto pid = val::integer(e.data, "player_id");
     if (!pid) return;
-    auto& lobby = LobbyInfoModel::instance().lobbyInfo;
-    lobby.addFriends(Value::array({*pid}));
     auto& g = GlobalVars::instance();
     std::string name, userId;
     auto it = g.otherPlayerInfo.find(val::idKey(*pid));
-    if (it != g.otherPlayerInfo.end() && it->second) {
+    const bool known = it != g.otherPlayerInfo.end() && it->second && !it->second->playerName.empty();
+    if (known) {
         name = it->second->playerName;
         userId = it->second->userId;
-    } else {
-        // Not seen yet: an empty name now, and the record is fetched for later.
-        MainUICommand::instance().loadPlayerInfo({{"player_id", *pid}});
     }
+    LobbyInfoModel::instance().lobbyInfo.addFriends(Value::array({*pid}));
+    // Not seen yet: an empty name now, and the record is fetched for later.
+    if (!known) MainUICommand::instance().loadPlayerInfo({{"player_id", *pid}});
     auto& lang = Lang::instance();
     ui::leftBottomPop({{"label", lang.parse(LangConst::GAMESETTING_ADD_FRIEND_SUCCESS, {name})},
                        {"title", lang.parse(LangConst::GAMESETTING_ADD_FRIEND)},

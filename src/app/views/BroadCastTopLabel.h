@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "app/views/RecordingWnd.h"
 
@@ -15,4 +16,6 @@ public:
     // Builds it, registers its key and adds it to `parent` when given.
     static std::shared_ptr<BroadCastTopLabel> create(engine::Node* parent = nullptr,
                                        engine::Value params = engine::Value::object());
+    // The parameters of every banner built since the last clear (the banner has no key).
+    static std::vector<engine::Value>& created();
 };
