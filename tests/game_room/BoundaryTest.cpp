@@ -115,3 +115,17 @@ TEST_F(BoundaryTest, NonListFieldsReadAsEmpty) {
     EXPECT_TRUE(table().betPools.size() == 1);
     EXPECT_EQ(sceneCalls(), std::vector<std::string>{"updateTableInfo"});
 }
+
+// A seat left in the room map by an earlier, larger table is no seat here.
+TEST_F(BoundaryTest, StaleSeatsFromAnEarlierTableCountAsNone) {
+    enterRoom(6);
+    publish(TABLE_INFO, snapshot());
+    scene_->clearCalls();
+    room().playersDic["9"] = 9;
+    publish(515, inRoom({{"player_id", 9}, {"count_down", 5}}));
+    EXPECT_EQ(table().currentPlayer, 0);
+    publish(282, {{"player_id", 9}, {"emotion_id", 1001}, {"chips", 1}});
+    publish(279, inRoom({{"player_id", 9}, {"message", "x"}}));
+    EXPECT_EQ(room().currentMsg.pos, 0);
+    EXPECT_EQ(sceneCalls(), (std::vector<std::string>{"gameNextTurn", "appendFormateMsg"}));
+}

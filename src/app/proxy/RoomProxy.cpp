@@ -68,10 +68,13 @@ bool seatCountOk(std::string_view handler) {
     return false;
 }
 
-// Seat of a player in a map keyed by player id text; 0 when not in it.
+// Seat of a player in a map keyed by player id text; 0 when not in it. The room
+// map outlives a room visit, so a seat another table gave him that this
+// table does not have counts as none.
 int seatIn(const std::map<std::string, int>& dic, const std::string& key) {
     auto it = dic.find(key);
-    return it == dic.end() ? 0 : it->second;
+    if (it == dic.end()) return 0;
+    return (it->second > 0 && it->second <= room().seatNumber) ? it->second : 0;
 }
 
 SeatsInfo& seatRecord(int seat) {
