@@ -1,0 +1,170 @@
+// The real client, headless, against the local test game server with the
+// desktop scenario: a name typed into the name box and "LOGIN" pressed lead
+// through the whole login road into the lobby.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ClientProcess.h"
+#include "TestServer.h"
+
+using engine::Value;
+using testserver::SocketKind;
+using testserver::TestServer;
+
+namespace {
+
+Value desktopScenario() {
+    std::string err;
+    auto s = TestServer::loadScenario(std::string(CLIENT_SOURCE_DIR) + "/tests/scenarios/desktop.json", &err);
+    EXPECT_TRUE(s.has_value()) << err;
+    return s ? *s : Value::object();
+}
+
+class LoginRoadClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(std::filesystem::exists(itest::clientPath())) << "build the client first";
+        dir = itest::makeTempDir("login_road");
+        ASSERT_FALSE(dir.empty());
+    }
+    void TearDown() override {
+        if (server) server->stop();
+        if (!HasFailure()) {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        } else {
+            std::cerr << "kept " << dir << " (client.log, screenshots)\n";
+        }
+    }
+    void startServer(Value scenario) {
+        server = std::make_unique<TestServer>(std::move(scenario));
+        ASSERT_TRUE(server->start());
+    }
+    std::string api() const { return "--api-server=http://127.0.0.1:" + std::to_string(server->ports().http); }
+
+    std::vector<testserver::HttpRecord> requestsOf(const std::string& route) const {
+        std::vector<testserver::HttpRecord> out;
+        for (auto& r : server->httpRequests())
+            if (r.route == route) out.push_back(r);
+        return out;
+    }
+
+    std::string dir;
+    std::unique_ptr<TestServer> server;
+};
+
+TEST_F(LoginRoadClientTest, TypedNameAndLoginLeadIntoTheLobby) {
+    startServer(desktopScenario());
+    // 75 s after the touch: keep-alives at the login success and every 30 s, so
+    // three of them (two at 40 s spacing, four at 20 s).
+    const std::string script =
+        "wait 1\n"
+        "screenshot " + dir + "login.png\n"
+        "type namebox _budi\n"
+        "touch LOGIN\n"
+        "wait 0.05\n"
+        "screenshot " + dir + "loading.png\n"
+        "wait 75\n"
+        "screenshot " + dir + "lobby.png\n"
+        "quit\n";
+    itest::ClientRun run = itest::runClient(dir, script, {api()});
+    ASSERT_FALSE(run.timedOut) << run.log;
+    EXPECT_EQ(run.exitCode, 0) << run.log;
+
+    // access_token with the form of the desktop test login.
+    auto tokens = requestsOf("access_token");
+    ASSERT_EQ(tokens.size(), 1u) << run.log;
+    const auto& f = tokens[0].form;
+    EXPECT_EQ(f.at("is_anonymous"), "1");
+    EXPECT_EQ(f.at("sid"), "id_IDtest_budi");
+    EXPECT_EQ(f.at("player_name"), "id_IDtest_budi");
+    EXPECT_EQ(f.at("token"), "vexul");
+    EXPECT_EQ(f.at("device"), "0");
+    ASSERT_TRUE(f.count("time"));
+    EXPECT_GT(std::stoll(f.at("time")), 1600000000);
+
+    auto players = requestsOf("player");
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_EQ(players[0].form.at("player_id"), "10001");
+    EXPECT_EQ(players[0].form.at("token"), "tk-desktop-10001");
+    EXPECT_TRUE(requestsOf("player/create").empty());
+
+    // The order the client sent them in.
+    const std::vector<std::string> road = {"access_token",
+                                           "player",
+                                           "server/time",
+                                           "daily/login-reward/status",
+                                           "friend/online",
+                                           "player/items",
+                                           "activity/first-recharge",
+                                           "rank",
+                                           "mail",
+                                           "activity/version_spree"};
+    std::vector<std::string> sent = itest::postedRoutes(run);
+    std::vector<std::string> onRoad;
+    for (auto& r : sent)
+        if (std::find(road.begin(), road.end(), r) != road.end()) onRoad.push_back(r);
+    EXPECT_EQ(onRoad, road) << run.log;
+    auto rank = requestsOf("rank");
+    ASSERT_EQ(rank.size(), 1u);
+    EXPECT_EQ(rank[0].form.at("player_type"), "2");
+    EXPECT_EQ(rank[0].form.at("rank_type"), "1");
+    EXPECT_EQ(requestsOf("player/items").at(0).form.at("player_id"), "10001");
+    // No login password: no gate request.
+    EXPECT_TRUE(requestsOf("loginpwdcheck").empty());
+    auto version = requestsOf("activity/version_spree");
+    ASSERT_EQ(version.size(), 1u);
+    EXPECT_EQ(version[0].form.at("version"), "15100");
+
+    // The message socket: LOGIN with the token first, then keep-alives.
+    std::vector<testserver::SocketRecord> msg;
+    for (auto& m : server->socketMessages())
+        if (m.socket == SocketKind::Msg) msg.push_back(m);
+    ASSERT_FALSE(msg.empty()) << run.log;
+    EXPECT_EQ(msg[0].id, 3);
+    EXPECT_EQ(engine::val::textOr(msg[0].body, "token"), "tk-desktop-10001");
+    const int connection = msg[0].connection;
+    size_t keepAlives = 0;
+    for (auto& m : msg) {
+        EXPECT_EQ(m.connection, connection) << "one message connection only";
+        if (m.id == 7) ++keepAlives;
+    }
+    EXPECT_EQ(keepAlives, 3u) << run.log;
+    EXPECT_TRUE(server->errors().empty()) << server->errors().front();
+
+    EXPECT_TRUE(run.has("login road: lobby entered (running scene lobbywnd, lobbywnd registered)")) << run.log;
+    for (const char* shot : {"login.png", "loading.png", "lobby.png"})
+        EXPECT_TRUE(std::filesystem::exists(dir + shot)) << shot;
+    // Kept for a look by eye.
+    std::error_code ec;
+    std::filesystem::copy_file(dir + "login.png", std::string(CLIENT_BINARY_DIR) + "/login_scene.png",
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    std::filesystem::copy_file(dir + "loading.png", std::string(CLIENT_BINARY_DIR) + "/loading_screen.png",
+                               std::filesystem::copy_options::overwrite_existing, ec);
+}
+
+TEST_F(LoginRoadClientTest, NewAccountIsCreatedAndGoesOnLikeAPlayerReply) {
+    Value s = desktopScenario();
+    s["http"]["access_token"]["reply"]["player_id"] = 0;
+    startServer(std::move(s));
+    const std::string script = "wait 0.5\ntype namebox _neu\ntouch LOGIN\nwait 5\nquit\n";
+    itest::ClientRun run = itest::runClient(dir, script, {api()});
+    ASSERT_FALSE(run.timedOut) << run.log;
+    auto creates = requestsOf("player/create");
+    ASSERT_EQ(creates.size(), 1u) << run.log;
+    const auto& f = creates[0].form;
+    EXPECT_EQ(f.at("player_name"), "id_IDtest_neu");
+    EXPECT_EQ(f.at("gender"), "m");
+    EXPECT_EQ(f.at("is_anonymous"), "1");
+    EXPECT_EQ(f.at("device"), "0");
+    EXPECT_EQ(f.at("lang"), "id_ID");
+    EXPECT_TRUE(requestsOf("player").empty());
+    EXPECT_EQ(requestsOf("server/time").size(), 1u);
+    EXPECT_TRUE(run.has("login road: lobby entered (running scene lobbywnd, lobbywnd registered)")) << run.log;
+}
+
+}  // namespace
