@@ -5,7 +5,6 @@
 #include "app/app/Boot.h"
 #include "app/app/StartupHooks.h"
 #include "app/scenes/UpdateScene.h"
-#include "engine/base/Guard.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/core/AppOptions.h"
@@ -23,9 +22,9 @@ int main(int argc, char** argv) {
     }
     engine::Settings::instance().init(argc, argv);
     if (opts.debug) engine::setDebugLevel(*opts.debug);
-    // Every guarded handler logs an escaped error with its trace and goes on;
-    // nothing is shown to the player.
-    engine::setErrorHook([](std::string_view) {});
+    // The error hook is the engine's guard around every touch, timer, network
+    // completion and scene step: it logs the error and its trace between two
+    // lines of dashes and the program goes on; nothing is shown to the player.
     if (opts.virtualTime) engine::resetRuntime(true);
     // HTTP completions and queued socket output, once a frame.
     engine::scheduler().scheduleUpdate([](double) { engine::pumpServices(); });

@@ -137,6 +137,26 @@ TEST_F(StartupTest, ReplyHandlersReachTheApplicationThroughTheirHooks) {
     EXPECT_FALSE(login->isUpgrade());
 }
 
+TEST_F(StartupTest, LoginSceneIsEnteredAfterTheUpdaterStarted) {
+    struct Probe : engine::Scene {
+        std::function<void()> entered;
+        void onEnter() override { entered(); }
+    };
+    MyApp a;
+    bool entered = false;
+    a.registerScene("LoginScene", [&](const Value&) -> engine::ScenePtr {
+        auto p = std::make_shared<Probe>();
+        p->entered = [&] {
+            entered = true;
+            ASSERT_NE(a.clientUpdate(), nullptr);
+            EXPECT_TRUE(GameData::instance().has("vibrateOn"));
+        };
+        return p;
+    });
+    a.run();
+    EXPECT_TRUE(entered);
+}
+
 TEST_F(StartupTest, UnboundHandlerSlotsAreLoggedAndSkipped) {
     engine::LogCapture cap;
     gameStartUpInit();

@@ -157,7 +157,10 @@ bool MyApp::enterScene(const std::string& name, const Value& args) {
     }
     engine::ScenePtr scene = it->second(args);
     if (!scene) return false;
-    engine::director().replaceScene(scene);
+    if (inRun_)
+        pending_ = std::move(scene);
+    else
+        engine::director().replaceScene(scene);
     return true;
 }
 
@@ -204,6 +207,7 @@ void MyApp::GameStateInit() {
 void MyApp::resourcePreload() { engine::LayoutLoader::instance().preload(ALERT_LAYOUT); }
 
 void MyApp::run() {
+    inRun_ = true;
     step("run", "setSearchPaths");
     setSearchPaths();
     step("run", "resourceInit");
@@ -219,6 +223,8 @@ void MyApp::run() {
     step("run", "ClientUpdate");
     updater_ = std::make_unique<ClientUpdate>();
     updater_->run();
+    inRun_ = false;
+    if (auto scene = std::move(pending_)) engine::director().replaceScene(scene);
 }
 
 void MyApp::enterLoginScene(const Value& params) { enterScene("LoginScene", params); }

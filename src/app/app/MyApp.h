@@ -25,7 +25,8 @@ public:
     MyApp& operator=(const MyApp&) = delete;
 
     // The start-up sequence: search paths, tables, gameStartUpInit, saved state,
-    // login scene, alert preload, background updater.
+    // login scene, alert preload, background updater. The login scene is entered
+    // (its entry steps run) after the sequence has ended.
     void run();
 
     // Builds the scene registered under `name` with `args` and runs it at once
@@ -55,6 +56,10 @@ public:
 
 private:
     std::map<std::string, SceneFactory> scenes_;
+    // While run is under way a switch only builds the scene; it is entered
+    // once run has ended.
+    bool inRun_ = false;
+    engine::ScenePtr pending_;
     std::unique_ptr<ClientUpdate> updater_;
 };
 
