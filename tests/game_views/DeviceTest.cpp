@@ -227,3 +227,21 @@ TEST_F(WidgetTest, PhoneOperationsPerPlatform) {
     OpenUrl("https://example.org");
     EXPECT_EQ(bridge->callsOf("openUrlForLua").at(0)->fields, (Value{{"url", "https://example.org"}}));
 }
+
+TEST_F(WidgetTest, GuestUpgradeOfferStartsTheBindingLater) {
+    int upgrades = 0;
+    platformHooks().anonymousUpgrade = [&] { ++upgrades; };
+    askToUpgrade();
+    EXPECT_FALSE(Alert::current());
+    advance(0.15);
+    auto a = Alert::current();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->buttonL()->getTitleText(), text(LangConst::GLOBAL_CANCEL));
+    EXPECT_EQ(a->buttonR()->getTitleText(), text(LangConst::LOBBY_UPGRADE));
+    advance(0.6);
+    tap(*a->buttonR());
+    EXPECT_FALSE(Alert::current());
+    EXPECT_EQ(upgrades, 0);
+    advance(0.15);
+    EXPECT_EQ(upgrades, 1);
+}

@@ -2,7 +2,10 @@
 // them however they leave.
 #include "WidgetFixture.h"
 #include "app/lang/LangConst.h"
+#include "app/utils/Area.h"
+#include "app/platform/HeadImg.h"
 #include "app/platform/ScreenUtils.h"
+#include "engine/core/Sprite.h"
 
 using namespace engine;
 
@@ -184,4 +187,32 @@ TEST_F(WidgetTest, RechargePromptOpensOncePerScene) {
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(old->getParent(), nullptr);
     EXPECT_EQ(WndManager::instance().getWnd("rechargeguidewnd")->getParent(), scene.get());
+}
+
+TEST_F(WidgetTest, NoticePanelShowsThePlayersAvatar) {
+    auto p = GlobalVars::instance().otherPlayer(7);
+    p->userId = "g7";
+    p->profileLink = "4";
+    GlobalVars::instance().setPlayerIdByUserId(Value("g7"), 7);
+    auto params = pop(scene.get(), 5);
+    params.userId = "g7";
+    auto w = showLeftBottomPopWnd(params);
+    auto photo = w->layout()->findByName("photo");
+    auto pic = std::dynamic_pointer_cast<Sprite>(photo->getChildByName(kHeadImgChildName));
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pic->getFile(), "AnonymousPhoto/anonymous_4.png");
+}
+
+TEST_F(WidgetTest, NoticePanelTextsFollowTheArea) {
+    const std::string idTitle = text(LangConst::GLOBAL_SYSTEM_PROMPT);
+    setCurrentArea("global");
+    Lang::resetInstance();
+    FileSystem::instance().setSearchPaths({packagedRes(), packagedRes() + "lang/en/"});
+    Lang::create();
+    auto w = showLeftBottomPopWnd(pop(scene.get()));
+    EXPECT_EQ(w->titleLabel()->getString(), text(LangConst::GLOBAL_SYSTEM_PROMPT));
+    EXPECT_EQ(w->yesButton()->getTitleText(), text(LangConst::GLOBAL_CONFIRM));
+    EXPECT_FALSE(w->titleLabel()->getString().empty());
+    EXPECT_NE(w->titleLabel()->getString(), idTitle);
+    setCurrentArea("id");
 }

@@ -51,11 +51,14 @@ protected:
         engine::setNativeBridge(nullptr);
         engine::LayoutLoader::resetInstance();
         WndManager::resetInstance();
+        resetModelEnv();
         GlobalVars::resetInstance();
         GameData::resetInstance();
         GameData::instance().setUp();
         Lang::resetInstance();
+        engine::FileSystem::instance().addSearchPath(packagedRes() + "lang/id_ID/");
         Lang::create();
+        ASSERT_FALSE(Lang::instance().parse("global_confirm").empty());
         PLATFORM = "windows";
         CURRENT_AREA = "id";
         msgButtons().clear();
