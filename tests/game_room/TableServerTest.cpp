@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "TestServer.h"
@@ -154,10 +155,16 @@ TEST_F(TableServerTest, DesktopHandEndsWithTheScenarioStacksAndPots) {
     EXPECT_EQ(table().seatsInfo.at(3).bet, 100);
     ASSERT_EQ(table().holeCards.size(), 2u);
 
-    // Call; the scripted hand runs to the settlement.
+    // Call; the scripted hand runs to the settlement. The table is read as each
+    // message left it (the next hand may follow at once on a slow machine).
+    std::optional<TableInfo> settled, waiting;
+    MsgDispatcher::instance().addEventListener("517", "test.settled",
+                                               [&](const SocketEvent&, void*) { settled = table(); });
+    MsgDispatcher::instance().addEventListener("513", "test.waiting",
+                                               [&](const SocketEvent&, void*) { waiting = table(); });
     RoomCommand::instance().call();
-    ASSERT_TRUE(pumpUntil([&] { return called(*scene_, "gameSettle"); }));
-    const auto& t = table();
+    ASSERT_TRUE(pumpUntil([&] { return settled.has_value(); }));
+    const auto& t = *settled;
     EXPECT_EQ(t.playingState, 6);
     EXPECT_EQ(t.commCards.size(), 5u);
     EXPECT_EQ(t.seatsInfo.at(2).money, 2200);
@@ -171,8 +178,9 @@ TEST_F(TableServerTest, DesktopHandEndsWithTheScenarioStacksAndPots) {
     EXPECT_EQ(t.seatsInfo.at(2).privCards[0].value, 12);
 
     // GAME_WAIT puts the table back to waiting.
-    ASSERT_TRUE(pumpUntil([&] { return called(*scene_, "gameWait"); }));
-    EXPECT_EQ(table().playingState, 0);
+    ASSERT_TRUE(pumpUntil([&] { return waiting.has_value(); }));
+    EXPECT_EQ(waiting->playingState, 0);
+    EXPECT_EQ(waiting->seatsInfo.at(2).status, 0);
 
     // What the server received from us: LOGIN with the token, SIT_DOWN at wire seat 1, CALL.
     std::vector<uint16_t> ids;
