@@ -37,6 +37,8 @@
 #include "app/utils/DataHooks.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/services/FileSystem.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/TcpSocket.h"
@@ -87,6 +89,9 @@ protected:
         g.accessToken = "tok";
         g.selfInfo->playerId = SELF;
         g.selfInfo->playerName = "Me";
+        // Windows opened "on the running scene" need one to live on.
+        running_ = std::make_shared<engine::Scene>();
+        engine::director().replaceScene(running_);
     }
 
     void TearDown() override {
@@ -169,4 +174,5 @@ protected:
 
     engine::RecordingHttpClient* http_ = nullptr;
     engine::FakeTcpNetwork net_;
+    std::shared_ptr<engine::Scene> running_;
 };

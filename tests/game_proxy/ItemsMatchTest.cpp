@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include "ProxyFixture.h"
+#include "app/const/MsgIDConst.h"
+#include "app/const/RoomConst.h"
+#include "app/lang/LangConst.h"
+#include "app/scenes/MainScene.h"
+#include "app/scenes/RoomScene.h"
+#include "app/utils/StringTools.h"
+#include "app/views/BroadCastInputLayer.h"
+#include "app/views/PackageWnd.h"
+#include "app/views/PasswordChangeWnd.h"
+#include "app/views/PasswordSetWnd.h"
+#include "app/views/SelfRankLayer.h"
+#include "app/views/StrongBoxCreateWnd.h"
+#include "app/views/StrongBoxEntranceWnd.h"
+#include "app/views/StrongBoxMainWnd.h"
+#include "app/views/TurnamenListWnd.h"
+
+using engine::Value;
+using R = ReceiveMsgIDConst;
+
+namespace {
+
+class Items : public ProxyFixture {};
+
+TEST_F(Items, BackpackCountsLoudspeakersOfTheOwnPlayerOnly) {
+    auto wnd = PackageWnd::create();
+    Value items = {{{"item_id", 3010}, {"num", 2}}, {{"item_id", "3010"}, {"num", "3"}}, {{"item_id", 5019}, {"num", 9}}};
+    reply("player/items", {{"player_id", 7}, {"items", items}});
+    EXPECT_EQ(self().typhonCnt, 0);
+    EXPECT_TRUE(wnd->calls().empty());
+    reply("player/items", {{"player_id", SELF}, {"items", items}});
+    EXPECT_EQ(self().typhonCnt, 5);
+    EXPECT_EQ(lobby()._packageInfo, items);
+    EXPECT_EQ(wnd->lastArgs("handleData"), Value::array({1}));
+    reply("player/items", {{"player_id", SELF}, {"items", Value::array()}});
+    EXPECT_EQ(self().typhonCnt, 0);
+}
+
+TEST_F(Items, BuyingLoudspeakersAddsOnePerPurchase) {
+    auto box = BroadCastInputLayer::create();
+    self().typhonCnt = 2;
+    reply("shop/buy", {{"item_id", 3010}, {"number", 10}});
+    EXPECT_EQ(self().typhonCnt, 3);
+    EXPECT_EQ(box->callNames(), std::vector<std::string>{"updateTyphonCnt"});
+    EXPECT_EQ(lastUi("downTip")->args[0], Lang::instance().parse(LangConst::SHOP_BUY_SUCCESS));
+    EXPECT_EQ(lastUi("downTip")->args[1], 5);
+    reply("shop/give", {{"item_id", 3010}});
+    EXPECT_EQ(self().typhonCnt, 3);
+}
+
+TEST_F(Items, FailedBuyNamesTheItemOrShowsNothing) {
+    reply("shop/buy", {{"item_id", -3010}});
+    const std::string name = TblManager::instance().getRow<ItemData>("3010")->_Name.str();
+    EXPECT_EQ(lastUi("downTip")->args[0], Lang::instance().parse(LangConst::SHOP_BUY_FAILED, {name}));
+    uiCalls().clear();
+    reply("shop/buy", {{"item_id", -999999}});
+    reply("shop/buy", nullptr);
+    EXPECT_EQ(countUi("downTip"), 0u);
+}
+
+TEST_F(Items, ShownGiftsSkipFramesAnimatedAndUnknownItems) {
+    auto other = GlobalVars::instance().otherPlayer(7);
+    reply("player/equipment", {{"player_id", 7}, {"items", {5019, 5022, 999999, 2001, "2001", 2002}}});
+    EXPECT_EQ(other->giftIds, (std::vector<int64_t>{2001, 2002}));
+    reply("player/equipment", {{"player_id", SELF}, {"items", {5019, 3010}}});
+    EXPECT_EQ(self().giftIds, (std::vector<int64_t>{3010}));
+    auto scene = RoomScene::create();
+    room().playersDic["7"] = 2;
+    reply("player/equipment/group", Value::array({{{"player_id", 7}, {"items", {5022}}}, {{"player_id", 8}, {"items", {2001}}}}));
+    EXPECT_TRUE(other->giftIds.empty());
+    EXPECT_EQ(GlobalVars::instance().otherPlayerInfo.count("8"), 0u);
+    EXPECT_EQ(scene->callNames(), std::vector<std::string>{"updatePlayerGifts"});
+}
+
+TEST_F(Items, StrongBoxFlow) {
+    reply("strongbox", {{"is_set", false}});
+    auto create = WndManager::instance().get<StrongBoxCreateWnd>("StrongBoxCreateWnd");
+    ASSERT_NE(create, nullptr);
+    EXPECT_EQ(create->params()["scale"], 1.5);
+    reply("strongbox/setpassword", {{"is_ok", true}});
+    EXPECT_FALSE(WndManager::instance().hasWnd("StrongBoxCreateWnd"));
+    auto entrance = WndManager::instance().get<StrongBoxEntranceWnd>("StrongBoxEntranceWnd");
+    ASSERT_NE(entrance, nullptr);
+    GlobalVars::instance().serverInfoModel.strongBoxPwd = "123456";
+    reply("strongbox/open", {{"is_ok", false}});
+    EXPECT_EQ(entrance->callNames(), std::vector<std::string>{"passwordWrong"});
+    EXPECT_TRUE(GlobalVars::instance().serverInfoModel.strongBoxPwd.empty());
+    reply("strongbox/open", {{"is_ok", true}, {"chips", 500}});
+    EXPECT_FALSE(WndManager::instance().hasWnd("StrongBoxEntranceWnd"));
+    auto box = WndManager::instance().get<StrongBoxMainWnd>("StrongBoxMainWnd");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->params()["chips"], 500);
+    reply("strongbox/get", {{"is_ok", true}, {"chips", "300"}});
+    reply("strongbox/save", {{"is_ok", false}, {"chips", 1}});
+    EXPECT_EQ(box->callNames(), (std::vector<std::string>{"updateInBoxChips", "getSuccess"}));
+    EXPECT_EQ(box->lastArgs("updateInBoxChips"), Value::array({300}));
+}
+
+TEST_F(Items, FailedBoxPasswordSetOutsideTheChangeWindowForgetsThePassword) {
+    GlobalVars::instance().serverInfoModel.strongBoxPwd = "abc";
+    reply("strongbox/setpassword", {{"is_ok", false}});
+    EXPECT_TRUE(GlobalVars::instance().serverInfoModel.strongBoxPwd.empty());
+    EXPECT_EQ(lastUi("downTip")->args[0], Lang::instance().parse(LangConst::STRONGBOX_WRONG_PWD));
+}
+
+TEST_F(Items, LoginPasswordRepliesGoToTheirWindows) {
+    auto set = PasswordSetWnd::create();
+    reply("clearloginpwd", {{"is_ok", true}});
+    EXPECT_TRUE(set->calls().empty());
+    reply("setloginpwd", {{"is_ok", true}});
+    EXPECT_EQ(set->lastArgs("receivePwdSet"), Value::array({true}));
+    set->dispose();
+    auto change = PasswordChangeWnd::create();
+    reply("setloginpwd", {{"is_ok", false}});
+    EXPECT_EQ(change->lastArgs("receivePwdChange"), Value::array({false, false}));
+    GlobalVars::instance().serverInfoModel.entrancePwd = "secret1";
+    reply("clearloginpwd", {{"is_ok", true}});
+    EXPECT_EQ(change->lastArgs("receivePwdChange"), Value::array({true, true}));
+    EXPECT_TRUE(GlobalVars::instance().serverInfoModel.entrancePwd.empty());
+}
+
+TEST_F(Items, GuestAvatarChoice) {
+    auto lobbyScene = MainScene::create();
+    reply("player/changeprofile", {{"is_ok", true}, {"id", 4}});
+    EXPECT_EQ(self().profileLink, "4");
+    EXPECT_EQ(lobbyScene->callNames(), std::vector<std::string>{"updatePhoto"});
+}
+
+// ---- Tournaments
+
+class Match : public ProxyFixture {
+protected:
+    void SetUp() override {
+        ProxyFixture::SetUp();
+        now = static_cast<int64_t>(engine::runtime().wall->epochSeconds());
+        GlobalVars::instance().serverInfoModel.setServerTime(now);
+    }
+    int64_t now = 0;
+};
+
+TEST_F(Match, ReminderLeadTime) {
+    EXPECT_EQ(MainUIProxy::reminderLeadSeconds(12), 420);
+    EXPECT_EQ(MainUIProxy::reminderLeadSeconds(10), 300);
+    EXPECT_EQ(MainUIProxy::reminderLeadSeconds(14), 540);
+}
+
+TEST_F(Match, WeekendListFillsTheMapAndSetsTheReminderOnce) {
+    self().playerId = 12;
+    uiState().notifications[3] = LocalNotificationInfo(3);
+    auto hall = TurnamenListWnd::create();
+    Value list = {{{"id", 60}, {"is_join", true}, {"status", "0"}, {"player_num", "8"}},
+                  {{"id", "61"}, {"is_join", false}, {"status", 1}, {"player_num", 2}}};
+    reply("match/mu", list);
+    auto& dic = lobby().weekendMatchInfoDic;
+    ASSERT_EQ(dic.size(), 2u);
+    EXPECT_TRUE(dic.at(60)->isReg);
+    EXPECT_EQ(dic.at(60)->regCnt, 8);
+    EXPECT_EQ(dic.at(60)->status, "0");
+    EXPECT_FALSE(dic.at(61)->isReg);
+    EXPECT_EQ(hall->callNames(), std::vector<std::string>{"handleDewaJudiData"});
+
+    int64_t first = 0;
+    for (auto& [id, mu] : dic) {
+        int64_t s = mu->startTimeWillStart();
+        if (s > now + 420 && (first == 0 || s < first)) first = s;
+    }
+    ASSERT_GT(first, 0);
+    const auto& saved = uiState().notifications.at(3);
+    EXPECT_TRUE(saved.isSet);
+    EXPECT_EQ(saved.time, first - 420);
+    ASSERT_NE(lastUi("alarm"), nullptr);
+    EXPECT_EQ(lastUi("alarm")->args, Value::array({3, first - 420 - now}));
+
+    // A second list moves nothing while the reminder is still ahead.
+    uiCalls().clear();
+    reply("match/mu", list);
+    EXPECT_EQ(countUi("alarm"), 0u);
+    // Once its time has passed the reminder counts as not set: the next one is armed.
+    uiState().notifications[3].time = now - 1;
+    reply("match/mu", list);
+    EXPECT_EQ(countUi("alarm"), 1u);
+}
+
+TEST_F(Match, ReminderNeedsASavedRecordWithItsSwitchOn) {
+    reply("match/mu", {{{"id", 60}, {"player_num", 1}}});
+    LocalNotificationInfo off(3);
+    off.isOpen = false;
+    uiState().notifications[3] = off;
+    reply("match/mu", {{{"id", 60}, {"player_num", 1}}});
+    EXPECT_EQ(countUi("alarm"), 0u);
+}
+
+TEST_F(Match, CountdownReachesTheTableOrShowsTheJoinToast) {
+    auto lobbyScene = MainScene::create();
+    auto mine = std::make_shared<MURoomInfo>(60);
+    room().muRoomInfo = mine;
+    push(R::RECEIVE_MU_COUNT_DOWN, {{"mu_id", 60}, {"minute", 4}});
+    EXPECT_EQ(mine->countSec, 240);
+    EXPECT_EQ(countUi("downTip"), 0u);
+    lobby().weekendMatchInfoDic[61] = std::make_shared<MURoomInfo>(61);
+    auto hall = TurnamenListWnd::create();
+    push(R::RECEIVE_MU_COUNT_DOWN, {{"mu_id", "61"}, {"minute", "3"}});
+    EXPECT_EQ(lobby().weekendMatchInfoDic.at(61)->countSec, 180);
+    ASSERT_NE(lastUi("downTip"), nullptr);
+    const Value& tip = lastUi("downTip")->args;
+    auto& lang = Lang::instance();
+    EXPECT_EQ(tip[0], lang.parse(LangConst::LOBBY_MU_START_ALERT, {lang.parse(LangConst::TOURNAMENT_WEEKENDTURNAMENT), 3}));
+    EXPECT_EQ(tip[1], 15);
+    EXPECT_EQ(tip[2], 61);
+    EXPECT_EQ(hall->callNames(), std::vector<std::string>{"handleDewaJudiData"});
+    push(R::RECEIVE_MU_COUNT_DOWN, {{"mu_id", 0}, {"minute", 3}});
+    EXPECT_EQ(countUi("downTip"), 1u);
+}
+
+TEST_F(Match, RegistrationResultUpdatesTheRecordAndReopensTheWeekendTab) {
+    lobby().weekendMatchInfoDic[60] = std::make_shared<MURoomInfo>(60);
+    auto hall = TurnamenListWnd::create();
+    reply("match/mu/reg", {{"id", 60}, {"is_join", 1}, {"status", "0"}, {"player_num", "9"}});
+    EXPECT_EQ(hall->callNames(), std::vector<std::string>{"showWeekendMatchPanel"});
+    EXPECT_TRUE(lobby().weekendMatchInfoDic.empty());  // the hall asks again
+}
+
+TEST_F(Match, JoiningEntersFromTheLobbyOrChangesRooms) {
+    reply("match/mu/join", Value::object());
+    EXPECT_FALSE(WndManager::instance().hasWnd("roomtoplabel"));  // no lobby, no notice
+    auto lobbyScene = MainScene::create();
+    reply("match/mu/join", Value::object());
+    EXPECT_TRUE(WndManager::instance().hasWnd("roomtoplabel"));
+    reply("match/mu/join", {{"room_id", 90}, {"rule_id", 701}});
+    EXPECT_EQ(room().roomId, 90);
+    EXPECT_EQ(countUi("enterRoomScene"), 1u);
+    self().inRoomId = 90;
+    reply("match/mu/latejoin", {{"room_id", 91}, {"rule_id", 701}});
+    // No table scene to leave: the entry is posted at once.
+    ASSERT_NE(lastPost("room/enter"), nullptr);
+    EXPECT_EQ(lastPost("room/enter")->field("room_id"), "91");
+}
+
+TEST_F(Match, SpinAndGoListKeepsRowsWithATableRow) {
+    auto hall = TurnamenListWnd::create();
+    reply("match/spinandgo", {{{"rule_id", 9001}, {"num", 3}}, {{"rule_id", 9077}, {"num", 1}}});
+    const Value& list = lobby()._roomListDic.at(RoomConst::SpinAndGoRoomType);
+    ASSERT_EQ(list.size(), 1u);
+    auto spin = TblManager::instance().getRow<SpinandgoData>("1");
+    EXPECT_EQ(list[0]["info"]["R_Buy"], spin->_R_Buy.intOr(-1));
+    EXPECT_EQ(list[0]["info"]["spinAndGoInfo"]["maxBonus"], spin->_Reward_1.intOr(-1));
+    EXPECT_EQ(list[0]["info"]["spinAndGoInfo"]["minBonus"], spin->_Reward_8.intOr(-1));
+    EXPECT_EQ(hall->callNames(), std::vector<std::string>{"handleSpinAndGoData"});
+}
+
+TEST_F(Match, FinalResultTextsAndButtons) {
+    auto lobbyScene = MainScene::create();
+    push(R::RECEIVE_SELF_RANK, {{"rank", 4}, {"chips", 0}, {"rule_id", 601}});
+    ASSERT_EQ(lobbyScene->getChildren().size(), 1u);
+    auto layer = std::dynamic_pointer_cast<SelfRankLayer>(lobbyScene->getChildren()[0]);
+    ASSERT_NE(layer, nullptr);
+    auto& lang = Lang::instance();
+    EXPECT_EQ(layer->params()["textLabel"], lang.parse(LangConst::TOURNAMENT_RESULT_NO_BONUS, {4}));
+    EXPECT_EQ(layer->params()["buttonNum"], 1);
+
+    auto table = RoomScene::create();
+    push(R::RECEIVE_SELF_RANK, {{"rank", 1}, {"chips", 5000}, {"rule_id", 601}});
+    ASSERT_EQ(table->getChildren().size(), 1u);
+    auto atTable = std::dynamic_pointer_cast<SelfRankLayer>(table->getChildren()[0]);
+    ASSERT_NE(atTable, nullptr);
+    auto points = TblManager::instance().getRow<PointsData>("601_1");
+    ASSERT_NE(points, nullptr);
+    EXPECT_EQ(atTable->params()["textLabel"],
+              lang.parse(LangConst::TOURNAMENT_MU_RESULT_WITH_BONUS_TYPE_1,
+                         {1, StringTools::partNum(int64_t{5000}), points->_Points.str()}));
+    EXPECT_EQ(atTable->params()["buttonNum"], 2);
+    atTable->pressFirst();
+    ASSERT_FALSE(table->callNames().empty());
+    EXPECT_EQ(table->callNames()[0], "closeScene");
+}
+
+TEST_F(Match, TournamentRankListsByType) {
+    reply("match/spinandsit/rank-list", {{"type", 6}, {"rank_list", {{{"uid", 1}}}}});
+    reply("match/spinandsit/self-rank", {{"type", 9}, {"self_player", {{"now_rank", 3}}}});
+    reply("match/spinandsit/rank-list", {{"type", 5}, {"rank_list", Value::array()}});
+    EXPECT_EQ(lobby().sitngoRankData["rank_list"].size(), 1u);
+    EXPECT_EQ(lobby().spinAndGoRankData["self_player"]["now_rank"], 3);
+}
+
+}  // namespace
