@@ -9,6 +9,8 @@
 #include "app/platform/ScreenUtils.h"
 #include "common/Alert.h"
 #include "common/DownTip.h"
+#include "common/TabButtonBar.h"
+#include "engine/ui/LayoutLoader.h"
 #include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
 
@@ -52,4 +54,40 @@ TEST_F(WidgetTest, AlertOverPlaceholderSceneScreenshot) {
     SDL_FreeSurface(s);
     EXPECT_GT(mid.b, mid.g);
     EXPECT_GT(corner.g, corner.b);
+}
+
+TEST_F(WidgetTest, NoticeToastAndTabsScreenshot) {
+    auto bg = std::make_shared<Sprite>("images/common/scene_bg.png");
+    bg->setAnchorPoint({0, 0});
+    screenAdapter(bg.get());
+    scene->addChild(bg);
+    auto skin = LayoutLoader::instance().load("Views/TabButtonBar.ExportJson");
+    skin->setPosition(400, 560);
+    skin->setScale(getScaleH());
+    scene->addChild(skin);
+    auto bar = TabButtonBar::create(skin);
+    TabLabel chips;
+    chips.label = "Chips";
+    chips.size = 18;
+    bar->setLabels({chips, std::string("Gold"), std::string("Items")});
+    bar->setSelectedIndex(2);
+    bar->setButtonPt(3, 4);
+
+    LeftBottomPopParams p;
+    p.parent = scene.get();
+    p.title = "Teman baru";
+    p.label = "Budi sekarang temanmu.";
+    p.noLabel = "Nanti";
+    p.photoPath = "images/common/badge.png";
+    showLeftBottomPopWnd(p);
+    DownTipParams t;
+    t.text = "Turnamen akhir pekan dimulai!";
+    t.time = 15;
+    t.muid = 5;
+    DOWNTIP::show(t);
+    advance(0.7);
+    const std::string path = std::string(CLIENT_BINARY_DIR) + "/widgets_notice.png";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(director().screenshot(path));
+    EXPECT_TRUE(std::filesystem::exists(path));
 }
