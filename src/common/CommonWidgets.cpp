@@ -48,9 +48,7 @@ void bindCommonWidgets() {
         SystemAlert(title, text, yesLabel, noLabel, std::move(yes), std::move(no));
     };
     hooks.scaleH = [] { return static_cast<double>(getScaleH()); };
+    if (!hooks.regMsgSocketDelegate) hooks.regMsgSocketDelegate = [] { regMsgSocketDelegate(); };
 
-    noticeHooks().openMailBox = [](engine::Node* parent) {
-        auto box = MailWnd::create(parent);
-        if (box) box->setPosition(0, 0);
-    };
+    noticeHooks().openMailBox = [](engine::Node* parent) { MailWnd::create(parent); };
 }
