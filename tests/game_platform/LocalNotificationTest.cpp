@@ -120,16 +120,17 @@ TEST_F(LocalNotificationTest, WeekendMatchFiresAtStartLessLeadTime) {
 }
 
 TEST_F(LocalNotificationTest, LoginCreatesRecordsAndCancelsByPlayer) {
-    LN::loginSetup(10004);
+    EXPECT_TRUE(LN::loginSetup(10004));
     for (int id = 1; id <= 6; ++id) EXPECT_TRUE(LN::checkOpenById(id)) << id;
     EXPECT_TRUE(LN::killedAlarms().empty());
     LN::setValuesByKeys(LN::DAILY_SIGNIN, std::nullopt, std::nullopt, false);
-    LN::loginSetup(10004);
-    EXPECT_EQ(LN::killedAlarms(), std::vector<int>{1});
+    LN::setValuesByKeys(LN::WEEKEND_MATCH, std::nullopt, std::nullopt, false);
+    EXPECT_FALSE(LN::loginSetup(10004));  // the reminder is off: no list asked
+    EXPECT_EQ(LN::killedAlarms(), (std::vector<int>{1, 3}));
     LN::killedAlarms().clear();
     LN::loginSetup(20000);  // another player was the last one here
     EXPECT_EQ(LN::killedAlarms(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(bridge->callsOf("killAlarm").size(), 7u);
+    EXPECT_EQ(bridge->callsOf("killAlarm").size(), 8u);
 }
 
 TEST_F(LocalNotificationTest, IosAlarmUsesFields) {

@@ -41,10 +41,6 @@ std::shared_ptr<const LocalnotificationData> rowOf(int id) {
     return TblManager::instance().getRow<LocalnotificationData>(std::to_string(id));
 }
 
-bool rowOpen(int id) {
-    auto row = rowOf(id);
-    return row && row->_Open.str() == "1";
-}
 }  // namespace
 
 int64_t LocalNotification::deviceNow() {
@@ -159,24 +155,27 @@ bool LocalNotification::schedule(int id, int64_t seconds) {
     return alarm(seconds, id);
 }
 
-void LocalNotification::loginSetup(int64_t lastPlayerId) {
-    const CsvTbl* table = TblManager::instance().table(LocalnotificationData::CLASS_NAME);
-    bool created = false;
-    if (table) {
-        for (const auto& key : table->keys()) {
-            auto n = engine::val::integer(Value(key));
-            if (!n) continue;
-            if (!getInfoById(static_cast<int>(*n))) {
-                setInfoById(static_cast<int>(*n));
-                created = true;
-            }
+bool LocalNotification::loginSetup(int64_t lastPlayerId) {
+    playerMap(true);
+    const bool otherPlayer = lastPlayerId != ownPlayerId();
+    bool askWeekend = false;
+    const int rows = std::max(0, TblManager::instance().GetTblLength(LocalnotificationData::CLASS_NAME) - 2);
+    for (int i = 1; i <= rows; ++i) {
+        auto row = rowOf(i);
+        if (!row) continue;
+        auto n = row->_ID.toInt();
+        if (!n) continue;
+        const int id = static_cast<int>(*n);
+        if (!getInfoById(id)) setInfoById(id);
+        if (otherPlayer) killAlarmById(id);
+        if (row->_Open.str() == "1" && checkOpenById(id)) {
+            if (id == WEEKEND_MATCH) askWeekend = true;
+        } else if (!otherPlayer) {
+            killAlarmById(id);
         }
     }
-    if (created) GameData::instance().save();
-    const bool otherPlayer = lastPlayerId != ownPlayerId();
-    for (int id = FIRST_ID; id <= LAST_ID; ++id) {
-        if (otherPlayer || !rowOpen(id) || !checkOpenById(id)) killAlarmById(id);
-    }
+    GameData::instance().save();
+    return askWeekend;
 }
 
 void LocalNotification::scheduleDailySignin(int64_t periodStart, int64_t serverNow) {

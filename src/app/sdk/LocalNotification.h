@@ -49,8 +49,9 @@ public:
 
     // At login: a record for every table row without one; when another player
     // logged in last on this device every alarm is cancelled, else those of
-    // kinds that are off (row or switch).
-    static void loginSetup(int64_t lastPlayerId);
+    // kinds that are off (row or switch). True when the weekend reminder is on,
+    // so the caller asks for the weekend tournament list (whose reply schedules it).
+    static bool loginSetup(int64_t lastPlayerId);
 
     // ---- scheduling by the callers' events ----
     // Sign-in list reply: re-armed when not set or its saved time has passed.
