@@ -11,6 +11,7 @@
 #include "app/lang/LangConst.h"
 #include "app/proxy/MainUIProxy.h"
 #include "app/proxy/ProxyUtil.h"
+#include "app/proxy/UiHooks.h"
 
 using engine::Value;
 using proxyutil::num;
@@ -61,6 +62,21 @@ void ActivityProxy::init() {
         {"activity/turntable", &receiveTurntableTimes},
         {"activity/turntable/play", &receiveTurntableResult},
         {"activity/mobile/novicesignin/type", &choseNoviceSigninType},
+        {"activity/lucky-bag/info", &onLuckyBagData},
+        {"activity/lucky-bag/rank", &onLuckyBagRankList},
+        {"activity/lucky-bag/rooms", &onLuckyBagRoomList},
+        {"activity/lucky-bag/record", &onLuckyBagSelfRecord},
+        {"activity/lucky-bag/reset", &onLuckyBagReset},
+        {"activity/tokenturntable", &onTokenWheelData},
+        {"activity/tokenturntable/play", &onTokenWheelPlay},
+        {"activity/leijirecharge", &onRechargeGiftData},
+        {"activity/leijirecharge/get", &onRechargeGiftReward},
+        {"activity/kzj", &onLftarGameData},
+        {"activity/kzj/get", &onLftarGameReward},
+        {"activity/secretary/get", &onSecretaryReward},
+        {"activity/secretary/upgrade", &onSecretaryUpgrade},
+        {"activity/treasurebowl/get", &onTreasureBowlReward},
+        {"activity/treasurebowl/rank", &onTreasureBowlRank},
     };
     auto& bus = MsgDispatcher::instance();
     for (const auto& [name, fn] : table) bus.addEventListener(name, fn);
@@ -191,15 +207,119 @@ void ActivityProxy::onNationalFestivalData(const SocketEvent& e) {
 }
 
 void ActivityProxy::onNationalFestivalReward(const SocketEvent& e) {
-    if (e.hasData()) ActivityInfoModel::instance().nationalFestivalInfo.receiveReward(e.data);
+    if (!e.hasData()) return;
+    ActivityInfoModel::instance().nationalFestivalInfo.receiveReward(e.data);
+    ui::downTip(proxyutil::text(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS));
 }
 
 void ActivityProxy::receiveTurntableTimes(const SocketEvent& e) {
-    if (e.hasData()) LobbyInfoModel::instance().lobbyInfo.wheelInInfo = e.data;
+    if (e.hasData()) LobbyInfoModel::instance().lobbyInfo.wheelInInfo = Value{{"res_times", num(e.data, "res_times")}};
 }
 
-void ActivityProxy::receiveTurntableResult(const SocketEvent& e) {
-    if (e.hasData()) LobbyInfoModel::instance().lobbyInfo.wheelInInfo = e.data;
+void ActivityProxy::receiveTurntableResult(const SocketEvent& e) { receiveTurntableTimes(e); }
+
+namespace {
+// The band of a lucky-bag reply: `type` 0..4, none outside.
+LuckyBagBand* luckyBand(const Value& d) {
+    auto type = val::integer(d, "type");
+    auto& bags = ActivityInfoModel::instance().luckyBagInfo.bagList;
+    if (!type || *type < 0 || *type >= static_cast<int64_t>(bags.size())) return nullptr;
+    return &bags[static_cast<size_t>(*type)];
+}
+}  // namespace
+
+void ActivityProxy::onLuckyBagData(const SocketEvent& e) {
+    LuckyBagBand* band = luckyBand(e.data);
+    if (!band) return;
+    band->playTimes = num(e.data, "play_times");
+    band->setAward(num(e.data, "status"));
+    band->setFeed(num(e.data, "feed_status"));
+}
+
+void ActivityProxy::onLuckyBagRankList(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    auto& info = ActivityInfoModel::instance().luckyBagInfo;
+    const Value self = e.data.value("self_info", Value::object());
+    info.selfBag = num(self, "num");
+    info.selfRank = num(self, "rank");
+    info.selfChip = num(self, "chips");
+    info.rankList = e.data.value("rank", Value::array());
+}
+
+void ActivityProxy::onLuckyBagSelfRecord(const SocketEvent& e) {
+    if (e.hasData()) ActivityInfoModel::instance().luckyBagInfo.recordList = e.data;
+}
+
+void ActivityProxy::onLuckyBagReset(const SocketEvent& e) {
+    if (LuckyBagBand* band = luckyBand(e.data)) band->reset();
+}
+
+void ActivityProxy::onLuckyBagRoomList(const SocketEvent& e) {
+    if (!e.data.is_array()) return;
+    auto& dic = LobbyInfoModel::instance().lobbyInfo.luckyBagRoomDic;
+    dic.clear();
+    for (const auto& id : e.data) dic[val::idKey(id)] = true;
+}
+
+void ActivityProxy::onRechargeGiftData(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    auto& info = ActivityInfoModel::instance().rechargeGiftInfo;
+    info.chips = num(e.data, "chips");
+    info.token = num(e.data, "token");
+    info.setRewardInfo(num(e.data, "reward_info"));
+}
+
+void ActivityProxy::onRechargeGiftReward(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    onRechargeGiftData(e);
+    showTopTip(proxyutil::text(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS));
+}
+
+void ActivityProxy::onTokenWheelData(const SocketEvent& e) {
+    if (e.hasData()) ActivityInfoModel::instance().tokenWheelInfo.freeTimeLeft = num(e.data, "free_time_left");
+}
+
+void ActivityProxy::onTokenWheelPlay(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    auto& info = ActivityInfoModel::instance().tokenWheelInfo;
+    if (auto left = val::integer(e.data, "free_time_left")) info.freeTimeLeft = *left;
+    info.rewardPos = num(e.data, "id");
+    info.rewardType = num(e.data, "type");
+}
+
+void ActivityProxy::onLftarGameData(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    auto& info = ActivityInfoModel::instance().lftarGameInfo;
+    if (auto count = val::integer(e.data, "count")) info.playCount = *count;
+    info.setReward(num(e.data, "reward"));
+}
+
+void ActivityProxy::onLftarGameReward(const SocketEvent& e) {
+    if (val::truthy(e.data, "is_ok")) onLftarGameData(e);
+}
+
+void ActivityProxy::onSecretaryReward(const SocketEvent& e) {
+    if (!val::truthy(e.data, "is_ok")) return;
+    auto& info = ActivityInfoModel::instance().secretaryInfo;
+    info.total += 1;
+    info.canGet = false;
+}
+
+void ActivityProxy::onSecretaryUpgrade(const SocketEvent& e) {
+    if (!val::truthy(e.data, "is_ok")) return;
+    ActivityInfoModel::instance().secretaryInfo.level = 1;
+    ui::downTip(proxyutil::text(LangConst::ACTIVITY_SECRETARY_UPGRADE_SUCCESS));
+}
+
+void ActivityProxy::onTreasureBowlReward(const SocketEvent&) {
+    ActivityInfoModel::instance().treasureBowlInfo.currentChip = 0;
+    ui::downTip(proxyutil::text(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS));
+}
+
+void ActivityProxy::onTreasureBowlRank(const SocketEvent& e) {
+    const Value* page = val::field(e.data, "page");
+    if (!page) return;
+    ActivityInfoModel::instance().treasureBowlInfo.rankList[val::idKey(*page)] = e.data;
 }
 
 void ActivityProxy::choseNoviceSigninType(const SocketEvent& e) {

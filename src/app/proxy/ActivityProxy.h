@@ -35,6 +35,21 @@ public:
     static void receiveTurntableTimes(const SocketEvent& e);
     static void receiveTurntableResult(const SocketEvent& e);
     static void choseNoviceSigninType(const SocketEvent& e);
+    static void onLuckyBagData(const SocketEvent& e);
+    static void onLuckyBagRankList(const SocketEvent& e);
+    static void onLuckyBagSelfRecord(const SocketEvent& e);
+    static void onLuckyBagReset(const SocketEvent& e);
+    static void onLuckyBagRoomList(const SocketEvent& e);
+    static void onRechargeGiftData(const SocketEvent& e);
+    static void onRechargeGiftReward(const SocketEvent& e);
+    static void onTokenWheelData(const SocketEvent& e);
+    static void onTokenWheelPlay(const SocketEvent& e);
+    static void onLftarGameData(const SocketEvent& e);
+    static void onLftarGameReward(const SocketEvent& e);
+    static void onSecretaryReward(const SocketEvent& e);
+    static void onSecretaryUpgrade(const SocketEvent& e);
+    static void onTreasureBowlReward(const SocketEvent& e);
+    static void onTreasureBowlRank(const SocketEvent& e);
 
 private:
     bool inited_ = false;
