@@ -1,0 +1,18 @@
+#include "app/views/ActivityCenterWnd.h"
+
+#include <string>
+#include <utility>
+
+using engine::Value;
+
+ActivityCenterWnd::ActivityCenterWnd(Value params) : RecordingWnd(std::string(WND_KEY), std::move(params)) {}
+
+std::shared_ptr<ActivityCenterWnd> ActivityCenterWnd::create(engine::Node* parent, Value params) {
+    auto w = makeWnd<ActivityCenterWnd>(std::move(params));
+    w->attachTo(parent);
+    return w;
+}
+
+void ActivityCenterWnd::handClick(int entryId) {
+    record("handClick", Value::array({entryId}));
+}

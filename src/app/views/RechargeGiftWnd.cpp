@@ -1,0 +1,28 @@
+#include "app/views/RechargeGiftWnd.h"
+
+#include <string>
+#include <utility>
+
+using engine::Value;
+
+RechargeGiftWnd::RechargeGiftWnd(Value params, std::function<void()> closeCallBack)
+    : RecordingWnd(std::string(WND_KEY), std::move(params)), closeCallBack_(std::move(closeCallBack)) {}
+
+std::shared_ptr<RechargeGiftWnd> RechargeGiftWnd::create(engine::Node* parent, Value params,
+                                                         std::function<void()> closeCallBack) {
+    auto w = makeWnd<RechargeGiftWnd>(std::move(params), std::move(closeCallBack));
+    w->attachTo(parent);
+    return w;
+}
+
+void RechargeGiftWnd::dispose() {
+    auto cb = std::move(closeCallBack_);
+    closeCallBack_ = nullptr;
+    RecordingWnd::dispose();
+    if (cb) cb();
+}
+
+void RechargeGiftWnd::topUp() {
+    record("topUp");
+    closeCallBack_ = nullptr;
+}

@@ -1,0 +1,14 @@
+#include "app/views/RechargeGuideLayer.h"
+
+#include <string>
+#include <utility>
+
+using engine::Value;
+
+RechargeGuideLayer::RechargeGuideLayer(Value params) : RecordingWnd(std::string(WND_KEY), std::move(params)) {}
+
+std::shared_ptr<RechargeGuideLayer> RechargeGuideLayer::create(engine::Node* parent, Value params) {
+    auto w = makeWnd<RechargeGuideLayer>(std::move(params));
+    w->attachTo(parent);
+    return w;
+}

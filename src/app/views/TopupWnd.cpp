@@ -1,0 +1,14 @@
+#include "app/views/TopupWnd.h"
+
+#include <string>
+#include <utility>
+
+using engine::Value;
+
+TopupWnd::TopupWnd(Value params) : RecordingWnd(std::string(WND_KEY), std::move(params)) {}
+
+std::shared_ptr<TopupWnd> TopupWnd::create(engine::Node* parent, Value params) {
+    auto w = makeWnd<TopupWnd>(std::move(params));
+    w->attachTo(parent);
+    return w;
+}

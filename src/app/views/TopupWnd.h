@@ -1,0 +1,18 @@
+#pragma once
+// The top-up list (built with {showTokenPage}).
+// Minimal form: registers its key and records the calls it receives.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "app/views/RecordingWnd.h"
+
+class TopupWnd : public RecordingWnd {
+public:
+    static constexpr std::string_view WND_KEY = "TopupWnd";
+
+    explicit TopupWnd(engine::Value params = engine::Value::object());
+    // Builds it, registers its key and adds it to `parent` when given.
+    static std::shared_ptr<TopupWnd> create(engine::Node* parent = nullptr,
+                                       engine::Value params = engine::Value::object());
+};

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "ProxyFixture.h"
+#include "app/scenes/MainScene.h"
+#include "app/views/MsgWnd.h"
+#include "app/views/RechargeGiftWnd.h"
+#include "app/views/SettingWnd.h"
+#include "app/views/ShopWnd.h"
+
+using engine::Value;
+
+namespace {
+
+class WindowForms : public ProxyFixture {};
+
+TEST_F(WindowForms, LobbyBuiltWithATableStillHeldPostsItsEntryAndMarksMail) {
+    self().inRoomId = 31;
+    ui::setHasNewMsg(true);
+    auto scene = MainScene::create();
+    EXPECT_EQ(MainScene::current(), scene);
+    ASSERT_NE(lastPost("room/enter"), nullptr);
+    EXPECT_EQ(lastPost("room/enter")->field("room_id"), "31");
+    EXPECT_TRUE(scene->hasMailMark());
+    scene->getNewMsg();
+    EXPECT_TRUE(scene->hasMailMark());
+    scene.reset();
+    EXPECT_FALSE(WndManager::instance().hasWnd("lobbywnd"));
+}
+
+TEST_F(WindowForms, KeysAreClearedOnDisposeAndCallbacksRun) {
+    int closed = 0;
+    auto gift = RechargeGiftWnd::create(running_.get(), Value::object(), [&] { ++closed; });
+    EXPECT_TRUE(WndManager::instance().hasWnd("RechargeGiftWnd"));
+    gift->dispose();
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(WndManager::instance().hasWnd("RechargeGiftWnd"));
+    auto topped = RechargeGiftWnd::create(running_.get(), Value::object(), [&] { ++closed; });
+    topped->topUp();
+    topped->dispose();
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(WindowForms, ShopSwitchesOffABoughtRewardPack) {
+    reply("player", {{"player_id", SELF}, {"canbuyspree", 5}});
+    auto shop = ShopWnd::create();
+    EXPECT_TRUE(shop->canBuySpree(1));
+    EXPECT_FALSE(shop->canBuySpree(2));
+    shop->spreeBought(3);
+    EXPECT_EQ(self().canBuySpree, (std::vector<bool>{true, false, false}));
+    shop->spreeBought(9);  // no such pack
+}
+
+TEST_F(WindowForms, MessagesWindowSharesTheMailBoxKey) {
+    auto w = MsgWnd::create();
+    reply("mail/read", Value::object());
+    EXPECT_EQ(w->callNames(), std::vector<std::string>{"handleData"});
+}
+
+TEST_F(WindowForms, SettingsWriteSoundAndPickThePasswordWindow) {
+    auto s = SettingWnd::create(running_.get());
+    s->setVolume(1.7);
+    EXPECT_EQ(GlobalVars::instance().volume, 1.0);
+    s->setSoundOn(false);
+    EXPECT_FALSE(GlobalVars::instance().isVolumeOn);
+    s->pressPassword();
+    EXPECT_TRUE(WndManager::instance().hasWnd("PasswordSetWnd"));
+    GlobalVars::instance().serverInfoModel.entrancePwd = "abcdef";
+    s->pressPassword();
+    EXPECT_TRUE(WndManager::instance().hasWnd("PasswordChangeWnd"));
+}
+
+}  // namespace
