@@ -1,11 +1,17 @@
 // Texts the table handlers build carry amounts in the area's form.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "RoomFixture.h"
 
+#include "app/const/MessageConst.h"
 #include "app/lang/Lang.h"
 #include "app/platform/Notices.h"
+#include "app/proxy/UiHooks.h"
+#include "app/scenes/MainScene.h"
+#include "app/views/MailWnd.h"
+#include "app/views/SelfRankLayer.h"
 #include "engine/core/Director.h"
 #include "engine/core/Label.h"
 #include "engine/core/Resource.h"
@@ -69,34 +75,82 @@ TEST_F(TextAndExitTest, SelfExitFromInsideTheTableSocketsOwnDispatch) {
     EXPECT_FALSE(RoomSocket::instance().isConnected);
 }
 
-// Without a bound prompt the common bottom-left panel shows the reward for 15 s.
-TEST_F(TextAndExitTest, GuessRewardDefaultsToTheBottomLeftPanel) {
-    if (!engine::director().isInitialized()) {
-        ASSERT_TRUE(engine::director().initHeadless(1280, 720));
+// Without bound hooks the handlers open the common windows on the running scene.
+class DefaultWindowsTest : public TextAndExitTest {
+protected:
+    void SetUp() override {
+        TextAndExitTest::SetUp();
+        if (!engine::director().isInitialized()) {
+            ASSERT_TRUE(engine::director().initHeadless(1280, 720));
+        }
+        engine::FileSystem::resetInstance();
+        engine::FileSystem::instance().setSearchPaths({std::string(CLIENT_SOURCE_DIR) + "/res/"});
+        engine::setResourceResolver(
+            [](const std::string& name) { return engine::FileSystem::instance().fullPathForFilename(name); });
+        engine::LayoutLoader::resetInstance();
+        running_ = std::make_shared<engine::Scene>();
+        engine::director().replaceScene(running_);
+        resetUiHooks();
+        Lang::resetInstance();
+        for (const char* group : {"NationalFestival", "Global", "Activity"}) {
+            std::string xml = readFile(std::string(CLIENT_SOURCE_DIR) + "/res/lang/id_ID/" + group + ".xml");
+            Lang::instance().loadText(group, xml);
+        }
+        GlobalVars::instance().serverInfoModel.lang = "id_ID";
     }
-    engine::FileSystem::resetInstance();
-    engine::FileSystem::instance().setSearchPaths({std::string(CLIENT_SOURCE_DIR) + "/res/"});
-    engine::setResourceResolver(
-        [](const std::string& name) { return engine::FileSystem::instance().fullPathForFilename(name); });
-    engine::LayoutLoader::resetInstance();
-    auto running = std::make_shared<engine::Scene>();
-    engine::director().replaceScene(running);
-    Lang::resetInstance();
-    for (const char* group : {"NationalFestival", "Global"}) {
-        std::string xml = readFile(std::string(CLIENT_SOURCE_DIR) + "/res/lang/id_ID/" + group + ".xml");
-        Lang::instance().loadText(group, xml);
+    void TearDown() override {
+        Lang::resetInstance();
+        engine::director().replaceScene(std::make_shared<engine::Scene>());
+        engine::scheduler().advance(0.02);
+        engine::setResourceResolver(nullptr);
+        engine::FileSystem::resetInstance();
+        resetUiHooks();
+        TextAndExitTest::TearDown();
     }
-    GlobalVars::instance().serverInfoModel.lang = "id_ID";
+    template <typename T>
+    std::shared_ptr<T> childOfScene() const {
+        for (const auto& c : running_->getChildren())
+            if (auto w = std::dynamic_pointer_cast<T>(c)) return w;
+        return nullptr;
+    }
+    std::shared_ptr<engine::Scene> running_;
+};
+
+TEST_F(DefaultWindowsTest, GuessRewardPanelOpensTheMailAtTheGiftTab) {
     publish(65047, {{"rate", -1}, {"chips", 25}});
     auto panel = WndManager::instance().get<LeftBottomPopLayer>("leftbottompopwnd");
     ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getParent(), running_.get());
     EXPECT_TRUE(panel->hasTimer());
     ASSERT_NE(panel->messageLabel(), nullptr);
     EXPECT_NE(panel->messageLabel()->getString().find("250K"), std::string::npos) << panel->messageLabel()->getString();
-    EXPECT_EQ(panel->getParent(), running.get());
-    panel->dispose();
-    Lang::resetInstance();
-    engine::director().replaceScene(std::make_shared<engine::Scene>());
-    engine::setResourceResolver(nullptr);
-    engine::FileSystem::resetInstance();
+    engine::scheduler().advance(0.6);
+    engine::Size sz = panel->yesButton()->getContentSize();
+    engine::Vec2 p = panel->yesButton()->convertToWorldSpace({sz.width / 2, sz.height / 2});
+    engine::director().touchBegan(p);
+    engine::director().touchEnded(p);
+    auto mail = WndManager::instance().get<MailWnd>("MsgWnd");
+    ASSERT_NE(mail, nullptr);
+    EXPECT_EQ(mail->tab(), MessageConst::MSG_TYPE_GIFT_PACK);
+    EXPECT_EQ(mail->params()["tabIndex"], 5);
+    mail->dispose();
+}
+
+TEST_F(DefaultWindowsTest, LuckyBagResultLayer) {
+    reply("activity/lucky-bag/room-bag", {{"chips", 25}});
+    auto layer = childOfScene<SelfRankLayer>();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->params()["chip"], 25);
+    EXPECT_EQ(layer->params()["textLabel"], "Kamu menang 250K chip!");
+    layer->dispose();
+}
+
+TEST_F(DefaultWindowsTest, OwnExitReturnsToTheLobbyPageThePlayerCameFrom) {
+    std::shared_ptr<MainScene> lobby;
+    uiHooks().enterMainScene = [&] { lobby = MainScene::create(); };
+    LobbyInfoModel::instance().lobbyInfo.changeRoom = -1;
+    publish(65039, Value());
+    ASSERT_NE(lobby, nullptr);
+    auto names = lobby->callNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "returnToPreLayer"), names.end());
 }

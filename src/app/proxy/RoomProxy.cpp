@@ -22,11 +22,16 @@
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
 #include "app/net/RoomSocket.h"
+#include "app/const/MessageConst.h"
 #include "app/platform/Notices.h"
 #include "app/platform/ScreenUtils.h"
 #include "app/room/RoomEnv.h"
 #include "app/room/RoomWire.h"
+#include "app/proxy/UiHooks.h"
+#include "app/scenes/MainScene.h"
 #include "app/scenes/RoomScene.h"
+#include "app/views/MailWnd.h"
+#include "app/views/SelfRankLayer.h"
 #include "app/utils/StringTools.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -171,6 +176,27 @@ void bettingAction(const SocketEvent& e, int code, void (RoomScene::*op)()) {
         action = RoomConst::PLAYER_ALLIN;
     rec->lastAction = action;
     if (auto s = scene()) ((*s).*op)();
+}
+
+engine::Node* runningScene() { return engine::director().getRunningScene().get(); }
+
+// A new lobby, reopening the page the player came from.
+void enterLobbyAfterExit() {
+    if (roomEnv().enterLobbyAfterExit) return roomEnv().enterLobbyAfterExit();
+    ui::enterMainScene();
+    if (auto lobby = MainScene::current()) lobby->returnToPreLayer();
+}
+
+void showLuckyBagResult(const std::string& text, int64_t chips) {
+    if (roomEnv().showLuckyBagResult) return roomEnv().showLuckyBagResult(text, chips);
+    SelfRankLayer::create(runningScene(), {{"textLabel", text}, {"chip", chips}}, nullptr);
+}
+
+// The mail window at a tab counted from 1 (the mail type plus 1).
+void openMsgWnd(int tab) {
+    if (roomEnv().openMsgWnd) return roomEnv().openMsgWnd(tab);
+    auto wnd = MailWnd::create(runningScene(), {{"scale", getScaleH()}, {"tabIndex", tab}});
+    wnd->setTab(tab - 1);
 }
 
 }  // namespace
@@ -651,10 +677,7 @@ void RoomProxy::selfExitedRoom(const SocketEvent&) {
     room().muRoomInfo.reset();
     auto& lobby = LobbyInfoModel::instance().lobbyInfo;
     if (lobby.changeRoom < 0) {
-        if (roomEnv().enterLobbyAfterExit)
-            roomEnv().enterLobbyAfterExit();
-        else
-            engine::log("RoomProxy.selfExitedRoom: no lobby to return to");
+        enterLobbyAfterExit();
     } else if (lobby.changeRoom == 0) {
         lobby.changeRoom = -1;
         MainUICommand::instance().fastBegin();
@@ -898,10 +921,7 @@ void RoomProxy::onGrabLuckyBag(const SocketEvent& e) {
     std::string text = chips > 0 ? Lang::instance().parse(LangConst::ACTIVITY_LUCKY_BAG_GET_SUCCESS,
                                                           {StringTools::partNum(chips)})
                                  : Lang::instance().parse(LangConst::ACTIVITY_LUCKY_BAG_GET_FAILED);
-    if (roomEnv().showLuckyBagResult)
-        roomEnv().showLuckyBagResult(text, chips);
-    else
-        engine::log("RoomProxy.onGrabLuckyBag: ", text);
+    showLuckyBagResult(text, chips);
 }
 
 void RoomProxy::receiveGuessPokerReward(const SocketEvent& e) {
@@ -926,11 +946,6 @@ void RoomProxy::receiveGuessPokerReward(const SocketEvent& e) {
     params.scale = getScaleH();
     params.time = prompt.time;
     int tab = prompt.msgWndTab;
-    params.yesCallBack = [tab] {
-        if (roomEnv().openMsgWnd)
-            roomEnv().openMsgWnd(tab);
-        else
-            engine::log("RoomProxy: no mail window to open at tab ", tab);
-    };
+    params.yesCallBack = [tab] { openMsgWnd(tab); };
     showLeftBottomPopWnd(std::move(params));
 }
