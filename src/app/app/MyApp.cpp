@@ -177,9 +177,14 @@ void MyApp::setSearchPaths() {
     paths.push_back(res);
     fs.setSearchPaths(paths);
 
+    // Entries copied out of the archives of an earlier start may be stale.
+    FileSystem::removeTree(boot::updateDir() + ".mounted/");
+    installResourceResolver();
+}
+
+void MyApp::installResourceResolver() {
     MountedResolver resolver;
     resolver.cacheDir = boot::updateDir() + ".mounted/";
-    FileSystem::removeTree(resolver.cacheDir);
     engine::setResourceResolver(resolver);
 }
 

@@ -53,6 +53,9 @@ public:
     // res/ beside the executable or its parent folder, else res/ under the
     // working directory.
     static std::string packagedResDir();
+    // Points the engine's image, layout, animation and sound loaders at the file
+    // system's search paths (mounted archives included).
+    static void installResourceResolver();
 
 private:
     std::map<std::string, SceneFactory> scenes_;

@@ -9,6 +9,7 @@
 UpdateScene::UpdateScene() {
     setName("UpdateScene");
     engine::FileSystem::instance().addSearchPath(MyApp::packagedResDir());
+    MyApp::installResourceResolver();
     engine::Size win = engine::director().getWinSize();
     auto bg = engine::Node::create<engine::Sprite>(BACKGROUND);
     float h = bg->getContentSize().height;
