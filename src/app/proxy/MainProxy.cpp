@@ -192,8 +192,9 @@ void MainProxy::setupLocalNotification() {
     const int n = TblManager::instance().GetTblLength(LocalnotificationData::CLASS_NAME) - 2;
     for (int i = 1; i <= n; ++i) {
         auto row = TblManager::instance().getRow<LocalnotificationData>(std::to_string(i));
-        if (!row || !row->_ID.isNumber()) continue;
-        const int id = static_cast<int>(row->_ID.intOr(0));
+        auto idValue = row ? row->_ID.toInt() : std::nullopt;
+        if (!idValue) continue;
+        const int id = static_cast<int>(*idValue);
         if (!LocalNotification::getInfoById(id)) LocalNotification::setInfoById(id);
         if (!samePlayer) LocalNotification::killAlarmById(id);
         if (row->_Open.str() == "1" && LocalNotification::checkOpenById(id)) {

@@ -1,0 +1,133 @@
+#include "InProcessApp.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "app/infomodel/ActivityInfoModel.h"
+#include "app/infomodel/LobbyInfoModel.h"
+#include "app/infomodel/RoomInfoModel.h"
+#include "engine/services/Services.h"
+
+int closedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+void InProcessApp::SetUp() {
+    engine::resetRuntime(true);
+    // As the entry does: HTTP completions and socket output once a frame.
+    engine::scheduler().scheduleUpdate([](double) { engine::pumpServices(); });
+    if (!engine::director().isInitialized()) {
+        ASSERT_TRUE(engine::director().initHeadless(1280, 720));
+    }
+    engine::ensureFrameDriver();
+    char tmpl[] = "/tmp/login_inproc_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    tmp = std::string(tmpl) + "/";
+    engine::Settings::resetInstance();
+    engine::Settings::instance().set("writable_dir", tmp);
+    engine::Settings::instance().set("res_dir", std::string(CLIENT_SOURCE_DIR) + "/res/");
+    engine::FileSystem::resetInstance();
+    engine::FileSystem::instance().setWritablePath(tmp);
+    engine::setHttp(nullptr);
+    engine::setNativeBridge(nullptr);
+    engine::setResourceResolver(nullptr);
+    engine::LayoutLoader::resetInstance();
+    resetApplication();
+    resetModelEnv();
+    resetCommandEnv();
+    GameData::resetInstance();
+    StartupHooks::resetInstance();
+    resetUiHooks();
+    WndManager::resetInstance();
+    GlobalVars::resetInstance();
+    MsgDispatcher::resetInstance();
+    TblManager::resetInstance();
+    Lang::resetInstance();
+    HTTPRequest::resetInstance();
+    URLCallback::resetInstance();
+    SocketCallback::resetInstance();
+    MsgSocket::resetInstance();
+    RoomSocket::resetInstance();
+    MainProxy::resetInstance();
+    MainUIProxy::resetInstance();
+    ActivityProxy::resetInstance();
+    TaskProxy::resetInstance();
+    RoomProxy::resetInstance();
+    boot::initBootValues("windows");
+    engine::director().replaceScene(std::make_shared<engine::Scene>());
+}
+
+void InProcessApp::TearDown() {
+    MsgSocket::instance().disconnect();
+    RoomSocket::instance().disconnect();
+    engine::director().replaceScene(std::make_shared<engine::Scene>());
+    engine::scheduler().advance(0.02);
+    resetApplication();
+    if (server) server->stop();
+    engine::setResourceResolver(nullptr);
+    engine::setHttp(nullptr);
+    engine::Settings::resetInstance();
+    engine::FileSystem::resetInstance();
+    std::error_code ec;
+    std::filesystem::remove_all(tmp, ec);
+}
+
+void InProcessApp::startServer(std::optional<engine::Value> scenario) {
+    if (scenario) {
+        server = std::make_unique<testserver::TestServer>(std::move(*scenario));
+        ASSERT_TRUE(server->start());
+        apiPort = server->ports().http;
+    } else {
+        apiPort = closedPort();
+    }
+    engine::Settings::instance().set("api_server", "http://127.0.0.1:" + std::to_string(apiPort));
+}
+
+void InProcessApp::startClient() {
+    installStartupHooks();
+    // The widgets behind the handlers' alerts and toasts.
+    bindCommonWidgets();
+    startApplication();
+    ASSERT_TRUE(runUntil([] { return LoginScene::current() != nullptr; }, 5));
+}
+
+void InProcessApp::frame() {
+    engine::director().frame(1.0 / 60.0);
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+}
+
+bool InProcessApp::runUntil(const std::function<bool()>& done, double virtualSeconds) {
+    const double end = now() + virtualSeconds;
+    while (now() < end) {
+        if (done()) return true;
+        frame();
+    }
+    return done();
+}
+
+void InProcessApp::devLogin(const std::string& name) {
+    auto scene = LoginScene::current();
+    ASSERT_TRUE(scene);
+    scene->nameBox()->setString(name);
+    scene->devLogin();
+}
+
+size_t InProcessApp::requestsOf(const std::string& route) const {
+    if (!server) return 0;
+    size_t n = 0;
+    for (auto& r : server->httpRequests())
+        if (r.route == route) ++n;
+    return n;
+}

@@ -1,0 +1,258 @@
+// The login road with the client's start-up run in this process against the
+// test server: the failure roads (message server refused, API down), the gates
+// (login password, newer build) and the loading screen's part in the road.
+#include <algorithm>
+
+#include "InProcessApp.h"
+#include "app/lang/LangConst.h"
+#include "app/scenes/LoadingLayer.h"
+#include "app/scenes/MainScene.h"
+#include "app/command/MainUICommand.h"
+#include "app/views/PasswordInputWnd.h"
+#include "common/Alert.h"
+
+using engine::Value;
+using testserver::SocketKind;
+
+namespace {
+
+std::string text(std::string_view key) { return Lang::instance().parse(key); }
+
+// A touch at the node's centre, through the director.
+void touch(const engine::NodePtr& n) {
+    ASSERT_TRUE(n);
+    auto sz = n->getContentSize();
+    auto c = n->convertToWorldSpace({sz.width / 2, sz.height / 2});
+    engine::director().touchBegan(c);
+    engine::director().touchEnded(c);
+}
+
+class LoginRoadInProcessTest : public InProcessApp {
+protected:
+    double tPlayer = -1;
+    void watchPlayerReply() {
+        MsgDispatcher::instance().addEventListener("player", "test.playerSeen",
+                                                   [this](const SocketEvent&, void*) {
+                                                       if (tPlayer < 0) tPlayer = now();
+                                                   });
+    }
+    bool inLobby() const { return MainScene::current() != nullptr; }
+    size_t msgMessages(uint16_t id) const {
+        size_t n = 0;
+        for (auto& m : server->socketMessages())
+            if (m.socket == SocketKind::Msg && m.id == id) ++n;
+        return n;
+    }
+};
+
+TEST_F(LoginRoadInProcessTest, DesktopLoginReachesTheLobbyWithKeepAlivesEvery30Seconds) {
+    startServer(loadDesktopScenario());
+    startClient();
+    watchPlayerReply();
+    devLogin();
+    ASSERT_TRUE(runUntil([&] { return inLobby(); }, 10));
+    EXPECT_TRUE(WndManager::instance().hasWnd("lobbywnd"));
+    EXPECT_FALSE(WndManager::instance().hasWnd("loginwnd"));
+    EXPECT_FALSE(LoadingLayer::current());
+    ASSERT_TRUE(runUntil([&] { return msgMessages(7) >= 1; }, 5));
+    const double first = now();
+    // None more until 30 s later, then one (seen at the server, so within a
+    // little loopback latency counted on the virtual clock).
+    runUntil([&] { return msgMessages(7) >= 2; }, 28.5);
+    EXPECT_EQ(msgMessages(7), 1u);
+    ASSERT_TRUE(runUntil([&] { return msgMessages(7) >= 2; }, 3));
+    EXPECT_NEAR(now() - first, 30, 1.0);
+    ASSERT_TRUE(runUntil([&] { return msgMessages(7) >= 3; }, 32));
+    EXPECT_NEAR(now() - first, 60, 1.0);
+}
+
+TEST_F(LoginRoadInProcessTest, RefusedMessageSocketGivesUpAfter10SecondsAndRaisesTheOfflineAlert) {
+    const int dead = closedPort();
+    Value s = loadDesktopScenario();
+    s["http"]["player"]["reply"]["msg_port"] = dead;
+    s["http"]["msg/reconnect"]["reply"]["msg_port"] = dead;
+    startServer(std::move(s));
+    startClient();
+    watchPlayerReply();
+    devLogin();
+    ASSERT_TRUE(runUntil([&] { return tPlayer >= 0; }, 10));
+    runUntil([&] { return requestsOf("msg/reconnect") > 0; }, 9);
+    EXPECT_EQ(requestsOf("msg/reconnect"), 0u) << "gave up before 10 s";
+    ASSERT_TRUE(runUntil([&] { return requestsOf("msg/reconnect") > 0; }, 3));
+    EXPECT_NEAR(now() - tPlayer, 10, 1.0);
+    for (auto& r : server->httpRequests()) {
+        if (r.route == "msg/reconnect") {
+            EXPECT_EQ(r.form.at("token"), "tk-desktop-10001");
+        }
+    }
+
+    // The reply names the same address: the offline alert.
+    ASSERT_TRUE(runUntil([] { return Alert::current() != nullptr; }, 3));
+    auto alert = Alert::current();
+    EXPECT_EQ(alert->params().text, text(LangConst::GLOBAL_NETWORK_CONNECT_ERROR));
+    EXPECT_EQ(alert->params().btntext1, text(LangConst::GLOBAL_CANCEL));
+    EXPECT_EQ(alert->params().btntext2, text(LangConst::GLOBAL_LOGIN_AGAIN));
+    EXPECT_FALSE(LoadingLayer::current());
+    EXPECT_EQ(msgMessages(3), 0u);
+
+    // Its second button logs out into the login scene.
+    touch(alert->buttonR());
+    ASSERT_TRUE(runUntil([] { return LoginScene::current() != nullptr; }, 2));
+    EXPECT_FALSE(GameData::instance().has("loginType"));
+}
+
+TEST_F(LoginRoadInProcessTest, ReconnectReplyNamingAnotherAddressConnectsThere) {
+    Value s = loadDesktopScenario();
+    s["http"]["player"]["reply"]["msg_port"] = closedPort();
+    startServer(std::move(s));
+    startClient();
+    watchPlayerReply();
+    devLogin();
+    ASSERT_TRUE(runUntil([&] { return requestsOf("msg/reconnect") > 0; }, 15));
+    ASSERT_TRUE(runUntil([&] { return msgMessages(3) > 0; }, 5));
+    auto msgs = server->socketMessages();
+    auto first = std::find_if(msgs.begin(), msgs.end(), [](auto& m) { return m.socket == SocketKind::Msg; });
+    ASSERT_NE(first, msgs.end());
+    EXPECT_EQ(first->id, 3);
+    EXPECT_EQ(engine::val::textOr(first->body, "token"), "tk-desktop-10001");
+    EXPECT_EQ(MsgSocket::instance().port, std::to_string(server->ports().msg));
+    EXPECT_FALSE(Alert::current());
+}
+
+TEST_F(LoginRoadInProcessTest, ApiDownRaisesTheOfflineAlertAtTheSixthFailure) {
+    startServer(std::nullopt);
+    startClient();
+    for (int attempt = 1; attempt <= 6; ++attempt) {
+        SCOPED_TRACE(attempt);
+        devLogin();
+        ASSERT_TRUE(LoadingLayer::current());
+        const int want = attempt % 6;
+        ASSERT_TRUE(runUntil(
+            [&] { return HTTPRequest::instance().pendingCount() == 0 && HTTPRequest::instance().OFFLINE_COUNT == want; },
+            5));
+        if (attempt < 6) {
+            EXPECT_FALSE(Alert::current());
+            // The loading screen stays; its close button gives the login button back.
+            auto loading = LoadingLayer::current();
+            ASSERT_TRUE(loading);
+            touch(loading->closeButton());
+            EXPECT_FALSE(LoadingLayer::current());
+        }
+    }
+    ASSERT_TRUE(Alert::current());
+    EXPECT_EQ(Alert::current()->params().text, text(LangConst::GLOBAL_NETWORK_CONNECT_ERROR));
+    EXPECT_EQ(HTTPRequest::instance().OFFLINE_COUNT, 0);
+    // The offline alert closes the loading screen.
+    EXPECT_FALSE(LoadingLayer::current());
+    EXPECT_TRUE(LoginScene::current());
+}
+
+// The build on the server is newer: the desktop shows the prompt in-game and
+// goes on to the lobby however the prompt is left.
+class NewerBuildTest : public LoginRoadInProcessTest, public ::testing::WithParamInterface<int> {};
+INSTANTIATE_TEST_SUITE_P(Buttons, NewerBuildTest, ::testing::Values(0, 1, 2, 3));
+
+TEST_P(NewerBuildTest, PromptLeadsIntoTheLobby) {
+    Value s = loadDesktopScenario();
+    s["http"]["activity/version_spree"]["reply"]["version"] = "15200";
+    startServer(std::move(s));
+    startClient();
+    devLogin();
+    ASSERT_TRUE(runUntil([] { return Alert::current() != nullptr; }, 10));
+    auto alert = Alert::current();
+    EXPECT_NE(alert->params().text.find("System Alert"), std::string::npos);
+    EXPECT_EQ(alert->params().btntext1, "Later");
+    EXPECT_EQ(alert->params().btntext2, "OK");
+    runFor(1);
+    EXPECT_FALSE(inLobby()) << "the prompt waits for the player";
+    switch (GetParam()) {
+        case 0: touch(alert->buttonL()); break;
+        case 1: touch(alert->buttonR()); break;
+        case 2: touch(alert->closeButton()); break;
+        case 3: engine::director().pressBack(); break;
+    }
+    if (GetParam() == 3 && Alert::current() == alert) alert->closeWnd();  // no back-key hook on the alert
+    ASSERT_TRUE(runUntil([&] { return inLobby(); }, 2));
+    runFor(0.5);
+    EXPECT_TRUE(inLobby());
+}
+
+TEST_F(LoginRoadInProcessTest, SameOrMissingVersionEntersTheLobbyAtOnce) {
+    Value s = loadDesktopScenario();
+    s["http"]["activity/version_spree"]["reply"] = Value::object();
+    startServer(std::move(s));
+    startClient();
+    devLogin();
+    ASSERT_TRUE(runUntil([&] { return inLobby(); }, 10));
+    EXPECT_FALSE(Alert::current());
+}
+
+TEST_F(LoginRoadInProcessTest, LoginPasswordGateOpensThePasswordWindowAndWaits) {
+    Value s = loadDesktopScenario();
+    s["http"]["player"]["reply"]["hasloginpwd"] = true;
+    s["http"]["loginpwdcheck"]["reply"]["status"] = false;
+    startServer(std::move(s));
+    startClient();
+    devLogin();
+    ASSERT_TRUE(runUntil([] { return WndManager::instance().hasWnd("PasswordInputWnd"); }, 10));
+    auto all = server->httpRequests();
+    auto checks = std::count_if(all.begin(), all.end(), [](auto& r) {
+        return r.route == "loginpwdcheck" && r.form.at("password").empty();
+    });
+    EXPECT_EQ(checks, 1);
+    runFor(1);
+    EXPECT_EQ(requestsOf("activity/version_spree"), 0u);
+    EXPECT_FALSE(inLobby());
+    // A second refusal tells the open window; no second window.
+    auto wnd = WndManager::instance().get<PasswordInputWnd>("PasswordInputWnd");
+    MainUICommand::instance().entrancePwdCheck("wrong");
+    ASSERT_TRUE(runUntil([&] { return !wnd->calls().empty(); }, 5));
+    EXPECT_EQ(wnd->callNames(), std::vector<std::string>{"passwordWrong"});
+    EXPECT_EQ(WndManager::instance().get<PasswordInputWnd>("PasswordInputWnd"), wnd);
+}
+
+TEST_F(LoginRoadInProcessTest, LoadingScreenClosedBeforeThePlayerReplyStopsBeforeTheGates) {
+    startServer(loadDesktopScenario());
+    startClient();
+    devLogin();
+    ASSERT_TRUE(LoadingLayer::current());
+    LoadingLayer::current()->dispose();
+    ASSERT_TRUE(runUntil([&] { return requestsOf("mail") > 0; }, 10));
+    runFor(2);
+    EXPECT_EQ(requestsOf("server/time"), 1u);
+    EXPECT_EQ(requestsOf("loginpwdcheck"), 0u);
+    EXPECT_EQ(requestsOf("activity/version_spree"), 0u);
+    EXPECT_FALSE(inLobby());
+    EXPECT_TRUE(LoginScene::current());
+    // The message socket is logged in all the same.
+    EXPECT_GE(msgMessages(3), 1u);
+
+    // Another login runs the road again from access_token, into the lobby.
+    devLogin();
+    ASSERT_TRUE(runUntil([&] { return inLobby(); }, 10));
+    EXPECT_EQ(requestsOf("access_token"), 2u);
+}
+
+TEST_F(LoginRoadInProcessTest, AnotherPlayerThanLastTimeGetsFreshRecordsAndAlarmsCancelled) {
+    startServer(loadDesktopScenario());
+    startClient();
+    GameData::instance()["currentPlayer"] = "555";
+    GlobalVars::instance().selfInfo = std::make_shared<PlayerInfo>(555);
+    auto oldSelf = GlobalVars::instance().selfInfo;
+    devLogin();
+    ASSERT_TRUE(runUntil([&] { return inLobby(); }, 10));
+    EXPECT_NE(GlobalVars::instance().selfInfo, oldSelf);
+    EXPECT_EQ(GlobalVars::instance().selfInfo->playerId, 10001);
+    EXPECT_EQ(engine::val::textOr(GameData::instance().record(), "lastPlayer"), "555");
+    EXPECT_EQ(engine::val::textOr(GameData::instance().record(), "currentPlayer"), "10001");
+    const Value* own = engine::val::field(GameData::instance()["localNotification"], "10001");
+    ASSERT_TRUE(own) << GameData::instance()["localNotification"].dump();
+    for (int id = 1; id <= 6; ++id) {
+        const Value* rec = engine::val::field(*own, std::to_string(id));
+        ASSERT_TRUE(rec) << id << " " << GameData::instance()["localNotification"].dump();
+        EXPECT_TRUE(engine::val::truthy(*rec, "isOpen")) << id;
+    }
+    EXPECT_EQ(requestsOf("player"), 1u);
+}
+
+}  // namespace
