@@ -130,8 +130,9 @@ TEST_F(Items, GuestAvatarChoice) {
 
 // ---- Tournaments
 
-class Match : public ProxyFixture {
+class Match : public ProxyFixture, public ::testing::WithParamInterface<const char*> {
 protected:
+    std::string area() const override { return GetParam(); }
     void SetUp() override {
         ProxyFixture::SetUp();
         now = static_cast<int64_t>(engine::runtime().wall->epochSeconds());
@@ -140,13 +141,13 @@ protected:
     int64_t now = 0;
 };
 
-TEST_F(Match, ReminderLeadTime) {
+TEST_P(Match, ReminderLeadTime) {
     EXPECT_EQ(MainUIProxy::reminderLeadSeconds(12), 420);
     EXPECT_EQ(MainUIProxy::reminderLeadSeconds(10), 300);
     EXPECT_EQ(MainUIProxy::reminderLeadSeconds(14), 540);
 }
 
-TEST_F(Match, WeekendListFillsTheMapAndSetsTheReminderOnce) {
+TEST_P(Match, WeekendListFillsTheMapAndSetsTheReminderOnce) {
     self().playerId = 12;
     uiState().notifications[3] = LocalNotificationInfo(3);
     auto hall = TurnamenListWnd::create();
@@ -183,7 +184,7 @@ TEST_F(Match, WeekendListFillsTheMapAndSetsTheReminderOnce) {
     EXPECT_EQ(countUi("alarm"), 1u);
 }
 
-TEST_F(Match, ReminderNeedsASavedRecordWithItsSwitchOn) {
+TEST_P(Match, ReminderNeedsASavedRecordWithItsSwitchOn) {
     reply("match/mu", {{{"id", 60}, {"player_num", 1}}});
     LocalNotificationInfo off(3);
     off.isOpen = false;
@@ -192,7 +193,7 @@ TEST_F(Match, ReminderNeedsASavedRecordWithItsSwitchOn) {
     EXPECT_EQ(countUi("alarm"), 0u);
 }
 
-TEST_F(Match, CountdownReachesTheTableOrShowsTheJoinToast) {
+TEST_P(Match, CountdownReachesTheTableOrShowsTheJoinToast) {
     auto lobbyScene = MainScene::create();
     auto mine = std::make_shared<MURoomInfo>(60);
     room().muRoomInfo = mine;
@@ -214,7 +215,7 @@ TEST_F(Match, CountdownReachesTheTableOrShowsTheJoinToast) {
     EXPECT_EQ(countUi("downTip"), 1u);
 }
 
-TEST_F(Match, RegistrationResultUpdatesTheRecordAndReopensTheWeekendTab) {
+TEST_P(Match, RegistrationResultUpdatesTheRecordAndReopensTheWeekendTab) {
     lobby().weekendMatchInfoDic[60] = std::make_shared<MURoomInfo>(60);
     auto hall = TurnamenListWnd::create();
     reply("match/mu/reg", {{"id", 60}, {"is_join", 1}, {"status", "0"}, {"player_num", "9"}});
@@ -222,7 +223,7 @@ TEST_F(Match, RegistrationResultUpdatesTheRecordAndReopensTheWeekendTab) {
     EXPECT_TRUE(lobby().weekendMatchInfoDic.empty());  // the hall asks again
 }
 
-TEST_F(Match, JoiningEntersFromTheLobbyOrChangesRooms) {
+TEST_P(Match, JoiningEntersFromTheLobbyOrChangesRooms) {
     reply("match/mu/join", Value::object());
     EXPECT_FALSE(WndManager::instance().hasWnd("roomtoplabel"));  // no lobby, no notice
     auto lobbyScene = MainScene::create();
@@ -238,7 +239,7 @@ TEST_F(Match, JoiningEntersFromTheLobbyOrChangesRooms) {
     EXPECT_EQ(lastPost("room/enter")->field("room_id"), "91");
 }
 
-TEST_F(Match, SpinAndGoListKeepsRowsWithATableRow) {
+TEST_P(Match, SpinAndGoListKeepsRowsWithATableRow) {
     auto hall = TurnamenListWnd::create();
     reply("match/spinandgo", {{{"rule_id", 9001}, {"num", 3}}, {{"rule_id", 9077}, {"num", 1}}});
     const Value& list = lobby()._roomListDic.at(RoomConst::SpinAndGoRoomType);
@@ -250,7 +251,7 @@ TEST_F(Match, SpinAndGoListKeepsRowsWithATableRow) {
     EXPECT_EQ(hall->callNames(), std::vector<std::string>{"handleSpinAndGoData"});
 }
 
-TEST_F(Match, FinalResultTextsAndButtons) {
+TEST_P(Match, FinalResultTextsAndButtons) {
     auto lobbyScene = MainScene::create();
     push(R::RECEIVE_SELF_RANK, {{"rank", 4}, {"chips", 0}, {"rule_id", 601}});
     ASSERT_EQ(lobbyScene->getChildren().size(), 1u);
@@ -276,12 +277,14 @@ TEST_F(Match, FinalResultTextsAndButtons) {
     EXPECT_EQ(table->callNames()[0], "closeScene");
 }
 
-TEST_F(Match, TournamentRankListsByType) {
+TEST_P(Match, TournamentRankListsByType) {
     reply("match/spinandsit/rank-list", {{"type", 6}, {"rank_list", {{{"uid", 1}}}}});
     reply("match/spinandsit/self-rank", {{"type", 9}, {"self_player", {{"now_rank", 3}}}});
     reply("match/spinandsit/rank-list", {{"type", 5}, {"rank_list", Value::array()}});
     EXPECT_EQ(lobby().sitngoRankData["rank_list"].size(), 1u);
     EXPECT_EQ(lobby().spinAndGoRankData["self_player"]["now_rank"], 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Areas, Match, ::testing::Values("id", "global"));
 
 }  // namespace

@@ -14,8 +14,9 @@ using engine::Value;
 
 namespace {
 
-class Rooms : public ProxyFixture {
+class Rooms : public ProxyFixture, public ::testing::WithParamInterface<const char*> {
 protected:
+    std::string area() const override { return GetParam(); }
     void SetUp() override {
         ProxyFixture::SetUp();
         auto quick = ruleIds(true);
@@ -44,7 +45,7 @@ protected:
     int64_t quickRule = 0, plainRule = 0, sitNum = 0;
 };
 
-TEST_F(Rooms, ShortListIsKeptWholeUpTo30AndThenQuickRoomsOnly) {
+TEST_P(Rooms, ShortListIsKeptWholeUpTo30AndThenQuickRoomsOnly) {
     // 34 rows: 28 occupied, then 6 quick: stored are 28 + the quick rooms while fewer than 5 quick.
     Value list = rows(0, 28, 0);
     for (const auto& q : rows(6, 0, 0, 100)) list.push_back(q);
@@ -58,7 +59,7 @@ TEST_F(Rooms, ShortListIsKeptWholeUpTo30AndThenQuickRoomsOnly) {
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(stored[i].value("isSimpleRoom", false)) << i;
 }
 
-TEST_F(Rooms, LongListIsThinnedTo5Quick20Occupied5Empty) {
+TEST_P(Rooms, LongListIsThinnedTo5Quick20Occupied5Empty) {
     reply("rooms", {{"type", 3}, {"list", rows(8, 40, 10)}});
     const Value& stored = lobby()._roomListDic.at(3);
     auto n = kinds(stored);
@@ -77,7 +78,7 @@ TEST_F(Rooms, LongListIsThinnedTo5Quick20Occupied5Empty) {
     EXPECT_EQ(n["playing"], 20);
 }
 
-TEST_F(Rooms, SortOrderQuickLuckyPlayersFullEmpty) {
+TEST_P(Rooms, SortOrderQuickLuckyPlayersFullEmpty) {
     lobby().luckyBagRoomDic["5"] = true;
     Value list = {
         {{"rule_id", plainRule}, {"room_id", 1}, {"on_seat", 0}},
@@ -101,7 +102,7 @@ TEST_F(Rooms, SortOrderQuickLuckyPlayersFullEmpty) {
     EXPECT_FALSE(e.contains("is_playing"));
 }
 
-TEST_F(Rooms, SitAndGoListCarriesBuyInAndSwitchesTheHall) {
+TEST_P(Rooms, SitAndGoListCarriesBuyInAndSwitchesTheHall) {
     auto hall = TurnamenListWnd::create();
     reply("rooms", {{"type", 6}, {"list", {{{"rule_id", plainRule}, {"room_id", 1}, {"on_seat", 2}, {"is_playing", 1}}}}});
     const Value& e = lobby()._roomListDic.at(6)[0];
@@ -110,7 +111,7 @@ TEST_F(Rooms, SitAndGoListCarriesBuyInAndSwitchesTheHall) {
     EXPECT_EQ(hall->callNames(), std::vector<std::string>{"changeToSitAndGo"});
 }
 
-TEST_F(Rooms, SearchKeepsAtMost36RowsInOrderWithoutQuickMark) {
+TEST_P(Rooms, SearchKeepsAtMost36RowsInOrderWithoutQuickMark) {
     auto wnd = RoomListWnd::create();
     reply("room/search", {{"list", rows(2, 40, 0)}});
     const Value& stored = lobby()._roomListDic.at(111);
@@ -124,7 +125,7 @@ TEST_F(Rooms, SearchKeepsAtMost36RowsInOrderWithoutQuickMark) {
     EXPECT_EQ(lobby()._roomListDic.at(111).size(), 36u);
 }
 
-TEST_F(Rooms, RandomListIsDistinctWithinRangeAndUniform) {
+TEST_P(Rooms, RandomListIsDistinctWithinRangeAndUniform) {
     EXPECT_TRUE(getRandomList(0, 0).empty());
     auto both = getRandomList(3, 2);
     std::sort(both.begin(), both.end());
@@ -151,7 +152,7 @@ TEST_F(Rooms, RandomListIsDistinctWithinRangeAndUniform) {
 
 // ---- Room entry
 
-TEST_F(Rooms, EntryFillsTheRoomFromTheRuleConnectsAndEntersTheTable) {
+TEST_P(Rooms, EntryFillsTheRoomFromTheRuleConnectsAndEntersTheTable) {
     auto rule = TblManager::instance().getRow<RoomlistruleData>(std::to_string(plainRule));
     reply("room/enter", {{"room_id", "77"}, {"ip", "10.0.0.1"}, {"port", 9000}, {"rule_id", plainRule},
                          {"room_name", ""}, {"mu_id", ""}});
@@ -173,7 +174,7 @@ TEST_F(Rooms, EntryFillsTheRoomFromTheRuleConnectsAndEntersTheTable) {
     EXPECT_EQ(room().roomName, "Mine");
 }
 
-TEST_F(Rooms, SameRoomWithTheTableOpenOnlyReconnects) {
+TEST_P(Rooms, SameRoomWithTheTableOpenOnlyReconnects) {
     reply("room/enter", {{"room_id", 77}, {"rule_id", plainRule}, {"ip", "a"}, {"port", 1}});
     auto scene = RoomScene::create();
     reply("room/enter", {{"room_id", 77}, {"rule_id", quickRule}, {"ip", "b"}, {"port", 2}});
@@ -182,7 +183,7 @@ TEST_F(Rooms, SameRoomWithTheTableOpenOnlyReconnects) {
     EXPECT_EQ(RoomSocket::instance().host, "b");
 }
 
-TEST_F(Rooms, EntryWithoutARoomOrARuleRowIsRefused) {
+TEST_P(Rooms, EntryWithoutARoomOrARuleRowIsRefused) {
     auto lobbyScene = MainScene::create();
     room().roomId = 5;
     room().ruleId = plainRule;
@@ -208,7 +209,7 @@ TEST_F(Rooms, EntryWithoutARoomOrARuleRowIsRefused) {
     EXPECT_FALSE(posted("room"));
 }
 
-TEST_F(Rooms, WeekendRoomTakesTheTournamentRuleAndSharesTheHallRecord) {
+TEST_P(Rooms, WeekendRoomTakesTheTournamentRuleAndSharesTheHallRecord) {
     std::string weekendId;
     for (const auto& [key, row] : *TblManager::instance().GetTblAllData("TournamentData")) {
         auto t = std::static_pointer_cast<const TournamentData>(row);
@@ -224,7 +225,7 @@ TEST_F(Rooms, WeekendRoomTakesTheTournamentRuleAndSharesTheHallRecord) {
     EXPECT_EQ(room().ruleId, t->_R_Id.intOr(-1));
 }
 
-TEST_F(Rooms, TutorialTableIsBuiltLocally) {
+TEST_P(Rooms, TutorialTableIsBuiltLocally) {
     room().roomName = "old";
     MainUIProxy::instance().openTutorial();
     EXPECT_EQ(room().seatNumber, 9);
@@ -237,5 +238,7 @@ TEST_F(Rooms, TutorialTableIsBuiltLocally) {
     EXPECT_EQ(countUi("enterRoomScene"), 1u);
     EXPECT_TRUE(http_->requests().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Areas, Rooms, ::testing::Values("id", "global"));
 
 }  // namespace
