@@ -5,6 +5,7 @@
 #include "app/scenes/MainScene.h"
 #include "app/scenes/RoomScene.h"
 #include "app/views/BankruptcyLayer.h"
+#include "app/lang/LangConst.h"
 #include "app/utils/StringTools.h"
 #include "app/views/SlotWnd.h"
 
@@ -285,6 +286,48 @@ TEST_F(PlayerData, ListenersAreRegisteredOnceInOrder) {
     EXPECT_EQ(bus.listenerCount(msgEventName(R::RECEIVE_FRIEND_ACCEPTED)), 1u);
     EXPECT_TRUE(bus.hasEventListener("match/spinandgo/join", &MainUIProxy::onEnterRoom));
     EXPECT_TRUE(bus.hasEventListener("player/changeprofile", &MainUIProxy::onAnonymouseChangeAvatar));
+}
+
+}  // namespace
+
+namespace {
+
+class SmallReplies : public ProxyFixture {};
+
+TEST_F(SmallReplies, EachGoesToItsWindowOrModel) {
+    auto lobby = MainScene::create();
+    auto slotWnd = SlotWnd::create();
+    reply("activity/playslot", {{"card", {1, 2, 3}}, {"chips", 0}});
+    EXPECT_EQ(slotWnd->lastArgs("handleData")[0]["card"], Value::array({1, 2, 3}));
+
+    push(R::RECEIVE_YUANBAO_BALANCE, {{"gold", "77"}});
+    EXPECT_EQ(self().yuanbao, 77);
+
+    reply("room/chips", {{"now_time", 5000}, {"prev_time", 10}});
+    EXPECT_EQ(GlobalVars::instance().serverInfoModel.getServerTime(), 5000);
+
+    reply("player/activate", Value::object());
+    ASSERT_NE(lastPost("player"), nullptr);
+    EXPECT_EQ(lastPost("player")->field("player_id"), std::to_string(SELF));
+
+    push(R::RECEIVE_BANNED, Value::object());
+    ASSERT_NE(lastUi("systemAlert"), nullptr);
+    EXPECT_EQ(lastUi("systemAlert")->args[0], Lang::instance().parse(LangConst::GM_FREEZE_TITLE));
+
+    // Listeners that change nothing.
+    for (uint16_t id : {R::RECEIVE_ERROR, R::RECEIVE_INVITE, R::RECEIVE_LEVEL_UP, R::RECEIVE_EXP_CHANGE})
+        push(id, {{"chips", 1}});
+    for (const char* route : {"item/use", "support/create", "friend/remove"}) reply(route, {{"is_ok", true}});
+    EXPECT_EQ(self().money, 0);
+}
+
+TEST_F(SmallReplies, OwnLoginPasswordFlagIsFalseWhenAbsent) {
+    self().hasLoginPwd = true;
+    reply("player", {{"player_id", SELF}});
+    EXPECT_FALSE(self().hasLoginPwd);
+    EXPECT_FALSE(self().logUserOp);
+    reply("player", {{"player_id", SELF}, {"activate_time", "0"}});
+    EXPECT_FALSE(self().logUserOp);
 }
 
 }  // namespace
