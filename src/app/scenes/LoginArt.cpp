@@ -2,33 +2,17 @@
 
 #include <string>
 
-#include "engine/core/Resource.h"
+#include "app/sdk/Animations.h"
 #include "engine/core/Sprite.h"
 #include "engine/ui/Animation.h"
 
 namespace loginart {
 
-void initBeforeLogin() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    auto& mgr = engine::ArmatureDataManager::instance();
-    if (mgr.isRegistered(kStarArmature)) return;
-    // The packaged desktop copy; an updated one sits in the same place under the
-    // update folder, which the search paths look at first.
-    const std::string name = std::string(kStarArmature);
-    for (const std::string& dir : {std::string("anim/windows/other/"), std::string("anim/other/"),
-                                   std::string("armature/other/")}) {
-        const std::string file = dir + name + "/" + name + ".ExportJson";
-        if (!engine::resolveResource(file).empty()) {
-            mgr.addArmatureFileInfo(file);
-            return;
-        }
-    }
-}
+void initBeforeLogin() { ArmatureManager::instance().initBeforeLogin(); }
 
 engine::NodePtr createLoadingAnimation() {
-    auto a = engine::FrameAnimation::create(kLoadingGaf);
+    const std::string name = GAFConst::nameOf("login_loading");
+    auto a = engine::FrameAnimation::create(GAFConst::fileOf(name.empty() ? "loading_donghua" : name));
     if (!a) return nullptr;
     a->setLooped(true);
     a->start();
@@ -36,7 +20,12 @@ engine::NodePtr createLoadingAnimation() {
 }
 
 engine::NodePtr createStar() {
-    if (auto arm = engine::Armature::create(kStarArmature)) return arm;
+    ArmatureParams p;
+    p.armatureType = ArmatureManager::OTHER;
+    p.id = ArmatureManager::OTHER_LOGINSTAR;
+    p.isLoop = false;
+    if (auto arm = ArmatureManager::instance().createArmature(p)) return arm;
+    // Without the armature the star is its plain image.
     auto s = std::make_shared<engine::Sprite>(kStar);
     s->setAnchorPoint({0.5f, 0.5f});
     return s;

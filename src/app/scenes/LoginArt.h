@@ -18,10 +18,6 @@ inline constexpr const char* kBar = "login1/login_loading_bar.png";
 inline constexpr const char* kStar = "login1/login_loading_star.png";
 inline constexpr const char* kCloseUp = "NewListWnd/rankwnd_closebtn_up.png";
 inline constexpr const char* kCloseDown = "NewListWnd/rankwnd_closebtn_down.png";
-// The frame animation of the loading screen (GAF key login_loading).
-inline constexpr const char* kLoadingGaf = "gaf/loading_donghua.gaf";
-// The login star armature (group "other", id "loginstar").
-inline constexpr const char* kStarArmature = "other_loginstar";
 
 // Registers the login star armature once per process.
 void initBeforeLogin();
