@@ -147,21 +147,35 @@ TEST_F(LoginRoadClientTest, TypedNameAndLoginLeadIntoTheLobby) {
                                std::filesystem::copy_options::overwrite_existing, ec);
 }
 
-TEST_F(LoginRoadClientTest, NewAccountIsCreatedAndGoesOnLikeAPlayerReply) {
+// A new account in each area: the device code and the language differ.
+struct AreaCase {
+    const char* area;
+    const char* device;
+    const char* lang;
+};
+class NewAccountTest : public LoginRoadClientTest, public ::testing::WithParamInterface<AreaCase> {};
+INSTANTIATE_TEST_SUITE_P(Areas, NewAccountTest,
+                         ::testing::Values(AreaCase{"id", "0", "id_ID"}, AreaCase{"global", "3", "en"}));
+
+TEST_P(NewAccountTest, IsCreatedAndGoesOnLikeAPlayerReply) {
     Value s = desktopScenario();
     s["http"]["access_token"]["reply"]["player_id"] = 0;
     startServer(std::move(s));
     const std::string script = "wait 0.5\ntype namebox _neu\ntouch LOGIN\nwait 5\nquit\n";
-    itest::ClientRun run = itest::runClient(dir, script, {api()});
+    itest::ClientRun run = itest::runClient(dir, script, {api(), std::string("--area=") + GetParam().area});
     ASSERT_FALSE(run.timedOut) << run.log;
+    auto tokens = requestsOf("access_token");
+    ASSERT_EQ(tokens.size(), 1u) << run.log;
+    EXPECT_EQ(tokens[0].form.at("device"), GetParam().device);
     auto creates = requestsOf("player/create");
     ASSERT_EQ(creates.size(), 1u) << run.log;
     const auto& f = creates[0].form;
     EXPECT_EQ(f.at("player_name"), "id_IDtest_neu");
     EXPECT_EQ(f.at("gender"), "m");
     EXPECT_EQ(f.at("is_anonymous"), "1");
-    EXPECT_EQ(f.at("device"), "0");
-    EXPECT_EQ(f.at("lang"), "id_ID");
+    EXPECT_EQ(f.at("device"), GetParam().device);
+    EXPECT_EQ(f.at("lang"), GetParam().lang);
+    EXPECT_EQ(f.at("token"), "tk-desktop-10001");
     EXPECT_TRUE(requestsOf("player").empty());
     EXPECT_EQ(requestsOf("server/time").size(), 1u);
     EXPECT_TRUE(run.has("login road: lobby entered (running scene lobbywnd, lobbywnd registered)")) << run.log;
