@@ -256,3 +256,125 @@ TEST_F(LoginRoadInProcessTest, AnotherPlayerThanLastTimeGetsFreshRecordsAndAlarm
 }
 
 }  // namespace
+
+namespace {
+
+// The road's handlers fed directly, with the HTTP client recording what goes out.
+class MainProxyEdgeTest : public InProcessApp {
+protected:
+    void SetUp() override {
+        InProcessApp::SetUp();
+        startServer(std::nullopt);
+        startClient();
+        auto h = std::make_unique<engine::RecordingHttpClient>();
+        http = h.get();
+        engine::setHttp(std::move(h));
+    }
+    std::vector<std::string> routes() const {
+        std::vector<std::string> out;
+        for (auto& r : http->requests()) {
+            auto at = r.url.find("/api/v1/");
+            out.push_back(at == std::string::npos ? r.url : r.url.substr(at + 8));
+        }
+        return out;
+    }
+    static void publish(const std::string& name, Value data) {
+        MsgDispatcher::instance().dispatchEvent(SocketEvent(name, std::move(data)));
+    }
+    engine::RecordingHttpClient* http = nullptr;
+};
+
+TEST_F(MainProxyEdgeTest, AccessTokenRepliesWithoutATokenOrANumericPlayerIdGoNoFurther) {
+    publish("access_token", Value{{"player_id", 7}});
+    EXPECT_TRUE(http->requests().empty());
+    EXPECT_FALSE(MsgDispatcher::instance().hasEventListener("player", &MainProxy::onGetPlayer));
+    publish("access_token", Value::array());
+    EXPECT_TRUE(http->requests().empty());
+
+    publish("access_token", Value{{"access_token", "tk"}, {"player_id", "abc"}});
+    EXPECT_EQ(GlobalVars::instance().accessToken, "tk");
+    EXPECT_TRUE(MsgDispatcher::instance().hasEventListener("player", &MainProxy::onGetPlayer));
+    EXPECT_TRUE(http->requests().empty());
+
+    // A digit text is a number.
+    publish("access_token", Value{{"access_token", "tk"}, {"player_id", "42"}});
+    ASSERT_EQ(routes(), std::vector<std::string>{"player"});
+    EXPECT_EQ(http->last()->field("player_id"), "42");
+    EXPECT_EQ(http->last()->field("token"), "tk");
+    EXPECT_EQ(GlobalVars::instance().serverInfoModel.isNewPlayer, "0");
+}
+
+TEST_F(MainProxyEdgeTest, TwoAccessTokenRepliesStillRunThePlayerStepOnce) {
+    publish("access_token", Value{{"access_token", "tk"}, {"player_id", 10001}});
+    publish("access_token", Value{{"access_token", "tk"}, {"player_id", 10001}});
+    http->clear();
+    const Value reply = {{"player_id", 10001}, {"msg_ip", "127.0.0.1"}, {"msg_port", closedPort()}};
+    publish("player", reply);
+    EXPECT_FALSE(MsgDispatcher::instance().hasEventListener("player", &MainProxy::onGetPlayer));
+    auto first = routes();
+    EXPECT_EQ(std::count(first.begin(), first.end(), "server/time"), 1);
+    publish("player", reply);
+    auto after = routes();
+    EXPECT_EQ(std::count(after.begin(), after.end(), "server/time"), 1);
+}
+
+TEST_F(MainProxyEdgeTest, PlayerReplyWithoutAMessageServerStopsTheRoad) {
+    publish("access_token", Value{{"access_token", "tk"}, {"player_id", 10001}});
+    http->clear();
+    publish("player", Value{{"player_id", 10001}, {"msg_ip", "127.0.0.1"}});
+    EXPECT_TRUE(routes().empty());
+    EXPECT_TRUE(MsgSocket::instance().host.empty());
+}
+
+TEST_F(MainProxyEdgeTest, WeekendListWaitsForTheServerClock) {
+    publish("access_token", Value{{"access_token", "tk"}, {"player_id", 10001}});
+    http->clear();
+    publish("player", Value{{"player_id", 10001}, {"msg_ip", "127.0.0.1"}, {"msg_port", closedPort()}});
+    auto sent = routes();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "match/mu"), 0);
+    EXPECT_TRUE(MainProxy::instance()._waitTimeForMatch);
+    http->clear();
+    publish("server/time", Value{{"time", "1700000500"}});
+    EXPECT_EQ(GlobalVars::instance().serverInfoModel.getServerTime(), 1700000500);
+    ASSERT_EQ(routes(), std::vector<std::string>{"match/mu"});
+    EXPECT_EQ(http->last()->field("type"), "4");
+    EXPECT_FALSE(MainProxy::instance()._waitTimeForMatch);
+    // With the clock known, the next login asks at once.
+    http->clear();
+    publish("access_token", Value{{"access_token", "tk"}, {"player_id", 10001}});
+    publish("player", Value{{"player_id", 10001}, {"msg_ip", "127.0.0.1"}, {"msg_port", closedPort()}});
+    sent = routes();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "match/mu"), 1);
+}
+
+TEST_F(MainProxyEdgeTest, NewAccountForgetsTheTutorialAndPostsTheCreateForm) {
+    GameData::instance()["tutorialComplete"] = true;
+    GlobalVars::instance().serverInfoModel.login = "Neu";
+    GlobalVars::instance().serverInfoModel.isAnonymous = false;
+    publish("access_token", Value{{"access_token", "tk"}, {"player_id", 0}});
+    ASSERT_EQ(routes(), std::vector<std::string>{"player/create"});
+    EXPECT_EQ(http->last()->field("player_name"), "Neu");
+    EXPECT_EQ(http->last()->field("gender"), "m");
+    EXPECT_EQ(http->last()->field("is_anonymous"), "0");
+    EXPECT_EQ(http->last()->field("device"), "0");
+    EXPECT_FALSE(GameData::instance().has("tutorialComplete"));
+    EXPECT_EQ(GlobalVars::instance().serverInfoModel.isNewPlayer, "1");
+}
+
+TEST_F(MainProxyEdgeTest, ReconnectRoomPostsTheRoomTheOwnPlayerStillHas) {
+    GlobalVars::instance().accessToken = "tk";
+    GlobalVars::instance().selfInfo->inRoomId = 2001;
+    MainProxy::reconnectRoom();
+    ASSERT_EQ(routes(), std::vector<std::string>{"room/enter"});
+    EXPECT_EQ(http->last()->field("room_id"), "2001");
+}
+
+TEST_F(MainProxyEdgeTest, VersionRepliesWithoutDataOrANumberAreHandledSafely) {
+    publish("activity/version_spree", nullptr);
+    EXPECT_FALSE(MainScene::current());
+    publish("activity/version_spree", Value{{"version", "not a number"}});
+    EXPECT_TRUE(MainScene::current());
+    EXPECT_FALSE(Alert::current());
+}
+
+}  // namespace
