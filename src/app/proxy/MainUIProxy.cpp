@@ -6,6 +6,7 @@
 #include <random>
 #include <utility>
 
+#include "app/app/MyApp.h"
 #include "app/command/ActivityCommand.h"
 #include "app/command/MainUICommand.h"
 #include "app/const/MsgIDConst.h"
@@ -45,10 +46,8 @@ using Handler = void (*)(const SocketEvent&);
 std::string id(uint16_t msg) { return msgEventName(msg); }
 }  // namespace
 
-bool& openBankruptcyFlag() {
-    static bool flag = false;
-    return flag;
-}
+// The process-wide flag of the application object (created false by gameStartUpInit).
+bool& openBankruptcyFlag() { return openBankruptcy; }
 
 bool& pushDelegateSet() {
     static bool flag = false;

@@ -12,8 +12,8 @@
 #include "engine/base/Scheduler.h"
 #include "engine/base/Value.h"
 
-// Set when a chips push takes the own chips from 2000 or more to below 2000;
-// consumed by the bankruptcy-status reply.
+// `openBankruptcy` of the application object: set when a chips push takes the
+// own chips from 2000 or more to below 2000; consumed by the bankruptcy-status reply.
 bool& openBankruptcyFlag();
 // Set once the push-open report has run.
 bool& pushDelegateSet();
