@@ -219,8 +219,10 @@ TEST_P(Match, RegistrationResultUpdatesTheRecordAndReopensTheWeekendTab) {
     lobby().weekendMatchInfoDic[60] = std::make_shared<MURoomInfo>(60);
     auto hall = TurnamenListWnd::create();
     reply("match/mu/reg", {{"id", 60}, {"is_join", 1}, {"status", "0"}, {"player_num", "9"}});
-    EXPECT_EQ(hall->callNames(), std::vector<std::string>{"showWeekendMatchPanel"});
-    EXPECT_TRUE(lobby().weekendMatchInfoDic.empty());  // the hall asks again
+    EXPECT_EQ(hall->callNames(), (std::vector<std::string>{"showWeekendMatchPanel", "handleDewaJudiData"}));
+    EXPECT_TRUE(lobby().weekendMatchInfoDic.empty());
+    ASSERT_NE(lastPost("match/mu"), nullptr);  // the hall asks again
+    EXPECT_EQ(lastPost("match/mu")->field("type"), "4");
 }
 
 TEST_P(Match, JoiningEntersFromTheLobbyOrChangesRooms) {

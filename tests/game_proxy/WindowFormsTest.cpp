@@ -3,6 +3,9 @@
 #include "ProxyFixture.h"
 #include "app/scenes/MainScene.h"
 #include "app/views/MsgWnd.h"
+#include "app/views/RoomListWnd.h"
+#include "app/views/StrongBoxChangeWnd.h"
+#include "app/views/TurnamenListWnd.h"
 #include "app/views/RechargeGiftWnd.h"
 #include "app/views/SettingWnd.h"
 #include "app/views/ShopWnd.h"
@@ -67,6 +70,31 @@ TEST_F(WindowForms, SettingsWriteSoundAndPickThePasswordWindow) {
     GlobalVars::instance().serverInfoModel.entrancePwd = "abcdef";
     s->pressPassword();
     EXPECT_TRUE(WndManager::instance().hasWnd("PasswordChangeWnd"));
+}
+
+TEST_F(WindowForms, ListsNotHeldAreAskedFor) {
+    auto list = RoomListWnd::create();
+    list->handleRoomListData(4);
+    ASSERT_NE(lastPost("rooms"), nullptr);
+    EXPECT_EQ(lastPost("rooms")->field("type"), "4");
+    auto hall = TurnamenListWnd::create();
+    hall->handleSpinAndGoData();
+    hall->changeToSitAndGo();
+    EXPECT_TRUE(posted("match/spinandgo"));
+    EXPECT_EQ(lastPost("rooms")->field("type"), "6");
+    http_->clear();
+    lobby()._roomListDic[4] = Value::array();
+    list->handleRoomListData(4);
+    EXPECT_TRUE(http_->requests().empty());
+}
+
+TEST_F(WindowForms, BoxPasswordChangedLeadsToTheUnlockWindow) {
+    auto change = StrongBoxChangeWnd::create(running_.get());
+    reply("strongbox/setpassword", {{"is_ok", false}});
+    EXPECT_TRUE(WndManager::instance().hasWnd("StrongBoxChangeWnd"));
+    reply("strongbox/setpassword", {{"is_ok", true}});
+    EXPECT_FALSE(WndManager::instance().hasWnd("StrongBoxChangeWnd"));
+    EXPECT_TRUE(WndManager::instance().hasWnd("StrongBoxEntranceWnd"));
 }
 
 }  // namespace

@@ -15,4 +15,5 @@ std::shared_ptr<PasswordSetWnd> PasswordSetWnd::create(engine::Node* parent, Val
 
 void PasswordSetWnd::receivePwdSet(bool isOK) {
     record("receivePwdSet", Value::array({isOK}));
+    if (isOK) dispose();
 }

@@ -3,6 +3,9 @@
 #include <string>
 #include <utility>
 
+#include "app/command/MainUICommand.h"
+#include "app/infomodel/LobbyInfoModel.h"
+
 using engine::Value;
 
 RoomListWnd::RoomListWnd(Value params) : RecordingWnd(std::string(WND_KEY), std::move(params)) {}
@@ -15,4 +18,7 @@ std::shared_ptr<RoomListWnd> RoomListWnd::create(engine::Node* parent, Value par
 
 void RoomListWnd::handleRoomListData(int64_t listKey) {
     record("handleRoomListData", Value::array({listKey}));
+    // A list not held yet is asked for; its reply redraws the window.
+    if (!LobbyInfoModel::instance().lobbyInfo._roomListDic.count(listKey))
+        MainUICommand::instance().loadRoomList({{"room_type", listKey}});
 }

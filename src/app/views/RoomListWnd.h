@@ -16,5 +16,6 @@ public:
     static std::shared_ptr<RoomListWnd> create(engine::Node* parent = nullptr,
                                        engine::Value params = engine::Value::object());
 
+    // Redraws from the stored list, or asks for it when it is missing.
     void handleRoomListData(int64_t listKey);
 };

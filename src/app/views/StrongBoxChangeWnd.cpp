@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "app/views/StrongBoxEntranceWnd.h"
+
 using engine::Value;
 
 StrongBoxChangeWnd::StrongBoxChangeWnd(Value params) : RecordingWnd(std::string(WND_KEY), std::move(params)) {}
@@ -15,4 +17,9 @@ std::shared_ptr<StrongBoxChangeWnd> StrongBoxChangeWnd::create(engine::Node* par
 
 void StrongBoxChangeWnd::receiveResult(bool ok) {
     record("receiveResult", Value::array({ok}));
+    if (!ok) return;
+    // The new password is kept by the window when it sends the change.
+    auto keep = shared_from_this();
+    StrongBoxEntranceWnd::create(getParent(), {{"scale", 1.5}});
+    dispose();
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "app/command/MainUICommand.h"
+#include "app/const/RoomConst.h"
 #include "app/infomodel/LobbyInfoModel.h"
 
 using engine::Value;
@@ -17,16 +19,24 @@ std::shared_ptr<TurnamenListWnd> TurnamenListWnd::create(engine::Node* parent, V
 
 void TurnamenListWnd::changeToSitAndGo() {
     record("changeToSitAndGo");
+    if (!LobbyInfoModel::instance().lobbyInfo._roomListDic.count(RoomConst::SitngoRoomType))
+        MainUICommand::instance().loadRoomList({{"room_type", RoomConst::SitngoRoomType}});
 }
 
 void TurnamenListWnd::handleSpinAndGoData() {
     record("handleSpinAndGoData");
+    if (!LobbyInfoModel::instance().lobbyInfo._roomListDic.count(RoomConst::SpinAndGoRoomType))
+        MainUICommand::instance().getSpinngoList();
 }
 
 void TurnamenListWnd::handleDewaJudiData() {
     record("handleDewaJudiData");
+    const auto& dic = LobbyInfoModel::instance().lobbyInfo.weekendMatchInfoDic;
+    if (!dic.count(RoomConst::Weekend1MuId) && !dic.count(RoomConst::Weekend2MuId))
+        MainUICommand::instance().getMuList({{"type", 4}});
 }
 void TurnamenListWnd::showWeekendMatchPanel() {
     LobbyInfoModel::instance().lobbyInfo.weekendMatchInfoDic.clear();
     record("showWeekendMatchPanel");
+    handleDewaJudiData();
 }

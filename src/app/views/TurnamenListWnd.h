@@ -16,6 +16,7 @@ public:
     static std::shared_ptr<TurnamenListWnd> create(engine::Node* parent = nullptr,
                                        engine::Value params = engine::Value::object());
 
+    // Each redraws its tab from the stored lists, or asks for a list that is missing.
     void changeToSitAndGo();
     void handleSpinAndGoData();
     void handleDewaJudiData();
