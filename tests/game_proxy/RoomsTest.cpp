@@ -225,6 +225,18 @@ TEST_P(Rooms, WeekendRoomTakesTheTournamentRuleAndSharesTheHallRecord) {
     EXPECT_EQ(room().ruleId, t->_R_Id.intOr(-1));
 }
 
+TEST_P(Rooms, WeekendRoomWithoutAHallRecordCountsToItsStart) {
+    GlobalVars::instance().serverInfoModel.setServerTime(1700000000);
+    reply("room/enter", {{"room_id", 70}, {"rule_id", plainRule}, {"mu_id", "60"}});
+    ASSERT_NE(room().muRoomInfo, nullptr);
+    EXPECT_EQ(room().muRoomInfo->muId, 60);
+    EXPECT_EQ(room().muRoomInfo->countSec, room().muRoomInfo->startTimeWillStart() - 1700000000);
+    // A tournament that is not the weekend match enters as an ordinary room.
+    reply("room/enter", {{"room_id", 71}, {"rule_id", plainRule}, {"mu_id", 1}});
+    EXPECT_EQ(room().muRoomInfo, nullptr);
+    EXPECT_EQ(room().ruleId, plainRule);
+}
+
 TEST_P(Rooms, TutorialTableIsBuiltLocally) {
     room().roomName = "old";
     MainUIProxy::instance().openTutorial();

@@ -1,5 +1,6 @@
 // Mail, friends, ranks, achievements, broadcasts and support tickets.
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 #include "app/command/MainUICommand.h"
