@@ -235,6 +235,15 @@ TEST_F(PlayerData, KeepAliveStopsWhenTheTestFailsAndTheNextLoginRestartsIt) {
     EXPECT_TRUE(MainUIProxy::instance().keepAliveRunning());
 }
 
+TEST_F(PlayerData, PushReportRunsOnceWithTheLobbyOpen) {
+    auto lobby = MainScene::create();
+    push(R::LOGIN_SUCCESS, Value::object());
+    push(R::LOGIN_SUCCESS, Value::object());
+    EXPECT_EQ(countUi("pushDelegate"), 1u);
+    EXPECT_EQ(countUi("regMsgSocketDelegate"), 1u);
+    EXPECT_TRUE(pushDelegateSet());
+}
+
 TEST_F(PlayerData, LoginSuccessWithoutConnectionStartsNothing) {
     MsgSocket::instance().isConnected = false;
     push(R::LOGIN_SUCCESS, Value::object());
