@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <iostream>
+
+#include "engine/base/Log.h"
 
 #include "app/infomodel/ActivityInfoModel.h"
 #include "app/infomodel/LobbyInfoModel.h"
@@ -67,9 +70,17 @@ void InProcessApp::SetUp() {
     RoomProxy::resetInstance();
     boot::initBootValues("windows");
     engine::director().replaceScene(std::make_shared<engine::Scene>());
+    engine::setDebugLevel(1);
+    engine::setLogSink([this](std::string_view line) { log.push_back({now(), std::string(line)}); });
 }
 
 void InProcessApp::TearDown() {
+    engine::setLogSink({});
+    engine::setDebugLevel(0);
+    if (HasFailure()) {
+        const size_t from = log.size() > 300 ? log.size() - 300 : 0;
+        for (size_t i = from; i < log.size(); ++i) std::cerr << "[" << log[i].at << "] " << log[i].text << "\n";
+    }
     MsgSocket::instance().disconnect();
     RoomSocket::instance().disconnect();
     engine::director().replaceScene(std::make_shared<engine::Scene>());
@@ -106,6 +117,21 @@ void InProcessApp::startClient() {
 void InProcessApp::frame() {
     engine::director().frame(1.0 / 60.0);
     std::this_thread::sleep_for(std::chrono::microseconds(300));
+    // The loopback API answers at once as far as the virtual clock goes: a
+    // request in flight holds the clock (up to a real second).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (HTTPRequest::instance().pendingCount() > 0 && std::chrono::steady_clock::now() < until) {
+        engine::pumpServices();
+        if (HTTPRequest::instance().pendingCount() == 0) break;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+std::vector<double> InProcessApp::loggedAt(const std::string& part) const {
+    std::vector<double> out;
+    for (const Line& l : log)
+        if (l.text.find(part) != std::string::npos) out.push_back(l.at);
+    return out;
 }
 
 bool InProcessApp::runUntil(const std::function<bool()>& done, double virtualSeconds) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "TestServer.h"
 #include "app/app/Boot.h"
@@ -82,6 +83,15 @@ protected:
     void devLogin(const std::string& name = "id_IDtest");
 
     size_t requestsOf(const std::string& route) const;
+
+    // Virtual times of the client's log lines that contain `part` (its request
+    // and socket echoes at DEBUG 1).
+    std::vector<double> loggedAt(const std::string& part) const;
+    struct Line {
+        double at;
+        std::string text;
+    };
+    std::vector<Line> log;
 
     std::string tmp;
     std::unique_ptr<testserver::TestServer> server;

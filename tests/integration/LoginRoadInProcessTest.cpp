@@ -54,16 +54,16 @@ TEST_F(LoginRoadInProcessTest, DesktopLoginReachesTheLobbyWithKeepAlivesEvery30S
     EXPECT_TRUE(WndManager::instance().hasWnd("lobbywnd"));
     EXPECT_FALSE(WndManager::instance().hasWnd("loginwnd"));
     EXPECT_FALSE(LoadingLayer::current());
-    ASSERT_TRUE(runUntil([&] { return msgMessages(7) >= 1; }, 5));
-    const double first = now();
-    // None more until 30 s later, then one (seen at the server, so within a
-    // little loopback latency counted on the virtual clock).
-    runUntil([&] { return msgMessages(7) >= 2; }, 28.5);
-    EXPECT_EQ(msgMessages(7), 1u);
-    ASSERT_TRUE(runUntil([&] { return msgMessages(7) >= 2; }, 3));
-    EXPECT_NEAR(now() - first, 30, 1.0);
-    ASSERT_TRUE(runUntil([&] { return msgMessages(7) >= 3; }, 32));
-    EXPECT_NEAR(now() - first, 60, 1.0);
+    // Keep-alives as the client sent them (its socket echo), on the virtual clock.
+    runFor(65);
+    const std::vector<double> sent = loggedAt("发送了消息--7--");
+    ASSERT_EQ(sent.size(), 3u);
+    const std::vector<double> success = loggedAt("收到了消息--0004--");
+    ASSERT_FALSE(success.empty());
+    EXPECT_NEAR(sent[0], success[0], 0.05) << "the first goes with the login success";
+    EXPECT_NEAR(sent[1] - sent[0], 30, 0.05);
+    EXPECT_NEAR(sent[2] - sent[1], 30, 0.05);
+    EXPECT_EQ(msgMessages(7), 3u);
 }
 
 TEST_F(LoginRoadInProcessTest, RefusedMessageSocketGivesUpAfter10SecondsAndRaisesTheOfflineAlert) {
@@ -76,10 +76,11 @@ TEST_F(LoginRoadInProcessTest, RefusedMessageSocketGivesUpAfter10SecondsAndRaise
     watchPlayerReply();
     devLogin();
     ASSERT_TRUE(runUntil([&] { return tPlayer >= 0; }, 10));
-    runUntil([&] { return requestsOf("msg/reconnect") > 0; }, 9);
-    EXPECT_EQ(requestsOf("msg/reconnect"), 0u) << "gave up before 10 s";
-    ASSERT_TRUE(runUntil([&] { return requestsOf("msg/reconnect") > 0; }, 3));
-    EXPECT_NEAR(now() - tPlayer, 10, 1.0);
+    ASSERT_TRUE(runUntil([&] { return requestsOf("msg/reconnect") > 0; }, 12));
+    // The give-up as the client posted it, on the virtual clock.
+    const std::vector<double> asked = loggedAt("/api/v1/msg/reconnect--");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NEAR(asked[0] - tPlayer, 10, 0.1);
     for (auto& r : server->httpRequests()) {
         if (r.route == "msg/reconnect") {
             EXPECT_EQ(r.form.at("token"), "tk-desktop-10001");
