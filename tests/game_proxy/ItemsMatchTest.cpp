@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ProxyFixture.h"
+#include "app/command/MainUICommand.h"
 #include "app/const/MsgIDConst.h"
 #include "app/const/RoomConst.h"
 #include "app/lang/LangConst.h"
@@ -38,16 +39,26 @@ TEST_F(Items, BackpackCountsLoudspeakersOfTheOwnPlayerOnly) {
     EXPECT_EQ(self().typhonCnt, 0);
 }
 
-TEST_F(Items, BuyingLoudspeakersAddsOnePerPurchase) {
+TEST_F(Items, BuyingLoudspeakersAddsTheQuantityBought) {
     auto box = BroadCastInputLayer::create();
     self().typhonCnt = 2;
-    reply("shop/buy", {{"item_id", 3010}, {"number", 10}});
-    EXPECT_EQ(self().typhonCnt, 3);
+    MainUICommand::instance().buyItem({{"item_id", 3010}, {"buy_type", 1}, {"number", 10}});
+    MainUICommand::instance().buyItem({{"item_id", 3010}, {"buy_type", 1}, {"number", 4}});
+    reply("shop/buy", {{"item_id", 3010}});
+    EXPECT_EQ(self().typhonCnt, 12);
+    reply("shop/buy", {{"item_id", 3010}});
+    EXPECT_EQ(self().typhonCnt, 16);
+    // A reply with no request of this run behind it counts one.
+    reply("shop/buy", {{"item_id", 3010}});
+    EXPECT_EQ(self().typhonCnt, 17);
+    box->clearCalls();
+    reply("shop/buy", {{"item_id", 3010}});
+    EXPECT_EQ(self().typhonCnt, 18);
     EXPECT_EQ(box->callNames(), std::vector<std::string>{"updateTyphonCnt"});
     EXPECT_EQ(lastUi("downTip")->args[0], Lang::instance().parse(LangConst::SHOP_BUY_SUCCESS));
     EXPECT_EQ(lastUi("downTip")->args[1], 5);
     reply("shop/give", {{"item_id", 3010}});
-    EXPECT_EQ(self().typhonCnt, 3);
+    EXPECT_EQ(self().typhonCnt, 18);
 }
 
 TEST_F(Items, FailedBuyNamesTheItemOrShowsNothing) {

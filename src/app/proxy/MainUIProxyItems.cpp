@@ -22,6 +22,7 @@
 #include "app/views/StrongBoxChangeWnd.h"
 #include "app/views/StrongBoxCreateWnd.h"
 #include "app/views/StrongBoxEntranceWnd.h"
+#include "app/command/MainUICommand.h"
 #include "app/views/StrongBoxMainWnd.h"
 #include "app/views/UserInfo.h"
 
@@ -39,8 +40,8 @@ void itemResult(const SocketEvent& e, std::string_view okText, std::string_view 
     if (item > 0) {
         ui::downTip(proxyutil::text(okText), SHOP_TIP_SECONDS);
         if (countTyphon && CheckItemById::isTyphon(item)) {
-            // One loudspeaker per purchase, whatever quantity the form asked for.
-            GlobalVars::instance().selfInfo->typhonCnt += 1;
+            // As many loudspeakers as were bought, not one per purchase.
+            GlobalVars::instance().selfInfo->typhonCnt += MainUICommand::instance().takeBoughtQuantity(item);
             if (auto box = WndManager::instance().get<BroadCastInputLayer>("broadcastinputwnd")) box->updateTyphonCnt();
         }
     } else if (auto row = proxyutil::row<ItemData>(val::idKey(-item))) {
