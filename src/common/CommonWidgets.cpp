@@ -4,7 +4,11 @@
 #include "app/platform/Notices.h"
 #include "app/platform/ScreenUtils.h"
 #include "app/proxy/UiHooks.h"
+#include "app/sdk/PurchaseSDK.h"
 #include "app/views/MailWnd.h"
+#include "app/views/RechargeGiftWnd.h"
+#include "app/views/RechargeGuideLayer.h"
+#include "app/views/TopupWnd.h"
 #include "common/Alert.h"
 #include "common/DownTip.h"
 #include "engine/core/Director.h"
@@ -51,4 +55,17 @@ void bindCommonWidgets() {
     if (!hooks.regMsgSocketDelegate) hooks.regMsgSocketDelegate = [] { regMsgSocketDelegate(); };
 
     noticeHooks().openMailBox = [](engine::Node* parent) { MailWnd::create(parent); };
+    noticeHooks().openRechargeGuide = [](engine::Node* parent, const std::optional<std::string>& label) {
+        engine::Value params = engine::Value::object();
+        if (label) params["label"] = *label;
+        RechargeGuideLayer::create(parent, std::move(params));
+    };
+
+    auto& purchase = purchaseHooks();
+    purchase.openTopup = [](engine::Node* parent, bool tokenPage) {
+        TopupWnd::create(parent, {{"showTokenPage", tokenPage}});
+    };
+    purchase.openRechargeGift = [](engine::Node* parent, std::function<void()> onClose) {
+        RechargeGiftWnd::create(parent, engine::Value::object(), std::move(onClose));
+    };
 }
