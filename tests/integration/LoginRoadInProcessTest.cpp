@@ -379,3 +379,22 @@ TEST_F(MainProxyEdgeTest, VersionRepliesWithoutDataOrANumberAreHandledSafely) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainProxyEdgeTest, ReconnectRepliesThatNameNoUsableAddressAreDropped) {
+    MsgSocket::instance().host = "127.0.0.1";
+    MsgSocket::instance().port = "9";
+    for (Value bad : {Value(nullptr), Value::array(), Value{{"msg_ip", "127.0.0.1"}},
+                      Value{{"msg_ip", Value::object()}, {"msg_port", Value::array()}}}) {
+        publish("msg/reconnect", bad);
+        EXPECT_FALSE(Alert::current()) << bad.dump();
+        EXPECT_EQ(MsgSocket::instance().port, "9");
+    }
+    // The same address given as a number: the offline alert.
+    publish("msg/reconnect", Value{{"msg_ip", "127.0.0.1"}, {"msg_port", 9}});
+    ASSERT_TRUE(Alert::current());
+    EXPECT_EQ(Alert::current()->params().text, text(LangConst::GLOBAL_NETWORK_CONNECT_ERROR));
+}
+
+}  // namespace

@@ -308,16 +308,16 @@ void MainProxy::onMsgSocketConnected(const SocketEvent&) {
 
 void MainProxy::onMsgReconnect(const SocketEvent& e) {
     if (!e.hasData()) return;
-    const Value* ip = engine::val::field(e.data, "msg_ip");
-    const Value* port = engine::val::field(e.data, "msg_port");
-    if (!ip || !port || ip->is_null() || port->is_null()) {
+    const std::string ip = textOf(e.data, "msg_ip");
+    const std::string port = textOf(e.data, "msg_port");
+    if (ip.empty() || port.empty()) {
         engine::log("msg/reconnect: the reply names no message server");
         return;
     }
-    if (MsgSocket::instance().isSameAddress(*ip, *port)) {
+    if (MsgSocket::instance().isSameAddress(ip, port)) {
         MainUIProxy::instance().offline();
     } else {
-        MsgSocket::instance().connect(*ip, *port, true);
+        MsgSocket::instance().connect(ip, port, true);
     }
 }
 
