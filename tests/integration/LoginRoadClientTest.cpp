@@ -3,6 +3,10 @@
 // through the whole login road into the lobby.
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -179,6 +183,64 @@ TEST_P(NewAccountTest, IsCreatedAndGoesOnLikeAPlayerReply) {
     EXPECT_TRUE(requestsOf("player").empty());
     EXPECT_EQ(requestsOf("server/time").size(), 1u);
     EXPECT_TRUE(run.has("login road: lobby entered (running scene lobbywnd, lobbywnd registered)")) << run.log;
+}
+
+
+// A loopback port nobody listens on.
+int deadPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+void keepShot(const std::string& from, const char* name) {
+    std::error_code ec;
+    std::filesystem::copy_file(from, std::string(CLIENT_BINARY_DIR) + "/" + name,
+                               std::filesystem::copy_options::overwrite_existing, ec);
+}
+
+TEST_F(LoginRoadClientTest, RefusedMessageSocketAsksForTheAddressOnceAndStops) {
+    const int dead = deadPort();
+    Value s = desktopScenario();
+    s["http"]["player"]["reply"]["msg_port"] = dead;
+    s["http"]["msg/reconnect"]["reply"]["msg_port"] = dead;
+    startServer(std::move(s));
+    const std::string script = "wait 0.5\ntouch LOGIN\nwait 8\nscreenshot " + dir +
+                               "before.png\nwait 20\nscreenshot " + dir + "offline.png\nquit\n";
+    itest::ClientRun run = itest::runClient(dir, script, {api()});
+    ASSERT_FALSE(run.timedOut) << run.log;
+    EXPECT_EQ(requestsOf("msg/reconnect").size(), 1u) << run.log;
+    EXPECT_TRUE(server->socketMessages().empty());
+    // The road itself went on into the lobby; the alert comes on top of it.
+    EXPECT_TRUE(run.has("login road: lobby entered")) << run.log;
+    EXPECT_TRUE(std::filesystem::exists(dir + "offline.png"));
+    keepShot(dir + "offline.png", "offline_msg_refused.png");
+}
+
+TEST_F(LoginRoadClientTest, ApiDownCountsEachFailedLoginUpToTheOfflineAlert) {
+    startServer(desktopScenario());
+    const std::string deadApi = "--api-server=http://127.0.0.1:" + std::to_string(deadPort());
+    std::string script = "wait 0.5\n";
+    for (int i = 1; i <= 6; ++i) {
+        script += "touch LOGIN\nwait 0.5\n";
+        if (i < 6) script += "touch closebtn\nwait 0.2\n";
+    }
+    script += "screenshot " + dir + "offline.png\nquit\n";
+    itest::ClientRun run = itest::runClient(dir, script, {deadApi});
+    ASSERT_FALSE(run.timedOut) << run.log;
+    size_t failures = 0;
+    for (auto& l : run.lines())
+        if (l.find("http error 7") != std::string::npos && l.find("access_token") != std::string::npos) ++failures;
+    EXPECT_EQ(failures, 6u) << run.log;
+    EXPECT_FALSE(run.has("no node named")) << run.log;
+    EXPECT_TRUE(std::filesystem::exists(dir + "offline.png"));
+    keepShot(dir + "offline.png", "offline_api_down.png");
 }
 
 }  // namespace
