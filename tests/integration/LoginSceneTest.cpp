@@ -59,6 +59,30 @@ TEST_F(LoginSceneTest, ProgressOfA3SecondLoadHitsTwoThirdsAfter200TicksAndFullAf
     EXPECT_EQ(LoadingLayer::current(), l);
 }
 
+TEST_F(LoginSceneTest, TicksToAFullBarAreCountedExactly) {
+    // {time, ticks at 0.01 s, ticks to the full bar}
+    struct Case {
+        double time;
+        int slow;
+        int full;
+    };
+    for (Case c : {Case{3, 200, 210}, Case{1.5, 100, 105}, Case{0.5, 34, 36}, Case{4.5, 300, 315}}) {
+        SCOPED_TRACE(c.time);
+        auto l = loading(c.time);
+        int ticks = 0;
+        while (l->progressRunning() && ticks < 1000) {
+            l->progressTick();
+            ++ticks;
+            if (ticks == c.slow) {
+                EXPECT_NEAR(l->elapsed(), c.slow / 100.0, 1e-12);
+            }
+        }
+        EXPECT_EQ(ticks, c.full);
+        EXPECT_FLOAT_EQ(l->percent(), 100);
+        l->dispose();
+    }
+}
+
 TEST_F(LoginSceneTest, LoadingTimesWithoutAnythingToDivideByFillTheBarAtOnce) {
     for (double t : {0.0, -1.0, std::nan("")}) {
         SCOPED_TRACE(t);
