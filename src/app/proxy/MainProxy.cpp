@@ -14,7 +14,6 @@
 #include "app/const/URLConst.h"
 #include "app/event/MsgDispatcher.h"
 #include "app/info/GlobalVars.h"
-#include "app/info/LobbyInfo.h"
 #include "app/infomodel/LobbyInfoModel.h"
 #include "app/infomodel/RoomInfoModel.h"
 #include "app/net/HTTPRequest.h"
@@ -35,7 +34,6 @@
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/core/Director.h"
-#include "engine/services/NativeBridge.h"
 
 using engine::Value;
 
