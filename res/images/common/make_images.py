@@ -86,3 +86,37 @@ def envelope(w, h):
 
 
 png("btn_mail.png", 72, 56, envelope(72, 56))
+
+
+def ring(d, colour, width, gap_from=None):
+    """A ring; with gap_from (degrees) only the arc from there to 360 is drawn."""
+    import math
+    r = d / 2
+    def px(x, y):
+        dx, dy = x + 0.5 - r, y + 0.5 - r
+        dist = (dx * dx + dy * dy) ** 0.5
+        if dist > r or dist < r - width:
+            return (0, 0, 0, 0)
+        if gap_from is not None:
+            ang = (math.degrees(math.atan2(dy, dx)) + 360) % 360
+            if ang < gap_from:
+                return (0, 0, 0, 0)
+            return (*colour, int(255 * (ang - gap_from) / (360 - gap_from)))
+        return (*colour, 255)
+    return px
+
+
+# The waiting spinner: a dim full-screen backdrop, a ring and the turning arc.
+import importlib.util
+import os
+
+png("../../loading/loading1.png", 120, 120, ring(120, (90, 90, 110), 10))
+png("../../loading/loading2.png", 120, 120, ring(120, GOLD, 10, gap_from=90))
+os.makedirs("../../common", exist_ok=True)
+png("../../common/mainBg.tmp.png", 1280, 720,
+    lambda x, y: (10 + y * 10 // 719, 30 + y * 20 // 719, 40 + y * 24 // 719, 255))
+_spec = importlib.util.spec_from_file_location("login_art", "../../login1/make-art.py")
+_art = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(_art)
+_art.to_jpg("../../common/mainBg.tmp.png", "../../common/mainBg.jpg")
+os.remove("../../common/mainBg.tmp.png")
