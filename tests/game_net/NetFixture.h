@@ -25,6 +25,7 @@
 #include "engine/services/Frame.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/TcpSocket.h"
+#include "tests/support/FreshTransport.h"
 
 struct SeenEvent {
     std::string name;
@@ -38,17 +39,7 @@ protected:
         RoomSocket::resetInstance();
         engine::resetRuntime(true);
         engine::setDebugLevel(0);
-        MsgDispatcher::resetInstance();
-        GlobalVars::resetInstance();
-        RoomInfoModel::resetInstance();
-        LobbyInfoModel::resetInstance();
-        URLCallback::resetInstance();
-        URLCallback::instance().init();
-        SocketCallback::resetInstance();
-        SocketCallback::instance().init();
-        HTTPRequest::resetInstance();
-        HTTPRequest::instance().init();
-        MainUICommand::resetInstance();
+        resetBusModelAndTransport();
         resetCommandEnv();
         auto rec = std::make_unique<engine::RecordingHttpClient>();
         http_ = rec.get();

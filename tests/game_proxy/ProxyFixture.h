@@ -42,6 +42,7 @@
 #include "engine/services/FileSystem.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/TcpSocket.h"
+#include "tests/support/FreshTransport.h"
 
 class ProxyFixture : public ::testing::Test {
 protected:
@@ -56,19 +57,9 @@ protected:
         loadData(area());
         MsgSocket::resetInstance();
         RoomSocket::resetInstance();
-        MsgDispatcher::resetInstance();
+        resetBusModelAndTransport();
         WndManager::resetInstance();
-        GlobalVars::resetInstance();
-        RoomInfoModel::resetInstance();
-        LobbyInfoModel::resetInstance();
         ActivityInfoModel::resetInstance();
-        URLCallback::resetInstance();
-        URLCallback::instance().init();
-        SocketCallback::resetInstance();
-        SocketCallback::instance().init();
-        HTTPRequest::resetInstance();
-        HTTPRequest::instance().init();
-        MainUICommand::resetInstance();
         ActivityCommand::resetInstance();
         MainUIProxy::resetInstance();
         MainUIProxy::instance().init();

@@ -32,6 +32,7 @@
 #include "engine/services/Frame.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/TcpSocket.h"
+#include "tests/support/FreshTransport.h"
 
 class RoomFixture : public ::testing::Test {
 protected:
@@ -44,18 +45,8 @@ protected:
         RoomSocket::resetInstance();
         engine::resetRuntime(true);
         engine::setDebugLevel(0);
-        MsgDispatcher::resetInstance();
+        resetBusModelAndTransport();
         WndManager::resetInstance();
-        GlobalVars::instance().resetInstance();
-        RoomInfoModel::resetInstance();
-        LobbyInfoModel::resetInstance();
-        URLCallback::resetInstance();
-        URLCallback::instance().init();
-        SocketCallback::resetInstance();
-        SocketCallback::instance().init();
-        HTTPRequest::resetInstance();
-        HTTPRequest::instance().init();
-        MainUICommand::resetInstance();
         RoomCommand::resetInstance();
         resetCommandEnv();
         resetModelEnv();

@@ -28,6 +28,7 @@
 #include "engine/services/HttpClient.h"
 #include "engine/services/Services.h"
 #include "engine/services/TcpSocket.h"
+#include "tests/support/FreshTransport.h"
 
 using engine::Value;
 using namespace std::chrono_literals;
@@ -62,18 +63,8 @@ protected:
         RoomSocket::resetInstance();
         engine::resetRuntime(false);
         engine::setTcpSocketFactory(nullptr);
-        MsgDispatcher::resetInstance();
+        resetBusModelAndTransport();
         WndManager::resetInstance();
-        GlobalVars::resetInstance();
-        RoomInfoModel::resetInstance();
-        LobbyInfoModel::resetInstance();
-        URLCallback::resetInstance();
-        URLCallback::instance().init();
-        SocketCallback::resetInstance();
-        SocketCallback::instance().init();
-        HTTPRequest::resetInstance();
-        HTTPRequest::instance().init();
-        MainUICommand::resetInstance();
         RoomCommand::resetInstance();
         RoomProxy::resetInstance();
         RoomProxy::instance().init();
