@@ -12,6 +12,9 @@ struct SplitCase {
     int stacks;
 };
 
+// Named by the amount, so test names stay the same from build to build.
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.amount; }
+
 class ChipSplitTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(ChipSplitTest, ChipsAndStacks) {

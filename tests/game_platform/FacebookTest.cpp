@@ -9,6 +9,8 @@ struct LoginCase {
     LoginParams want;
 };
 
+void PrintTo(const LoginCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class LoginTextTest : public ::testing::TestWithParam<LoginCase> {};
 
 TEST_P(LoginTextTest, FieldsAndGuestName) {

@@ -3,6 +3,8 @@
 // through the whole login road into the lobby.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -157,6 +159,7 @@ struct AreaCase {
     const char* device;
     const char* lang;
 };
+void PrintTo(const AreaCase& c, std::ostream* os) { *os << c.area; }
 class NewAccountTest : public LoginRoadClientTest, public ::testing::WithParamInterface<AreaCase> {};
 INSTANTIATE_TEST_SUITE_P(Areas, NewAccountTest,
                          ::testing::Values(AreaCase{"id", "0", "id_ID"}, AreaCase{"global", "3", "en"}));
