@@ -427,19 +427,19 @@ Size LayoutLoader::designSizeOf(const std::string& file) {
 
 WidgetPtr LayoutLoader::build(const Value& doc, std::string* error) {
     const Value* root = doc.is_object() ? val::field(doc, "root") : nullptr;
-    WidgetSpec spec;
+    WidgetSpec desc;
     std::string err;
     if (!root) err = "no root widget";
-    if (!root || !parseSpec(*root, spec, err, 0)) {
+    if (!root || !parseSpec(*root, desc, err, 0)) {
         if (error) *error = err;
         return nullptr;
     }
-    if (!spec.size) {
+    if (!desc.size) {
         Size d = hasFallback_ ? fallback_ : director().getWinSize();
         if (auto ds = pair(val::field(doc, "designSize"))) d = {ds->x, ds->y};
-        spec.size = d;
+        desc.size = d;
     }
-    return buildWidget(spec);
+    return buildWidget(desc);
 }
 
 }  // namespace engine

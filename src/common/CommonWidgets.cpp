@@ -15,14 +15,14 @@
 
 void bindCommonWidgets() {
     auto& hooks = uiHooks();
-    hooks.showAlert = [](const AlertSpec& spec) {
+    hooks.showAlert = [](const AlertSpec& req) {
         AlertParams p;
-        p.text = spec.text;
-        p.btntext1 = spec.leftLabel;
-        p.btntext2 = spec.rightLabel;
-        p.listener1 = spec.onLeft;
-        p.listener2 = spec.onRight;
-        p.onClosed = spec.onClosed;
+        p.text = req.text;
+        p.btntext1 = req.leftLabel;
+        p.btntext2 = req.rightLabel;
+        p.listener1 = req.onLeft;
+        p.listener2 = req.onRight;
+        p.onClosed = req.onClosed;
         Alert::show(std::move(p));
     };
     hooks.closeAlert = [] { Alert::closeCurrent(); };

@@ -30,13 +30,13 @@ protected:
 
 TEST_F(BindingTest, HandlerAlertOpensTheAlertAndReportsItsEnd) {
     int right = 0, closed = 0;
-    AlertSpec spec;
-    spec.text = "Network error";
-    spec.leftLabel = "Cancel";
-    spec.rightLabel = "Login again";
-    spec.onRight = [&] { ++right; };
-    spec.onClosed = [&] { ++closed; };
-    ui::alert(spec);
+    AlertSpec req;
+    req.text = "Network error";
+    req.leftLabel = "Cancel";
+    req.rightLabel = "Login again";
+    req.onRight = [&] { ++right; };
+    req.onClosed = [&] { ++closed; };
+    ui::alert(req);
     auto a = Alert::current();
     ASSERT_TRUE(a);
     EXPECT_EQ(a->getParent(), scene.get());
@@ -45,7 +45,7 @@ TEST_F(BindingTest, HandlerAlertOpensTheAlertAndReportsItsEnd) {
     tap(*a->buttonR());
     EXPECT_EQ(right, 1);
     EXPECT_EQ(closed, 1);
-    ui::alert(spec);
+    ui::alert(req);
     ui::closeAlert();
     EXPECT_FALSE(Alert::current());
     EXPECT_EQ(closed, 2);

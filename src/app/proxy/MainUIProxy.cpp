@@ -331,15 +331,15 @@ void MainUIProxy::offline() {
     // Repeated reports (HTTP failures, socket time-outs) share one alert.
     if (offlineAlertOpen_) return;
     offlineAlertOpen_ = true;
-    AlertSpec spec;
-    spec.text = proxyutil::text(LangConst::GLOBAL_NETWORK_CONNECT_ERROR);
-    spec.leftLabel = proxyutil::text(LangConst::GLOBAL_CANCEL);
-    spec.rightLabel = proxyutil::text(LangConst::GLOBAL_LOGIN_AGAIN);
-    spec.onRight = [] { ui::gameLogOut(); };
-    spec.onClosed = [] {
+    AlertSpec req;
+    req.text = proxyutil::text(LangConst::GLOBAL_NETWORK_CONNECT_ERROR);
+    req.leftLabel = proxyutil::text(LangConst::GLOBAL_CANCEL);
+    req.rightLabel = proxyutil::text(LangConst::GLOBAL_LOGIN_AGAIN);
+    req.onRight = [] { ui::gameLogOut(); };
+    req.onClosed = [] {
         if (slot()) slot()->offlineAlertOpen_ = false;
     };
-    ui::alert(std::move(spec));
+    ui::alert(std::move(req));
 }
 
 void showTopTip(const std::string& label, double time) {
@@ -362,10 +362,10 @@ void MainUIProxy::onBanned(const SocketEvent&) {
 void MainUIProxy::onPushReward(const SocketEvent& e) {
     int64_t chips = val::intOr(e.data, "chips", 0);
     ui::closeAlert();  // the open alert, when there is one
-    AlertSpec spec;
-    spec.text = Lang::instance().parse(LangConst::ACTIVITY_NEWPLAYER_LOGIN_REWARD, {StringTools::partNum(chips)});
-    spec.rightLabel = proxyutil::text(LangConst::GLOBAL_RECEIVE);
-    spec.onRight = [chips] {
+    AlertSpec req;
+    req.text = Lang::instance().parse(LangConst::ACTIVITY_NEWPLAYER_LOGIN_REWARD, {StringTools::partNum(chips)});
+    req.rightLabel = proxyutil::text(LangConst::GLOBAL_RECEIVE);
+    req.onRight = [chips] {
         auto lobby = MainScene::current();
         if (!lobby) return;
         // The reward is already in the own money: only the label starts lower
@@ -373,7 +373,7 @@ void MainUIProxy::onPushReward(const SocketEvent& e) {
         lobby->setChips(GlobalVars::instance().selfInfo->money - chips);
         lobby->showChipEffective(chips);
     };
-    ui::alert(std::move(spec));
+    ui::alert(std::move(req));
 }
 
 // ---- Random pick

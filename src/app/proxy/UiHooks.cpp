@@ -51,19 +51,19 @@ void resetUiHooks() {
 
 namespace ui {
 
-void alert(AlertSpec spec) {
-    if (uiHooks().showAlert) return uiHooks().showAlert(spec);
-    note("alert", {spec.text, spec.leftLabel, spec.rightLabel});
-    openAlerts().push_back(std::move(spec));
+void alert(AlertSpec req) {
+    if (uiHooks().showAlert) return uiHooks().showAlert(req);
+    note("alert", {req.text, req.leftLabel, req.rightLabel});
+    openAlerts().push_back(std::move(req));
 }
 
 void closeAlert() {
     if (uiHooks().closeAlert) return uiHooks().closeAlert();
     if (openAlerts().empty()) return;
     note("closeAlert");
-    AlertSpec spec = std::move(openAlerts().back());
+    AlertSpec req = std::move(openAlerts().back());
     openAlerts().pop_back();
-    if (spec.onClosed) spec.onClosed();
+    if (req.onClosed) req.onClosed();
 }
 
 void downTip(const std::string& text, double seconds, int64_t muId, engine::Node* parent) {

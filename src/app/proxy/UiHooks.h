@@ -95,7 +95,7 @@ UiState& uiState();
 
 // Shorthands the handlers use: call the hook, or the default when unbound.
 namespace ui {
-void alert(AlertSpec spec);
+void alert(AlertSpec req);
 void closeAlert();
 void downTip(const std::string& text, double seconds = 3, int64_t muId = 0, engine::Node* parent = nullptr);
 void leftBottomPop(const engine::Value& params);
