@@ -32,33 +32,16 @@
 #include "engine/services/HttpClient.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/LayoutLoader.h"
+#include "tests/support/FreshApp.h"
 
 namespace {
 
 void freshProcess(const std::string& dir, const std::string& area) {
     engine::resetRuntime(true);
     engine::ensureFrameDriver();
-    engine::Settings::resetInstance();
-    engine::Settings::instance().set("writable_dir", dir);
-    engine::Settings::instance().set("res_dir", std::string(CLIENT_SOURCE_DIR) + "/res/");
-    engine::Settings::instance().set("area", area);
-    engine::FileSystem::resetInstance();
-    engine::FileSystem::instance().setWritablePath(dir);
     engine::setHttp(std::make_unique<engine::RecordingHttpClient>());
-    engine::setResourceResolver(nullptr);
-    engine::LayoutLoader::resetInstance();
-    resetApplication();
-    resetModelEnv();
-    GameData::resetInstance();
-    StartupHooks::resetInstance();
-    WndManager::resetInstance();
-    GlobalVars::resetInstance();
-    MsgDispatcher::resetInstance();
-    TblManager::resetInstance();
-    Lang::resetInstance();
-    HTTPRequest::resetInstance();
-    URLCallback::resetInstance();
-    SocketCallback::resetInstance();
+    resetApplicationState(dir, std::string(CLIENT_SOURCE_DIR) + "/res/");
+    engine::Settings::instance().set("area", area);
     ClientUpdate::waitingFiles().clear();
     boot::initBootValues("windows");
     installStartupHooks();

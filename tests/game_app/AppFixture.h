@@ -35,6 +35,7 @@
 #include "engine/services/NativeBridge.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/LayoutLoader.h"
+#include "tests/support/FreshApp.h"
 
 inline std::string packagedRes() { return std::string(CLIENT_SOURCE_DIR) + "/res/"; }
 
@@ -49,33 +50,10 @@ protected:
         char tmpl[] = "/tmp/game_app_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         tmp = std::string(tmpl) + "/";
-        engine::Settings::resetInstance();
-        engine::Settings::instance().set("writable_dir", tmp);
-        engine::Settings::instance().set("res_dir", packagedRes());
-        engine::FileSystem::resetInstance();
-        engine::FileSystem::instance().setWritablePath(tmp);
         auto h = std::make_unique<engine::RecordingHttpClient>();
         httpClient = h.get();
         engine::setHttp(std::move(h));
-        engine::setNativeBridge(nullptr);
-        engine::setResourceResolver(nullptr);
-        engine::LayoutLoader::resetInstance();
-        resetApplication();
-        resetModelEnv();
-        resetCommandEnv();
-        GameData::resetInstance();
-        StartupHooks::resetInstance();
-        resetUiHooks();
-        WndManager::resetInstance();
-        GlobalVars::resetInstance();
-        MsgDispatcher::resetInstance();
-        TblManager::resetInstance();
-        Lang::resetInstance();
-        HTTPRequest::resetInstance();
-        URLCallback::resetInstance();
-        SocketCallback::resetInstance();
-        MsgSocket::resetInstance();
-        RoomSocket::resetInstance();
+        resetApplicationState(tmp, packagedRes());
         ClientUpdateWaiting();
         LOADED_PACKAGES.clear();
         boot::initBootValues("windows");

@@ -13,6 +13,7 @@
 #include "app/infomodel/LobbyInfoModel.h"
 #include "app/infomodel/RoomInfoModel.h"
 #include "engine/services/Services.h"
+#include "tests/support/FreshApp.h"
 
 int closedPort() {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -38,31 +39,8 @@ void InProcessApp::SetUp() {
     char tmpl[] = "/tmp/login_inproc_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     tmp = std::string(tmpl) + "/";
-    engine::Settings::resetInstance();
-    engine::Settings::instance().set("writable_dir", tmp);
-    engine::Settings::instance().set("res_dir", std::string(CLIENT_SOURCE_DIR) + "/res/");
-    engine::FileSystem::resetInstance();
-    engine::FileSystem::instance().setWritablePath(tmp);
     engine::setHttp(nullptr);
-    engine::setNativeBridge(nullptr);
-    engine::setResourceResolver(nullptr);
-    engine::LayoutLoader::resetInstance();
-    resetApplication();
-    resetModelEnv();
-    resetCommandEnv();
-    GameData::resetInstance();
-    StartupHooks::resetInstance();
-    resetUiHooks();
-    WndManager::resetInstance();
-    GlobalVars::resetInstance();
-    MsgDispatcher::resetInstance();
-    TblManager::resetInstance();
-    Lang::resetInstance();
-    HTTPRequest::resetInstance();
-    URLCallback::resetInstance();
-    SocketCallback::resetInstance();
-    MsgSocket::resetInstance();
-    RoomSocket::resetInstance();
+    resetApplicationState(tmp, std::string(CLIENT_SOURCE_DIR) + "/res/");
     MainProxy::resetInstance();
     MainUIProxy::resetInstance();
     ActivityProxy::resetInstance();
