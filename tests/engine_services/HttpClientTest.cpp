@@ -19,6 +19,7 @@
 #include "engine/services/FileSystem.h"
 #include "engine/services/HttpClient.h"
 #include "TempDir.h"
+#include "tests/support/Ports.h"
 
 using namespace engine;
 
@@ -66,19 +67,6 @@ void pumpUntilIdle(HttpClient& c, double seconds = 5) {
         c.pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-}
-
-// A port on which nothing listens.
-int closedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
 }
 
 // A server that accepts connections (in the kernel backlog) and never answers.
@@ -151,7 +139,7 @@ TEST(HttpClientReal, ClosedPortGivesCouldNotConnect) {
     auto client = makeCurlHttpClient();
     HttpResult got;
     got.curlCode = -1;
-    client->postForm("http://127.0.0.1:" + std::to_string(closedPort()) + "/api/v1/x", {{"a", "1"}},
+    client->postForm("http://127.0.0.1:" + std::to_string(unusedLoopbackPort()) + "/api/v1/x", {{"a", "1"}},
                      [&](const HttpResult& r) { got = r; });
     pumpUntilIdle(*client);
     EXPECT_EQ(got.curlCode, httpcode::kCouldNotConnect) << got.error;
@@ -198,7 +186,7 @@ TEST(HttpClientReal, GetToFileRenamesOnlyAComplete200) {
     HttpResult r1, r2, r3;
     client->getToFile(server.url("/hello"), good, [&](const HttpResult& r) { r1 = r; });
     client->getToFile(server.url("/missing"), keep, [&](const HttpResult& r) { r2 = r; });
-    client->getToFile("http://127.0.0.1:" + std::to_string(closedPort()) + "/", dir / "never.bin",
+    client->getToFile("http://127.0.0.1:" + std::to_string(unusedLoopbackPort()) + "/", dir / "never.bin",
                       [&](const HttpResult& r) { r3 = r; });
     pumpUntilIdle(*client);
     EXPECT_EQ(r1.status, 200);

@@ -18,6 +18,7 @@
 
 #include "engine/services/Services.h"
 #include "engine/services/Settings.h"
+#include "tests/support/Ports.h"
 
 using engine::Value;
 
@@ -35,18 +36,6 @@ bool pumpUntil(const std::function<bool()>& done, double virtualSeconds = 30, do
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     return true;
-}
-
-int freePort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
 }
 
 // A minimal game-socket peer: listens, accepts without blocking, reads and writes bytes.
@@ -191,7 +180,7 @@ TEST_F(HttpLoopbackTest, Status500PublishesNothing) {
 }
 
 TEST_F(HttpLoopbackTest, ClosedPortCountsTowardsOfflineAlert) {
-    GlobalVars::instance().serverInfoModel.port = std::to_string(freePort());
+    GlobalVars::instance().serverInfoModel.port = std::to_string(unusedLoopbackPort());
     for (int i = 0; i < 6; ++i) {
         MainUICommand::instance().loadMsg();
         ASSERT_TRUE(pumpUntil([&] { return HTTPRequest::instance().pendingCount() == 0; }));
@@ -302,7 +291,7 @@ TEST_F(LoopbackTest, OversizedFrameFromServerClosesTheConnection) {
 
 TEST_F(LoopbackTest, MsgSocketToClosedPortAttemptsForTenSecondsThenAsksForAnAddress) {
     engine::LogCapture logs;
-    int port = freePort();
+    int port = unusedLoopbackPort();
     auto& s = MsgSocket::instance();
     s.connect("127.0.0.1", port, true);
     ASSERT_TRUE(pumpUntil([&] { return http_->requests().size() == 1; }, 11.0, 0.05));
@@ -319,7 +308,7 @@ TEST_F(LoopbackTest, MsgSocketToClosedPortAttemptsForTenSecondsThenAsksForAnAddr
 TEST_F(LoopbackTest, TableSocketToClosedPortRaisesOfflineAfterTwentySeconds) {
     engine::LogCapture logs;
     auto& s = RoomSocket::instance();
-    s.connect("127.0.0.1", freePort(), true);
+    s.connect("127.0.0.1", unusedLoopbackPort(), true);
     ASSERT_TRUE(pumpUntil([&] { return offlineAlerts_ == 1; }, 21.0, 0.05));
     EXPECT_NEAR(engine::scheduler().now(), 20.0, 0.06);
     EXPECT_EQ(countLines(logs, "check room res"), 20u);

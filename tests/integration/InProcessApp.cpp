@@ -15,19 +15,6 @@
 #include "engine/services/Services.h"
 #include "tests/support/FreshApp.h"
 
-int closedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
 void InProcessApp::SetUp() {
     engine::resetRuntime(true);
     // As the entry does: HTTP completions and socket output once a frame.
@@ -79,7 +66,7 @@ void InProcessApp::startServer(std::optional<engine::Value> scenario) {
         ASSERT_TRUE(server->start());
         apiPort = server->ports().http;
     } else {
-        apiPort = closedPort();
+        apiPort = unusedLoopbackPort();
     }
     engine::Settings::instance().set("api_server", "http://127.0.0.1:" + std::to_string(apiPort));
 }

@@ -46,6 +46,7 @@
 #include "engine/services/NativeBridge.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/LayoutLoader.h"
+#include "tests/support/Ports.h"
 
 inline engine::Value loadDesktopScenario() {
     std::string err;
@@ -54,9 +55,6 @@ inline engine::Value loadDesktopScenario() {
     EXPECT_TRUE(s.has_value()) << err;
     return s ? *s : engine::Value::object();
 }
-
-// A loopback port that nothing listens on (connections are refused).
-int closedPort();
 
 class InProcessApp : public ::testing::Test {
 protected:

@@ -67,7 +67,7 @@ TEST_F(LoginRoadInProcessTest, DesktopLoginReachesTheLobbyWithKeepAlivesEvery30S
 }
 
 TEST_F(LoginRoadInProcessTest, RefusedMessageSocketGivesUpAfter10SecondsAndRaisesTheOfflineAlert) {
-    const int dead = closedPort();
+    const int dead = unusedLoopbackPort();
     Value s = loadDesktopScenario();
     s["http"]["player"]["reply"]["msg_port"] = dead;
     s["http"]["msg/reconnect"]["reply"]["msg_port"] = dead;
@@ -104,7 +104,7 @@ TEST_F(LoginRoadInProcessTest, RefusedMessageSocketGivesUpAfter10SecondsAndRaise
 
 TEST_F(LoginRoadInProcessTest, ReconnectReplyNamingAnotherAddressConnectsThere) {
     Value s = loadDesktopScenario();
-    s["http"]["player"]["reply"]["msg_port"] = closedPort();
+    s["http"]["player"]["reply"]["msg_port"] = unusedLoopbackPort();
     startServer(std::move(s));
     startClient();
     watchPlayerReply();
@@ -309,7 +309,7 @@ TEST_F(MainProxyEdgeTest, TwoAccessTokenRepliesStillRunThePlayerStepOnce) {
     publish("access_token", Value{{"access_token", "tk"}, {"player_id", 10001}});
     publish("access_token", Value{{"access_token", "tk"}, {"player_id", 10001}});
     http->clear();
-    const Value reply = {{"player_id", 10001}, {"msg_ip", "127.0.0.1"}, {"msg_port", closedPort()}};
+    const Value reply = {{"player_id", 10001}, {"msg_ip", "127.0.0.1"}, {"msg_port", unusedLoopbackPort()}};
     publish("player", reply);
     EXPECT_FALSE(MsgDispatcher::instance().hasEventListener("player", &MainProxy::onGetPlayer));
     auto first = routes();
@@ -330,7 +330,7 @@ TEST_F(MainProxyEdgeTest, PlayerReplyWithoutAMessageServerStopsTheRoad) {
 TEST_F(MainProxyEdgeTest, WeekendListWaitsForTheServerClock) {
     publish("access_token", Value{{"access_token", "tk"}, {"player_id", 10001}});
     http->clear();
-    publish("player", Value{{"player_id", 10001}, {"msg_ip", "127.0.0.1"}, {"msg_port", closedPort()}});
+    publish("player", Value{{"player_id", 10001}, {"msg_ip", "127.0.0.1"}, {"msg_port", unusedLoopbackPort()}});
     auto sent = routes();
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "match/mu"), 0);
     EXPECT_TRUE(MainProxy::instance()._waitTimeForMatch);
@@ -343,7 +343,7 @@ TEST_F(MainProxyEdgeTest, WeekendListWaitsForTheServerClock) {
     // With the clock known, the next login asks at once.
     http->clear();
     publish("access_token", Value{{"access_token", "tk"}, {"player_id", 10001}});
-    publish("player", Value{{"player_id", 10001}, {"msg_ip", "127.0.0.1"}, {"msg_port", closedPort()}});
+    publish("player", Value{{"player_id", 10001}, {"msg_ip", "127.0.0.1"}, {"msg_port", unusedLoopbackPort()}});
     sent = routes();
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "match/mu"), 1);
 }
