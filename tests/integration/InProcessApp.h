@@ -56,6 +56,18 @@ inline engine::Value loadDesktopScenario() {
     return s ? *s : engine::Value::object();
 }
 
+// A text of the current language.
+inline std::string langText(std::string_view key) { return Lang::instance().parse(key); }
+
+// A touch at the node's centre, through the director.
+inline void touchCentre(const engine::NodePtr& n) {
+    ASSERT_TRUE(n);
+    auto sz = n->getContentSize();
+    auto c = n->convertToWorldSpace({sz.width / 2, sz.height / 2});
+    engine::director().touchBegan(c);
+    engine::director().touchEnded(c);
+}
+
 class InProcessApp : public ::testing::Test {
 protected:
     void SetUp() override;

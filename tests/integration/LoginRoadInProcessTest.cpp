@@ -16,17 +16,6 @@ using testserver::SocketKind;
 
 namespace {
 
-std::string text(std::string_view key) { return Lang::instance().parse(key); }
-
-// A touch at the node's centre, through the director.
-void touch(const engine::NodePtr& n) {
-    ASSERT_TRUE(n);
-    auto sz = n->getContentSize();
-    auto c = n->convertToWorldSpace({sz.width / 2, sz.height / 2});
-    engine::director().touchBegan(c);
-    engine::director().touchEnded(c);
-}
-
 class LoginRoadInProcessTest : public InProcessApp {
 protected:
     double tPlayer = -1;
@@ -90,14 +79,14 @@ TEST_F(LoginRoadInProcessTest, RefusedMessageSocketGivesUpAfter10SecondsAndRaise
     // The reply names the same address: the offline alert.
     ASSERT_TRUE(runUntil([] { return Alert::current() != nullptr; }, 3));
     auto alert = Alert::current();
-    EXPECT_EQ(alert->params().text, text(LangConst::GLOBAL_NETWORK_CONNECT_ERROR));
-    EXPECT_EQ(alert->params().btntext1, text(LangConst::GLOBAL_CANCEL));
-    EXPECT_EQ(alert->params().btntext2, text(LangConst::GLOBAL_LOGIN_AGAIN));
+    EXPECT_EQ(alert->params().text, langText(LangConst::GLOBAL_NETWORK_CONNECT_ERROR));
+    EXPECT_EQ(alert->params().btntext1, langText(LangConst::GLOBAL_CANCEL));
+    EXPECT_EQ(alert->params().btntext2, langText(LangConst::GLOBAL_LOGIN_AGAIN));
     EXPECT_FALSE(LoadingLayer::current());
     EXPECT_EQ(msgMessages(3), 0u);
 
     // Its second button logs out into the login scene.
-    touch(alert->buttonR());
+    touchCentre(alert->buttonR());
     ASSERT_TRUE(runUntil([] { return LoginScene::current() != nullptr; }, 2));
     EXPECT_FALSE(GameData::instance().has("loginType"));
 }
@@ -136,12 +125,12 @@ TEST_F(LoginRoadInProcessTest, ApiDownRaisesTheOfflineAlertAtTheSixthFailure) {
             // The loading screen stays; its close button gives the login button back.
             auto loading = LoadingLayer::current();
             ASSERT_TRUE(loading);
-            touch(loading->closeButton());
+            touchCentre(loading->closeButton());
             EXPECT_FALSE(LoadingLayer::current());
         }
     }
     ASSERT_TRUE(Alert::current());
-    EXPECT_EQ(Alert::current()->params().text, text(LangConst::GLOBAL_NETWORK_CONNECT_ERROR));
+    EXPECT_EQ(Alert::current()->params().text, langText(LangConst::GLOBAL_NETWORK_CONNECT_ERROR));
     EXPECT_EQ(HTTPRequest::instance().OFFLINE_COUNT, 0);
     // The offline alert closes the loading screen.
     EXPECT_FALSE(LoadingLayer::current());
@@ -167,9 +156,9 @@ TEST_P(NewerBuildTest, PromptLeadsIntoTheLobby) {
     runFor(1);
     EXPECT_FALSE(inLobby()) << "the prompt waits for the player";
     switch (GetParam()) {
-        case 0: touch(alert->buttonL()); break;
-        case 1: touch(alert->buttonR()); break;
-        case 2: touch(alert->closeButton()); break;
+        case 0: touchCentre(alert->buttonL()); break;
+        case 1: touchCentre(alert->buttonR()); break;
+        case 2: touchCentre(alert->closeButton()); break;
         case 3: engine::director().pressBack(); break;
     }
     if (GetParam() == 3 && Alert::current() == alert) alert->closeWnd();  // no back-key hook on the alert
@@ -394,7 +383,7 @@ TEST_F(MainProxyEdgeTest, ReconnectRepliesThatNameNoUsableAddressAreDropped) {
     // The same address given as a number: the offline alert.
     publish("msg/reconnect", Value{{"msg_ip", "127.0.0.1"}, {"msg_port", 9}});
     ASSERT_TRUE(Alert::current());
-    EXPECT_EQ(Alert::current()->params().text, text(LangConst::GLOBAL_NETWORK_CONNECT_ERROR));
+    EXPECT_EQ(Alert::current()->params().text, langText(LangConst::GLOBAL_NETWORK_CONNECT_ERROR));
 }
 
 }  // namespace

@@ -11,16 +11,6 @@ using engine::Value;
 
 namespace {
 
-std::string text(std::string_view key) { return Lang::instance().parse(key); }
-
-void touch(const engine::NodePtr& n) {
-    ASSERT_TRUE(n);
-    auto sz = n->getContentSize();
-    auto c = n->convertToWorldSpace({sz.width / 2, sz.height / 2});
-    engine::director().touchBegan(c);
-    engine::director().touchEnded(c);
-}
-
 class LoginSceneTest : public InProcessApp {
 protected:
     void SetUp() override {
@@ -140,7 +130,7 @@ TEST_F(LoginSceneTest, CloseButtonWithinPointTwoSecondsOfLoadingDoneCancelsTheLi
     int calls = 0;
     l->loadingDone([&] { ++calls; });
     runFor(0.1);
-    touch(l->closeButton());
+    touchCentre(l->closeButton());
     EXPECT_FALSE(LoadingLayer::current());
     EXPECT_FALSE(l->starTimerRunning());
     EXPECT_EQ(l->pendingStarDelays(), 0u);
@@ -286,16 +276,16 @@ TEST_F(LoginSceneTest, BackKeyClosesAnOpenAlertThenAsksWhetherToExit) {
     ASSERT_TRUE(question);
     EXPECT_NE(question, first);
     EXPECT_FALSE(first->getParent());
-    EXPECT_EQ(question->params().text, text(LangConst::GLOBAL_ARE_YOU_SURE_TO_EXIT));
-    EXPECT_EQ(question->params().btntext1, text(LangConst::GLOBAL_CANCEL));
-    EXPECT_EQ(question->params().btntext2, text(LangConst::GLOBAL_CONFIRM));
+    EXPECT_EQ(question->params().text, langText(LangConst::GLOBAL_ARE_YOU_SURE_TO_EXIT));
+    EXPECT_EQ(question->params().btntext1, langText(LangConst::GLOBAL_CANCEL));
+    EXPECT_EQ(question->params().btntext2, langText(LangConst::GLOBAL_CONFIRM));
     // Cancel closes it; confirm ends the desktop client.
-    touch(question->buttonL());
+    touchCentre(question->buttonL());
     EXPECT_FALSE(Alert::current());
     EXPECT_FALSE(engine::director().quitRequested());
     engine::director().pressBack();
     ASSERT_TRUE(Alert::current());
-    touch(Alert::current()->buttonR());
+    touchCentre(Alert::current()->buttonR());
     EXPECT_TRUE(engine::director().quitRequested());
 }
 
