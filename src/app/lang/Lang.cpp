@@ -17,13 +17,6 @@ std::unique_ptr<Lang>& slot() {
     static std::unique_ptr<Lang> p = std::make_unique<Lang>();
     return p;
 }
-
-void appendSearchPath(const std::string& path) {
-    auto& fs = engine::FileSystem::instance();
-    for (const std::string& p : fs.searchPaths())
-        if (p == path) return;
-    fs.addSearchPath(path);
-}
 }  // namespace
 
 Lang& Lang::instance() { return *slot(); }
@@ -36,14 +29,10 @@ Lang& Lang::create() {
 }
 
 void Lang::init() {
-    auto& fs = engine::FileSystem::instance();
-    const std::string lang = currentLanguage();
-    LANG_XML_UPD_PATH = fs.writablePath() + "upd/" + currentArea() + "/lang/" + lang + "/";
-    LANG_XML_PATH = "res/lang/" + lang + "/";
-    LANG_XML_ANDROID_PATH = "assets/res/lang/" + lang + "/";
-    appendSearchPath(LANG_XML_UPD_PATH);
-    appendSearchPath(LANG_XML_PATH);
-    appendSearchPath(LANG_XML_ANDROID_PATH);
+    const AreaDataPaths paths = addAreaDataSearchPaths("lang");
+    LANG_XML_UPD_PATH = paths.upd;
+    LANG_XML_PATH = paths.res;
+    LANG_XML_ANDROID_PATH = paths.android;
     for (std::string_view group : LANG_XML) initXML(std::string(group) + ".xml");
 }
 

@@ -16,13 +16,6 @@ template <typename Row>
 InitTbl::Table entry(std::string_view file) {
     return {Row::CLASS_NAME, file, [] { return std::make_unique<Row>(); }};
 }
-
-void appendSearchPath(const std::string& path) {
-    auto& fs = engine::FileSystem::instance();
-    for (const std::string& p : fs.searchPaths())
-        if (p == path) return;
-    fs.addSearchPath(path);
-}
 }  // namespace
 
 const std::array<InitTbl::Table, 31>& InitTbl::tables() {
@@ -63,14 +56,10 @@ const std::array<InitTbl::Table, 31>& InitTbl::tables() {
 }
 
 void InitTbl::init() {
-    auto& fs = engine::FileSystem::instance();
-    const std::string lang = currentLanguage();
-    TABLE_UPD_PATH = fs.writablePath() + "upd/" + currentArea() + "/sourcetable/" + lang + "/";
-    TABLE_PATH = "res/sourcetable/" + lang + "/";
-    TABLE_ANDROID_PATH = "assets/res/sourcetable/" + lang + "/";
-    appendSearchPath(TABLE_UPD_PATH);
-    appendSearchPath(TABLE_PATH);
-    appendSearchPath(TABLE_ANDROID_PATH);
+    const AreaDataPaths paths = addAreaDataSearchPaths("sourcetable");
+    TABLE_UPD_PATH = paths.upd;
+    TABLE_PATH = paths.res;
+    TABLE_ANDROID_PATH = paths.android;
     load();
 }
 
