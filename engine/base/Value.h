@@ -8,9 +8,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/ValueMap.h"
+#include "engine/base/ValuePool.h"
+
 namespace engine {
 
-using Value = nlohmann::json;
+// nlohmann::json with objects kept in a sorted vector (ValueMap.h) and its
+// containers and texts drawn from the value pool (ValuePool.h).
+using Value = nlohmann::basic_json<ValueMap, std::vector, std::string, bool, std::int64_t,
+                                   std::uint64_t, double, ValueAllocator>;
 
 namespace val {
 

@@ -1,6 +1,7 @@
 #include "engine/services/Amf3.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -217,7 +218,8 @@ public:
     const std::string& error() const { return error_; }
 
 private:
-    [[noreturn]] void fail(const char* what) {
+    // Out of line and cold, so the hot paths need not keep room for it.
+    [[noreturn, gnu::noinline, gnu::cold]] void fail(const char* what) {
         error_ = std::string(what) + " at byte " + std::to_string(p_ - begin_);
         throw Fail{};
     }
@@ -236,7 +238,8 @@ private:
         nodes_ += n;
         if (nodes_ > maxNodes_) fail("too many values");
     }
-    uint32_t u29() {
+    [[gnu::always_inline]] uint32_t u29() {
+        if (p_ < end_ && *p_ < 0x80) return *p_++;  // the usual one-byte form
         uint32_t v = 0;
         for (int i = 0; i < 3; ++i) {
             uint8_t b = byte();
@@ -261,6 +264,12 @@ private:
         return s;
     }
     std::string_view str() {
+        if (p_ < end_ && !(*p_ & 0x81)) {  // a one-byte reference: most member names
+            const uint32_t idx = *p_ >> 1;
+            if (idx >= strings_.size()) fail("bad string reference");
+            ++p_;
+            return strings_[idx];
+        }
         uint32_t h = u29();
         if (!(h & 1)) {
             uint32_t idx = h >> 1;
@@ -274,23 +283,59 @@ private:
     void depthCheck(int depth) {
         if (depth >= kMaxDepth) fail("nesting too deep");
     }
-    // A key may come twice; the displaced value is kept alive because a reference
-    // may point into it.
-    // The member slot for key, ready to be decoded into in place. Keys usually come
-    // in order (our own encoder sends them sorted), so the end is the right hint.
-    // A key may come twice: the last wins, and the displaced value is kept alive
-    // because a reference may point into it.
-    Value& slot(Value::object_t& obj, std::string_view key) {
-        charge(key.size());
-        const size_t before = obj.size();
-        auto it = obj.try_emplace(obj.end(), std::string(key));
-        if (obj.size() == before) {
-            graveyard_.push_back(std::move(it->second));
-            it->second = nullptr;
-        }
-        return it->second;
+    // An object's members are decoded into a vector of their own and handed to the
+    // object when it ends: one allocation per object when the size is guessed
+    // right. Objects at one depth usually share a shape (the rows of a list), so
+    // the last size seen there is the guess.
+    using Members = Value::object_t::Storage;
+    Members startMembers(int depth, size_t known = 0) {
+        Members m;
+        const size_t guess = std::max<size_t>(known, sizeAt_[size_t(depth)]);
+        if (guess) m.reserve(std::min<size_t>(guess, left() + known));
+        return m;
     }
-    void put(Value::object_t& obj, std::string_view key, Value&& v) { slot(obj, key) = std::move(v); }
+    // Nothing else touches this object's members while one of them decodes, so
+    // each is decoded in place.
+    void member(Members& m, std::string_view key, int depth) {
+        charge(key.size());
+        item([&](auto&& v) -> Value& {
+            return m.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                                  std::forward_as_tuple(std::forward<decltype(v)>(v)))
+                .second;
+        }, depth);
+    }
+    // Items of an array, decoded in place for the same reason.
+    void element(Value::array_t& arr, int depth) {
+        item([&](auto&& v) -> Value& { return arr.emplace_back(std::forward<decltype(v)>(v)); },
+             depth);
+    }
+    // Keys usually come in order (our own encoder sends them sorted). A key may
+    // come twice: the last wins, and the displaced value is kept alive because a
+    // reference may point into it.
+    void finish(Value::object_t& obj, Members&& m, int depth) {
+        sizeAt_[size_t(depth)] = uint32_t(m.size());
+        bool sorted = true;
+        for (size_t i = 1; i < m.size() && sorted; ++i) {
+            sorted = KeyLess::cmp(m[i - 1].first, m[i].first) < 0;
+        }
+        if (!sorted) {
+            std::stable_sort(m.begin(), m.end(), [](const auto& x, const auto& y) {
+                return KeyLess::cmp(x.first, y.first) < 0;
+            });
+            auto out = m.begin();
+            for (auto it = m.begin(); it != m.end(); ++it) {
+                auto next = std::next(it);
+                if (next != m.end() && next->first == it->first) {
+                    graveyard_.push_back(std::move(it->second));
+                } else {
+                    if (out != it) *out = std::move(*it);
+                    ++out;
+                }
+            }
+            m.erase(out, m.end());
+        }
+        obj.adoptSorted(std::move(m));
+    }
 
     // Reference to an entry of the object table: copies the finished value.
     bool objectRef(uint32_t h, Value& out) {
@@ -326,40 +371,53 @@ private:
         r.bytes = bytes_ - r.bytes;
     }
 
-    // Members and items: the common scalars inline, the rest through value().
-    inline void item(Value& out, int depth) {
-        if (p_ + 1 < end_) {
+    // Members and items: the common scalars are built in place from what put is
+    // given (no temporary value to move and destroy); the rest through value()
+    // into the null value put makes.
+    template <class Put>
+    inline void item(Put&& put, int depth) {
+        if (p_ < end_) {
             switch (*p_) {
-            case kInteger:
-                if (!(p_[1] & 0x80)) {  // one-byte integer
-                    node();
-                    out = int64_t(p_[1]);
-                    p_ += 2;
-                    return;
-                }
-                break;
-            case kString: {
-                ++p_;
+            case kUndefined:
+            case kNull:
                 node();
-                std::string_view t = str();
-                charge(t.size());
-                out = t;
+                ++p_;
+                put(nullptr);
                 return;
-            }
             case kFalse:
                 node();
                 ++p_;
-                out = false;
+                put(false);
                 return;
             case kTrue:
                 node();
                 ++p_;
-                out = true;
+                put(true);
                 return;
+            case kInteger: {
+                node();
+                ++p_;
+                uint32_t v = u29();
+                put(int64_t((v & 0x10000000) ? int32_t(v | 0xE0000000u) : int32_t(v)));
+                return;
+            }
+            case kDouble:
+                node();
+                ++p_;
+                put(readDouble());
+                return;
+            case kString: {
+                node();
+                ++p_;
+                std::string_view t = str();
+                charge(t.size());
+                put(t);
+                return;
+            }
             default: break;
             }
         }
-        value(out, depth);
+        value(put(nullptr), depth);
     }
 
     void value(Value& out, int depth) {
@@ -436,27 +494,28 @@ private:
         size_t idx = beginRef(ObjRef::kArr);
         std::string_view key = str();
         if (key.empty()) {
-            out = Value::array();
+            out = Value(Value::value_t::array);
             auto& arr = out.get_ref<Value::array_t&>();
             arr.reserve(count);
             for (uint32_t i = 0; i < count; ++i) {
-                arr.emplace_back();
-                item(arr.back(), depth + 1);
+                element(arr, depth + 1);
             }
             endRef(idx, &arr);
             return;
         }
         // Associative part first, then the dense items under their index text.
-        out = Value::object();
+        out = Value(Value::value_t::object);
         objects_[idx].kind = ObjRef::kObj;
         auto& obj = out.get_ref<Value::object_t&>();
+        Members m = startMembers(depth, count);
         while (!key.empty()) {
-            item(slot(obj, key), depth + 1);
+            member(m, key, depth + 1);
             key = str();
         }
         for (uint32_t i = 0; i < count; ++i) {
-            item(slot(obj, std::to_string(i)), depth + 1);
+            member(m, std::to_string(i), depth + 1);
         }
+        finish(obj, std::move(m), depth);
         endRef(idx, &obj);
     }
 
@@ -507,16 +566,14 @@ private:
             }
             fail("externalizable class not supported");
         }
-        out = Value::object();
+        out = Value(Value::value_t::object);
         auto& obj = out.get_ref<Value::object_t&>();
-        for (std::string_view name : sealed) {
-            item(slot(obj, name), depth + 1);
-        }
+        Members m = startMembers(depth, sealed.size());
+        for (std::string_view name : sealed) member(m, name, depth + 1);
         if (dynamic) {
-            for (std::string_view key = str(); !key.empty(); key = str()) {
-                item(slot(obj, key), depth + 1);
-            }
+            for (std::string_view key = str(); !key.empty(); key = str()) member(m, key, depth + 1);
         }
+        finish(obj, std::move(m), depth);
         endRef(idx, &obj);
     }
 
@@ -527,15 +584,14 @@ private:
         uint32_t count = h >> 1;
         byte();  // fixed-length flag
         size_t idx = beginRef(ObjRef::kArr);
-        out = Value::array();
+        out = Value(Value::value_t::array);
         auto& arr = out.get_ref<Value::array_t&>();
         if (m == kVectorObject) {
             str();  // element type name
             if (count > left()) fail("vector length beyond the input");
             arr.reserve(count);
             for (uint32_t i = 0; i < count; ++i) {
-                arr.emplace_back();
-                item(arr.back(), depth + 1);
+                element(arr, depth + 1);
             }
         } else {
             size_t width = m == kVectorDouble ? 8 : 4;
@@ -565,8 +621,9 @@ private:
         byte();  // weak keys flag
         if (count > left()) fail("dictionary length beyond the input");
         size_t idx = beginRef(ObjRef::kObj);
-        out = Value::object();
+        out = Value(Value::value_t::object);
         auto& obj = out.get_ref<Value::object_t&>();
+        Members m = startMembers(depth, count);
         for (uint32_t i = 0; i < count; ++i) {
             Value k;
             value(k, depth + 1);
@@ -576,10 +633,12 @@ private:
             if (k.is_string()) key = k.get<std::string>();
             else if (k.is_number()) key = val::idKey(k);
             else key = k.dump(-1, ' ', false, Value::error_handler_t::replace);
-            put(obj, key, std::move(v));
+            charge(key.size());
+            m.emplace_back(std::move(key), std::move(v));
             // A key that is an object stays alive: a later reference may copy it.
             if (k.is_structured() || k.is_binary()) graveyard_.push_back(std::move(k));
         }
+        finish(obj, std::move(m), depth);
         endRef(idx, &obj);
     }
 
@@ -592,6 +651,7 @@ private:
     std::deque<Traits>& traits_;
     std::vector<ObjRef>& objects_;
     std::vector<Value>& graveyard_;
+    std::array<uint32_t, kMaxDepth + 1> sizeAt_{};
     const size_t maxNodes_;
     const size_t maxBytes_;
     size_t bytes_ = 0;

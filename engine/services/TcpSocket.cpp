@@ -94,9 +94,10 @@ void reapParked() {
 constexpr size_t kMaxReadPerCall = 16 * 1024 * 1024;
 
 class PosixTcpSocket;
+// Never destroyed: sockets owned by other statics close after it would have been.
 std::set<PosixTcpSocket*>& live() {
-    static std::set<PosixTcpSocket*> s;
-    return s;
+    static auto* s = new std::set<PosixTcpSocket*>;
+    return *s;
 }
 
 struct Addr {

@@ -147,6 +147,13 @@ TEST(Amf3, DecodesTheFullTypeSet) {
          Value{{"1", "a"}, {"k", 2}}},
         {"duplicate key keeps the last", bytes({0x0A, 0x0B, 0x01, 0x03, 'a', 0x04, 0x01, 0x00, 0x04, 0x02, 0x01}),
          Value{{"a", 2}}},
+        {"keys out of order", bytes({0x0A, 0x0B, 0x01, 0x03, 'b', 0x04, 0x01, 0x03, 'a', 0x04, 0x02, 0x01}),
+         Value{{"a", 2}, {"b", 1}}},
+        // "a" is an array, replaced by a later "a"; "c" references the displaced array.
+        {"reference into a replaced member",
+         bytes({0x0A, 0x0B, 0x01, 0x03, 'a', 0x09, 0x03, 0x01, 0x04, 0x07, 0x03, 'b', 0x04, 0x01,
+                0x00, 0x04, 0x02, 0x03, 'c', 0x09, 0x02, 0x01}),
+         Value{{"a", 2}, {"b", 1}, {"c", Value::array({7})}}},
         {"trailing bytes ignored", bytes({0x04, 0x05, 0xFF, 0xFF}), 5},
     };
     for (const auto& c : cases) EXPECT_EQ(decodeOk(c.in), c.expected) << c.name;
