@@ -1,6 +1,10 @@
 // AMF3 codec and frame reader throughput on a realistic table message.
 #include <benchmark/benchmark.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/services/Amf3.h"
 #include "engine/services/Frame.h"
 
@@ -8,43 +12,96 @@ using engine::Value;
 
 namespace {
 
-// A TABLE_INFO-like record: the hand's state and 9 seat rows.
+// A TABLE_INFO-like record: the hand's state and 9 seat rows, members in the
+// order a server class declares them.
+std::vector<std::pair<std::string, Value>> seatRow(int seat) {
+    return {{"seatId", seat},
+            {"playerId", 1000000 + seat * 7919},
+            {"userId", "fb_" + std::to_string(100000000 + seat)},
+            {"name", "Player Nama " + std::to_string(seat)},
+            {"money", 125000000LL + seat * 3333},  // beyond 29 bits: a double
+            {"chips", 50000 + seat * 250},
+            {"bet", seat % 3 == 0 ? 0 : 2000},
+            {"state", seat % 4},
+            {"vip", seat % 2 == 0},
+            {"level", 12 + seat},
+            {"photo", "http://img.example/avatar/" + std::to_string(seat) + ".jpg"},
+            {"cards", Value::array({seat, 13 + seat})},
+            {"giftId", 0},
+            {"isAuto", false}};
+}
+
+std::vector<std::pair<std::string, Value>> tableHead() {
+    return {{"roomId", 10234},     {"ruleId", 3},         {"state", 2},
+            {"currentSeat", 4},    {"dealerSeat", 1},     {"smallBlindSeat", 2},
+            {"bigBlindSeat", 3},   {"smallBlind", 500},   {"bigBlind", 1000},
+            {"pots", Value::array({12000, 3500})},        {"publicCards", Value::array({4, 17, 30})},
+            {"turnTime", 15},      {"leftTime", 11.5}};
+}
+
 Value tableInfo() {
     Value players = Value::array();
     for (int seat = 0; seat < 9; ++seat) {
-        players.push_back({{"seatId", seat},
-                           {"playerId", 1000000 + seat * 7919},
-                           {"userId", "fb_" + std::to_string(100000000 + seat)},
-                           {"name", "Player Nama " + std::to_string(seat)},
-                           {"money", 125000000LL + seat * 3333},  // beyond 29 bits: a double
-                           {"chips", 50000 + seat * 250},
-                           {"bet", seat % 3 == 0 ? 0 : 2000},
-                           {"state", seat % 4},
-                           {"vip", seat % 2 == 0},
-                           {"level", 12 + seat},
-                           {"photo", "http://img.example/avatar/" + std::to_string(seat) + ".jpg"},
-                           {"cards", Value::array({seat, 13 + seat})},
-                           {"giftId", 0},
-                           {"isAuto", false}});
+        Value row = Value::object();
+        for (auto& [k, v] : seatRow(seat)) row[k] = v;
+        players.push_back(row);
     }
-    return {{"roomId", 10234},
-            {"ruleId", 3},
-            {"state", 2},
-            {"currentSeat", 4},
-            {"dealerSeat", 1},
-            {"smallBlindSeat", 2},
-            {"bigBlindSeat", 3},
-            {"smallBlind", 500},
-            {"bigBlind", 1000},
-            {"pots", Value::array({12000, 3500})},
-            {"publicCards", Value::array({4, 17, 30})},
-            {"turnTime", 15},
-            {"leftTime", 11.5},
-            {"players", players}};
+    Value t = Value::object();
+    for (auto& [k, v] : tableHead()) t[k] = v;
+    t["players"] = players;
+    return t;
 }
 
-void BM_Amf3Decode(benchmark::State& state) {
-    const std::string bytes = engine::amf3::encode(tableInfo());
+// The same record as a server sending typed objects writes it: sealed members in
+// declaration order (not sorted), the rows sharing one traits definition.
+void u29(std::string& out, uint32_t v) {
+    if (v < 0x80) {
+        out += char(v);
+    } else if (v < 0x4000) {
+        out += char((v >> 7) | 0x80);
+        out += char(v & 0x7F);
+    } else {
+        out += char((v >> 14) | 0x80);
+        out += char(((v >> 7) & 0x7F) | 0x80);
+        out += char(v & 0x7F);
+    }
+}
+void inlineText(std::string& out, const std::string& s) {
+    u29(out, uint32_t(s.size() << 1) | 1);
+    out += s;
+}
+void typedObject(std::string& out, const std::string& cls,
+                 const std::vector<std::pair<std::string, Value>>& members, int traitsRef) {
+    out += char(0x0A);
+    if (traitsRef < 0) {
+        u29(out, uint32_t(members.size() << 4) | 0x03);  // inline traits, sealed only
+        inlineText(out, cls);
+        for (const auto& m : members) inlineText(out, m.first);
+    } else {
+        u29(out, uint32_t(traitsRef << 2) | 0x01);
+    }
+    for (const auto& m : members) engine::amf3::encodeTo(out, m.second);
+}
+std::string typedTableInfo() {
+    std::string out;
+    auto head = tableHead();
+    head.emplace_back("players", nullptr);
+    out += char(0x0A);
+    u29(out, uint32_t(head.size() << 4) | 0x03);
+    inlineText(out, "TableInfo");
+    for (const auto& m : head) inlineText(out, m.first);
+    head.pop_back();
+    for (const auto& m : head) engine::amf3::encodeTo(out, m.second);
+    out += char(0x09);
+    u29(out, (9 << 1) | 1);
+    out += char(0x01);
+    for (int seat = 0; seat < 9; ++seat) typedObject(out, "SeatRow", seatRow(seat), seat == 0 ? -1 : 1);
+    return out;
+}
+
+// Decoding (and freeing the result, as every message's record is) of one body.
+void BM_Amf3Decode(benchmark::State& state, const std::string& bytes) {
+    if (engine::amf3::decode(bytes).value != tableInfo()) state.SkipWithError("decodes differently");
     for (auto _ : state) {
         auto r = engine::amf3::decode(bytes);
         benchmark::DoNotOptimize(r);
@@ -52,7 +109,9 @@ void BM_Amf3Decode(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
     state.counters["message_bytes"] = double(bytes.size());
 }
-BENCHMARK(BM_Amf3Decode);
+// Rows as our own encoder writes them: anonymous objects, keys sorted.
+BENCHMARK_CAPTURE(BM_Amf3Decode, anonymous_rows, engine::amf3::encode(tableInfo()))->Repetitions(5);
+BENCHMARK_CAPTURE(BM_Amf3Decode, typed_rows, typedTableInfo())->Repetitions(5);
 
 // The floor for any decoder into the dynamic value: building (copying) the same
 // tree and freeing it, with no parsing at all.

@@ -170,7 +170,31 @@ struct Traits {
     bool dynamic = false;
     bool externalizable = false;
     std::vector<std::string_view> sealed;
+    // Sealed members come in the class's order, the same for every object of
+    // these traits: the positions that sort them are worked out once.
+    enum Shape : uint8_t { kUnknown, kInOrder, kPermuted, kIrregular } shape = kUnknown;
+    std::vector<uint32_t> order;  // sealed members by name, when kPermuted
+    std::vector<uint32_t> rank;   // and the sorted place of each
 };
+
+// Positions 0..n-1 ordered by the key at each, stably. Insertion sort is quick
+// for the sizes objects have.
+template <class KeyAt>
+void sortPositions(std::vector<uint32_t>& order, size_t n, KeyAt keyAt) {
+    order.resize(n);
+    for (size_t i = 0; i < n; ++i) order[i] = uint32_t(i);
+    auto before = [&](uint32_t x, uint32_t y) { return KeyLess::cmp(keyAt(x), keyAt(y)) < 0; };
+    if (n > 32) {
+        std::stable_sort(order.begin(), order.end(), before);
+        return;
+    }
+    for (size_t i = 1; i < n; ++i) {
+        const uint32_t v = order[i];
+        size_t j = i;
+        for (; j > 0 && before(v, order[j - 1]); --j) order[j] = order[j - 1];
+        order[j] = v;
+    }
+}
 
 // An entry of the object reference table. The container lives on the heap behind
 // the Value that owns it, so its address is stable while the tree is built.
@@ -263,13 +287,16 @@ private:
         p_ += len;
         return s;
     }
-    std::string_view str() {
+    [[gnu::always_inline]] std::string_view str() {
         if (p_ < end_ && !(*p_ & 0x81)) {  // a one-byte reference: most member names
             const uint32_t idx = *p_ >> 1;
             if (idx >= strings_.size()) fail("bad string reference");
             ++p_;
             return strings_[idx];
         }
+        return strRest();
+    }
+    [[gnu::noinline]] std::string_view strRest() {
         uint32_t h = u29();
         if (!(h & 1)) {
             uint32_t idx = h >> 1;
@@ -309,6 +336,23 @@ private:
         item([&](auto&& v) -> Value& { return arr.emplace_back(std::forward<decltype(v)>(v)); },
              depth);
     }
+    void shapeOf(Traits& t) {
+        const auto& names = t.sealed;
+        sortPositions(order_, names.size(), [&](uint32_t i) { return names[i]; });
+        bool inOrder = true;
+        for (size_t i = 0; i < order_.size(); ++i) {
+            if (order_[i] != i) inOrder = false;
+            if (i > 0 && names[order_[i]] == names[order_[i - 1]]) {
+                t.shape = Traits::kIrregular;  // a name twice: the general path sorts it out
+                return;
+            }
+        }
+        t.shape = inOrder ? Traits::kInOrder : Traits::kPermuted;
+        if (inOrder) return;
+        t.order = order_;
+        t.rank.resize(order_.size());
+        for (size_t i = 0; i < order_.size(); ++i) t.rank[order_[i]] = uint32_t(i);
+    }
     // Keys usually come in order (our own encoder sends them sorted). A key may
     // come twice: the last wins, and the displaced value is kept alive because a
     // reference may point into it.
@@ -319,20 +363,20 @@ private:
             sorted = KeyLess::cmp(m[i - 1].first, m[i].first) < 0;
         }
         if (!sorted) {
-            std::stable_sort(m.begin(), m.end(), [](const auto& x, const auto& y) {
-                return KeyLess::cmp(x.first, y.first) < 0;
-            });
-            auto out = m.begin();
-            for (auto it = m.begin(); it != m.end(); ++it) {
-                auto next = std::next(it);
-                if (next != m.end() && next->first == it->first) {
-                    graveyard_.push_back(std::move(it->second));
+            // Positions are sorted, not members: they are cheaper to move.
+            const size_t n = m.size();
+            sortPositions(order_, n, [&](uint32_t i) -> std::string_view { return m[i].first; });
+            Members out;
+            out.reserve(n);
+            for (size_t i = 0; i < n; ++i) {
+                auto& cur = m[order_[i]];
+                if (i + 1 < n && m[order_[i + 1]].first == cur.first) {
+                    graveyard_.push_back(std::move(cur.second));
                 } else {
-                    if (out != it) *out = std::move(*it);
-                    ++out;
+                    out.push_back(std::move(cur));
                 }
             }
-            m.erase(out, m.end());
+            m = std::move(out);
         }
         obj.adoptSorted(std::move(m));
     }
@@ -523,7 +567,7 @@ private:
         uint32_t h = u29();
         if (objectRef(h, out)) return;
         depthCheck(depth);
-        const Traits* traits;
+        Traits* traits;
         if ((h & 3) == 1) {
             uint32_t t = h >> 2;
             if (t >= traits_.size()) fail("bad traits reference");
@@ -569,7 +613,24 @@ private:
         out = Value(Value::value_t::object);
         auto& obj = out.get_ref<Value::object_t&>();
         Members m = startMembers(depth, sealed.size());
-        for (std::string_view name : sealed) member(m, name, depth + 1);
+        if (traits->shape == Traits::kUnknown) shapeOf(*traits);
+        if (traits->shape == Traits::kPermuted) {
+            // Each sealed member goes straight to its sorted place.
+            for (uint32_t i : traits->order) {
+                m.emplace_back(std::piecewise_construct, std::forward_as_tuple(sealed[i]),
+                               std::forward_as_tuple());
+            }
+            for (size_t w = 0; w < sealed.size(); ++w) {
+                charge(sealed[w].size());
+                Value& slot = m[traits->rank[w]].second;
+                item([&](auto&& v) -> Value& {
+                    slot = Value(std::forward<decltype(v)>(v));
+                    return slot;
+                }, depth + 1);
+            }
+        } else {
+            for (std::string_view name : sealed) member(m, name, depth + 1);
+        }
         if (dynamic) {
             for (std::string_view key = str(); !key.empty(); key = str()) member(m, key, depth + 1);
         }
@@ -652,6 +713,7 @@ private:
     std::vector<ObjRef>& objects_;
     std::vector<Value>& graveyard_;
     std::array<uint32_t, kMaxDepth + 1> sizeAt_{};
+    std::vector<uint32_t> order_;  // scratch of finish()
     const size_t maxNodes_;
     const size_t maxBytes_;
     size_t bytes_ = 0;
