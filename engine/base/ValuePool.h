@@ -1,5 +1,6 @@
 #pragma once
-// Allocator behind engine::Value's containers and texts. A decoded message is a
+// Allocator behind engine::Value: its arrays, objects and texts and their storage
+// (the characters of long texts stay on the general heap). A decoded message is a
 // burst of small blocks of a few sizes that are freed together a moment later;
 // per-thread free lists by size make each of those a pointer swap instead of a
 // trip through the general heap, whose small caches such a burst overflows.

@@ -713,7 +713,7 @@ private:
     std::vector<ObjRef>& objects_;
     std::vector<Value>& graveyard_;
     std::array<uint32_t, kMaxDepth + 1> sizeAt_{};
-    std::vector<uint32_t> order_;  // scratch of finish()
+    std::vector<uint32_t> order_;  // scratch of finish() and shapeOf()
     const size_t maxNodes_;
     const size_t maxBytes_;
     size_t bytes_ = 0;
