@@ -38,7 +38,8 @@ struct List {
 struct Shared {
     std::mutex mu;
     List lists[kClasses];
-    std::atomic<bool> any{false};  // read without the lock: most refills find nothing
+    // Set once a thread has handed blocks over; until then refills skip the lock.
+    std::atomic<bool> any{false};
 };
 
 Shared& shared() {
