@@ -224,7 +224,8 @@ int Director::mainLoop() {
         }
         log("screenshot written: ", opts_.screenshot);
     }
-    return 0;
+    // A failed script step fails the run.
+    return script_ && script_->failed() ? 1 : 0;
 }
 
 void Director::processEvents() {

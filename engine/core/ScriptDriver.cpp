@@ -5,20 +5,57 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/core/Director.h"
+#include "engine/core/Label.h"
+#include "engine/core/RowList.h"
 
 namespace engine {
 namespace {
+constexpr double kMaxSeconds = 86400;
+constexpr int kDragSteps = 10;
+constexpr Uint32 kPaceMs = 16;
+
 std::string trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t\r\n");
     if (a == std::string::npos) return "";
     size_t b = s.find_last_not_of(" \t\r\n");
     return s.substr(a, b - a + 1);
 }
+
+bool isSpace(char c) { return c == ' ' || c == '\t'; }
+
+std::vector<std::string> words(const std::string& s) {
+    std::vector<std::string> out;
+    std::istringstream in(s);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+// What follows the first `n` words of the raw line and one separator, spaces
+// kept (typed and expected texts).
+std::string restAfterWords(std::string raw, int n) {
+    while (!raw.empty() && (raw.back() == '\r' || raw.back() == '\n')) raw.pop_back();
+    size_t i = 0;
+    for (int w = 0; w < n; ++w) {
+        while (i < raw.size() && isSpace(raw[i])) ++i;
+        while (i < raw.size() && !isSpace(raw[i])) ++i;
+    }
+    if (i < raw.size()) ++i;
+    return raw.substr(std::min(i, raw.size()));
+}
+
+template <typename T>
+bool number(const std::string& s, T& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool seconds(const std::string& s, double& out) { return number(s, out) && out >= 0 && out <= kMaxSeconds; }
 
 // Physical window coordinates of a design point (inverse of pixelToDesign).
 void toWindow(const Director& d, Vec2 p, int& x, int& y) {
@@ -30,6 +67,17 @@ void toWindow(const Director& d, Vec2 p, int& x, int& y) {
 }
 
 bool sdlEvents() { return SDL_WasInit(SDL_INIT_EVENTS) != 0; }
+
+Vec2 centreOf(const Node& n) {
+    Size sz = n.getContentSize();
+    return n.convertToWorldSpace({sz.width / 2, sz.height / 2});
+}
+
+// Every node of the subtree, the root first, children in drawing order.
+void walk(const NodePtr& n, const std::function<void(const NodePtr&)>& fn) {
+    fn(n);
+    for (const NodePtr& c : n->getChildren()) walk(c, fn);
+}
 }  // namespace
 
 bool ScriptDriver::load(const std::string& text) {
@@ -38,6 +86,7 @@ bool ScriptDriver::load(const std::string& text) {
     error_.clear();
     pos_ = 0;
     resumeAt_ = -1;
+    waitForSince_ = -1;
     std::istringstream in(text);
     std::string raw;
     int lineNo = 0;
@@ -46,39 +95,53 @@ bool ScriptDriver::load(const std::string& text) {
         ++lineNo;
         std::string line = trim(raw);
         if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> w = words(line);
         Step s;
         s.line = lineNo;
-        size_t sp = line.find_first_of(" \t");
-        s.op = line.substr(0, sp);
-        std::string rest = sp == std::string::npos ? "" : trim(line.substr(sp));
+        s.op = w[0];
+        const size_t args = w.size() - 1;
         auto fail = [&](const std::string& why) {
             error_ = "script line " + std::to_string(lineNo) + ": " + why;
             steps_.clear();
             return false;
         };
         if (s.op == "wait") {
-            double secs = -1;
-            auto [p, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), secs);
-            if (ec != std::errc() || p != rest.data() + rest.size() || !(secs >= 0) || secs > 86400)
-                return fail("wait needs seconds, not '" + rest + "'");
-            s.arg = rest;
-        } else if (s.op == "touch" || s.op == "screenshot") {
-            if (rest.empty()) return fail(s.op + " needs an argument");
-            s.arg = rest;
+            if (args != 1 || !seconds(w[1], s.seconds))
+                return fail("wait needs seconds, not '" + trim(line.substr(s.op.size())) + "'");
+            s.arg = w[1];
+        } else if (s.op == "touch") {
+            if (args == 0 || args > 2) return fail("touch needs a node name, or a list and a row");
+            s.arg = w[1];
+            if (args == 2 && !number(w[2], s.row)) return fail("touch: row must be a number, not '" + w[2] + "'");
+            if (args == 2 && s.row < 0) return fail("touch: row must not be negative");
+        } else if (s.op == "screenshot") {
+            if (args == 0) return fail("screenshot needs a file");
+            s.arg = trim(line.substr(s.op.size()));
+        } else if (s.op == "drag") {
+            if (args != 3 || !number(w[2], s.dx) || !number(w[3], s.dy) || !std::isfinite(s.dx) ||
+                !std::isfinite(s.dy))
+                return fail("drag needs a node name and two distances");
+            s.arg = w[1];
         } else if (s.op == "type") {
-            size_t sp2 = rest.find_first_of(" \t");
-            if (rest.empty()) return fail("type needs a node name");
-            s.arg = rest.substr(0, sp2);
-            // The text is the rest of the raw line after one separator, spaces kept.
-            if (sp2 != std::string::npos) {
-                std::string full = raw;
-                while (!full.empty() && (full.back() == '\r' || full.back() == '\n')) full.pop_back();
-                size_t at = full.find(s.op);
-                at = full.find(s.arg, at + s.op.size());
-                s.text = full.substr(std::min(full.size(), at + s.arg.size() + 1));
+            if (args == 0) return fail("type needs a node name");
+            s.arg = w[1];
+            s.text = restAfterWords(raw, 2);
+        } else if (s.op == "expect") {
+            if (args == 0) return fail("expect needs a node name");
+            s.arg = w[1];
+            if (args >= 2) {
+                if (w[2] != "text") return fail("expect: '" + w[2] + "' where 'text' or the line's end belongs");
+                s.hasText = true;
+                s.text = restAfterWords(raw, 3);
             }
+        } else if (s.op == "expect-not") {
+            if (args != 1) return fail("expect-not needs one node name");
+            s.arg = w[1];
+        } else if (s.op == "wait-for") {
+            if (args != 2 || !seconds(w[2], s.seconds)) return fail("wait-for needs a node name and seconds");
+            s.arg = w[1];
         } else if (s.op == "back" || s.op == "quit") {
-            if (!rest.empty()) return fail(s.op + " takes no argument");
+            if (args != 0) return fail(s.op + " takes no argument");
         } else {
             return fail("unknown step '" + s.op + "'");
         }
@@ -104,66 +167,163 @@ bool ScriptDriver::waiting() const { return resumeAt_ >= 0 && scheduler().now() 
 
 double ScriptDriver::waitRemaining() const { return waiting() ? resumeAt_ - scheduler().now() : 0; }
 
+NodePtr ScriptDriver::shownNode(const std::string& name) const {
+    NodePtr scene = director_.getRunningScene();
+    if (!scene) return nullptr;
+    NodePtr found;
+    walk(scene, [&](const NodePtr& n) {
+        if (n->getName() == name && n->isVisibleInTree()) found = n;
+    });
+    return found;
+}
+
+// The node a touch, drag or type acts on: the topmost shown one, else the
+// first of that name (a hidden control still takes the step, as before).
+NodePtr ScriptDriver::target(const std::string& name) const {
+    if (NodePtr n = shownNode(name)) return n;
+    NodePtr scene = director_.getRunningScene();
+    if (!scene) return nullptr;
+    if (scene->getName() == name) return scene;
+    return scene->findByName(name);
+}
+
+bool ScriptDriver::textOf(const Node& n, std::string& out) {
+    if (auto* l = dynamic_cast<const Label*>(&n)) {
+        out = l->getString();
+        return true;
+    }
+    for (const NodePtr& c : n.getChildren())
+        if (c->isVisible() && textOf(*c, out)) return true;
+    return false;
+}
+
+void ScriptDriver::fail(const Step& s, const std::string& why) {
+    std::string msg = "script line " + std::to_string(s.line) + ": " + s.op + " " + s.arg + ": " + why;
+    log(msg);
+    failures_.push_back(msg);
+    // Later steps would run against the wrong screen: the run ends here.
+    pos_ = steps_.size();
+    resumeAt_ = -1;
+    waitForSince_ = -1;
+    director_.quit();
+}
+
 void ScriptDriver::pump() {
     if (waiting()) return;
     resumeAt_ = -1;
     while (pos_ < steps_.size() && !director_.quitRequested()) {
-        const Step s = steps_[pos_++];
+        const Step s = steps_[pos_];
         if (s.op == "wait") {
-            double secs = std::stod(s.arg);
-            if (secs > 0) {
-                resumeAt_ = scheduler().now() + secs;
+            ++pos_;
+            if (s.seconds > 0) {
+                resumeAt_ = scheduler().now() + s.seconds;
                 return;
             }
             continue;
         }
+        if (s.op == "wait-for") {
+            const double now = scheduler().now();
+            if (shownNode(s.arg)) {
+                waitForSince_ = -1;
+                ++pos_;
+                continue;
+            }
+            if (waitForSince_ < 0) waitForSince_ = now;
+            if (now - waitForSince_ >= s.seconds - 1e-9) {
+                std::ostringstream why;
+                why << "not shown within " << s.seconds << " s";
+                return fail(s, why.str());
+            }
+            // On the virtual clock frames race ahead of the servers' replies:
+            // while waiting for a node they keep to the real frame rate.
+            if (runtime().virtualClock && !inRunVirtual_) SDL_Delay(kPaceMs);
+            return;  // looks again next frame
+        }
+        ++pos_;
         run(s);
     }
 }
 
+void ScriptDriver::press(Vec2 at) {
+    if (!sdlEvents()) return director_.touchBegan(at);
+    int x = 0, y = 0;
+    toWindow(director_, at, x, y);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+    director_.processEvents();
+}
+
+void ScriptDriver::move(Vec2 at) {
+    if (!sdlEvents()) return director_.touchMoved(at);
+    int x = 0, y = 0;
+    toWindow(director_, at, x, y);
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.state = SDL_BUTTON_LMASK;
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+    director_.processEvents();
+}
+
+void ScriptDriver::release(Vec2 at) {
+    if (!sdlEvents()) return director_.touchEnded(at);
+    int x = 0, y = 0;
+    toWindow(director_, at, x, y);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+    director_.processEvents();
+}
+
 void ScriptDriver::run(const Step& s) {
-    auto failure = [&](const std::string& why) {
-        std::string msg = "script line " + std::to_string(s.line) + ": " + why;
-        log(msg);
-        failures_.push_back(msg);
-    };
-    auto scene = director_.getRunningScene();
-    auto findNode = [&](const std::string& name) -> NodePtr {
-        if (!scene) return nullptr;
-        if (scene->getName() == name) return scene;
-        return scene->findByName(name);
-    };
+    auto noNode = [&] { fail(s, "no node named '" + s.arg + "'"); };
     if (s.op == "touch") {
-        NodePtr n = findNode(s.arg);
-        if (!n) return failure("no node named '" + s.arg + "'");
-        Size sz = n->getContentSize();
-        Vec2 c = n->convertToWorldSpace({sz.width / 2, sz.height / 2});
-        debugLog(1, "script: touch ", s.arg, " at ", c.x, ",", c.y);
-        if (!sdlEvents()) {
-            director_.touchBegan(c);
-            director_.touchEnded(c);
-            return;
+        NodePtr n = target(s.arg);
+        if (!n) return noNode();
+        Vec2 c = centreOf(*n);
+        if (s.row >= 0) {
+            auto* list = dynamic_cast<RowList*>(n.get());
+            if (!list) return fail(s, "node '" + s.arg + "' is not a list");
+            const size_t row = static_cast<size_t>(s.row);
+            if (row >= list->rowCount())
+                return fail(s, "no row " + std::to_string(row) + " (" + std::to_string(list->rowCount()) + " rows)");
+            NodePtr r = list->rowAt(row);
+            if (r) c = centreOf(*r);
+            // A player cannot touch a row scrolled out of the list's box.
+            if (!r || !n->getWorldBoundingBox().contains(c))
+                return fail(s, "row " + std::to_string(row) + " is out of view");
         }
-        // Real input: a left button press and release at the node's centre.
-        int x = 0, y = 0;
-        toWindow(director_, c, x, y);
-        SDL_Event e{};
-        e.type = SDL_MOUSEBUTTONDOWN;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = SDL_PRESSED;
-        e.button.clicks = 1;
-        e.button.x = x;
-        e.button.y = y;
-        SDL_PushEvent(&e);
-        director_.processEvents();
-        e.type = SDL_MOUSEBUTTONUP;
-        e.button.state = SDL_RELEASED;
-        SDL_PushEvent(&e);
-        director_.processEvents();
+        debugLog(1, "script: touch ", s.arg, " at ", c.x, ",", c.y);
+        press(c);
+        release(c);
+    } else if (s.op == "drag") {
+        NodePtr n = target(s.arg);
+        if (!n) return noNode();
+        Vec2 from = centreOf(*n);
+        debugLog(1, "script: drag ", s.arg, " from ", from.x, ",", from.y, " by ", s.dx, ",", s.dy);
+        press(from);
+        Vec2 at = from;
+        for (int i = 1; i <= kDragSteps; ++i) {
+            at = {from.x + s.dx * i / kDragSteps, from.y + s.dy * i / kDragSteps};
+            move(at);
+        }
+        release(at);
     } else if (s.op == "type") {
-        NodePtr n = findNode(s.arg);
-        if (!n) return failure("no node named '" + s.arg + "'");
-        if (!n->acceptsTextInput()) return failure("node '" + s.arg + "' takes no text");
+        NodePtr n = target(s.arg);
+        if (!n) return noNode();
+        if (!n->acceptsTextInput()) return fail(s, "node '" + s.arg + "' takes no text");
         director_.setTextFocus(n);
         if (!sdlEvents()) {
             director_.typeText(s.text);
@@ -197,8 +357,17 @@ void ScriptDriver::run(const Step& s) {
         e.key.state = SDL_RELEASED;
         SDL_PushEvent(&e);
         director_.processEvents();
+    } else if (s.op == "expect") {
+        NodePtr n = shownNode(s.arg);
+        if (!n) return target(s.arg) ? fail(s, "node '" + s.arg + "' is hidden") : noNode();
+        if (!s.hasText) return;
+        std::string shown;
+        if (!textOf(*n, shown)) return fail(s, "node '" + s.arg + "' shows no text");
+        if (shown != s.text) return fail(s, "text is '" + shown + "', not '" + s.text + "'");
+    } else if (s.op == "expect-not") {
+        if (shownNode(s.arg)) fail(s, "node '" + s.arg + "' is shown");
     } else if (s.op == "screenshot") {
-        if (!director_.screenshot(s.arg)) failure("screenshot not written: " + s.arg);
+        if (!director_.screenshot(s.arg)) fail(s, "screenshot not written");
     } else if (s.op == "quit") {
         director_.quit();
         pos_ = steps_.size();
@@ -210,6 +379,7 @@ void ScriptDriver::runVirtual() {
         failures_.push_back("runVirtual needs the virtual clock");
         return;
     }
+    inRunVirtual_ = true;
     while (!director_.quitRequested()) {
         pump();
         if (waiting()) {
@@ -217,7 +387,9 @@ void ScriptDriver::runVirtual() {
             continue;
         }
         if (pos_ >= steps_.size()) break;
+        scheduler().advance(1.0 / 60.0);  // a wait-for in progress: one frame on
     }
+    inRunVirtual_ = false;
 }
 
 }  // namespace engine

@@ -2,14 +2,27 @@
 // The test driver: a text script, one step a line, run against the director
 // with real input events.
 //   wait <seconds>
-//   touch <nodeName>        touch began + ended at the node's world centre
-//   type <nodeName> <text>  focus the node and type the text
-//   back                    the back key
-//   screenshot <file>       PNG of the current frame
+//   touch <node>                touch began + ended at the node's world centre
+//   touch <list> <row>          the same at the centre of the list's row (0-based)
+//   drag <node> <dx> <dy>       press at the node's centre, move by dx, dy (design
+//                               units, y up) in steps, release
+//   type <node> <text>          focus the node and type the text
+//   back                        the back key
+//   expect <node>               a node of that name is shown (it and every ancestor visible)
+//   expect <node> text <text>   ... and its text (the first label in it) is the text
+//   expect-not <node>           no node of that name is shown
+//   wait-for <node> <seconds>   waits until `expect <node>` holds, up to the seconds
+//                               (on the virtual clock its frames keep to the real
+//                               frame rate, so that servers' replies can arrive)
+//   screenshot <file>           PNG of the current frame
 //   quit
-// Blank lines and lines starting with '#' are skipped.
+// Blank lines and lines starting with '#' are skipped. The first step that
+// fails (unknown node, failed expect or wait-for, unwritten screenshot) is
+// logged with its line and ends the run: the director quits and `failed()`.
 #include <string>
 #include <vector>
+
+#include "engine/core/Node.h"
 
 namespace engine {
 
@@ -20,7 +33,11 @@ public:
     struct Step {
         std::string op;
         std::string arg;   // seconds, node name or file
-        std::string text;  // for type
+        std::string text;  // for type and expect ... text
+        bool hasText = false;
+        long row = -1;     // touch of a list row
+        float dx = 0, dy = 0;
+        double seconds = 0;  // wait, wait-for
         int line = 0;
     };
 
@@ -32,24 +49,40 @@ public:
     const std::vector<Step>& steps() const { return steps_; }
 
     // Runs every step that is due at the scheduler's current time; a wait sets
-    // the time of the next step. Called by the director once a frame.
+    // the time of the next step, a wait-for looks again at the next call.
+    // Called by the director once a frame.
     void pump();
     bool finished() const { return pos_ >= steps_.size() && !waiting(); }
     bool waiting() const;
     double waitRemaining() const;
     // Tests: runs the whole script on a virtual clock, advancing it through
-    // each wait and drawing a frame before each screenshot.
+    // each wait (a frame at a time through a wait-for).
     void runVirtual();
-    // Failures of steps (unknown node, unwritable screenshot), in order.
+    // Failures of steps, in order (at most one: the first ends the run).
     const std::vector<std::string>& failures() const { return failures_; }
+    bool failed() const { return !failures_.empty(); }
+
+    // What `expect` looks at, for the running scene: the shown node of that
+    // name drawn last (topmost), or null.
+    NodePtr shownNode(const std::string& name) const;
+    // The text of a node: its own when it is a label, else the first label's
+    // under it in drawing order (a button's title, a text field's shown text).
+    static bool textOf(const Node& n, std::string& out);
 
 private:
     void run(const Step& s);
+    void fail(const Step& s, const std::string& why);
+    NodePtr target(const std::string& name) const;
+    void press(Vec2 at);
+    void move(Vec2 at);
+    void release(Vec2 at);
 
     Director& director_;
     std::vector<Step> steps_;
     size_t pos_ = 0;
     double resumeAt_ = -1;
+    double waitForSince_ = -1;  // start of the wait-for in progress
+    bool inRunVirtual_ = false;
     std::string error_;
     std::vector<std::string> failures_;
 };

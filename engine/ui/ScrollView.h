@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/RowList.h"
 #include "engine/ui/Widget.h"
 
 namespace engine {
@@ -97,7 +98,7 @@ using ScrollViewPtr = std::shared_ptr<ScrollView>;
 
 // Items laid out top to bottom (vertical) or left to right (horizontal) with a
 // margin between them. A tap on an item (not a drag) selects it.
-class ListView : public ScrollView {
+class ListView : public ScrollView, public RowList {
 public:
     enum class EventType { SelectedItemStart, SelectedItemEnd };
     using ItemCallback = std::function<void(ListView* sender, EventType type)>;
@@ -135,6 +136,8 @@ public:
     size_t builtRowCount() const { return pool_.size(); }
     // The row widget showing this index, or null when it is not in view.
     WidgetPtr rowForIndex(size_t index) const;
+    size_t rowCount() const override { return reuse_ ? rowCount_ : items_.size(); }
+    NodePtr rowAt(size_t index) const override { return reuse_ ? rowForIndex(index) : getItem(index); }
 
     void interceptTouchEvent(TouchEventType type, Widget* sender, const Touch& t) override;
     void onTouchEnded(const Touch& t) override;

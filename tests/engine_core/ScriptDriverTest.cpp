@@ -1,0 +1,265 @@
+// The script driver's checking and input steps against a headless director on
+// the virtual clock: expect / expect-not / wait-for, drags, list rows, and a
+// failed step ending the run with a non-zero exit status.
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CoreFixture.h"
+#include "engine/core/Label.h"
+#include "engine/core/RowList.h"
+#include "engine/core/Scene.h"
+#include "engine/core/ScriptDriver.h"
+
+using namespace engine;
+
+namespace {
+
+std::string tmpPath(const std::string& name) {
+    return (std::filesystem::temp_directory_path() / ("script_driver_" + name)).string();
+}
+
+// Rows stacked downwards from the top of a 200 x 100 box; only the first two fit.
+class FakeList : public Node, public RowList {
+public:
+    FakeList() {
+        setContentSize({200, 100});
+        for (int i = 0; i < 3; ++i) {
+            auto r = Node::create();
+            r->setContentSize({200, 50});
+            r->setPosition(0, 50 - 50.0f * i);
+            addChild(r);
+            rows.push_back(r);
+        }
+    }
+    size_t rowCount() const override { return rows.size(); }
+    NodePtr rowAt(size_t i) const override { return i < rows.size() ? rows[i] : nullptr; }
+    std::vector<NodePtr> rows;
+};
+
+class ScriptDriverTest : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        ASSERT_TRUE(director().initHeadless(1280, 720));
+        scene = Node::create<Scene>();
+        auto title = Node::create<Label>("Hello  world", "", 20);
+        title->setPosition(100, 600);
+        scene->addChild(title, 0, "title");
+        // A panel with a label inside: its text is the label's.
+        auto box = Node::create();
+        box->addChild(Node::create(), 0, "deco");
+        box->addChild(Node::create<Label>("OK", "", 20));
+        scene->addChild(box, 0, "box");
+        auto hidden = Node::create();
+        hidden->setVisible(false);
+        hidden->addChild(Node::create(), 0, "inner");
+        scene->addChild(hidden, 0, "hiddenpanel");
+        // Two of one name: the hidden one first, the shown one drawn above it.
+        auto oldDup = Node::create<Label>("old", "", 20);
+        oldDup->setVisible(false);
+        scene->addChild(oldDup, 0, "dup");
+        scene->addChild(Node::create<Label>("new", "", 20), 1, "dup");
+        scene->addChild(Node::create(), 0, "plain");
+        list = Node::create<FakeList>();
+        list->setPosition(300, 200);
+        scene->addChild(list, 0, "rooms");
+        director().runWithScene(scene);
+    }
+    void TearDown() override {
+        director().shutdown();
+        CoreTest::TearDown();
+    }
+    // Loads and runs a script on the virtual clock; the director is fresh for it.
+    ScriptDriver& run(const std::string& text) {
+        driver = std::make_unique<ScriptDriver>(director());
+        EXPECT_TRUE(driver->load(text)) << driver->error();
+        driver->runVirtual();
+        return *driver;
+    }
+    // Records where a node's touches went.
+    void recordTouches(const NodePtr& n) {
+        auto l = TouchListener::create();
+        l->onBegan = [this](const Touch& t) {
+            log_.push_back(at("began", t.getLocation()));
+            return true;
+        };
+        l->onMoved = [this](const Touch& t) { log_.push_back(at("moved", t.getLocation())); };
+        l->onEnded = [this](const Touch& t) { log_.push_back(at("ended", t.getLocation())); };
+        n->addTouchListener(l);
+    }
+    static std::string at(const char* what, Vec2 p) {
+        return std::string(what) + " " + std::to_string(static_cast<int>(std::lround(p.x))) + "," +
+               std::to_string(static_cast<int>(std::lround(p.y)));
+    }
+
+    std::shared_ptr<Scene> scene;
+    std::shared_ptr<FakeList> list;
+    std::unique_ptr<ScriptDriver> driver;
+    std::vector<std::string> log_;
+};
+
+TEST_F(ScriptDriverTest, NewStepsParseAndMalformedOnesAreRejected) {
+    ScriptDriver s(director());
+    ASSERT_TRUE(s.load("touch rooms 2\ndrag slider -40.5 12\nexpect title text Hello  world \n"
+                       "expect title\nexpect-not ghost\nwait-for lobby 7.5\nexpect box text\n"));
+    const auto& st = s.steps();
+    ASSERT_EQ(st.size(), 7u);
+    EXPECT_EQ(st[0].row, 2);
+    EXPECT_EQ(st[1].arg, "slider");
+    EXPECT_FLOAT_EQ(st[1].dx, -40.5f);
+    EXPECT_FLOAT_EQ(st[1].dy, 12);
+    EXPECT_TRUE(st[2].hasText);
+    EXPECT_EQ(st[2].text, "Hello  world ");  // spaces inside and after kept
+    EXPECT_FALSE(st[3].hasText);
+    EXPECT_EQ(st[5].arg, "lobby");
+    EXPECT_DOUBLE_EQ(st[5].seconds, 7.5);
+    EXPECT_TRUE(st[6].hasText);
+    EXPECT_EQ(st[6].text, "");
+    for (const char* bad : {"touch rooms 1 2", "touch rooms -1", "touch rooms first", "drag slider 10",
+                            "drag slider ten 0", "drag slider 1 2 3", "drag slider nan 0", "expect",
+                            "expect title txt Hello", "expect-not", "expect-not a b", "wait-for lobby",
+                            "wait-for lobby -1", "wait-for lobby soon", "wait-for lobby 1e9",
+                            "wait-for 5", "screenshot"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(s.load(std::string("wait 0\n") + bad));
+        EXPECT_NE(s.error().find("script line 2:"), std::string::npos) << s.error();
+        EXPECT_TRUE(s.steps().empty());
+    }
+}
+
+struct CheckCase {
+    const char* script;
+    const char* failure;  // part of the failure, or empty when the script passes
+};
+
+TEST_F(ScriptDriverTest, ExpectAndExpectNotCheckShownNodesAndTexts) {
+    const CheckCase cases[] = {
+        {"expect title", ""},
+        {"expect title text Hello  world", ""},
+        {"expect title text Hello world", "script line 2: expect title: text is 'Hello  world', not 'Hello world'"},
+        {"expect box text OK", ""},
+        {"expect deco text OK", "shows no text"},
+        {"expect inner", "script line 2: expect inner: node 'inner' is hidden"},
+        {"expect hiddenpanel", "is hidden"},
+        {"expect nobody", "script line 2: expect nobody: no node named 'nobody'"},
+        {"expect dup text new", ""},
+        {"expect-not inner", ""},
+        {"expect-not nobody", ""},
+        {"expect-not title", "script line 2: expect-not title: node 'title' is shown"},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.script);
+        ASSERT_TRUE(director().initHeadless(1280, 720));
+        director().runWithScene(scene);
+        ScriptDriver& s = run(std::string("# check\n") + c.script + "\n");
+        if (*c.failure == 0) {
+            EXPECT_FALSE(s.failed()) << s.failures()[0];
+            EXPECT_FALSE(director().quitRequested());
+        } else {
+            ASSERT_EQ(s.failures().size(), 1u);
+            EXPECT_NE(s.failures()[0].find(c.failure), std::string::npos) << s.failures()[0];
+            EXPECT_TRUE(director().quitRequested());
+        }
+    }
+}
+
+TEST_F(ScriptDriverTest, AFailedStepEndsTheRunThere) {
+    const std::string shot = tmpPath("after_failure.png");
+    std::filesystem::remove(shot);
+    recordTouches(scene->findByName("plain"));
+    ScriptDriver& s = run("touch plain\ntouch ghost\ntouch plain\nscreenshot " + shot + "\n");
+    ASSERT_EQ(s.failures().size(), 1u);
+    EXPECT_NE(s.failures()[0].find("script line 2: touch ghost: no node named 'ghost'"), std::string::npos);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(log_.size(), 2u);  // the first touch only
+    EXPECT_FALSE(std::filesystem::exists(shot));
+}
+
+TEST_F(ScriptDriverTest, WaitForWaitsOnTheClockUntilTheNodeShowsAndFailsAfterItsTime) {
+    auto late = Node::create();
+    late->setVisible(false);
+    scene->addChild(late, 0, "late");
+    const double start = now();
+    scheduler().scheduleOnce(2.0, [late] { late->setVisible(true); });
+    recordTouches(scene->findByName("plain"));
+    ScriptDriver& ok = run("wait-for late 3\ntouch plain\n");
+    EXPECT_FALSE(ok.failed()) << ok.failures()[0];
+    const double seenAt = now() - start;
+    EXPECT_NEAR(seenAt, 2.0, 1.0 / 30);
+    EXPECT_EQ(log_.size(), 2u);
+
+    // Already shown: no time passes.
+    run("wait-for late 0\n");
+    EXPECT_FALSE(driver->failed());
+    EXPECT_NEAR(now() - start, seenAt, 1e-9);
+
+    late->setVisible(false);
+    const double before = now();
+    ScriptDriver& bad = run("wait 0.5\nwait-for late 1.5\ntouch plain\n");
+    ASSERT_EQ(bad.failures().size(), 1u);
+    EXPECT_NE(bad.failures()[0].find("script line 2: wait-for late: not shown within 1.5 s"), std::string::npos)
+        << bad.failures()[0];
+    EXPECT_NEAR(now() - before, 2.0, 1.0 / 30);
+    EXPECT_EQ(log_.size(), 2u);  // the touch after it did not run
+}
+
+TEST_F(ScriptDriverTest, DragPressesAtTheCentreMovesInStepsAndReleasesAtTheEnd) {
+    auto slider = Node::create();
+    slider->setContentSize({200, 40});
+    slider->setPosition(400, 300);
+    scene->addChild(slider, 0, "slider");
+    recordTouches(slider);
+    run("drag slider 100 -20\n");
+    EXPECT_FALSE(driver->failed());
+    ASSERT_GE(log_.size(), 4u);
+    EXPECT_EQ(log_.front(), "began 500,320");
+    EXPECT_EQ(log_[log_.size() - 2], "moved 600,300");
+    EXPECT_EQ(log_.back(), "ended 600,300");
+    EXPECT_GT(log_.size(), 5u) << "more than one move";
+}
+
+TEST_F(ScriptDriverTest, TouchOfAListRowHitsItsCentreOnlyWhenInView) {
+    recordTouches(list->rows[1]);
+    run("touch rooms 1\n");
+    EXPECT_FALSE(driver->failed()) << driver->failures()[0];
+    // Row 1 spans y 200..250 of the world, x 300..500.
+    EXPECT_EQ(log_, (std::vector<std::string>{"began 400,225", "ended 400,225"}));
+
+    const CheckCase cases[] = {
+        {"touch rooms 2", "script line 1: touch rooms: row 2 is out of view"},
+        {"touch rooms 3", "no row 3 (3 rows)"},
+        {"touch plain 0", "node 'plain' is not a list"},
+        {"touch nolist 0", "no node named 'nolist'"},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.script);
+        ASSERT_TRUE(director().initHeadless(1280, 720));
+        director().runWithScene(scene);
+        ScriptDriver& s = run(std::string(c.script) + "\n");
+        ASSERT_EQ(s.failures().size(), 1u);
+        EXPECT_NE(s.failures()[0].find(c.failure), std::string::npos) << s.failures()[0];
+    }
+}
+
+TEST_F(ScriptDriverTest, TheFrameLoopExitsNonZeroAfterAFailedStep) {
+    struct ExitCase {
+        const char* script;
+        int exitCode;
+    };
+    for (const ExitCase& c : {ExitCase{"expect title\nwait 0.2\nquit\n", 0}, ExitCase{"wait 0.2\nexpect nobody\n", 1},
+                              ExitCase{"wait-for nobody 0.5\nquit\n", 1}, ExitCase{"expect-not title\nquit\n", 1}}) {
+        SCOPED_TRACE(c.script);
+        ASSERT_TRUE(director().initHeadless(1280, 720));
+        director().runWithScene(scene);
+        auto s = std::make_shared<ScriptDriver>(director());
+        ASSERT_TRUE(s->load(c.script));
+        director().setScript(s);
+        EXPECT_EQ(director().mainLoop(), c.exitCode);
+        director().setScript(nullptr);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// The script driver on real list views: a row is touched by its index, a drag
+// scrolls the list, and a row out of view cannot be touched.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UiFixture.h"
+#include "engine/core/ScriptDriver.h"
+
+using namespace engine;
+
+namespace {
+
+class ScriptListTest : public UiTest {
+protected:
+    // A failed step quits the director; a fresh one for every test and after it.
+    void SetUp() override {
+        ASSERT_TRUE(director().initHeadless(1280, 720));
+        UiTest::SetUp();
+        list = std::make_shared<ListView>();
+        list->setContentSize({200, 300});
+        list->setPosition(100, 100);
+        list->setItemsMargin(10);
+        list->addItemEventListener([this](ListView* l, ListView::EventType t) {
+            if (t == ListView::EventType::SelectedItemEnd) selected.push_back(l->getCurSelectedIndex());
+        });
+        scene->addChild(list, 0, "roomlist");
+    }
+    void TearDown() override {
+        UiTest::TearDown();
+        if (director().quitRequested()) director().initHeadless(1280, 720);
+    }
+    ScriptDriver& run(const std::string& text) {
+        driver = std::make_unique<ScriptDriver>(director());
+        EXPECT_TRUE(driver->load(text)) << driver->error();
+        driver->runVirtual();
+        return *driver;
+    }
+    static WidgetPtr row(Size s) {
+        auto p = std::make_shared<Layout>();
+        p->setContentSize(s);
+        return p;
+    }
+
+    ListViewPtr list;
+    std::vector<long> selected;
+    std::unique_ptr<ScriptDriver> driver;
+};
+
+TEST_F(ScriptListTest, RowsByIndexAndDragsScrollTheList) {
+    // Rows of 50 with margins of 10: rows 0 to 4 fit in the 300 high view.
+    for (int i = 0; i < 20; ++i) list->pushBackCustomItem(row({200, 50}));
+    run("touch roomlist 2\n");
+    EXPECT_FALSE(driver->failed()) << driver->failures()[0];
+    EXPECT_EQ(selected, (std::vector<long>{2}));
+
+    // Pulled up by two rows: row 6 is where row 4 was; the drag selects nothing.
+    run("drag roomlist 0 120\ntouch roomlist 6\n");
+    EXPECT_FALSE(driver->failed()) << driver->failures()[0];
+    EXPECT_NEAR(list->getScrollOffset().y, 120, 0.5);
+    EXPECT_EQ(selected, (std::vector<long>{2, 6}));
+
+    // Row 0 is above the view now.
+    run("touch roomlist 0\n");
+    ASSERT_TRUE(driver->failed());
+    EXPECT_NE(driver->failures()[0].find("row 0 is out of view"), std::string::npos) << driver->failures()[0];
+    EXPECT_EQ(selected.size(), 2u);
+
+    ASSERT_TRUE(director().initHeadless(1280, 720));
+    director().replaceScene(scene);
+    run("touch roomlist 20\n");
+    ASSERT_TRUE(driver->failed());
+    EXPECT_NE(driver->failures()[0].find("no row 20 (20 rows)"), std::string::npos) << driver->failures()[0];
+}
+
+TEST_F(ScriptListTest, ReusedRowsAreReachedWhileInView) {
+    list->setReusableRows(
+        1000, {200, 50}, [] { return row({200, 50}); }, [](Widget&, size_t) {});
+    run("touch roomlist 3\n");
+    EXPECT_FALSE(driver->failed()) << driver->failures()[0];
+    EXPECT_EQ(selected, (std::vector<long>{3}));
+    list->scrollToItem(500);
+    run("touch roomlist 501\n");
+    EXPECT_FALSE(driver->failed()) << driver->failures()[0];
+    EXPECT_EQ(selected, (std::vector<long>{3, 501}));
+    run("touch roomlist 3\n");
+    ASSERT_TRUE(driver->failed());
+    EXPECT_NE(driver->failures()[0].find("row 3 is out of view"), std::string::npos) << driver->failures()[0];
+}
+
+}  // namespace
