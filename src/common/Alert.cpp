@@ -14,7 +14,9 @@ namespace {
 constexpr const char* kFont = "Tahoma";
 }
 
-Alert::Alert(AlertParams params) : Wnd(std::string(WND_KEY)), params_(std::move(params)) {}
+Alert::Alert(AlertParams params) : Wnd(std::string(WND_KEY)), params_(std::move(params)) {
+    setName(std::string(WND_KEY));
+}
 
 Alert::~Alert() { cancelTimer(); }
 

@@ -24,7 +24,7 @@ int randomInt(int lo, int hi) { return lo + static_cast<int>(random01() * (hi - 
 }  // namespace
 
 LoadingLayer::LoadingLayer(LoadingLayerParams params) : Wnd(std::string(WND_KEY)), params_(std::move(params)) {
-    setName(getName());
+    setName(std::string(WND_KEY));
 }
 
 LoadingLayer::~LoadingLayer() {

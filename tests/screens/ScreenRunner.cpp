@@ -1,0 +1,196 @@
+// screen_runner SCRIPT OUT_DIR
+//
+// Runs one screen script: the local test game server with a scenario, the real
+// client headless on the virtual clock with the script, then copies the
+// script's screenshots into OUT_DIR as <screen>-<state>.png (the screen is the
+// script's file name without ".script"; the state is the screenshot's name).
+// Exits non-zero when the client does (a failed step), times out, leaves a
+// screenshot unwritten, or the server saw a faulty request; the client's log
+// is printed then.
+//
+// Comment lines at the top of a script set up the run:
+//   # scenario: tests/scenarios/other.json   (default tests/scenarios/desktop.json)
+//   # api: down                              the API address is a loopback port nobody serves
+//   # client: --area=global --size 1024x768  more client options
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../integration/ClientProcess.h"
+#include "TestServer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return "";
+    return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
+}
+
+struct Setup {
+    std::string scenario = "tests/scenarios/desktop.json";
+    bool apiDown = false;
+    std::vector<std::string> clientArgs;
+    std::string error;
+};
+
+// The "# key: value" lines before the first step.
+Setup readSetup(const std::string& script) {
+    Setup s;
+    std::istringstream in(script);
+    for (std::string line; std::getline(in, line);) {
+        line = trim(line);
+        if (line.empty()) continue;
+        if (line[0] != '#') break;
+        std::string body = trim(line.substr(1));
+        size_t colon = body.find(':');
+        if (colon == std::string::npos) continue;
+        std::string key = trim(body.substr(0, colon)), value = trim(body.substr(colon + 1));
+        if (key == "scenario") {
+            s.scenario = value;
+        } else if (key == "api") {
+            if (value != "down") s.error = "api: only 'down' is known, not '" + value + "'";
+            s.apiDown = true;
+        } else if (key == "client") {
+            std::istringstream words(value);
+            for (std::string w; words >> w;) s.clientArgs.push_back(w);
+        }
+    }
+    return s;
+}
+
+// Relative screenshot names become files in `shots`; line numbers stay.
+std::string placeShots(const std::string& script, const std::string& shots, std::vector<std::string>& names) {
+    std::istringstream in(script);
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+        std::string t = trim(line);
+        if (t.rfind("screenshot", 0) == 0 && t.size() > 10 && (t[10] == ' ' || t[10] == '\t')) {
+            std::string name = trim(t.substr(10));
+            if (!name.empty() && name[0] != '/') {
+                if (fs::path(name).extension() != ".png") name += ".png";
+                names.push_back(name);
+                line = "screenshot " + shots + name;
+            }
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
+// A loopback port nobody listens on.
+int deadPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: screen_runner SCRIPT OUT_DIR\n";
+        return 2;
+    }
+    const fs::path scriptPath = argv[1];
+    const std::string screen = scriptPath.stem().string();
+    const fs::path outDir = argv[2];
+    std::ifstream f(scriptPath);
+    if (!f) {
+        std::cerr << "cannot read " << scriptPath << "\n";
+        return 2;
+    }
+    std::stringstream ss;
+    ss << f.rdbuf();
+    const std::string script = ss.str();
+
+    Setup setup = readSetup(script);
+    if (!setup.error.empty()) {
+        std::cerr << scriptPath.string() << ": " << setup.error << "\n";
+        return 2;
+    }
+    fs::path scenarioPath = setup.scenario;
+    if (scenarioPath.is_relative()) scenarioPath = fs::path(CLIENT_SOURCE_DIR) / scenarioPath;
+    std::string err;
+    auto scenario = testserver::TestServer::loadScenario(scenarioPath.string(), &err);
+    if (!scenario) {
+        std::cerr << "scenario " << scenarioPath.string() << ": " << err << "\n";
+        return 2;
+    }
+    testserver::TestServer server(std::move(*scenario));
+    if (!server.start()) {
+        std::cerr << "the test server did not start\n";
+        return 1;
+    }
+
+    const std::string dir = itest::makeTempDir(("screen_" + screen).c_str());
+    if (dir.empty()) {
+        std::cerr << "no temporary directory\n";
+        return 1;
+    }
+    const std::string shots = dir + "shots/";
+    fs::create_directories(shots);
+    std::vector<std::string> names;
+    const std::string placed = placeShots(script, shots, names);
+
+    const int port = setup.apiDown ? deadPort() : server.ports().http;
+    std::vector<std::string> args = {"--api-server=http://127.0.0.1:" + std::to_string(port)};
+    args.insert(args.end(), setup.clientArgs.begin(), setup.clientArgs.end());
+    itest::ClientRun run = itest::runClient(dir, placed, args);
+    server.stop();
+
+    bool ok = !run.timedOut && run.exitCode == 0;
+    std::vector<std::string> problems;
+    if (run.timedOut) {
+        problems.push_back("the client did not end in time (a script needs a last 'quit')");
+    } else if (run.exitCode != 0) {
+        problems.push_back("the client exited with " + std::to_string(run.exitCode));
+    }
+    std::error_code ec;
+    fs::create_directories(outDir, ec);
+    for (const std::string& name : names) {
+        const fs::path from = shots + name;
+        if (!fs::exists(from)) {
+            if (ok) problems.push_back("screenshot not written: " + name);
+            ok = false;
+            continue;
+        }
+        const fs::path to = outDir / (screen + "-" + name);
+        fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            problems.push_back("cannot write " + to.string() + ": " + ec.message());
+            ok = false;
+        } else {
+            std::cout << "screenshot " << to.string() << "\n";
+        }
+    }
+    for (const std::string& e : server.errors()) {
+        problems.push_back("test server: " + e);
+        ok = false;
+    }
+    if (!ok) {
+        std::cerr << run.log << "\n";
+        for (const std::string& p : problems) std::cerr << screen << ": " << p << "\n";
+        std::cerr << "kept " << dir << "\n";
+        return 1;
+    }
+    fs::remove_all(dir, ec);
+    std::cout << screen << ": " << names.size() << " screenshots\n";
+    return 0;
+}
