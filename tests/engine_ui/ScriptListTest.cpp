@@ -1,5 +1,5 @@
-// The script driver on real list views: a row is touched by its index, a drag
-// scrolls the list, and a row out of view cannot be touched.
+// The script driver on real widgets: a list row is touched by its index, a drag
+// scrolls the list or moves a slider, and a row out of view cannot be touched.
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +86,19 @@ TEST_F(ScriptListTest, ReusedRowsAreReachedWhileInView) {
     run("touch roomlist 3\n");
     ASSERT_TRUE(driver->failed());
     EXPECT_NE(driver->failures()[0].find("row 3 is out of view"), std::string::npos) << driver->failures()[0];
+}
+
+TEST_F(ScriptListTest, DragMovesASliderFromItsCentre) {
+    WidgetPtr root = show("ui/Sample.ExportJson");
+    auto slider = root->findAs<Slider>("volumeSlider");
+    ASSERT_TRUE(slider);
+    slider->setPercent(10);
+    // The bar is 430 wide: a quarter of it to the right of the centre is 75.
+    run("drag volumeSlider 107.5 0\n");
+    EXPECT_FALSE(driver->failed()) << driver->failures()[0];
+    EXPECT_NEAR(slider->getPercent(), 75, 0.5);
+    run("drag volumeSlider -1000 0\n");
+    EXPECT_FLOAT_EQ(slider->getPercent(), 0);
 }
 
 }  // namespace
