@@ -575,7 +575,8 @@ TEST_F(DesktopScenarioTest, LoginRoadRoomEntryAndAHand) {
     ASSERT_TRUE(msg.waitFor(8));
 
     // Room entry points at the table server.
-    Value enter = post("room/enter", {{"token", token}, {"room_id", "0"}, {"type", "2"}, {"password", ""}});
+    // Room 2001 is the scripted table; the others are live.
+    Value enter = post("room/enter", {{"token", token}, {"room_id", "2001"}, {"type", "2"}, {"password", ""}});
     EXPECT_EQ(enter["ip"], "127.0.0.1");
     EXPECT_EQ(engine::val::intOr(enter, "port", 0), ports_.table);
     int64_t roomId = engine::val::intOr(enter, "room_id", 0);

@@ -1,5 +1,7 @@
 #include "TestServer.h"
 
+#include "LiveTables.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -38,6 +40,8 @@ constexpr size_t kMaxRouteLength = 128;
 constexpr size_t kMaxHttpBody = 1024 * 1024;
 constexpr int kMaxRunDepth = 8;
 constexpr uint16_t kLoginId = 3;
+// What is recorded for tests stops growing here, so a long desktop run stays bounded.
+constexpr size_t kMaxRecords = 100000;
 
 // The server's threads all log; one line at a time.
 std::mutex& logMutex() {
@@ -335,6 +339,8 @@ struct TestServer::Impl {
     std::vector<SocketRecord> socket;
     std::vector<std::string> errors;
     bool quit = false;
+    bool recordsFull = false;
+    std::unique_ptr<LiveTables> live;  // the live tables, when the scenario has them
 
     httplib::Server server;
     std::thread httpThread;
@@ -352,6 +358,7 @@ struct TestServer::Impl {
         std::string out;
         bool loggedIn = false;
         bool closing = false;
+        bool live = false;  // a table connection played by the live tables
         Value vars = Value::object();
     };
     std::map<int, Conn> conns;  // socket thread only
@@ -369,6 +376,14 @@ struct TestServer::Impl {
     std::mutex qmu;  // pending
     std::vector<Pending> pending;
     uint64_t seq = 0;
+
+    // Under mu.
+    bool keepRecord(size_t have) {
+        if (have < kMaxRecords) return true;
+        if (!recordsFull) slog("record full: later requests and messages are not recorded");
+        recordsFull = true;
+        return false;
+    }
 
     void addError(const std::string& e) {
         slog("error: ", e);
@@ -504,7 +519,7 @@ struct TestServer::Impl {
             rec.status = status;
             slog("http ", route, " -> ", status);
             std::lock_guard<std::mutex> lock(mu);
-            http.push_back(rec);
+            if (keepRecord(http.size() + socket.size())) http.push_back(rec);
             cv.notify_all();
         };
 
@@ -529,6 +544,13 @@ struct TestServer::Impl {
             }
         }
 
+        if (live) {
+            if (auto r = live->reply(route, form, ports.table)) {
+                wakeUp();
+                finish(200, *r);
+                return;
+            }
+        }
         const Value* routes = engine::val::field(scenario, "http");
         const Value* entry = routes ? engine::val::field(*routes, route) : nullptr;
         if (!entry) entry = engine::val::field(scenario, "http_default");
@@ -545,6 +567,7 @@ struct TestServer::Impl {
         TemplateContext ctx = context(&form, nullptr, nullptr);
         const Value* reply = engine::val::field(chosen, "reply");
         Value out = reply ? fill(*reply, ctx, "http " + route) : Value::object();
+        if (live) live->amend(route, form, out);
         int status = static_cast<int>(engine::val::intOr(chosen, "status", 200));
         if (status < 100 || status > 599) status = 500;
 
@@ -580,6 +603,7 @@ struct TestServer::Impl {
     void closeConn(int id, Conn& c, const std::string& why) {
         if (c.closing) return;
         c.closing = true;
+        if (c.live) live->closed(id);
         slog(socketName(c.kind), " connection ", id, " closed: ", why);
     }
 
@@ -651,10 +675,14 @@ struct TestServer::Impl {
         slog("received ", socketName(c.kind), " #", id, " id ", msgId);
         {
             std::lock_guard<std::mutex> lock(mu);
-            socket.push_back(SocketRecord{c.kind, id, msgId, decoded.value});
+            if (keepRecord(http.size() + socket.size())) socket.push_back(SocketRecord{c.kind, id, msgId, decoded.value});
             cv.notify_all();
         }
         const Value& body = decoded.value;
+        if (c.live) {
+            live->message(id, msgId, body, Clock::now());
+            return;
+        }
         if (!c.loggedIn) {
             if (msgId != kLoginId) {
                 addError(who + ": first message is " + std::to_string(msgId) + ", not LOGIN");
@@ -674,6 +702,10 @@ struct TestServer::Impl {
                 return;
             }
             c.loggedIn = true;
+            if (live && c.kind == SocketKind::Table && live->login(id, tok->get<std::string>(), Clock::now())) {
+                c.live = true;
+                return;
+            }
             startTimers(id, c);
         }
 
@@ -804,6 +836,13 @@ struct TestServer::Impl {
             auto d = std::chrono::duration_cast<std::chrono::milliseconds>(p.at - now).count();
             ms = std::min<int>(ms, static_cast<int>(std::max<int64_t>(0, d)));
         }
+        if (live) {
+            const auto due = live->nextDue();
+            if (due != Clock::time_point::max()) {
+                auto d = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count();
+                ms = std::min<int>(ms, static_cast<int>(std::clamp<int64_t>(d + 1, 0, 200)));
+            }
+        }
         return ms;
     }
 
@@ -841,6 +880,13 @@ struct TestServer::Impl {
                 if (rev & POLLOUT) flush(ids[i], it->second);
             }
             runDue();
+            if (live) {
+                live->tick(Clock::now());
+                for (auto& m : live->drain()) {
+                    auto it = conns.find(m.conn);
+                    if (it != conns.end() && it->second.live) sendFrame(m.conn, it->second, m.id, m.body);
+                }
+            }
             for (auto it = conns.begin(); it != conns.end();) {
                 if (it->second.closing) {
                     ::close(it->second.fd);
@@ -874,6 +920,8 @@ struct TestServer::Impl {
 
 TestServer::TestServer(Value scenario) : impl_(std::make_unique<Impl>()) {
     impl_->scenario = std::move(scenario);
+    if (const Value* l = engine::val::field(impl_->scenario, "live"); l && l->is_object())
+        impl_->live = std::make_unique<LiveTables>(*l);
 }
 
 TestServer::~TestServer() { stop(); }
@@ -936,6 +984,8 @@ void TestServer::stop() {
     }
     m.running = false;
 }
+
+const LiveTables* TestServer::live() const { return impl_->live.get(); }
 
 bool TestServer::running() const { return impl_->running; }
 Ports TestServer::ports() const { return impl_->ports; }
