@@ -34,7 +34,8 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr const char* kHost = "127.0.0.1";
-constexpr size_t kMaxConnections = 64;
+constexpr size_t kDefaultMaxConnections = 64;  // "max_connections" of the scenario
+constexpr size_t kMaxConnectionsCap = 256;
 constexpr size_t kMaxOutput = 8 * 1024 * 1024;  // unsent bytes per connection
 constexpr size_t kMaxRouteLength = 128;
 constexpr size_t kMaxHttpBody = 1024 * 1024;
@@ -363,6 +364,7 @@ struct TestServer::Impl {
     };
     std::map<int, Conn> conns;  // socket thread only
     int nextConn = 1;
+    size_t maxConnections = kDefaultMaxConnections;
 
     struct Pending {
         Clock::time_point at;
@@ -607,7 +609,7 @@ struct TestServer::Impl {
         slog(socketName(c.kind), " connection ", id, " closed: ", why);
     }
 
-    void sendFrame(int id, Conn& c, uint16_t msgId, const Value& body) {
+    void sendFrame(int id, Conn& c, uint16_t msgId, const Value& body, bool quiet = false) {
         if (c.closing) return;
         std::string bytes = body.is_null() ? std::string() : engine::amf3::encode(body);
         if (bytes.size() > engine::frame::kMaxBody) {
@@ -615,7 +617,7 @@ struct TestServer::Impl {
             return;
         }
         engine::frame::encodeTo(c.out, msgId, bytes);
-        slog("sent ", socketName(c.kind), " #", id, " id ", msgId);
+        if (!quiet) slog("sent ", socketName(c.kind), " #", id, " id ", msgId);
         if (c.out.size() > kMaxOutput) {
             addError(std::string(socketName(c.kind)) + " connection " + std::to_string(id) +
                      ": peer does not read");
@@ -771,7 +773,7 @@ struct TestServer::Impl {
             int fd = ::accept4(listenFd[which], nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd < 0) return;
             SocketKind kind = which == 0 ? SocketKind::Msg : SocketKind::Table;
-            if (conns.size() >= kMaxConnections) {
+            if (conns.size() >= maxConnections) {
                 addError(std::string(socketName(kind)) + ": too many connections, one refused");
                 ::close(fd);
                 continue;
@@ -884,7 +886,8 @@ struct TestServer::Impl {
                 live->tick(Clock::now());
                 for (auto& m : live->drain()) {
                     auto it = conns.find(m.conn);
-                    if (it != conns.end() && it->second.live) sendFrame(m.conn, it->second, m.id, m.body);
+                    // A live table talks all day: its frames are not logged one by one.
+                    if (it != conns.end() && it->second.live) sendFrame(m.conn, it->second, m.id, m.body, true);
                 }
             }
             for (auto it = conns.begin(); it != conns.end();) {
@@ -920,6 +923,8 @@ struct TestServer::Impl {
 
 TestServer::TestServer(Value scenario) : impl_(std::make_unique<Impl>()) {
     impl_->scenario = std::move(scenario);
+    impl_->maxConnections = static_cast<size_t>(std::clamp<int64_t>(
+        engine::val::intOr(impl_->scenario, "max_connections", kDefaultMaxConnections), 1, kMaxConnectionsCap));
     if (const Value* l = engine::val::field(impl_->scenario, "live"); l && l->is_object())
         impl_->live = std::make_unique<LiveTables>(*l);
 }

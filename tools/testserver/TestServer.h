@@ -18,6 +18,8 @@
 //                   handler = [action...] or { "send": [action...], "set":
 //                   { "<var>": v }, "by": "<body field>", "cases": {...} }.
 //   "sequences":    { "<name>": [action...] }.
+//   "max_connections": socket connections open at once (default 64, at most 256);
+//                   one more is refused.
 //   "live":         live tables dealt by the server (LiveTables.h): a table
 //                   LOGIN of a player who entered a live room ("room/enter")
 //                   is played by them; every other table connection follows
