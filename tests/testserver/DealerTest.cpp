@@ -177,7 +177,11 @@ TEST(Dealer, EveryoneFoldsToTheBigBlind) {
         EXPECT_EQ(d.lastWinnings()[2], 100);
         auto got = ids(out);
         EXPECT_EQ(std::count(got.begin(), got.end(), wire::GAME_SHOW_DOWN), 0);
+        ASSERT_GE(out.size(), 2u);
         ASSERT_EQ(out.back().id, wire::GAME_SETTLE);
+        const auto& pools = out[out.size() - 2];
+        ASSERT_EQ(pools.id, wire::BET_POOLS);
+        EXPECT_EQ(pools.body["bet_pools"], engine::Value::array({100}));
         // Only the winner is paid; nobody's cards are shown.
         for (const auto& row : out.back().body["players"]) {
             EXPECT_FALSE(row.contains("private_cards"));

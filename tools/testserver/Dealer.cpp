@@ -425,7 +425,7 @@ void Dealer::endRound() {
         emit(wire::BET_POOLS, withRoom({{"period", endedPeriod}, {"bet_pools", amounts}}));
     }
     if (liveCount() <= 1) {
-        winByFold();
+        winByFold(true);
         return;
     }
     if (street_ == 3) {
@@ -479,9 +479,14 @@ void Dealer::sendRoundStart() {
                                               {"blind_times", 1}}));
 }
 
-void Dealer::winByFold() {
+void Dealer::winByFold(bool poolsSent) {
     refundUncalled();
     const auto ps = pots(true);
+    if (building() && !poolsSent) {
+        Value amounts = Value::array();
+        for (const auto& p : ps) amounts.push_back(p.amount);
+        emit(wire::BET_POOLS, withRoom({{"period", period()}, {"bet_pools", amounts}}));
+    }
     std::vector<std::vector<int64_t>> perPot(seats_.size(), std::vector<int64_t>(ps.size(), 0));
     const int winner = nextSeat(-1, inHandLive);
     for (size_t p = 0; p < ps.size(); ++p)

@@ -24,6 +24,11 @@
 //   player to act and the time he has left.
 // - The turn timer checks when checking is free and folds otherwise.
 //
+// The button moves to the next seat dealt in and the blinds follow it (no dead
+// button); a player who sits down plays from the next hand without posting.
+// BET_POOLS comes whenever bets are collected, also when a hand is won
+// without a showdown, and always before GAME_SETTLE.
+//
 // The deck is dealt without burn cards: two cards to each player of the hand,
 // beginning with the small blind's seat (the button heads-up) and going round
 // the table, then the five board cards in order.
@@ -198,7 +203,7 @@ private:
     void endRound();
     void startRound();
     void showdown();
-    void winByFold();
+    void winByFold(bool poolsSent = false);
     void finishHand(const std::vector<std::vector<int64_t>>& perPot, bool shown);
     void sendTurn();
     void sendRoundStart();
