@@ -139,3 +139,25 @@ TEST_F(LiveTablesTest, RobotsPlayAndThePlayerRecordFollowsTheTable) {
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(live.totalChips(), total);
 }
+
+TEST(LiveTablesQuickStart, PicksTheBusiestTableThePlayerCanAfford) {
+    Value s{{"players", Value::array({{{"token", "tk"}, {"player_id", 1}, {"chips", 5000}}})},
+            {"rooms", Value::array({{{"room_id", 1}, {"rule_id", 101}, {"seats", 9}, {"small_blind", 10},
+                                     {"min_buyin", 400}, {"max_buyin", 2000}, {"robots", 1}},
+                                    {{"room_id", 2}, {"rule_id", 102}, {"seats", 6}, {"small_blind", 25},
+                                     {"min_buyin", 10000}, {"max_buyin", 50000}, {"robots", 3}},
+                                    {{"room_id", 3}, {"rule_id", 201}, {"seats", 9}, {"small_blind", 50},
+                                     {"min_buyin", 400}, {"max_buyin", 2000}, {"robots", 1}}})}};
+    LiveTables live(s);
+    live.tick(LiveTables::Clock::time_point() + std::chrono::hours(1));
+    auto enter = live.reply("room/enter", Value{{"token", "tk"}, {"room_id", "0"}}, 1);
+    ASSERT_TRUE(enter);
+    // Room 2 is busier but its buy-in is beyond him; 1 and 3 tie and 1 has the lower blinds.
+    EXPECT_EQ((*enter)["room_id"], 1);
+    // Entering another live room leaves the first.
+    auto other = live.reply("room/enter", Value{{"token", "tk"}, {"room_id", "3"}}, 1);
+    ASSERT_TRUE(other);
+    EXPECT_EQ((*other)["room_id"], 3);
+    Value room = *live.reply("room", Value{{"token", "tk"}, {"room_id", "1"}}, 1);
+    for (const auto& row : room["players"]) EXPECT_NE(row["player_id"], 1);
+}

@@ -15,7 +15,8 @@ constexpr size_t kDefaultMaxTables = 16;
 constexpr size_t kMaxTablesCap = 64;
 constexpr size_t kMaxPlayers = 64;
 constexpr int kTimeOutsToSitOut = 2;
-constexpr int64_t kRobotBank = 1000000000;
+// What each robot may buy in with over a session; a robot that has spent it sits no more.
+constexpr int64_t kRobotBank = 5000000;
 constexpr int64_t kRobotIdBase = 900000;
 const char* const kRobotNames[] = {"Andi", "Dewi", "Rina", "Joko", "Agus", "Lina", "Tono", "Maya", "Eko", "Putri"};
 
@@ -315,11 +316,17 @@ std::optional<Value> LiveTables::reply(const std::string& route, const Value& fo
         if (!p) return std::nullopt;
         int64_t roomId = val::intOr(form, "room_id", 0);
         if (roomId == 0) {
-            // Quick start: the busiest live table with a free seat.
+            // Quick start: the busiest live table with a free seat whose
+            // buy-in he can afford, the lower stakes on a tie.
             const Table* best = nullptr;
-            for (const auto& t : tables_)
-                if (t->dealer.freeSeat() && (!best || t->dealer.seatedCount() > best->dealer.seatedCount()))
+            for (const auto& t : tables_) {
+                const Dealer& d = t->dealer;
+                if (!d.freeSeat() || d.minBuyIn() > p->chips) continue;
+                if (!best || d.seatedCount() > best->dealer.seatedCount() ||
+                    (d.seatedCount() == best->dealer.seatedCount() &&
+                     d.config().smallBlind < best->dealer.config().smallBlind))
                     best = t.get();
+            }
             if (best) roomId = best->dealer.config().roomId;
         }
         Table* t = tableOf(roomId);
