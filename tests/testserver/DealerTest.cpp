@@ -450,3 +450,45 @@ TEST(Dealer, ChipsAreConservedOverManyRobotHands) {
         }
     }
 }
+
+TEST(Dealer, AutoBuyInSitsTheBustedPlayerAgainWhileHisChipsLast) {
+    Dealer d(config(2), 1);
+    int64_t bank = 1500;
+    d.setRebuy([&](int64_t player, int64_t amount) -> int64_t {
+        EXPECT_EQ(player, 100);
+        if (bank < amount) return 0;
+        bank -= amount;
+        return amount;
+    });
+    ASSERT_EQ(d.sit(0, 100, 1000, 1000), Dealer::SitResult::Ok);
+    ASSERT_EQ(d.sit(1, 101, 50000), Dealer::SitResult::Ok);
+    std::vector<Outgoing> out;
+    d.setOutbox(&out);
+    auto bust = [&](std::span<const int> deck) {
+        ASSERT_TRUE(d.startHand(deck));
+        while (d.phase() == Dealer::Phase::Betting) {
+            const Legal l = d.legal();
+            if (l.canRaise) ASSERT_TRUE(d.act(d.toActPlayer(), Move::Raise, l.maxRaiseTo));
+            else ASSERT_TRUE(d.act(d.toActPlayer(), Move::Call));
+        }
+    };
+    // Seat 0 holds kings against aces: he busts and buys in again.
+    out.clear();
+    bust(firstHandDeck({KK, AA}, kDryBoard));
+    EXPECT_EQ(d.seat(0).player, 100);
+    EXPECT_EQ(d.seat(0).stack, 1000);
+    EXPECT_EQ(bank, 500);
+    ASSERT_EQ(out.back().id, wire::SAT_DOWN);
+    EXPECT_EQ(out.back().body["chips"], 1000);
+    // The button has moved to seat 1: he now gets the second two cards.
+    out.clear();
+    const std::vector<int> deck = [] {
+        std::vector<int> v{AA[0], AA[1], KK[0], KK[1]};
+        v.insert(v.end(), kDryBoard.begin(), kDryBoard.end());
+        return v;
+    }();
+    bust(deck);
+    EXPECT_EQ(d.seat(0).player, 0) << "not enough left: he stands up";
+    EXPECT_EQ(bank, 500);
+    EXPECT_EQ(out.back().id, wire::STANDED_UP);
+}

@@ -73,7 +73,7 @@ std::optional<int> Dealer::freeSeat() const {
     return std::nullopt;
 }
 
-Dealer::SitResult Dealer::sit(int seat, int64_t player, int64_t chips) {
+Dealer::SitResult Dealer::sit(int seat, int64_t player, int64_t chips, int64_t autoBuyIn) {
     if (seat < 0 || seat >= cfg_.seats) return SitResult::BadSeat;
     if (player == 0 || seatOf(player) >= 0) return SitResult::AlreadySeated;
     Seat& s = seats_[static_cast<size_t>(seat)];
@@ -83,6 +83,7 @@ Dealer::SitResult Dealer::sit(int seat, int64_t player, int64_t chips) {
     s = Seat{};
     s.player = player;
     s.stack = chips;
+    s.autoBuyIn = std::clamp<int64_t>(autoBuyIn, 0, maxBuyIn());
     if (building())
         emit(wire::SAT_DOWN, withRoom({{"seat", seat}, {"player_id", player}, {"chips", chips}}));
     return SitResult::Ok;
@@ -177,10 +178,11 @@ bool Dealer::startHand(std::span<const int> deck) {
 
     int players = 0;
     for (auto& s : seats_) {
-        const int64_t player = s.player, stack = s.stack;
+        const int64_t player = s.player, stack = s.stack, autoBuyIn = s.autoBuyIn;
         s = Seat{};
         s.player = player;
         s.stack = stack;
+        s.autoBuyIn = autoBuyIn;
         s.inHand = occupiedWithChips(s);
         if (s.inHand) {
             s.lastAction = wire::kWaitBet;
@@ -554,15 +556,22 @@ void Dealer::finishHand(const std::vector<std::vector<int64_t>>& perPot, bool sh
     phase_ = Phase::Waiting;
     toAct_ = -1;
     currentBet_ = 0;
-    // The busted leave their seat.
-    for (auto& s : seats_) {
-        if (s.player != 0 && s.stack == 0) {
-            const int64_t p = s.player;
-            s.player = 0;
-            s.inHand = false;
-            leavers_.push_back({p, 0});
-            if (building()) emit(wire::STANDED_UP, withRoom({{"player_id", p}}));
+    // The busted buy in again when they asked for it, else leave their seat.
+    for (size_t i = 0; i < seats_.size(); ++i) {
+        Seat& s = seats_[i];
+        if (s.player == 0 || s.stack > 0) continue;
+        if (s.autoBuyIn >= minBuyIn() && rebuy_ && rebuy_(s.player, s.autoBuyIn) == s.autoBuyIn) {
+            s.stack = s.autoBuyIn;
+            if (building())
+                emit(wire::SAT_DOWN,
+                     withRoom({{"seat", static_cast<int>(i)}, {"player_id", s.player}, {"chips", s.stack}}));
+            continue;
         }
+        const int64_t p = s.player;
+        s.player = 0;
+        s.inHand = false;
+        leavers_.push_back({p, 0});
+        if (building()) emit(wire::STANDED_UP, withRoom({{"player_id", p}}));
     }
 }
 

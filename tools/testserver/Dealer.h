@@ -34,6 +34,7 @@
 // the table, then the five board cards in order.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -123,6 +124,7 @@ public:
         bool mayRaise = false;
         int lastAction = wire::kWaitNext;
         std::array<int, 2> cards{-1, -1};
+        int64_t autoBuyIn = 0;
     };
 
     Dealer(TableConfig config, uint64_t seed);
@@ -135,8 +137,13 @@ public:
     int64_t minBuyIn() const;
     int64_t maxBuyIn() const;
 
-    // Sits a player down; he plays from the next hand. Sends SAT_DOWN.
-    SitResult sit(int seat, int64_t player, int64_t chips);
+    // Sits a player down; he plays from the next hand. Sends SAT_DOWN. With
+    // `autoBuyIn` he buys in again with that much when he busts, through the
+    // rebuy hook (SAT_DOWN again, with the new stack), instead of standing up.
+    SitResult sit(int seat, int64_t player, int64_t chips, int64_t autoBuyIn = 0);
+    // Takes `amount` from the player's own chips and gives it, or 0 when he has
+    // not that much (he then stands up).
+    void setRebuy(std::function<int64_t(int64_t player, int64_t amount)> hook) { rebuy_ = std::move(hook); }
     // The player leaves his seat, folding first when he is in the hand. Sends
     // FOLDED (when in the hand) and STANDED_UP. The stack he takes away, or
     // nullopt when he has no seat.
@@ -227,6 +234,7 @@ private:
     uint64_t turns_ = 0;
     std::vector<int64_t> lastWin_;
     std::vector<std::pair<int64_t, int64_t>> leavers_;
+    std::function<int64_t(int64_t, int64_t)> rebuy_;
 };
 
 }  // namespace testserver

@@ -109,6 +109,13 @@ LiveTables::LiveTables(const Value& section) : rng_(static_cast<uint64_t>(val::i
         t->robots = static_cast<int>(std::clamp<int64_t>(val::intOr(r, "robots", 0), 0, c.seats - 1));
         t->listType = val::intOr(r, "list_type", -1);
         t->dealer.setOutbox(&t->out);
+        // Called with the lock held, from inside the table's own moves.
+        t->dealer.setRebuy([this](int64_t player, int64_t amount) -> int64_t {
+            Person* p = personById(player);
+            if (!p || p->chips < amount) return 0;
+            p->chips -= amount;
+            return amount;
+        });
         const size_t index = tables_.size();
         for (int k = 0; k < t->robots; ++k) {
             auto robot = std::make_unique<Person>();
@@ -444,7 +451,10 @@ void LiveTables::message(int conn, uint16_t id, const Value& body, Clock::time_p
                 ok = false;
                 break;
             }
-            ok = d.sit(static_cast<int>(std::clamp<int64_t>(seat, -1, 99)), p->id, chips) == Dealer::SitResult::Ok;
+            const int64_t autoBuyIn =
+                val::truthy(body, "is_auto_buyin") ? val::intOr(body, "auto_buyin_amount", chips) : 0;
+            ok = d.sit(static_cast<int>(std::clamp<int64_t>(seat, -1, 99)), p->id, chips, autoBuyIn) ==
+                 Dealer::SitResult::Ok;
             if (ok) {
                 p->chips -= chips;
                 p->timeOuts = 0;
