@@ -161,3 +161,17 @@ TEST(LiveTablesQuickStart, PicksTheBusiestTableThePlayerCanAfford) {
     Value room = *live.reply("room", Value{{"token", "tk"}, {"room_id", "1"}}, 1);
     for (const auto& row : room["players"]) EXPECT_NE(row["player_id"], 1);
 }
+
+TEST_F(LiveTablesTest, ARefusedMoveIsAnsweredWithTheTable) {
+    ASSERT_TRUE(live.reply("room/enter", Value{{"token", "tk"}, {"room_id", "77"}}, 1));
+    ASSERT_TRUE(live.login(5, "tk", now));
+    live.drain();
+    // Not seated: a fold, a stand-up and a tip change nothing and bring the snapshot.
+    for (uint16_t id : {wire::FOLD, wire::STAND_UP, uint16_t{285}}) {
+        live.message(5, id, Value(), now);
+        auto out = live.drain();
+        ASSERT_EQ(count(out, wire::TABLE_INFO, 5), 1u) << id;
+        EXPECT_EQ(count(out, wire::FOLDED) + count(out, wire::STANDED_UP), 0u) << id;
+    }
+    EXPECT_EQ(live.chipsOf(1), 5000);
+}

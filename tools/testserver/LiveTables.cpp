@@ -420,18 +420,23 @@ bool LiveTables::login(int conn, const std::string& token, Clock::time_point now
     const int64_t room = t->dealer.config().roomId;
     t->out.push_back(Outgoing{wire::ENTERED_ROOM, 0, Value{{"room_id", room}, {"player_id", p->id}}});
     route(*t, t->out);
-    std::vector<int64_t> spectators;
-    for (const auto& q : people_)
-        if (!q->robot && q->room == room && t->dealer.seatOf(q->id) < 0) spectators.push_back(q->id);
-    int countDown = 0;
-    if (t->dealer.phase() == Dealer::Phase::Betting && t->turn == t->dealer.turnSerial()) {
-        const auto left = std::chrono::duration_cast<std::chrono::seconds>(t->turnStart +
-                                                                           seconds(t->dealer.config().turnSeconds) - now);
-        countDown = static_cast<int>(std::clamp<int64_t>(left.count(), 0, t->dealer.config().turnSeconds));
-    }
-    queue_.push_back(Send{conn, wire::TABLE_INFO, t->dealer.tableInfo(p->id, countDown, spectators)});
+    queue_.push_back(Send{conn, wire::TABLE_INFO, snapshot(*t, *p, now)});
     runTable(*t, now);
     return true;
+}
+
+Value LiveTables::snapshot(const Table& t, const Person& p, Clock::time_point now) const {
+    const int64_t room = t.dealer.config().roomId;
+    std::vector<int64_t> spectators;
+    for (const auto& q : people_)
+        if (!q->robot && q->room == room && t.dealer.seatOf(q->id) < 0) spectators.push_back(q->id);
+    int countDown = 0;
+    if (t.dealer.phase() == Dealer::Phase::Betting && t.turn == t.dealer.turnSerial()) {
+        const auto left = std::chrono::duration_cast<std::chrono::seconds>(
+            t.turnStart + seconds(t.dealer.config().turnSeconds) - now);
+        countDown = static_cast<int>(std::clamp<int64_t>(left.count(), 0, t.dealer.config().turnSeconds));
+    }
+    return t.dealer.tableInfo(p.id, countDown, spectators);
 }
 
 void LiveTables::message(int conn, uint16_t id, const Value& body, Clock::time_point now) {
@@ -462,7 +467,8 @@ void LiveTables::message(int conn, uint16_t id, const Value& body, Clock::time_p
             break;
         }
         case wire::STAND_UP:
-            standUp(*t, *p);
+            ok = d.seatOf(p->id) >= 0;
+            if (ok) standUp(*t, *p);
             break;
         case wire::FOLD:
             ok = d.act(p->id, Move::Fold);
@@ -483,10 +489,17 @@ void LiveTables::message(int conn, uint16_t id, const Value& body, Clock::time_p
                                             {"message", val::textOr(body, "message").substr(0, 512)}}});
             break;
         default:
+            ok = false;  // nothing a live table does (tips, tournament re-buys)
             break;
     }
-    if (!ok) llog("player ", p->id, ": message ", id, " refused (not his turn, not legal, or not enough chips)");
-    else if (id >= wire::FOLD && id <= wire::RAISE) p->timeOuts = 0;
+    if (!ok) {
+        // The table as it stands answers a refused move, so the client shows
+        // the truth again and its reply watchdog is satisfied.
+        llog("player ", p->id, ": message ", id, " refused (not his turn, not legal, or not enough chips)");
+        queue_.push_back(Send{conn, wire::TABLE_INFO, snapshot(*t, *p, now)});
+    } else if (id >= wire::FOLD && id <= wire::RAISE) {
+        p->timeOuts = 0;
+    }
     afterChange(*t, now);
 }
 

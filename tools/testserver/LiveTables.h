@@ -90,6 +90,7 @@ private:
     void fillRobots(Table& t);
     void runTable(Table& t, Clock::time_point now);
     engine::Value playerRow(const Person& p, int64_t roomId) const;
+    engine::Value snapshot(const Table& t, const Person& p, Clock::time_point now) const;
 
     mutable std::mutex mu_;
     double robotMin_ = 1, robotMax_ = 2, settleSeconds_ = 3, waitSeconds_ = 2;
