@@ -755,3 +755,23 @@ TEST_F(DesktopScenarioTest, QuickStartSitsAtALiveTable) {
               100000 - buyIn);
     EXPECT_TRUE(server_->errors().empty()) << server_->record()["errors"].dump();
 }
+
+// The scenario bounds how many socket connections are open at once.
+TEST(TestServerLimits, ConnectionsBeyondTheLimitAreRefused) {
+    TestServer server(Value{{"max_connections", 2}, {"table", {{"on", {{"3", Value::array({{{"id", 512}}})}}}}}});
+    ASSERT_TRUE(server.start());
+    std::optional<FrameClient> a;
+    a.emplace(server.ports().table);
+    FrameClient b(server.ports().msg);
+    a->send(3, Value{{"token", "t"}});
+    ASSERT_TRUE(a->waitFor(512));
+    FrameClient c(server.ports().table);
+    EXPECT_TRUE(c.closedByServer());
+    // One closes; a new one is taken again.
+    a.reset();
+    std::this_thread::sleep_for(200ms);
+    FrameClient d(server.ports().table);
+    d.send(3, Value{{"token", "t"}});
+    EXPECT_TRUE(d.waitFor(512));
+    EXPECT_FALSE(server.errors().empty()) << "the refusal is reported";
+}
