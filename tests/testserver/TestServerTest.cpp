@@ -575,7 +575,8 @@ TEST_F(DesktopScenarioTest, LoginRoadRoomEntryAndAHand) {
     ASSERT_TRUE(msg.waitFor(8));
 
     // Room entry points at the table server.
-    Value enter = post("room/enter", {{"token", token}, {"room_id", "0"}, {"type", "2"}, {"password", ""}});
+    // Room 2001 is the scripted table; the others are live.
+    Value enter = post("room/enter", {{"token", token}, {"room_id", "2001"}, {"type", "2"}, {"password", ""}});
     EXPECT_EQ(enter["ip"], "127.0.0.1");
     EXPECT_EQ(engine::val::intOr(enter, "port", 0), ports_.table);
     int64_t roomId = engine::val::intOr(enter, "room_id", 0);
@@ -702,3 +703,75 @@ TEST(TestServerProgram, PrintsPortsAndEndsWhenTold) {
 }
 
 }  // namespace
+
+// The desktop scenario's ring rooms are live: quick start lands at one, the
+// room list shows their occupancy and the balance follows the buy-in.
+TEST_F(DesktopScenarioTest, QuickStartSitsAtALiveTable) {
+    const std::string token = "tk-desktop-10001";
+    Value rooms = post("rooms", {{"token", token}, {"type", "1"}});
+    ASSERT_EQ(rooms["list"].size(), scenario_["live"]["rooms"].size());
+    for (const auto& row : rooms["list"]) EXPECT_TRUE(row["on_seat"].is_number()) << row.dump();
+
+    Value enter = post("room/enter", {{"token", token}, {"room_id", "0"}, {"type", "1"}, {"password", ""}});
+    const int64_t roomId = engine::val::intOr(enter, "room_id", 0);
+    ASSERT_NE(roomId, 2001);
+    Value room;
+    for (const auto& r : scenario_["live"]["rooms"])
+        if (r["room_id"] == roomId) room = r;
+    ASSERT_TRUE(room.is_object()) << enter.dump();
+    EXPECT_EQ(enter["rule_id"], room["rule_id"]);
+    EXPECT_EQ(engine::val::intOr(enter, "port", 0), ports_.table);
+
+    FrameClient table(ports_.table);
+    table.send(3, Value{{"token", token}});
+    auto entered = table.waitFor(261);
+    ASSERT_TRUE(entered);
+    EXPECT_EQ(entered->body["room_id"], roomId);
+    auto info = table.waitFor(512);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->body["rule_id"], room["rule_id"]);
+    std::vector<bool> taken(static_cast<size_t>(room["seats"].get<int>()), false);
+    for (const auto& p : info->body["players"]) taken[p["seat"].get<size_t>()] = true;
+    const auto free = std::find(taken.begin(), taken.end(), false) - taken.begin();
+    ASSERT_LT(free, static_cast<long>(taken.size()));
+
+    const int64_t buyIn = room["min_buyin"].get<int64_t>();
+    table.send(264, Value{{"seat", free}, {"chips", buyIn}, {"is_auto_buyin", false}, {"auto_buyin_amount", buyIn}});
+    auto sat = table.waitFor(265);
+    ASSERT_TRUE(sat);
+    EXPECT_EQ(sat->body["player_id"], 10001);
+    Value player = post("player", {{"token", token}, {"player_id", "10001"}});
+    EXPECT_EQ(engine::val::intOr(player, "chips", 0), 100000 - buyIn);
+    Value after = post("rooms", {{"token", token}, {"type", "1"}});
+    for (const auto& row : after["list"])
+        if (row["room_id"] == roomId) {
+            EXPECT_GE(row["on_seat"].get<int>(), 2);
+        }
+
+    // Leaving gives the stack back and ends the visit.
+    post("room/exit", {{"token", token}});
+    EXPECT_TRUE(table.waitFor(65039, 5000ms));
+    EXPECT_GE(engine::val::intOr(post("player", {{"token", token}, {"player_id", "10001"}}), "chips", 0),
+              100000 - buyIn);
+    EXPECT_TRUE(server_->errors().empty()) << server_->record()["errors"].dump();
+}
+
+// The scenario bounds how many socket connections are open at once.
+TEST(TestServerLimits, ConnectionsBeyondTheLimitAreRefused) {
+    TestServer server(Value{{"max_connections", 2}, {"table", {{"on", {{"3", Value::array({{{"id", 512}}})}}}}}});
+    ASSERT_TRUE(server.start());
+    std::optional<FrameClient> a;
+    a.emplace(server.ports().table);
+    FrameClient b(server.ports().msg);
+    a->send(3, Value{{"token", "t"}});
+    ASSERT_TRUE(a->waitFor(512));
+    FrameClient c(server.ports().table);
+    EXPECT_TRUE(c.closedByServer());
+    // One closes; a new one is taken again.
+    a.reset();
+    std::this_thread::sleep_for(200ms);
+    FrameClient d(server.ports().table);
+    d.send(3, Value{{"token", "t"}});
+    EXPECT_TRUE(d.waitFor(512));
+    EXPECT_FALSE(server.errors().empty()) << "the refusal is reported";
+}

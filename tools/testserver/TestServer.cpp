@@ -1,5 +1,7 @@
 #include "TestServer.h"
 
+#include "LiveTables.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -32,12 +34,15 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr const char* kHost = "127.0.0.1";
-constexpr size_t kMaxConnections = 64;
+constexpr size_t kDefaultMaxConnections = 64;  // "max_connections" of the scenario
+constexpr size_t kMaxConnectionsCap = 256;
 constexpr size_t kMaxOutput = 8 * 1024 * 1024;  // unsent bytes per connection
 constexpr size_t kMaxRouteLength = 128;
 constexpr size_t kMaxHttpBody = 1024 * 1024;
 constexpr int kMaxRunDepth = 8;
 constexpr uint16_t kLoginId = 3;
+// What is recorded for tests stops growing here, so a long desktop run stays bounded.
+constexpr size_t kMaxRecords = 100000;
 
 // The server's threads all log; one line at a time.
 std::mutex& logMutex() {
@@ -335,6 +340,8 @@ struct TestServer::Impl {
     std::vector<SocketRecord> socket;
     std::vector<std::string> errors;
     bool quit = false;
+    bool recordsFull = false;
+    std::unique_ptr<LiveTables> live;  // the live tables, when the scenario has them
 
     httplib::Server server;
     std::thread httpThread;
@@ -352,10 +359,12 @@ struct TestServer::Impl {
         std::string out;
         bool loggedIn = false;
         bool closing = false;
+        bool live = false;  // a table connection played by the live tables
         Value vars = Value::object();
     };
     std::map<int, Conn> conns;  // socket thread only
     int nextConn = 1;
+    size_t maxConnections = kDefaultMaxConnections;
 
     struct Pending {
         Clock::time_point at;
@@ -369,6 +378,14 @@ struct TestServer::Impl {
     std::mutex qmu;  // pending
     std::vector<Pending> pending;
     uint64_t seq = 0;
+
+    // Under mu.
+    bool keepRecord(size_t have) {
+        if (have < kMaxRecords) return true;
+        if (!recordsFull) slog("record full: later requests and messages are not recorded");
+        recordsFull = true;
+        return false;
+    }
 
     void addError(const std::string& e) {
         slog("error: ", e);
@@ -504,7 +521,7 @@ struct TestServer::Impl {
             rec.status = status;
             slog("http ", route, " -> ", status);
             std::lock_guard<std::mutex> lock(mu);
-            http.push_back(rec);
+            if (keepRecord(http.size() + socket.size())) http.push_back(rec);
             cv.notify_all();
         };
 
@@ -529,6 +546,13 @@ struct TestServer::Impl {
             }
         }
 
+        if (live) {
+            if (auto r = live->reply(route, form, ports.table)) {
+                wakeUp();
+                finish(200, *r);
+                return;
+            }
+        }
         const Value* routes = engine::val::field(scenario, "http");
         const Value* entry = routes ? engine::val::field(*routes, route) : nullptr;
         if (!entry) entry = engine::val::field(scenario, "http_default");
@@ -545,6 +569,7 @@ struct TestServer::Impl {
         TemplateContext ctx = context(&form, nullptr, nullptr);
         const Value* reply = engine::val::field(chosen, "reply");
         Value out = reply ? fill(*reply, ctx, "http " + route) : Value::object();
+        if (live) live->amend(route, form, out);
         int status = static_cast<int>(engine::val::intOr(chosen, "status", 200));
         if (status < 100 || status > 599) status = 500;
 
@@ -580,10 +605,11 @@ struct TestServer::Impl {
     void closeConn(int id, Conn& c, const std::string& why) {
         if (c.closing) return;
         c.closing = true;
+        if (c.live) live->closed(id);
         slog(socketName(c.kind), " connection ", id, " closed: ", why);
     }
 
-    void sendFrame(int id, Conn& c, uint16_t msgId, const Value& body) {
+    void sendFrame(int id, Conn& c, uint16_t msgId, const Value& body, bool quiet = false) {
         if (c.closing) return;
         std::string bytes = body.is_null() ? std::string() : engine::amf3::encode(body);
         if (bytes.size() > engine::frame::kMaxBody) {
@@ -591,7 +617,7 @@ struct TestServer::Impl {
             return;
         }
         engine::frame::encodeTo(c.out, msgId, bytes);
-        slog("sent ", socketName(c.kind), " #", id, " id ", msgId);
+        if (!quiet) slog("sent ", socketName(c.kind), " #", id, " id ", msgId);
         if (c.out.size() > kMaxOutput) {
             addError(std::string(socketName(c.kind)) + " connection " + std::to_string(id) +
                      ": peer does not read");
@@ -651,10 +677,14 @@ struct TestServer::Impl {
         slog("received ", socketName(c.kind), " #", id, " id ", msgId);
         {
             std::lock_guard<std::mutex> lock(mu);
-            socket.push_back(SocketRecord{c.kind, id, msgId, decoded.value});
+            if (keepRecord(http.size() + socket.size())) socket.push_back(SocketRecord{c.kind, id, msgId, decoded.value});
             cv.notify_all();
         }
         const Value& body = decoded.value;
+        if (c.live) {
+            live->message(id, msgId, body, Clock::now());
+            return;
+        }
         if (!c.loggedIn) {
             if (msgId != kLoginId) {
                 addError(who + ": first message is " + std::to_string(msgId) + ", not LOGIN");
@@ -674,6 +704,10 @@ struct TestServer::Impl {
                 return;
             }
             c.loggedIn = true;
+            if (live && c.kind == SocketKind::Table && live->login(id, tok->get<std::string>(), Clock::now())) {
+                c.live = true;
+                return;
+            }
             startTimers(id, c);
         }
 
@@ -739,7 +773,7 @@ struct TestServer::Impl {
             int fd = ::accept4(listenFd[which], nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd < 0) return;
             SocketKind kind = which == 0 ? SocketKind::Msg : SocketKind::Table;
-            if (conns.size() >= kMaxConnections) {
+            if (conns.size() >= maxConnections) {
                 addError(std::string(socketName(kind)) + ": too many connections, one refused");
                 ::close(fd);
                 continue;
@@ -804,6 +838,13 @@ struct TestServer::Impl {
             auto d = std::chrono::duration_cast<std::chrono::milliseconds>(p.at - now).count();
             ms = std::min<int>(ms, static_cast<int>(std::max<int64_t>(0, d)));
         }
+        if (live) {
+            const auto due = live->nextDue();
+            if (due != Clock::time_point::max()) {
+                auto d = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count();
+                ms = std::min<int>(ms, static_cast<int>(std::clamp<int64_t>(d + 1, 0, 200)));
+            }
+        }
         return ms;
     }
 
@@ -841,6 +882,14 @@ struct TestServer::Impl {
                 if (rev & POLLOUT) flush(ids[i], it->second);
             }
             runDue();
+            if (live) {
+                live->tick(Clock::now());
+                for (auto& m : live->drain()) {
+                    auto it = conns.find(m.conn);
+                    // A live table talks all day: its frames are not logged one by one.
+                    if (it != conns.end() && it->second.live) sendFrame(m.conn, it->second, m.id, m.body, true);
+                }
+            }
             for (auto it = conns.begin(); it != conns.end();) {
                 if (it->second.closing) {
                     ::close(it->second.fd);
@@ -874,6 +923,10 @@ struct TestServer::Impl {
 
 TestServer::TestServer(Value scenario) : impl_(std::make_unique<Impl>()) {
     impl_->scenario = std::move(scenario);
+    impl_->maxConnections = static_cast<size_t>(std::clamp<int64_t>(
+        engine::val::intOr(impl_->scenario, "max_connections", kDefaultMaxConnections), 1, kMaxConnectionsCap));
+    if (const Value* l = engine::val::field(impl_->scenario, "live"); l && l->is_object())
+        impl_->live = std::make_unique<LiveTables>(*l);
 }
 
 TestServer::~TestServer() { stop(); }
@@ -936,6 +989,8 @@ void TestServer::stop() {
     }
     m.running = false;
 }
+
+const LiveTables* TestServer::live() const { return impl_->live.get(); }
 
 bool TestServer::running() const { return impl_->running; }
 Ports TestServer::ports() const { return impl_->ports; }

@@ -18,6 +18,14 @@
 //                   handler = [action...] or { "send": [action...], "set":
 //                   { "<var>": v }, "by": "<body field>", "cases": {...} }.
 //   "sequences":    { "<name>": [action...] }.
+//   "max_connections": socket connections open at once (default 64, at most 256);
+//                   one more is refused.
+//   "live":         live tables dealt by the server (LiveTables.h): a table
+//                   LOGIN of a player who entered a live room ("room/enter")
+//                   is played by them; every other table connection follows
+//                   the scripted "table" section. They also answer "room/enter",
+//                   "room", "otherplayer" and "room/exit" for their rooms and
+//                   correct the chips of "player" and the rows of "rooms".
 // An action is { "id": n, "body": v, "delay": s, "to": "msg"|"table" } (sent
 // `delay` seconds after the previous action of the same list; without "to" to
 // the connection that triggered it, with "to" to every logged-in connection of
@@ -45,6 +53,8 @@
 #include "engine/base/Value.h"
 
 namespace testserver {
+
+class LiveTables;
 
 enum class SocketKind { Msg, Table };
 const char* socketName(SocketKind kind);
@@ -103,6 +113,9 @@ public:
     // A peer asked the server to end (/__quit). The owner decides when to stop().
     bool quitRequested() const;
     bool waitForQuit(std::chrono::milliseconds timeout) const;
+
+    // The live tables, when the scenario has them.
+    const LiveTables* live() const;
 
     struct Impl;
 

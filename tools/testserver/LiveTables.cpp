@@ -1,0 +1,536 @@
+#include "LiveTables.h"
+
+#include <algorithm>
+
+#include "Robot.h"
+#include "engine/base/Log.h"
+
+namespace testserver {
+
+using engine::Value;
+namespace val = engine::val;
+
+namespace {
+constexpr size_t kDefaultMaxTables = 16;
+constexpr size_t kMaxTablesCap = 64;
+constexpr size_t kMaxPlayers = 64;
+constexpr int kTimeOutsToSitOut = 2;
+// What each robot may buy in with over a session; a robot that has spent it sits no more.
+constexpr int64_t kRobotBank = 5000000;
+constexpr int64_t kRobotIdBase = 900000;
+const char* const kRobotNames[] = {"Andi", "Dewi", "Rina", "Joko", "Agus", "Lina", "Tono", "Maya", "Eko", "Putri"};
+
+LiveTables::Clock::duration seconds(double s) {
+    return std::chrono::duration_cast<LiveTables::Clock::duration>(std::chrono::duration<double>(std::max(0.0, s)));
+}
+
+template <typename... A>
+void llog(const A&... parts) {
+    engine::log("[testserver live] ", parts...);
+}
+}  // namespace
+
+struct LiveTables::Person {
+    int64_t id = 0;
+    std::string token;
+    std::string name;
+    int64_t chips = 0;
+    bool robot = false;
+    int64_t room = 0;  // the live room he is in or entering
+    int conn = 0;
+    int timeOuts = 0;
+};
+
+struct LiveTables::Table {
+    enum class Stage { Idle, Playing, Settled, Waited };
+    Table(TableConfig c, uint64_t seed) : dealer(c, seed) {}
+    Dealer dealer;
+    std::string name;
+    int robots = 0;
+    int64_t listType = -1;
+    std::vector<Outgoing> out;
+    Stage stage = Stage::Idle;
+    Clock::time_point due{};  // of the stage change
+    uint64_t turn = 0;        // the dealer's turn serial last seen
+    Clock::time_point turnStart{}, turnDue{};
+};
+
+LiveTables::LiveTables(const Value& section) : rng_(static_cast<uint64_t>(val::intOr(section, "seed", 1))) {
+    const int turnSeconds = static_cast<int>(std::clamp<int64_t>(val::intOr(section, "turn_seconds", 15), 1, 600));
+    if (const Value* d = val::field(section, "robot_delay"); d && d->is_array() && d->size() == 2) {
+        robotMin_ = std::clamp(val::num((*d)[0]).value_or(1), 0.0, 60.0);
+        robotMax_ = std::clamp(val::num((*d)[1]).value_or(2), robotMin_, 60.0);
+    }
+    settleSeconds_ = std::clamp(val::numOr(section, "settle_seconds", 3), 0.0, 60.0);
+    waitSeconds_ = std::clamp(val::numOr(section, "wait_seconds", 2), 0.0, 60.0);
+    const size_t maxTables =
+        static_cast<size_t>(std::clamp<int64_t>(val::intOr(section, "max_tables", kDefaultMaxTables), 0, kMaxTablesCap));
+
+    if (const Value* ps = val::field(section, "players"); ps && ps->is_array()) {
+        for (const Value& p : *ps) {
+            if (people_.size() >= kMaxPlayers) break;
+            auto id = val::integer(p, "player_id");
+            auto token = val::text(p, "token");
+            if (!id || *id <= 0 || !token || token->empty()) {
+                llog("a player needs player_id and token");
+                continue;
+            }
+            auto person = std::make_unique<Person>();
+            person->id = *id;
+            person->token = *token;
+            person->name = val::textOr(p, "player_name", "Pemain");
+            person->chips = std::max<int64_t>(0, val::intOr(p, "chips", 0));
+            people_.push_back(std::move(person));
+        }
+    }
+    const Value* rooms = val::field(section, "rooms");
+    if (!rooms || !rooms->is_array()) return;
+    const uint64_t seed = static_cast<uint64_t>(val::intOr(section, "seed", 1));
+    for (const Value& r : *rooms) {
+        if (tables_.size() >= maxTables) {
+            llog("more rooms than max_tables; the rest stay closed");
+            break;
+        }
+        TableConfig c;
+        c.roomId = val::intOr(r, "room_id", 0);
+        c.ruleId = val::intOr(r, "rule_id", 0);
+        const int64_t seats = val::intOr(r, "seats", 9);
+        if (c.roomId <= 0 || isLiveRoom(c.roomId) || (seats != 3 && seats != 5 && seats != 6 && seats != 9)) {
+            llog("a room needs a new room_id and 3, 5, 6 or 9 seats");
+            continue;
+        }
+        c.seats = static_cast<int>(seats);
+        c.smallBlind = std::max<int64_t>(1, val::intOr(r, "small_blind", 50));
+        c.minBuyIn = std::max<int64_t>(0, val::intOr(r, "min_buyin", 0));
+        c.maxBuyIn = std::max<int64_t>(0, val::intOr(r, "max_buyin", 0));
+        c.turnSeconds = turnSeconds;
+        auto t = std::make_unique<Table>(c, seed * 1000003u + static_cast<uint64_t>(c.roomId));
+        t->name = val::textOr(r, "room_name", "Meja " + std::to_string(c.roomId));
+        t->robots = static_cast<int>(std::clamp<int64_t>(val::intOr(r, "robots", 0), 0, c.seats - 1));
+        t->listType = val::intOr(r, "list_type", -1);
+        t->dealer.setOutbox(&t->out);
+        // Called with the lock held, from inside the table's own moves.
+        t->dealer.setRebuy([this](int64_t player, int64_t amount) -> int64_t {
+            Person* p = personById(player);
+            if (!p || p->chips < amount) return 0;
+            p->chips -= amount;
+            return amount;
+        });
+        const size_t index = tables_.size();
+        for (int k = 0; k < t->robots; ++k) {
+            auto robot = std::make_unique<Person>();
+            robot->id = kRobotIdBase + static_cast<int64_t>(index) * 10 + k;
+            robot->name = kRobotNames[(index * 3 + static_cast<size_t>(k)) % std::size(kRobotNames)];
+            robot->chips = kRobotBank;
+            robot->robot = true;
+            robot->room = c.roomId;
+            people_.push_back(std::move(robot));
+        }
+        tables_.push_back(std::move(t));
+    }
+}
+
+LiveTables::~LiveTables() = default;
+
+bool LiveTables::isLiveRoom(int64_t roomId) const { return tableOf(roomId) != nullptr; }
+
+size_t LiveTables::tableCount() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return tables_.size();
+}
+
+LiveTables::Person* LiveTables::personByToken(const std::string& token) {
+    for (auto& p : people_)
+        if (!p->robot && p->token == token) return p.get();
+    return nullptr;
+}
+
+LiveTables::Person* LiveTables::personById(int64_t id) {
+    for (auto& p : people_)
+        if (p->id == id) return p.get();
+    return nullptr;
+}
+
+const LiveTables::Person* LiveTables::personById(int64_t id) const {
+    for (const auto& p : people_)
+        if (p->id == id) return p.get();
+    return nullptr;
+}
+
+LiveTables::Table* LiveTables::tableOf(int64_t roomId) {
+    for (auto& t : tables_)
+        if (t->dealer.config().roomId == roomId) return t.get();
+    return nullptr;
+}
+
+const LiveTables::Table* LiveTables::tableOf(int64_t roomId) const {
+    for (const auto& t : tables_)
+        if (t->dealer.config().roomId == roomId) return t.get();
+    return nullptr;
+}
+
+const Dealer* LiveTables::table(int64_t roomId) const {
+    std::lock_guard<std::mutex> lock(mu_);
+    const Table* t = tableOf(roomId);
+    return t ? &t->dealer : nullptr;
+}
+
+int64_t LiveTables::chipsOf(int64_t player) const {
+    std::lock_guard<std::mutex> lock(mu_);
+    const Person* p = personById(player);
+    return p ? p->chips : 0;
+}
+
+int64_t LiveTables::totalChips() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    int64_t n = 0;
+    for (const auto& p : people_) n += p->chips;
+    for (const auto& t : tables_) n += t->dealer.chipsOnTable();
+    return n;
+}
+
+void LiveTables::route(Table& t, std::vector<Outgoing>& out) {
+    const int64_t room = t.dealer.config().roomId;
+    for (auto& o : out) {
+        for (const auto& p : people_) {
+            if (p->robot || p->conn == 0 || p->room != room) continue;
+            if (o.to == 0 || o.to == p->id) queue_.push_back(Send{p->conn, o.id, o.body});
+        }
+    }
+    out.clear();
+}
+
+Value LiveTables::playerRow(const Person& p, int64_t roomId) const {
+    return Value{{"player_id", p.id}, {"uid", "u" + std::to_string(p.id)},
+                 {"player_name", p.name}, {"profile_link", ""},
+                 {"pic", ""}, {"chips", p.chips},
+                 {"gold", 0}, {"win_times", 0},
+                 {"play_times", 0}, {"lev", 1},
+                 {"room_id", roomId}};
+}
+
+void LiveTables::standUp(Table& t, Person& p) {
+    if (auto took = t.dealer.stand(p.id)) p.chips += *took;
+    route(t, t.out);
+}
+
+void LiveTables::leaveRoom(Person& p) {
+    Table* t = tableOf(p.room);
+    if (!t) return;
+    standUp(*t, p);
+    if (p.conn != 0) queue_.push_back(Send{p.conn, wire::SELF_EXITED_ROOM, Value::object()});
+    p.room = 0;
+}
+
+void LiveTables::fillRobots(Table& t) {
+    if (t.dealer.phase() != Dealer::Phase::Waiting) return;
+    const int64_t room = t.dealer.config().roomId;
+    int seated = 0;
+    for (const auto& p : people_)
+        if (p->robot && p->room == room && t.dealer.seatOf(p->id) >= 0) ++seated;
+    for (auto& p : people_) {
+        if (seated >= t.robots) break;
+        if (!p->robot || p->room != room || t.dealer.seatOf(p->id) >= 0) continue;
+        // Any free seat but keep one for a person.
+        std::vector<int> free;
+        for (int i = 0; i < t.dealer.seatCount(); ++i)
+            if (t.dealer.seat(i).player == 0) free.push_back(i);
+        if (free.size() <= 1) break;
+        const int seat = free[rng_.below(free.size())];
+        const int64_t lo = t.dealer.minBuyIn(), hi = std::max(lo, t.dealer.maxBuyIn() / 2);
+        const int64_t buy = lo + static_cast<int64_t>(rng_.below(static_cast<uint64_t>(hi - lo + 1)));
+        if (buy > p->chips) continue;
+        if (t.dealer.sit(seat, p->id, buy) == Dealer::SitResult::Ok) {
+            p->chips -= buy;
+            ++seated;
+        }
+    }
+    route(t, t.out);
+}
+
+void LiveTables::afterChange(Table& t, Clock::time_point now) {
+    route(t, t.out);
+    for (auto& [player, chips] : t.dealer.takeLeavers())
+        if (Person* p = personById(player)) p->chips += chips;
+    runTable(t, now);
+}
+
+void LiveTables::runTable(Table& t, Clock::time_point now) {
+    Dealer& d = t.dealer;
+    // Each pass moves the table on by one step; a few passes cover a turn
+    // that ended a hand at once.
+    for (int pass = 0; pass < 64; ++pass) {
+        if (d.phase() == Dealer::Phase::Betting) {
+            t.stage = Table::Stage::Playing;
+            if (d.turnSerial() != t.turn) {
+                t.turn = d.turnSerial();
+                t.turnStart = now;
+                const Person* p = personById(d.toActPlayer());
+                const bool robot = p && p->robot;
+                t.turnDue = now + seconds(robot ? robotMin_ + (robotMax_ - robotMin_) * rng_.unit()
+                                                : d.config().turnSeconds);
+            }
+            if (now < t.turnDue) return;
+            Person* p = personById(d.toActPlayer());
+            if (p && p->robot) {
+                const RobotMove m = robotDecide(d, rng_);
+                if (!d.act(p->id, m.move, m.raiseTo)) d.timeOut();
+            } else {
+                d.timeOut();
+                if (p && ++p->timeOuts >= kTimeOutsToSitOut) {
+                    p->timeOuts = 0;
+                    llog("player ", p->id, " let his turn run out twice: his seat is given up");
+                    standUp(t, *p);
+                }
+            }
+            route(t, t.out);
+            for (auto& [player, chips] : d.takeLeavers())
+                if (Person* q = personById(player)) q->chips += chips;
+            continue;
+        }
+        switch (t.stage) {
+            case Table::Stage::Playing:
+                t.stage = Table::Stage::Settled;
+                t.due = now + seconds(settleSeconds_);
+                continue;
+            case Table::Stage::Settled:
+                if (now < t.due) return;
+                t.out.push_back(Outgoing{wire::GAME_WAIT, 0, Value{{"room_id", d.config().roomId}}});
+                route(t, t.out);
+                t.stage = Table::Stage::Waited;
+                t.due = now + seconds(waitSeconds_);
+                continue;
+            case Table::Stage::Waited:
+            case Table::Stage::Idle:
+                if (now < t.due) return;
+                fillRobots(t);
+                if (d.canStart()) {
+                    d.startHand();
+                    route(t, t.out);
+                    continue;
+                }
+                t.stage = Table::Stage::Idle;
+                t.due = now + std::chrono::milliseconds(500);
+                return;
+        }
+    }
+}
+
+std::optional<Value> LiveTables::reply(const std::string& route, const Value& form, int tablePort) {
+    std::lock_guard<std::mutex> lock(mu_);
+    Person* p = personByToken(val::textOr(form, "token"));
+    if (route == "room/enter") {
+        if (!p) return std::nullopt;
+        int64_t roomId = val::intOr(form, "room_id", 0);
+        if (roomId == 0) {
+            // Quick start: the busiest live table with a free seat whose
+            // buy-in he can afford, the lower stakes on a tie.
+            const Table* best = nullptr;
+            for (const auto& t : tables_) {
+                const Dealer& d = t->dealer;
+                if (!d.freeSeat() || d.minBuyIn() > p->chips) continue;
+                if (!best || d.seatedCount() > best->dealer.seatedCount() ||
+                    (d.seatedCount() == best->dealer.seatedCount() &&
+                     d.config().smallBlind < best->dealer.config().smallBlind))
+                    best = t.get();
+            }
+            if (best) roomId = best->dealer.config().roomId;
+        }
+        Table* t = tableOf(roomId);
+        if (p->room != 0 && p->room != roomId) leaveRoom(*p);
+        if (!t) return std::nullopt;
+        p->room = roomId;
+        return Value{{"room_id", roomId},
+                     {"ip", "127.0.0.1"},
+                     {"port", tablePort},
+                     {"rule_id", t->dealer.config().ruleId},
+                     {"mu_id", 0},
+                     {"room_name", t->name}};
+    }
+    if (route == "room") {
+        const int64_t roomId = val::intOr(form, "room_id", 0);
+        if (!tableOf(roomId)) return std::nullopt;
+        Value rows = Value::array();
+        const Table* t = tableOf(roomId);
+        for (const auto& q : people_)
+            if (q->room == roomId && (!q->robot || t->dealer.seatOf(q->id) >= 0)) rows.push_back(playerRow(*q, roomId));
+        return Value{{"room_id", roomId}, {"players", rows}};
+    }
+    if (route == "otherplayer") {
+        const Person* q = personById(val::intOr(form, "player_id", 0));
+        if (!q) return std::nullopt;
+        Value row = playerRow(*q, q->room);
+        row["rule_id"] = tableOf(q->room) ? tableOf(q->room)->dealer.config().ruleId : 0;
+        row["best_hand"] = Value::array();
+        row["vip_lev"] = 0;
+        row["vip"] = 0;
+        row["exp"] = 0;
+        row["device"] = 0;
+        return row;
+    }
+    if (route == "room/exit") {
+        if (!p || !tableOf(p->room)) return std::nullopt;
+        leaveRoom(*p);
+        return Value::object();
+    }
+    return std::nullopt;
+}
+
+void LiveTables::amend(const std::string& route, const Value& form, Value& reply) const {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (route == "rooms" && reply.is_object()) {
+        const int64_t type = val::intOr(form, "type", -1);
+        Value list = Value::array();
+        if (const Value* old = val::field(reply, "list"); old && old->is_array())
+            for (const auto& row : *old)
+                if (!tableOf(val::intOr(row, "room_id", 0))) list.push_back(row);
+        for (const auto& t : tables_) {
+            if (t->listType >= 0 && t->listType != type) continue;
+            list.push_back({{"rule_id", t->dealer.config().ruleId},
+                            {"room_id", t->dealer.config().roomId},
+                            {"on_seat", t->dealer.seatedCount()},
+                            {"is_playing", t->dealer.phase() == Dealer::Phase::Betting ? 1 : 0}});
+        }
+        reply["list"] = list;
+        return;
+    }
+    if ((route == "player" || route == "player/create") && reply.is_object()) {
+        const Person* p = nullptr;
+        for (const auto& q : people_)
+            if (!q->robot && q->token == val::textOr(form, "token")) p = q.get();
+        if (!p) return;
+        reply["chips"] = p->chips;
+        if (const Table* t = tableOf(p->room); t && t->dealer.seatOf(p->id) >= 0) {
+            reply["room_id"] = p->room;
+            reply["rule_id"] = t->dealer.config().ruleId;
+        }
+    }
+}
+
+bool LiveTables::login(int conn, const std::string& token, Clock::time_point now) {
+    std::lock_guard<std::mutex> lock(mu_);
+    Person* p = personByToken(token);
+    if (!p) return false;
+    Table* t = tableOf(p->room);
+    if (!t) return false;
+    // A reconnect replaces the old connection.
+    if (p->conn != 0) connPlayer_.erase(p->conn);
+    p->conn = conn;
+    connPlayer_[conn] = p->id;
+    const int64_t room = t->dealer.config().roomId;
+    t->out.push_back(Outgoing{wire::ENTERED_ROOM, 0, Value{{"room_id", room}, {"player_id", p->id}}});
+    route(*t, t->out);
+    queue_.push_back(Send{conn, wire::TABLE_INFO, snapshot(*t, *p, now)});
+    runTable(*t, now);
+    return true;
+}
+
+Value LiveTables::snapshot(const Table& t, const Person& p, Clock::time_point now) const {
+    const int64_t room = t.dealer.config().roomId;
+    std::vector<int64_t> spectators;
+    for (const auto& q : people_)
+        if (!q->robot && q->room == room && t.dealer.seatOf(q->id) < 0) spectators.push_back(q->id);
+    int countDown = 0;
+    if (t.dealer.phase() == Dealer::Phase::Betting && t.turn == t.dealer.turnSerial()) {
+        const auto left = std::chrono::duration_cast<std::chrono::seconds>(
+            t.turnStart + seconds(t.dealer.config().turnSeconds) - now);
+        countDown = static_cast<int>(std::clamp<int64_t>(left.count(), 0, t.dealer.config().turnSeconds));
+    }
+    return t.dealer.tableInfo(p.id, countDown, spectators);
+}
+
+void LiveTables::message(int conn, uint16_t id, const Value& body, Clock::time_point now) {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto it = connPlayer_.find(conn);
+    if (it == connPlayer_.end()) return;
+    Person* p = personById(it->second);
+    Table* t = p ? tableOf(p->room) : nullptr;
+    if (!t) return;
+    Dealer& d = t->dealer;
+    bool ok = true;
+    switch (id) {
+        case wire::SIT_DOWN: {
+            const int64_t seat = val::intOr(body, "seat", -1);
+            const int64_t chips = val::intOr(body, "chips", 0);
+            if (chips <= 0 || chips > p->chips) {
+                ok = false;
+                break;
+            }
+            const int64_t autoBuyIn =
+                val::truthy(body, "is_auto_buyin") ? val::intOr(body, "auto_buyin_amount", chips) : 0;
+            ok = d.sit(static_cast<int>(std::clamp<int64_t>(seat, -1, 99)), p->id, chips, autoBuyIn) ==
+                 Dealer::SitResult::Ok;
+            if (ok) {
+                p->chips -= chips;
+                p->timeOuts = 0;
+            }
+            break;
+        }
+        case wire::STAND_UP:
+            ok = d.seatOf(p->id) >= 0;
+            if (ok) standUp(*t, *p);
+            break;
+        case wire::FOLD:
+            ok = d.act(p->id, Move::Fold);
+            break;
+        case wire::CHECK:
+            ok = d.act(p->id, Move::Check);
+            break;
+        case wire::CALL:
+            ok = d.act(p->id, Move::Call);
+            break;
+        case wire::RAISE:
+            ok = d.act(p->id, Move::Raise, val::intOr(body, "chips", 0));
+            break;
+        case 278:  // SEND_ROOM_MSG: echoed to the room as RECEIVE_ROOM_MSG
+            t->out.push_back(Outgoing{279, 0,
+                                      Value{{"room_id", d.config().roomId},
+                                            {"player_id", p->id},
+                                            {"message", val::textOr(body, "message").substr(0, 512)}}});
+            break;
+        default:
+            ok = false;  // nothing a live table does (tips, tournament re-buys)
+            break;
+    }
+    if (!ok) {
+        // The table as it stands answers a refused move, so the client shows
+        // the truth again and its reply watchdog is satisfied.
+        llog("player ", p->id, ": message ", id, " refused (not his turn, not legal, or not enough chips)");
+        queue_.push_back(Send{conn, wire::TABLE_INFO, snapshot(*t, *p, now)});
+    } else if (id >= wire::FOLD && id <= wire::RAISE) {
+        p->timeOuts = 0;
+    }
+    afterChange(*t, now);
+}
+
+void LiveTables::closed(int conn) {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto it = connPlayer_.find(conn);
+    if (it == connPlayer_.end()) return;
+    if (Person* p = personById(it->second); p && p->conn == conn) p->conn = 0;
+    connPlayer_.erase(it);
+}
+
+void LiveTables::tick(Clock::time_point now) {
+    std::lock_guard<std::mutex> lock(mu_);
+    for (auto& t : tables_) runTable(*t, now);
+}
+
+LiveTables::Clock::time_point LiveTables::nextDue() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto due = Clock::time_point::max();
+    for (const auto& t : tables_) {
+        if (t->dealer.phase() == Dealer::Phase::Betting) due = std::min(due, t->turnDue);
+        else due = std::min(due, t->due);
+    }
+    return due;
+}
+
+std::vector<LiveTables::Send> LiveTables::drain() {
+    std::lock_guard<std::mutex> lock(mu_);
+    std::vector<Send> out;
+    out.swap(queue_);
+    return out;
+}
+
+}  // namespace testserver
