@@ -8,8 +8,6 @@
 //   MainUICommand::instance().loadRoomList({{"room_type", 6}});
 //   MainUICommand::instance().delMsg({{"mail_id", engine::Value::array({5})}});
 #include <cstdint>
-#include <deque>
-#include <map>
 #include <string>
 #include <string_view>
 
