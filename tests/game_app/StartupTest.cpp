@@ -73,7 +73,7 @@ TEST_F(StartupTest, RunsItsStepsInOrderAndEndsInTheLoginScene) {
               (std::vector<std::string>{"setSearchPaths", "resourceInit", "gameStartUpInit", "GameStateInit",
                                         "enterLoginScene", "resourcePreload", "ClientUpdate"}));
     EXPECT_EQ(stepsOf(cap, "gameStartUpInit: "),
-              (std::vector<std::string>{"srand", "models", "Lang", "sockets", "OFFLINE_COUNT",
+              (std::vector<std::string>{"srand", "Lang", "models", "sockets", "OFFLINE_COUNT",
                                         "FacebookFeedManager", "HTTPRequest.init", "URLCallback.init",
                                         "MainProxy.init", "MainUIProxy.init", "SocketCallback.init",
                                         "ActivityProxy.init", "TaskProxy.init", "RoomProxy.init",

@@ -1,5 +1,6 @@
 #include "PlatformFixture.h"
 
+#include "app/proxy/MainProxy.h"
 #include "app/sdk/SdkStartup.h"
 #include "app/table/rows/LocalnotificationData.h"
 
@@ -111,24 +112,29 @@ TEST_F(LocalNotificationTest, ActivityAlarmWithLeadTimeAndCancelOnClose) {
     EXPECT_FALSE(LN::checkSetById(LN::TOKEN_WHEEL_EVENT));
 }
 
-TEST_F(LocalNotificationTest, WeekendMatchFiresAtStartLessLeadTime) {
-    LN::setInfoById(LN::WEEKEND_MATCH);
-    LN::scheduleWeekendMatch({90000, 50000}, 10000);
-    auto calls = bridge->callsOf("alarm");
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(engine::Value::parse(calls[0]->args.at(0))["sec"], std::to_string(50000 - 540 - 10000));
-}
-
+// The login road's notification setup (the weekend reminder itself is armed by
+// the weekend list reply, tested with the tournament handlers).
 TEST_F(LocalNotificationTest, LoginCreatesRecordsAndCancelsByPlayer) {
-    EXPECT_TRUE(LN::loginSetup(10004));
+    MainProxy::resetInstance();
+    GameData& gd = GameData::instance();
+    gd["lastPlayer"] = "10004";
+    gd["currentPlayer"] = "10004";
+    // Without a server clock the weekend list waits for it.
+    MainProxy::setupLocalNotification();
     for (int id = 1; id <= 6; ++id) EXPECT_TRUE(LN::checkOpenById(id)) << id;
     EXPECT_TRUE(LN::killedAlarms().empty());
+    EXPECT_TRUE(MainProxy::instance()._waitTimeForMatch);
+
+    MainProxy::resetInstance();
     LN::setValuesByKeys(LN::DAILY_SIGNIN, std::nullopt, std::nullopt, false);
     LN::setValuesByKeys(LN::WEEKEND_MATCH, std::nullopt, std::nullopt, false);
-    EXPECT_FALSE(LN::loginSetup(10004));  // the reminder is off: no list asked
+    MainProxy::setupLocalNotification();
+    EXPECT_FALSE(MainProxy::instance()._waitTimeForMatch);  // the reminder is off: no list wanted
     EXPECT_EQ(LN::killedAlarms(), (std::vector<int>{1, 3}));
+
     LN::killedAlarms().clear();
-    LN::loginSetup(20000);  // another player was the last one here
+    gd["lastPlayer"] = "20000";  // another player was the last one here
+    MainProxy::setupLocalNotification();
     EXPECT_EQ(LN::killedAlarms(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(bridge->callsOf("killAlarm").size(), 8u);
 }

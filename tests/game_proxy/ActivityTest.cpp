@@ -80,11 +80,8 @@ TEST_F(Activity, RecordWriters) {
 
     reply("activity/leijirecharge", {{"chips", "500"}, {"token", 2}, {"reward_info", 6}});
     EXPECT_EQ(m.rechargeGiftInfo.chips, 500);
-    if (m.rechargeGiftInfo.info.size() >= 3) {
-        EXPECT_EQ(m.rechargeGiftInfo.info[0], 0);
-        EXPECT_EQ(m.rechargeGiftInfo.info[1], 1);
-        EXPECT_EQ(m.rechargeGiftInfo.info[2], 1);
-    }
+    // One flag per row of the packaged table (three), lowest bit first.
+    EXPECT_EQ(m.rechargeGiftInfo.info, (std::vector<int>{0, 1, 1}));
     reply("activity/kzj/get", {{"is_ok", false}, {"count", 9}});
     EXPECT_EQ(m.lftarGameInfo.playCount, 0);
     reply("activity/kzj", {{"count", 9}, {"reward", 1}});

@@ -17,6 +17,7 @@
 #include "app/views/StrongBoxEntranceWnd.h"
 #include "app/views/StrongBoxMainWnd.h"
 #include "app/views/TurnamenListWnd.h"
+#include "engine/base/Clock.h"
 
 using engine::Value;
 using R = ReceiveMsgIDConst;
@@ -43,10 +44,13 @@ TEST_F(Items, BuyingLoudspeakersAddsTheQuantityBought) {
     auto box = BroadCastInputLayer::create();
     self().typhonCnt = 2;
     MainUICommand::instance().buyItem({{"item_id", 3010}, {"buy_type", 1}, {"number", 10}});
+    const auto ten = http_->last()->id;
     MainUICommand::instance().buyItem({{"item_id", 3010}, {"buy_type", 1}, {"number", 4}});
-    reply("shop/buy", {{"item_id", 3010}});
+    const auto four = http_->last()->id;
+    // The replies come back through the API client, each to its own request.
+    ASSERT_TRUE(http_->reply(ten, R"({"item_id":3010})"));
     EXPECT_EQ(self().typhonCnt, 12);
-    reply("shop/buy", {{"item_id", 3010}});
+    ASSERT_TRUE(http_->reply(four, R"({"item_id":3010})"));
     EXPECT_EQ(self().typhonCnt, 16);
     // A reply with no request of this run behind it counts one.
     reply("shop/buy", {{"item_id", 3010}});
@@ -149,6 +153,18 @@ protected:
         now = static_cast<int64_t>(engine::runtime().wall->epochSeconds());
         GlobalVars::instance().serverInfoModel.setServerTime(now);
     }
+    // Device and server clocks both at `t`.
+    void setNow(int64_t t) {
+        auto* wall = dynamic_cast<engine::FixedWallClock*>(engine::runtime().wall.get());
+        ASSERT_NE(wall, nullptr);
+        wall->setEpoch(static_cast<double>(t));
+        now = t;
+        GlobalVars::instance().serverInfoModel.setServerTime(now);
+    }
+    static constexpr int64_t DAY = 86400;
+    // Thursday 2023-11-16, 20:00 on the server's clock (UTC+8): the Saturday match
+    // (60) starts 2 days later, the Sunday match (61) 3 days later, both at 20:00.
+    static constexpr int64_t THURSDAY_EIGHT_PM = 1700136000;
     int64_t now = 0;
 };
 
@@ -159,6 +175,7 @@ TEST_P(Match, ReminderLeadTime) {
 }
 
 TEST_P(Match, WeekendListFillsTheMapAndSetsTheReminderOnce) {
+    setNow(THURSDAY_EIGHT_PM);
     self().playerId = 12;
     uiState().notifications[3] = LocalNotificationInfo(3);
     auto hall = TurnamenListWnd::create();
@@ -173,17 +190,12 @@ TEST_P(Match, WeekendListFillsTheMapAndSetsTheReminderOnce) {
     EXPECT_FALSE(dic.at(61)->isReg);
     EXPECT_EQ(hall->callNames(), std::vector<std::string>{"handleDewaJudiData"});
 
-    int64_t first = 0;
-    for (auto& [id, mu] : dic) {
-        int64_t s = mu->startTimeWillStart();
-        if (s > now + 420 && (first == 0 || s < first)) first = s;
-    }
-    ASSERT_GT(first, 0);
+    // Starts in 2 and 3 days: the earlier one, 7 minutes (player 12) before it.
     const auto& saved = uiState().notifications.at(3);
     EXPECT_TRUE(saved.isSet);
-    EXPECT_EQ(saved.time, first - 420);
+    EXPECT_EQ(saved.time, now + 2 * DAY - 420);
     ASSERT_NE(lastUi("alarm"), nullptr);
-    EXPECT_EQ(lastUi("alarm")->args, Value::array({3, first - 420 - now}));
+    EXPECT_EQ(lastUi("alarm")->args, Value::array({3, 2 * DAY - 420}));
 
     // A second list moves nothing while the reminder is still ahead.
     uiCalls().clear();
@@ -193,6 +205,19 @@ TEST_P(Match, WeekendListFillsTheMapAndSetsTheReminderOnce) {
     uiState().notifications[3].time = now - 1;
     reply("match/mu", list);
     EXPECT_EQ(countUi("alarm"), 1u);
+}
+
+TEST_P(Match, ReminderSkipsATournamentStartingWithinItsLeadTime) {
+    // Saturday 19:56: the Saturday match starts in 4 minutes, so the Sunday one is used.
+    setNow(THURSDAY_EIGHT_PM + 2 * DAY - 240);
+    self().playerId = 12;
+    uiState().notifications[3] = LocalNotificationInfo(3);
+    reply("match/mu", {{{"id", 60}, {"player_num", 1}}, {{"id", 61}, {"player_num", 1}}});
+    const auto& saved = uiState().notifications.at(3);
+    EXPECT_TRUE(saved.isSet);
+    EXPECT_EQ(saved.time, now + 240 + DAY - 420);
+    ASSERT_NE(lastUi("alarm"), nullptr);
+    EXPECT_EQ(lastUi("alarm")->args, Value::array({3, 240 + DAY - 420}));
 }
 
 TEST_P(Match, ReminderNeedsASavedRecordWithItsSwitchOn) {

@@ -295,6 +295,15 @@ TEST_F(PlayerData, ListenersAreRegisteredOnceInOrder) {
     EXPECT_EQ(bus.listenerCount(msgEventName(R::RECEIVE_FRIEND_ACCEPTED)), 1u);
     EXPECT_TRUE(bus.hasEventListener("match/spinandgo/join", &MainUIProxy::onEnterRoom));
     EXPECT_TRUE(bus.hasEventListener("player/changeprofile", &MainUIProxy::onAnonymouseChangeAvatar));
+    // A listener added later, as the login road adds its own, runs after the
+    // general handler and so finds the own record already filled.
+    std::vector<std::string> seen;
+    bus.addEventListener("player", "login-road", [&](const SocketEvent&, void*) {
+        seen.push_back(self().playerName);
+    });
+    reply("player", fullReply(SELF));
+    EXPECT_EQ(seen, std::vector<std::string>{"Ann Lee"});
+    bus.removeEventListener("player", "login-road");
 }
 
 }  // namespace

@@ -24,7 +24,13 @@ class Social : public ProxyFixture {
 protected:
     void SetUp() override {
         ProxyFixture::SetUp();
-        BroadCastTopLabel::created().clear();
+    }
+    // Parameters of the banners shown on the running scene, in child order.
+    std::vector<Value> banners() const {
+        std::vector<Value> out;
+        for (const auto& c : running_->getChildren())
+            if (auto b = std::dynamic_pointer_cast<BroadCastTopLabel>(c)) out.push_back(b->params());
+        return out;
     }
     static std::vector<int64_t> ids(int type) {
         std::vector<int64_t> out;
@@ -40,7 +46,7 @@ TEST_F(Social, MailListCountsUnreadSetsTheFlagAndMarksTheLobby) {
     EXPECT_EQ(lobby().msgUnreadList[2], 0);
     EXPECT_EQ(ids(1), std::vector<int64_t>{1});
     EXPECT_EQ(ids(2), std::vector<int64_t>{2});
-    EXPECT_TRUE(ids(0).empty());  // the recent list is the window's
+    EXPECT_EQ(ids(0), std::vector<int64_t>{3});  // the personal mail is of type 0
     EXPECT_TRUE(ui::hasNewMsg());
     EXPECT_TRUE(scene->hasMailMark());
     // The friend request names its sender and asks for the sender's record.
@@ -184,23 +190,23 @@ TEST_P(Broadcast, LanguageFilterAndUrlCut) {
     std::string upper = mine;
     for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     push(R::BROADCAST, {{"lang_code", other}, {"player", {{"player_name", "Al"}}}, {"content", "hi"}});
-    EXPECT_TRUE(BroadCastTopLabel::created().empty());
+    EXPECT_TRUE(banners().empty());
     push(R::BROADCAST, {{"lang_code", upper},
                         {"player", {{"player_name", "Al"}, {"room_id", "15"}}},
                         {"content", "join me url=http://x"}});
-    ASSERT_EQ(BroadCastTopLabel::created().size(), 1u);
-    const Value& b = BroadCastTopLabel::created()[0];
+    ASSERT_EQ(banners().size(), 1u);
+    const Value b = banners()[0];
     EXPECT_EQ(b["label"], "[Al] join me ");
     EXPECT_EQ(b["roomId"], 15);
     EXPECT_EQ(b["time"], 15);
     // A service notice: no sender record.
     push(R::BROADCAST, {{"lang_code", mine}, {"content", "maintenance"}});
     const std::string service = Lang::instance().parse(LangConst::GLOBAL_SERVICE_NOTICE);
-    EXPECT_EQ(BroadCastTopLabel::created().back()["label"], "[" + service + "] maintenance");
-    EXPECT_EQ(BroadCastTopLabel::created().back()["roomId"], 0);
+    EXPECT_EQ(banners().back()["label"], "[" + service + "] maintenance");
+    EXPECT_EQ(banners().back()["roomId"], 0);
     // Empty language: the weekend winner is online.
     push(R::BROADCAST, {{"lang_code", ""}, {"player", {{"player_name", "Win"}, {"room_id", 3}}}, {"content", "x"}});
-    const Value& w = BroadCastTopLabel::created().back();
+    const Value w = banners().back();
     EXPECT_EQ(w["playerName"], service);
     EXPECT_EQ(w["roomId"], 0);
     EXPECT_EQ(w["label"], "[" + service + "] " +

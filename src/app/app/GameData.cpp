@@ -2,6 +2,7 @@
 
 #include "app/app/Boot.h"
 #include "engine/base/Log.h"
+#include "engine/services/FileSystem.h"
 #include "engine/services/SavedStore.h"
 #include "engine/services/Settings.h"
 #include "engine/services/Xxtea.h"
@@ -37,6 +38,7 @@ void GameData::setUp(const std::string& fileName) {
     engine::SavedStore::Transform load = [cipher](std::string_view bytes) -> std::optional<std::string> {
         return engine::xxtea::decrypt(bytes, cipher);
     };
+    onDisk_ = nullptr;
     store_ = std::make_unique<engine::SavedStore>(fileName, s.savedStateIntegrityKey(), save, load);
 }
 
@@ -45,9 +47,11 @@ bool GameData::load() {
     auto v = store_->load();
     if (!v || !v->is_object()) {
         data_ = Value::object();
+        onDisk_ = nullptr;
         return false;
     }
     data_ = std::move(*v);
+    onDisk_ = data_;
     return true;
 }
 
@@ -70,10 +74,13 @@ void GameData::fillDefaults() {
 
 bool GameData::save() {
     if (!store_) setUp();
+    if (!onDisk_.is_null() && onDisk_ == data_ && engine::FileSystem::exists(store_->path())) return true;
     if (!store_->save(data_)) {
         engine::log("GameData: saving ", store_->path(), " failed");
+        onDisk_ = nullptr;
         return false;
     }
+    onDisk_ = data_;
     return true;
 }
 

@@ -45,5 +45,7 @@ public:
 
 private:
     engine::Value data_ = engine::Value::object();
+    // The record as the file holds it (null when unknown), so an unchanged record is not rewritten.
+    engine::Value onDisk_;
     std::unique_ptr<engine::SavedStore> store_;
 };

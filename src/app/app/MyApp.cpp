@@ -285,13 +285,14 @@ void resetApplication() { appSlot().reset(); }
 void gameStartUpInit() {
     step("gameStartUpInit", "srand");
     std::srand(static_cast<unsigned>(engine::runtime().wall->epochSeconds()));
+    step("gameStartUpInit", "Lang");
+    Lang::create();
+    installDataHooks();
+    // After the table hooks: the records size themselves from the tables.
     step("gameStartUpInit", "models");
     RoomInfoModel::resetInstance();
     LobbyInfoModel::resetInstance();
     ActivityInfoModel::resetInstance();
-    step("gameStartUpInit", "Lang");
-    Lang::create();
-    installDataHooks();
     step("gameStartUpInit", "sockets");
     MsgSocket::resetInstance();
     RoomSocket::resetInstance();

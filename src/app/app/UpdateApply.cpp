@@ -211,7 +211,9 @@ Result apply(const Value& list) {
     }
     // A version whose archives did not all unpack is not recorded, so the next
     // start unpacks them again.
-    if (!r.unpackFailed) FileSystem::writeFile(dir + CLIENT_VERSION_FILE, VERSION);
+    // Written only when it changes: most starts apply the version already recorded.
+    if (!r.unpackFailed && FileSystem::readPath(dir + CLIENT_VERSION_FILE) != VERSION)
+        FileSystem::writeFile(dir + CLIENT_VERSION_FILE, VERSION);
     return r;
 }
 

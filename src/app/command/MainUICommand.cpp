@@ -220,21 +220,18 @@ void MainUICommand::loadGmChat() { post(URLConst::API_METHOD_LOAD_GM_CHAT); }
 // ---- Shop, backpack and slot machine
 
 void MainUICommand::buyItem(const Value& args) {
-    if (auto id = engine::val::integer(args, "item_id")) {
-        auto& queue = pendingBuys_[*id];
-        if (queue.size() < 64) queue.push_back(engine::val::integer(args, "number").value_or(1));
-    }
     post(URLConst::API_METHOD_BUY_ITEM, {{"item_id", member(args, "item_id")},
                                          {"buy_type", member(args, "buy_type")},
                                          {"num", member(args, "number")}});
 }
 
 int64_t MainUICommand::takeBoughtQuantity(int64_t itemId) {
-    auto it = pendingBuys_.find(itemId);
-    if (it == pendingBuys_.end() || it->second.empty()) return 1;
-    int64_t n = it->second.front();
-    it->second.pop_front();
-    if (it->second.empty()) pendingBuys_.erase(it);
+    // The quantity is read from the very request this reply answers, so a failed
+    // or unanswered purchase can never lend its quantity to another one.
+    const HTTPRequest::RetryRecord* rec = HTTPRequest::instance().replying();
+    if (!rec || rec->route != URLConst::API_METHOD_BUY_ITEM) return 1;
+    if (engine::val::integer(rec->postData, "item_id") != itemId) return 1;
+    const int64_t n = engine::val::integer(rec->postData, "num").value_or(1);
     return n > 0 ? n : 1;
 }
 

@@ -8,8 +8,6 @@
 //   MainUICommand::instance().loadRoomList({{"room_type", 6}});
 //   MainUICommand::instance().delMsg({{"mail_id", engine::Value::array({5})}});
 #include <cstdint>
-#include <deque>
-#include <map>
 #include <string>
 #include <string_view>
 
@@ -68,8 +66,8 @@ public:
 
     // --- Shop, backpack and slot machine
     void buyItem(const engine::Value& args);                           // {item_id, buy_type, number}
-    // The quantity of the oldest "shop/buy" still waiting for its reply for this
-    // item (1 when none is known); the reply itself names only the item.
+    // The quantity of the "shop/buy" whose reply is being handled, when it was for
+    // this item (1 otherwise); the reply itself names only the item.
     int64_t takeBoughtQuantity(int64_t itemId);
     void giveItem(const engine::Value& args);                          // {playerId, itemId, buyType, number, position = 0}
     void loadPackage(const engine::Value& args = nullptr);             // {player_id}; none: own
@@ -90,7 +88,6 @@ public:
     void clearEntrancePassword(const engine::Value& args);             // {old_password}
 
 private:
-    std::map<int64_t, std::deque<int64_t>> pendingBuys_;
     // Posts `fields` plus the token to the route.
     void post(std::string_view route, engine::Value fields = engine::Value::object());
 };

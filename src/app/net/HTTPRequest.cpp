@@ -115,6 +115,7 @@ void HTTPRequest::onRequestFinished(RequestId id, const engine::HttpResult& resu
         if (result.curlCode == ERROR_CODE_OFFLINE) countOffline();
         return;
     }
+    const RetryRecord rec = std::move(it->second);
     records_.erase(it);
 
     if (result.status != 200) {
@@ -128,6 +129,13 @@ void HTTPRequest::onRequestFinished(RequestId id, const engine::HttpResult& resu
         engine::log("http reply is not JSON, dropped; route ", route);
         return;
     }
+    // Restored even when a listener throws, so it never points at a dead record.
+    struct Replying {
+        const RetryRecord*& slot;
+        const RetryRecord* before;
+        ~Replying() { slot = before; }
+    } scope{replying_, replying_};
+    replying_ = &rec;
     URLCallback::instance().callback(route, reply);
 }
 

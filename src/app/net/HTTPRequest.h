@@ -64,9 +64,13 @@ public:
     // Requests whose completion is still awaited.
     size_t pendingCount() const { return records_.size(); }
     const RetryRecord* record(RequestId id) const;
+    // The request whose reply is being published, while its listeners run;
+    // nullptr otherwise. Replies that name nothing of their request use it.
+    const RetryRecord* replying() const { return replying_; }
 
 private:
     bool initialized_ = false;
     RequestId nextId_ = 1;
     std::map<RequestId, RetryRecord> records_;
+    const RetryRecord* replying_ = nullptr;
 };

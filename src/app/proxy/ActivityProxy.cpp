@@ -117,10 +117,12 @@ void ActivityProxy::onFirstRechargeReward(const SocketEvent& e) {
 void ActivityProxy::onReceiveBankruptcy(const SocketEvent& e) {
     if (e.hasData()) {
         auto& p = own();
-        const int64_t chips = num(e.data, "chips");
-        if (p.bankruptcyAmount > 0 && chips == 0) showTopTip(proxyutil::text(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS));
+        // A reply without the amount says nothing about a claim.
+        const auto chips = val::integer(e.data, "chips");
+        if (p.bankruptcyAmount > 0 && chips && *chips == 0)
+            showTopTip(proxyutil::text(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS));
         p.isBankruptcy = num(e.data, "is_bust") > 0;
-        p.bankruptcyAmount = chips;
+        if (chips) p.bankruptcyAmount = *chips;
         if (openBankruptcyFlag()) MainUIProxy::instance().showBankruptcyHint();
     }
     openBankruptcyFlag() = false;

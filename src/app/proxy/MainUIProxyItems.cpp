@@ -93,12 +93,16 @@ void setEquipmentsData(const Value& record) {
         }
     }
     auto& g = GlobalVars::instance();
+    auto wear = [&gifts](PlayerInfo& p) {
+        p.giftIds = gifts;
+        p.giftId = gifts.empty() ? std::string() : val::idKey(gifts.front());
+    };
     if (*pid == g.selfInfo->playerId) {
-        g.selfInfo->giftIds = gifts;
+        wear(*g.selfInfo);
     } else {
         auto it = g.otherPlayerInfo.find(val::idKey(*pid));
         if (it == g.otherPlayerInfo.end() || !it->second) return;
-        it->second->giftIds = gifts;
+        wear(*it->second);
     }
     auto& dic = RoomInfoModel::instance().roomInfo.playersDic;
     auto seat = dic.find(val::idKey(*pid));

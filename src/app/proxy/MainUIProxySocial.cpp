@@ -56,7 +56,7 @@ bool addMailObj(const Value& obj, bool isOnTop) {
     if (!mail) return false;
     m.msgType = static_cast<int>(mail->_Type.intOr(-1));
     // A type outside the box's tabs has no list to go to.
-    if (!validType(m.msgType) || m.msgType == MessageConst::MSG_TYPE_RECENT) {
+    if (!validType(m.msgType)) {
         engine::log("mail ", m.mailId, " of unknown type ", m.msgType, " dropped");
         return false;
     }

@@ -336,7 +336,8 @@ void RoomProxy::onTableInfo(const SocketEvent& e) {
             continue;
         }
         SeatsInfo rec(*seat);
-        if (auto pid = val::integer(row, "player_id")) {
+        // Player id 0 is an empty seat.
+        if (auto pid = val::integer(row, "player_id"); pid && *pid != 0) {
             rec.playerId = *pid;
             t.inGamePlayerDic[val::idKey(*pid)] = *seat;
         }
@@ -381,7 +382,7 @@ void RoomProxy::onTableInfo(const SocketEvent& e) {
 
     for (const auto& row : RoomWire::listOf(d, "tournament_players")) {
         auto pid = val::integer(row, "player_id");
-        if (!pid) continue;
+        if (!pid || *pid == 0) continue;
         std::string key = val::idKey(*pid);
         if (t.inGamePlayerDic.count(key)) continue;
         t.inGamePlayerDic[key] = 0;

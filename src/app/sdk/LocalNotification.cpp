@@ -155,29 +155,6 @@ bool LocalNotification::schedule(int id, int64_t seconds) {
     return alarm(seconds, id);
 }
 
-bool LocalNotification::loginSetup(int64_t lastPlayerId) {
-    playerMap(true);
-    const bool otherPlayer = lastPlayerId != ownPlayerId();
-    bool askWeekend = false;
-    const int rows = std::max(0, TblManager::instance().GetTblLength(LocalnotificationData::CLASS_NAME) - 2);
-    for (int i = 1; i <= rows; ++i) {
-        auto row = rowOf(i);
-        if (!row) continue;
-        auto n = row->_ID.toInt();
-        if (!n) continue;
-        const int id = static_cast<int>(*n);
-        if (!getInfoById(id)) setInfoById(id);
-        if (otherPlayer) killAlarmById(id);
-        if (row->_Open.str() == "1" && checkOpenById(id)) {
-            if (id == WEEKEND_MATCH) askWeekend = true;
-        } else if (!otherPlayer) {
-            killAlarmById(id);
-        }
-    }
-    GameData::instance().save();
-    return askWeekend;
-}
-
 void LocalNotification::scheduleDailySignin(int64_t periodStart, int64_t serverNow) {
     const int64_t now = deviceNow();
     if (checkSetById(DAILY_SIGNIN) && getTriggerTimeById(DAILY_SIGNIN) > now) return;
@@ -189,12 +166,6 @@ void LocalNotification::scheduleTokenWheelFree(int64_t secondsUntilFree) {
     const int64_t when = deviceNow() + secondsUntilFree;
     if (checkSetById(TOKEN_WHEEL_FREE) && getTriggerTimeById(TOKEN_WHEEL_FREE) == when) return;
     schedule(TOKEN_WHEEL_FREE, secondsUntilFree);
-}
-
-void LocalNotification::scheduleWeekendMatch(const std::vector<int64_t>& startTimes, int64_t serverNow) {
-    if (checkSetById(WEEKEND_MATCH)) return;
-    auto s = weekendMatchSeconds(startTimes, serverNow, delta(ownPlayerId()));
-    if (s) schedule(WEEKEND_MATCH, *s);
 }
 
 void LocalNotification::scheduleActivityEnd(int id, bool isOpen, int64_t endTime, int64_t serverNow) {

@@ -47,19 +47,11 @@ public:
     // Marks the alarm (time = now + seconds, set) and schedules it.
     static bool schedule(int id, int64_t seconds);
 
-    // At login: a record for every table row without one; when another player
-    // logged in last on this device every alarm is cancelled, else those of
-    // kinds that are off (row or switch). True when the weekend reminder is on,
-    // so the caller asks for the weekend tournament list (whose reply schedules it).
-    static bool loginSetup(int64_t lastPlayerId);
-
     // ---- scheduling by the callers' events ----
     // Sign-in list reply: re-armed when not set or its saved time has passed.
     static void scheduleDailySignin(int64_t periodStart, int64_t serverNow);
     // Token wheel closed: re-armed whenever the free time differs from the saved one.
     static void scheduleTokenWheelFree(int64_t secondsUntilFree);
-    // Weekend tournament list reply: the earliest start whose lead time is ahead.
-    static void scheduleWeekendMatch(const std::vector<int64_t>& startTimes, int64_t serverNow);
     // Temporary activity list reply (CAISHEN_EVENT or TOKEN_WHEEL_EVENT).
     static void scheduleActivityEnd(int id, bool isOpen, int64_t endTime, int64_t serverNow);
 

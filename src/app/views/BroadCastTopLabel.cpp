@@ -8,13 +8,12 @@ using engine::Value;
 BroadCastTopLabel::BroadCastTopLabel(Value params) : RecordingWnd(std::string(WND_KEY), std::move(params)) {}
 
 std::shared_ptr<BroadCastTopLabel> BroadCastTopLabel::create(engine::Node* parent, Value params) {
-    created().push_back(params);
+    double time = engine::val::numOr(params, "time", DEFAULT_TIME);
+    if (!(time > 0)) time = DEFAULT_TIME;
     auto w = makeWnd<BroadCastTopLabel>(std::move(params));
     w->attachTo(parent);
+    // The timer dies with the node, so a banner removed earlier leaves nothing behind.
+    BroadCastTopLabel* self = w.get();
+    w->scheduleOnce([self] { self->dispose(); }, time);
     return w;
-}
-
-std::vector<Value>& BroadCastTopLabel::created() {
-    static std::vector<Value> list;
-    return list;
 }
