@@ -28,7 +28,7 @@ ART = os.path.join(RES, "art")
 STAR = [(16, 2), (20, 12), (30, 12), (22, 19), (25, 30), (16, 23), (7, 30), (10, 19), (2, 12), (12, 12)]
 
 
-def gaf_frames():
+def ring_frames(prefix, cx, cy, radius, dot, big):
     # Eight gold dots round a ring; the bright one steps a quarter turn a frame.
     for i in range(4):
         dots = []
@@ -36,10 +36,17 @@ def gaf_frames():
             a = math.radians(k * 45 - 90)
             lead = (k - 2 * i) % 8
             op = {0: 1.0, 7: 0.6, 6: 0.35}.get(lead, 0.18)
-            r = 7 if lead == 0 else 5.5
-            dots.append(f'  <circle cx="{32 + 22 * math.cos(a):.2f}" cy="{32 + 22 * math.sin(a):.2f}" r="{r}" '
+            r = big if lead == 0 else dot
+            dots.append(f'  <circle cx="{cx + radius * math.cos(a):.2f}" cy="{cy + radius * math.sin(a):.2f}" r="{r}" '
                         f'fill="#f3d88a" fill-opacity="{op}"/>\n')
-        svg(os.path.join(ART, "gaf", "frames", f"pulse_{i}.svg"), 64, 64, "".join(dots))
+        svg(os.path.join(ART, "gaf", "frames", f"{prefix}_{i}.svg"), 64, 64, "".join(dots))
+
+
+def gaf_frames():
+    ring_frames("pulse", 32, 32, 22, 5.5, 7)
+    # The login loading animation stands on its bottom centre under the logo:
+    # a small ring low in its frame.
+    ring_frames("loading", 32, 46, 13, 3.5, 4.5)
 
 
 GAF_NAMES = (["loading_donghua", "treasurebowl", "mat", "g5002", "g5003", "g5004", "g5018", "g4033", "g4034"]
@@ -56,7 +63,7 @@ def gaf_files():
             "size": [64, 64],
             "anchor": [0.5, 0.5],
             "loop": name == "loading_donghua",
-            "frames": [f"frames/pulse_{i}.png" for i in range(4)],
+            "frames": [f"frames/{'loading' if name == 'loading_donghua' else 'pulse'}_{i}.png" for i in range(4)],
         }
         with open(os.path.join(RES, "gaf", name + ".gaf"), "w") as f:
             json.dump(doc, f, indent=1)

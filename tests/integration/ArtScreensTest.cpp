@@ -1,8 +1,10 @@
-// The screens of the start-up road drawn with the built art, in both areas: the
+// The screens of the start-up road drawn with the built art, in both areas and
+// at the screen sizes fitting allows: the
 // login scene, the loading screen, the offline alert, a toast with its button,
 // the waiting screen and the spinner. Each is written as a PNG into the build
 // folder (art-screens/) to be looked at, and none may miss an image.
 #include <filesystem>
+#include <ostream>
 
 #include "InProcessApp.h"
 #include "app/lang/LangConst.h"
@@ -15,22 +17,35 @@
 
 namespace {
 
-class ArtScreensTest : public InProcessApp, public ::testing::WithParamInterface<const char*> {
+struct ArtCase {
+    const char* area;
+    int width, height;
+};
+void PrintTo(const ArtCase& c, std::ostream* os) { *os << c.area << "_" << c.width << "x" << c.height; }
+
+class ArtScreensTest : public InProcessApp, public ::testing::WithParamInterface<ArtCase> {
 protected:
     void SetUp() override {
         InProcessApp::SetUp();
-        engine::Settings::instance().set(engine::settings_key::kArea, GetParam());
+        engine::director().resize(GetParam().width, GetParam().height);
+        engine::Settings::instance().set(engine::settings_key::kArea, GetParam().area);
         boot::initBootValues("windows");  // the area is read at boot
         startServer(std::nullopt);
         startClient();
     }
-    // Writes the running scene as art-screens/<area>_<name>.png; a scene with
+    void TearDown() override {
+        InProcessApp::TearDown();
+        engine::director().resize(1280, 720);
+    }
+    // Writes the running scene as art-screens/<area>_<size>_<name>.png; a scene with
     // its images drawn does not compress to a few KB (the flat spinner backdrop
     // is the plainest).
     void shot(const std::string& name) {
         const std::string dir = std::string(CLIENT_BINARY_DIR) + "/art-screens/";
         std::filesystem::create_directories(dir);
-        const std::string path = dir + GetParam() + "_" + name + ".png";
+        const ArtCase& c = GetParam();
+        const std::string path =
+            dir + c.area + "_" + std::to_string(c.width) + "x" + std::to_string(c.height) + "_" + name + ".png";
         ASSERT_TRUE(engine::director().screenshot(path)) << path;
         EXPECT_GT(std::filesystem::file_size(path), 8000u) << path;
     }
@@ -99,6 +114,10 @@ TEST_P(ArtScreensTest, StartUpScreensUseOnlyBuiltArt) {
     expectNoMissingImage();
 }
 
-INSTANTIATE_TEST_SUITE_P(Areas, ArtScreensTest, ::testing::Values("id", "global"));
+// Both areas at the design size; the wider and the narrower screens that screen
+// fitting allows.
+INSTANTIATE_TEST_SUITE_P(AreasAndSizes, ArtScreensTest,
+                         ::testing::Values(ArtCase{"id", 1280, 720}, ArtCase{"global", 1280, 720},
+                                           ArtCase{"id", 1600, 720}, ArtCase{"id", 1024, 768}));
 
 }  // namespace
