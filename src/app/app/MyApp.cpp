@@ -189,14 +189,16 @@ bool MyApp::enterScene(const std::string& name, const Value& args) {
 void MyApp::setSearchPaths() {
     auto& fs = FileSystem::instance();
     const std::string res = packagedResDir();
+    const std::string art = builtResDir();
     std::vector<std::string> paths;
-    // The engine's own root stays first; the packaged res/ the update scene added goes.
-    if (!fs.searchPaths().empty() && withSlash(fs.searchPaths().front()) != res)
+    // The engine's own root stays first; the folders the update scene added go.
+    if (!fs.searchPaths().empty() && withSlash(fs.searchPaths().front()) != res &&
+        withSlash(fs.searchPaths().front()) != art)
         paths.push_back(fs.searchPaths().front());
     paths.push_back(boot::areaUpdateDir());
     // Staged packages take the place of the packaged files.
     for (const std::string& pkg : LOADED_PACKAGES) paths.push_back(pkg);
-    if (std::string art = builtResDir(); !art.empty()) paths.push_back(art);
+    if (!art.empty()) paths.push_back(art);
     paths.push_back(res);
     fs.setSearchPaths(paths);
 
