@@ -27,6 +27,9 @@ function(client_tests dir)
   set(name test_${dir})
   add_executable(${name} ${s})
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gmock GTest::gtest_main)
+  if(TARGET art)
+    add_dependencies(${name} art)
+  endif()
   target_compile_definitions(${name} PRIVATE
     CLIENT_SOURCE_DIR="${CMAKE_SOURCE_DIR}" CLIENT_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}

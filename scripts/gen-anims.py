@@ -1,79 +1,52 @@
 #!/usr/bin/env python3
-"""Makes the game's own simple animations (plain Python, PNGs drawn here):
-frame animations res/gaf/<name>.gaf (sharing the frames in res/gaf/frames/),
-armatures res/animation/<group>/<N>/{N.ExportJson,N0.png,N0.plist} for every
-name the armature groups register, and the chip-shower chips
-res/chips/effect_chip_<c>.png. Rerun after adding a name and commit the files."""
+"""Makes the game's own simple animations (plain Python; images as SVG sources
+under res/art/, rasterised by the build's art step):
+frame animations res/gaf/<name>.gaf (sharing the frames gaf/frames/pulse_<i>),
+armatures res/animation/<group>/<N>/{N.ExportJson,N0.plist} with their atlas
+N0 for every name the armature groups register, and the chip-shower chips
+chips/effect_chip_<c>. Rerun after adding a name and commit the files."""
 import json
 import math
 import os
-import struct
 import sys
-import zlib
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 RES = os.path.join(ROOT, "res")
 
 
-def rgb(hexcol):
-    h = hexcol.lstrip("#")
-    return tuple(int(h[i:i + 2], 16) for i in (0, 2, 4))
+def svg(path, w, h, body):
+    """Writes an SVG source; the build's art step rasterises it to the same name in .png."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n')
+        f.write(body)
+        f.write("</svg>\n")
 
 
-class Image:
-    def __init__(self, w, h):
-        self.w, self.h = w, h
-        self.px = [[(0, 0, 0, 0)] * w for _ in range(h)]
-
-    def put(self, x, y, c):
-        if 0 <= x < self.w and 0 <= y < self.h:
-            self.px[y][x] = c
-
-    def ellipse(self, cx, cy, rx, ry, fill, edge=None, edge_w=0):
-        for y in range(self.h):
-            for x in range(self.w):
-                d = math.hypot((x + 0.5 - cx) / rx, (y + 0.5 - cy) / ry)
-                if d <= 1:
-                    inner = edge is not None and d > 1 - edge_w / min(rx, ry)
-                    self.put(x, y, (*(edge if inner else fill), 255))
-
-    def polygon(self, pts, fill, ox=0, oy=0):
-        for y in range(self.h):
-            for x in range(self.w):
-                px, py, inside = x + 0.5 - ox, y + 0.5 - oy, False
-                j = len(pts) - 1
-                for i in range(len(pts)):
-                    xi, yi = pts[i]
-                    xj, yj = pts[j]
-                    if (yi > py) != (yj > py) and px < (xj - xi) * (py - yi) / (yj - yi) + xi:
-                        inside = not inside
-                    j = i
-                if inside:
-                    self.put(x, y, (*fill, 255))
-
-    def save(self, path):
-        raw = b"".join(b"\0" + bytes(v for p in row for v in p) for row in self.px)
-
-        def chunk(tag, data):
-            return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xffffffff)
-
-        with open(path, "wb") as f:
-            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0))
-                    + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
-
-WHITE = (255, 255, 255)
+WHITE = "#ffffff"
+ART = os.path.join(RES, "art")
 STAR = [(16, 2), (20, 12), (30, 12), (22, 19), (25, 30), (16, 23), (7, 30), (10, 19), (2, 12), (12, 12)]
 
 
+def ring_frames(prefix, cx, cy, radius, dot, big):
+    # Eight gold dots round a ring; the bright one steps a quarter turn a frame.
+    for i in range(4):
+        dots = []
+        for k in range(8):
+            a = math.radians(k * 45 - 90)
+            lead = (k - 2 * i) % 8
+            op = {0: 1.0, 7: 0.6, 6: 0.35}.get(lead, 0.18)
+            r = big if lead == 0 else dot
+            dots.append(f'  <circle cx="{cx + radius * math.cos(a):.2f}" cy="{cy + radius * math.sin(a):.2f}" r="{r}" '
+                        f'fill="#f3d88a" fill-opacity="{op}"/>\n')
+        svg(os.path.join(ART, "gaf", "frames", f"{prefix}_{i}.svg"), 64, 64, "".join(dots))
+
+
 def gaf_frames():
-    d = os.path.join(RES, "gaf", "frames")
-    os.makedirs(d, exist_ok=True)
-    colours = ["#f5c542", "#f59e42", "#f55442", "#f59e42"]
-    for i, (c, r) in enumerate(zip(colours, [18, 24, 30, 24])):
-        img = Image(64, 64)
-        img.ellipse(32, 32, r, r, rgb(c), WHITE, 3)
-        img.save(os.path.join(d, f"pulse_{i}.png"))
+    ring_frames("pulse", 32, 32, 22, 5.5, 7)
+    # The login loading animation stands on its bottom centre under the logo:
+    # a small ring low in its frame.
+    ring_frames("loading", 32, 46, 13, 3.5, 4.5)
 
 
 GAF_NAMES = (["loading_donghua", "treasurebowl", "mat", "g5002", "g5003", "g5004", "g5018", "g4033", "g4034"]
@@ -90,7 +63,7 @@ def gaf_files():
             "size": [64, 64],
             "anchor": [0.5, 0.5],
             "loop": name == "loading_donghua",
-            "frames": [f"frames/pulse_{i}.png" for i in range(4)],
+            "frames": [f"frames/{'loading' if name == 'loading_donghua' else 'pulse'}_{i}.png" for i in range(4)],
         }
         with open(os.path.join(RES, "gaf", name + ".gaf"), "w") as f:
             json.dump(doc, f, indent=1)
@@ -113,12 +86,18 @@ def armature_names():
 def armature(group, name, colour):
     d = os.path.join(RES, "animation", group, name)
     os.makedirs(d, exist_ok=True)
-    png = os.path.join(d, name + "0.png")
-    # Atlas: a disc (0,0,48,48) and a small star (48,0,32,32).
-    img = Image(80, 48)
-    img.ellipse(24, 24, 21, 21, rgb(colour), WHITE, 2)
-    img.polygon(STAR, WHITE, ox=48)
-    img.save(png)
+    # Atlas: a disc (0,0,48,48) and a small star (48,0,32,32); the login star's
+    # body is a four-point gold sparkle with a glow instead of a disc.
+    star = " ".join(f"{x + 48},{y}" for x, y in STAR)
+    if name == "other_loginstar":
+        body = ('  <defs><radialGradient id="glow"><stop offset="0" stop-color="#fff0a0" stop-opacity="0.8"/>'
+                '<stop offset="1" stop-color="#fff0a0" stop-opacity="0"/></radialGradient></defs>\n'
+                '  <circle cx="24" cy="24" r="22" fill="url(#glow)"/>\n'
+                '  <path d="M24 2 L28 20 L46 24 L28 28 L24 46 L20 28 L2 24 L20 20 Z" fill="#ffe15a"/>\n')
+    else:
+        body = f'  <circle cx="24" cy="24" r="20" fill="{colour}" stroke="{WHITE}" stroke-width="2"/>\n'
+    svg(os.path.join(ART, "animation", group, name, name + "0.svg"), 80, 48,
+        body + f'  <polygon points="{star}" fill="{WHITE}"/>\n')
     doc = {
         "format": "armature",
         "fps": 24,
@@ -150,15 +129,11 @@ def armature(group, name, colour):
 
 
 def chips():
-    d = os.path.join(RES, "chips")
-    os.makedirs(d, exist_ok=True)
     colours = {1: "#d9d9d9", 2: "#e03a3a", 3: "#2f8f3a", 4: "#2d55c8", 5: "#222222", 6: "#a23ad0"}
     for c, col in colours.items():
-        img = Image(40, 20)
-        img.ellipse(20, 10, 18, 8, rgb(col), WHITE, 2)
-        for x in range(8, 32):
-            img.put(x, 10, (*WHITE, 255))
-        img.save(os.path.join(d, f"effect_chip_{c}.png"))
+        svg(os.path.join(ART, "chips", f"effect_chip_{c}.svg"), 40, 20,
+            f'  <ellipse cx="20" cy="10" rx="17" ry="7" fill="{col}" stroke="{WHITE}" stroke-width="2"/>\n'
+            f'  <line x1="8" y1="10.5" x2="32" y2="10.5" stroke="{WHITE}" stroke-width="1"/>\n')
 
 
 def main():

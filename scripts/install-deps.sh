@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation
   clang sox
+  librsvg2-bin kdegames-card-data-kf5
 )
 
 missing=()

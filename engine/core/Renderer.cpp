@@ -163,7 +163,12 @@ void Renderer::drawTexture(const Affine& m, const Texture& t, const Rect& src, c
         int flip = SDL_FLIP_NONE;
         if (p1.x < p0.x) flip |= SDL_FLIP_HORIZONTAL;
         if (p1.y > p0.y) flip |= SDL_FLIP_VERTICAL;  // y grows down in pixels
-        SDL_FRect d{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
+        // Edges on whole pixels, each rounded once: pieces that meet (the nine
+        // parts of a stretched frame) share their edge, with no seam between.
+        const float x0 = std::round(std::min(p0.x, p1.x)), x1 = std::round(std::max(p0.x, p1.x));
+        const float y0 = std::round(std::min(p0.y, p1.y)), y1 = std::round(std::max(p0.y, p1.y));
+        SDL_FRect d{x0, y0, x1 - x0, y1 - y0};
+        if (d.w <= 0 || d.h <= 0) return;
         if (d.x >= cullW_ || d.y >= cullH_ || d.x + d.w <= 0 || d.y + d.h <= 0) return;  // off screen
         SDL_Rect s{static_cast<int>(std::lround(src.minX())), static_cast<int>(std::lround(src.minY())),
                    static_cast<int>(std::lround(src.size.width)), static_cast<int>(std::lround(src.size.height))};

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/core/Director.h"
 #include "engine/core/Renderer.h"
@@ -127,11 +128,18 @@ void Button::setCapInsets(float l, float t, float r, float b) {
 
 void Button::setTitleText(const std::string& t) {
     title_->setString(t);
+    fitTitle();
     markDirty();
 }
 std::string Button::getTitleText() const { return title_->getString(); }
-void Button::setTitleFontName(const std::string& f) { title_->setFontName(f); }
-void Button::setTitleFontSize(float s) { title_->setFontSize(s); }
+void Button::setTitleFontName(const std::string& f) {
+    title_->setFontName(f);
+    fitTitle();
+}
+void Button::setTitleFontSize(float s) {
+    title_->setFontSize(s);
+    fitTitle();
+}
 void Button::setTitleColor(Color3B c) { title_->setColor(c); }
 Color3B Button::getTitleColor() const { return title_->getColor(); }
 std::shared_ptr<Label> Button::getTitleRenderer() { return title_; }
@@ -169,7 +177,52 @@ void Button::refresh() {
     // Without a disabled image a disabled button is drawn darker.
     if (normal_.sprite) normal_.sprite->setBrightness(state_ == 2 && disabled_.file.empty() ? 0.6f : 1.0f);
     title_->setPosition(s.width / 2, s.height / 2);
+    fitTitle();
     markDirty();
+}
+
+void Button::fitTitle() {
+    // A wrap box set on the title from outside is the caller's layout: keep it.
+    if (title_->getDimensions().width != fitBoxW_) return;
+    const Size s = getContentSize();
+    if (title_->getString().empty() || s.width <= 0 || s.height <= 0) return;
+    std::string key = title_->getString() + '\n' + title_->getFontName() + '\n' +
+                      std::to_string(title_->getFontSize()) + 'x' + std::to_string(s.width) + 'x' +
+                      std::to_string(s.height);
+    if (key == fitKey_) return;
+    fitKey_ = std::move(key);
+    // The face inside the rounded ends and the rim.
+    const float padX = std::max(6.0f, s.width * 0.08f), padY = std::max(3.0f, s.height * 0.08f);
+    const float availW = std::max(1.0f, s.width - 2 * padX), availH = std::max(1.0f, s.height - 2 * padY);
+    auto measure = [this](float wrap) {
+        fitBoxW_ = wrap;
+        title_->setDimensions(wrap, 0);
+        title_->lineCount();  // lays the text out
+        return title_->getContentSize();
+    };
+    Size one = measure(0);
+    if (one.width <= availW && one.height <= availH) {
+        title_->setScale(1);
+        return;
+    }
+    // A little too wide: one line, a little smaller. Else the lines wrapped to
+    // the face's width, at the largest scale whose lines fit its height.
+    const float oneLine = std::min(availW / one.width, availH / one.height);
+    if (oneLine >= 0.8f) {
+        title_->setScale(oneLine);
+        return;
+    }
+    constexpr float kSteps[] = {1.0f, 0.92f, 0.85f, 0.78f, 0.7f, 0.62f, 0.55f, 0.5f};
+    Size wrapped;
+    for (float k : kSteps) {
+        wrapped = measure(availW / k);
+        if (wrapped.height * k <= availH) {
+            title_->setScale(k);
+            return;
+        }
+    }
+    // Nothing fits (a very long caption): shrunk until it is inside all the same.
+    title_->setScale(std::min(kSteps[std::size(kSteps) - 1], availH / std::max(1.0f, wrapped.height)));
 }
 
 // ---- CheckBox ----

@@ -23,6 +23,8 @@ struct ImageSlot {
 // Push button: normal, pressed and disabled images (a missing pressed or
 // disabled image falls back to the normal one), a title, press and release
 // events, a click only on release inside, and an optional scale while held.
+// A title too wide for the button is wrapped and, when still too big, shrunk,
+// so that it always stays inside the button's face.
 class Button : public Widget {
 public:
     Button();
@@ -56,12 +58,15 @@ protected:
     void onPressStateChanged() override;
     void onLookChanged() override;
     void refresh();
+    void fitTitle();
     void placeSprite(ImageSlot& slot);
 
     ImageSlot normal_, pressed_, disabled_;
     bool scale9_ = false;
     float caps_[4] = {0, 0, 0, 0};
     std::shared_ptr<Label> title_;
+    float fitBoxW_ = 0;  // the wrap width fitTitle gave the title (0: none)
+    std::string fitKey_;  // text, font and sizes of the last fit
     bool pressScaleOn_ = false;
     float pressScale_ = 1.1f, releaseScale_ = 1.0f;
     int state_ = 0;

@@ -50,13 +50,12 @@ void TopDownTip::build() {
     std::weak_ptr<TopDownTip> self = std::static_pointer_cast<TopDownTip>(shared_from_this());
     button_ = banner_->findAs<engine::Button>("Button_3");
     if (button_) {
-        buttonLabel_ = std::make_shared<engine::Label>(Lang::instance().parse(LangConst::TOURNAMENT_ENTER_MU_NOW),
-                                                       "Tahoma", 18);
-        buttonLabel_->setColor(engine::Color3B::black());
-        buttonLabel_->setAnchorPoint({0.5f, 0.5f});
-        const engine::Size bs = button_->getContentSize();
-        buttonLabel_->setPosition(bs.width / 2, bs.height / 2);
-        button_->addChild(buttonLabel_, 1);
+        // The button's own title: it is fitted to the button in every language.
+        button_->setTitleFontName("Tahoma");
+        button_->setTitleFontSize(18);
+        button_->setTitleColor(engine::Color3B::black());
+        button_->setTitleText(Lang::instance().parse(LangConst::TOURNAMENT_ENTER_MU_NOW));
+        buttonLabel_ = button_->getTitleRenderer();
         button_->setVisible(false);
         if (params_.muid) {
             button_->setVisible(true);
@@ -66,7 +65,7 @@ void TopDownTip::build() {
             });
         } else if (params_.feed && params_.callBack) {
             button_->setVisible(true);
-            buttonLabel_->setString(Lang::instance().parse(LangConst::GLOBAL_FEED));
+            button_->setTitleText(Lang::instance().parse(LangConst::GLOBAL_FEED));
             button_->addClickEventListener([self](engine::Widget*) {
                 auto t = self.lock();
                 if (!t) return;

@@ -116,6 +116,57 @@ TEST_F(ButtonTest, TitleFromLayout) {
     EXPECT_EQ(ok->getContentSize(), (Size{200, 64}));
 }
 
+TEST_F(UiTest, ButtonTitlesStayInsideTheirButton) {
+    // The alert's buttons are 180 x 60 with a size 22 caption; both areas' texts.
+    struct Case {
+        const char* text;
+        float w, h, fontSize;
+    };
+    for (Case c : {Case{"Silakan masuk lagi.", 180, 60, 22}, Case{"Please log in again.", 180, 60, 22},
+                   Case{"Batal", 180, 60, 22}, Case{"Kirim undangan ke semua teman Facebook sekarang juga", 180, 60, 22},
+                   Case{"MASUK", 84, 30, 18}}) {
+        SCOPED_TRACE(c.text);
+        for (bool textFirst : {true, false}) {
+            Button b("none/missing.png");
+            if (textFirst) b.setTitleText(c.text);
+            b.setContentSize({c.w, c.h});
+            b.setTitleFontName("Tahoma");
+            b.setTitleFontSize(c.fontSize);
+            if (!textFirst) b.setTitleText(c.text);
+            auto t = b.getTitleRenderer();
+            const Size cs = t->getContentSize();
+            ASSERT_GT(cs.width, 0);
+            EXPECT_LE(cs.width * t->getScale(), c.w);
+            EXPECT_LE(cs.height * t->getScale(), c.h);
+            // Centred on the button.
+            EXPECT_FLOAT_EQ(t->getPositionX(), c.w / 2);
+            EXPECT_FLOAT_EQ(t->getPositionY(), c.h / 2);
+        }
+    }
+}
+
+TEST_F(UiTest, AButtonTitleThatFitsKeepsItsSizeAndOneLine) {
+    Button b("none/missing.png");
+    b.setContentSize({180, 60});
+    b.setTitleFontSize(22);
+    b.setTitleText("OK");
+    EXPECT_FLOAT_EQ(b.getTitleRenderer()->getScale(), 1.0f);
+    EXPECT_EQ(b.getTitleRenderer()->lineCount(), 1);
+    // A little too wide: one line, a little smaller.
+    b.setTitleText("Silakan masuk lagi.");
+    EXPECT_EQ(b.getTitleRenderer()->lineCount(), 1);
+    EXPECT_LT(b.getTitleRenderer()->getScale(), 1.0f);
+    EXPECT_GE(b.getTitleRenderer()->getScale(), 0.8f);
+    // Far too wide: wrapped rather than shrunk to nothing.
+    b.setTitleText("Kirim undangan ke semua teman");
+    EXPECT_GE(b.getTitleRenderer()->lineCount(), 2);
+    EXPECT_GE(b.getTitleRenderer()->getScale(), 0.7f);
+    // Back to a short caption: one line at full size again.
+    b.setTitleText("OK");
+    EXPECT_FLOAT_EQ(b.getTitleRenderer()->getScale(), 1.0f);
+    EXPECT_EQ(b.getTitleRenderer()->lineCount(), 1);
+}
+
 TEST_F(ButtonTest, ClickHandlerMayRemoveTheButton) {
     ok->addClickEventListener([&](Widget* w) { w->removeFromParent(); });
     tap(*ok);

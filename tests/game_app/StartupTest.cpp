@@ -99,9 +99,11 @@ TEST_F(StartupTest, RunsItsStepsInOrderAndEndsInTheLoginScene) {
     EXPECT_TRUE(engine::LayoutLoader::instance().isCached(MyApp::ALERT_LAYOUT));
     // The packaged res/ the update scene added is gone from the front.
     const auto& paths = engine::FileSystem::instance().searchPaths();
-    ASSERT_GE(paths.size(), 2u);
+    ASSERT_GE(paths.size(), 3u);
     EXPECT_EQ(paths[0], upd() + "id/");
-    EXPECT_EQ(paths[1], packagedRes());
+    // The build's rasterised art, found beside the test binary like beside the client.
+    EXPECT_EQ(paths[1], std::string(CLIENT_BINARY_DIR) + "/res/");
+    EXPECT_EQ(paths[2], packagedRes());
 }
 
 // A table in the area's update folder is loaded instead of the packaged one.
@@ -186,12 +188,25 @@ TEST_P(SearchPathTest, UpdateFolderOfTheAreaComesBeforePackagedResources) {
     MyApp a;
     a.setSearchPaths();
     auto& fs = engine::FileSystem::instance();
-    EXPECT_EQ(fs.searchPaths(), (std::vector<std::string>{"/engine-root/", upd() + area + "/", pkg}));
+    const std::string art = MyApp::builtResDir();
+    EXPECT_EQ(art, std::string(CLIENT_BINARY_DIR) + "/res/");
+    EXPECT_EQ(fs.searchPaths(), (std::vector<std::string>{"/engine-root/", upd() + area + "/", art, pkg}));
     EXPECT_EQ(fs.readFile("views/probe.txt").value_or(""), "updated");
     EXPECT_EQ(fs.readFile("views/only.txt").value_or(""), "packaged only");
     // Images, layouts and sounds follow the same order.
     EXPECT_EQ(engine::resolveResource("views/probe.txt"), upd() + area + "/views/probe.txt");
     EXPECT_EQ(engine::resolveResource("views/only.txt"), pkg + "views/only.txt");
+    // Built art wins over the packaged folder, and an update over the built art.
+    write(pkg + "login1/loginbg.png", "packaged");
+    EXPECT_EQ(engine::resolveResource("login1/loginbg.png"), art + "login1/loginbg.png");
+    write(upd() + area + "/login1/loginbg.png", "updated");
+    EXPECT_EQ(engine::resolveResource("login1/loginbg.png"), upd() + area + "/login1/loginbg.png");
+    // A loader's path under the packaged folder (an armature's atlas) finds the
+    // built image by its relative name; a path elsewhere that is missing stays missing.
+    const std::string atlas = "animation/other/other_loginstar/other_loginstar0.png";
+    EXPECT_EQ(engine::resolveResource(pkg + atlas), art + atlas);
+    EXPECT_EQ(engine::resolveResource(pkg + "no/such.png"), "");
+    EXPECT_EQ(engine::resolveResource(tmp + "elsewhere/" + atlas), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Areas, SearchPathTest, ::testing::Values("id", "global"));

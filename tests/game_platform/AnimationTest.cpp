@@ -105,7 +105,8 @@ TEST_F(AnimationTest, DownloadedArmatureTakesPrecedence) {
     const std::string upd = ArmatureManager::instance().updPath() + "other/other_countdown/";
     std::filesystem::create_directories(upd);
     const std::string src = packagedRes() + "animation/other/other_countdown/";
-    for (const char* f : {"other_countdown.ExportJson", "other_countdown0.png", "other_countdown0.plist"})
+    // The atlas image is built art, not part of the packaged folder.
+    for (const char* f : {"other_countdown.ExportJson", "other_countdown0.plist"})
         std::filesystem::copy_file(src + f, upd + f);
     ArmatureManager::instance().init();
     EXPECT_EQ(ArmatureManager::instance().sourceOf("other_countdown"), upd + "other_countdown.ExportJson");

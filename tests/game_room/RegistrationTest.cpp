@@ -1,4 +1,7 @@
+#include <fstream>
 #include <set>
+#include <string_view>
+#include <utility>
 
 #include "RoomFixture.h"
 
@@ -80,6 +83,42 @@ TEST_F(RoomSceneRegistry, SceneOperationsForOtherHandlers) {
     EXPECT_EQ(scene->calls().back().args, Value::array({false, "global_exit_room"}));
     scene->dispose();
     EXPECT_FALSE(RoomScene::leaveTable(false));
+}
+
+// Big-endian width and height of a PNG file; {0, 0} when it is not one.
+static std::pair<int, int> pngSize(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char h[24] = {};
+    if (!in.read(reinterpret_cast<char*>(h), sizeof h) || h[1] != 'P' || h[2] != 'N' || h[3] != 'G') return {0, 0};
+    auto be = [&](int at) { return (h[at] << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3]; };
+    return {be(16), be(20)};
+}
+
+TEST(TableConstants, EveryCardCodeNamesItsOwnImageOfTheBuiltDeck) {
+    // The art step writes the deck under the game's names; a code whose name the
+    // deck lacks would draw as a flat box at the table.
+    const std::string art = std::string(CLIENT_BINARY_DIR) + "/res/";
+    std::set<std::string> names;
+    for (int code = 0; code < CardConst::NUMBER_OF_SUIT * CardConst::NUMBER_PER_SUIT; ++code) {
+        CardInfo c(code);
+        const std::string name = CardConst::cardImage(c.cardSuit, c.cardNum);
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(name.empty()) << code;
+        names.insert(name);
+        EXPECT_EQ(pngSize(art + name), (std::pair<int, int>{CardConst::CARD_WIDTH, CardConst::CARD_HEIGHT}));
+    }
+    EXPECT_EQ(names.size(), 52u);
+    // {code, name}: the suit and rank order of the wire codes.
+    for (auto [code, name] : {std::pair<int, const char*>{0, "cards/card_spade_2.png"}, {12, "cards/card_spade_a.png"},
+                              {13, "cards/card_heart_2.png"}, {25, "cards/card_heart_a.png"},
+                              {37, "cards/card_club_k.png"}, {48, "cards/card_diamond_j.png"}}) {
+        CardInfo c(code);
+        EXPECT_EQ(CardConst::cardImage(c.cardSuit, c.cardNum), name) << code;
+    }
+    for (std::string_view extra : {CardConst::CARD_BACK_IMAGE, CardConst::CARD_BORDER_IMAGE})
+        EXPECT_EQ(pngSize(art + std::string(extra)),
+                  (std::pair<int, int>{CardConst::CARD_WIDTH, CardConst::CARD_HEIGHT}))
+            << extra;
 }
 
 TEST(TableConstants, CardsChipsAndTimes) {

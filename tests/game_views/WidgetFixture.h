@@ -44,7 +44,8 @@ protected:
         engine::Settings::instance().set("writable_dir", tmp);
         engine::FileSystem::resetInstance();
         engine::FileSystem::instance().setWritablePath(tmp);
-        engine::FileSystem::instance().setSearchPaths({packagedRes()});
+        // The build's rasterised art, then the packaged layouts and texts.
+        engine::FileSystem::instance().setSearchPaths({std::string(CLIENT_BINARY_DIR) + "/res/", packagedRes()});
         engine::setResourceResolver([](const std::string& name) {
             return engine::FileSystem::instance().fullPathForFilename(name);
         });

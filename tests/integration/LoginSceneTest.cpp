@@ -1,8 +1,11 @@
 // The login scene and the loading screen inside the started client (no API
 // server needed for most: the desktop has no phone login).
+#include <algorithm>
+
 #include "InProcessApp.h"
 #include "app/lang/LangConst.h"
 #include "app/scenes/LoadingLayer.h"
+#include "app/scenes/LoginArt.h"
 #include "common/Alert.h"
 #include "common/Progress.h"
 #include "engine/core/Label.h"
@@ -110,6 +113,37 @@ TEST_F(LoginSceneTest, FirstTipAtOnceAndTheNextAfterFiveMoreStars) {
     auto before = l->starsCreated();
     runFor(1.02);
     EXPECT_EQ(l->starsCreated(), before + 1);
+}
+
+TEST_F(LoginSceneTest, StarsOfALongLoginNeverPileUp) {
+    // A long login: one star a second, each gone after its play.
+    auto l = loading(4);
+    const size_t childrenAtStart = l->getChildrenCount();
+    size_t most = 0;
+    for (int s = 0; s < 20; ++s) {
+        runFor(1);
+        most = std::max(most, l->starsShown());
+    }
+    EXPECT_GE(l->starsCreated(), 20);
+    // A star lives its delay (under 1.25 s) and one play (about 1 s).
+    EXPECT_LE(most, 4u);
+    EXPECT_LE(l->getChildrenCount(), childrenAtStart + 4);
+    // Disposing with stars still on screen leaves none behind.
+    l->dispose();
+    EXPECT_EQ(l->starsShown(), 0u);
+    EXPECT_EQ(l->pendingStarDelays(), 0u);
+}
+
+TEST_F(LoginSceneTest, APlainStarImageEndsAfterItsTwinkle) {
+    // Without the star armature the star is a plain image; it ends all the same.
+    auto star = std::make_shared<engine::Sprite>(loginart::kStar);
+    LoginScene::current()->addChild(star);
+    int ended = 0;
+    loginart::playStarOnce(star, [&] { ++ended; });
+    runFor(loginart::kPlainStarTime * 0.9);
+    EXPECT_EQ(ended, 0);
+    runFor(loginart::kPlainStarTime * 0.2);
+    EXPECT_EQ(ended, 1);
 }
 
 TEST_F(LoginSceneTest, LoadingDoneCallsTheListenerAfterPointTwoSeconds) {

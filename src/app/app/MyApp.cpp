@@ -67,7 +67,15 @@ struct MountedResolver {
     std::string operator()(const std::string& name) {
         if (name.empty()) return {};
         auto& fs = FileSystem::instance();
-        if (FileSystem::isAbsolute(name)) return FileSystem::exists(name) ? name : std::string();
+        if (FileSystem::isAbsolute(name)) {
+            if (FileSystem::exists(name)) return name;
+            // Loaders that build paths under the packaged folder (armature atlases)
+            // find the rasterised art by the same relative name.
+            const std::string res = MyApp::packagedResDir();
+            if (name.size() <= res.size() || name.compare(0, res.size(), res) != 0) return {};
+            const std::string rel = name.substr(res.size());
+            return UpdateApply::isSafeName(rel) ? (*this)(rel) : std::string();
+        }
         if (!UpdateApply::isSafeName(name)) return engine::defaultResolveResource(name);
         for (const std::string& p : fs.searchPaths()) {
             if (isArchive(p)) {
@@ -145,6 +153,20 @@ std::string MyApp::packagedResDir() {
     return "res/";
 }
 
+std::string MyApp::builtResDir() {
+    const std::string d = exeDir();
+    if (d.empty()) return {};
+    std::error_code ec;
+    const std::string packaged = withSlash(std::filesystem::weakly_canonical(packagedResDir(), ec).string());
+    for (const auto& c : {std::filesystem::path(d) / "res", std::filesystem::path(d) / ".." / "res"}) {
+        if (!std::filesystem::is_directory(c, ec) || looksLikeRes(c)) continue;
+        const std::string canon = withSlash(std::filesystem::weakly_canonical(c, ec).string());
+        if (ec || canon == packaged) continue;
+        return canon;
+    }
+    return {};
+}
+
 void MyApp::registerScene(const std::string& name, SceneFactory factory) {
     scenes_[name] = std::move(factory);
 }
@@ -167,13 +189,16 @@ bool MyApp::enterScene(const std::string& name, const Value& args) {
 void MyApp::setSearchPaths() {
     auto& fs = FileSystem::instance();
     const std::string res = packagedResDir();
+    const std::string art = builtResDir();
     std::vector<std::string> paths;
-    // The engine's own root stays first; the packaged res/ the update scene added goes.
-    if (!fs.searchPaths().empty() && withSlash(fs.searchPaths().front()) != res)
+    // The engine's own root stays first; the folders the update scene added go.
+    if (!fs.searchPaths().empty() && withSlash(fs.searchPaths().front()) != res &&
+        withSlash(fs.searchPaths().front()) != art)
         paths.push_back(fs.searchPaths().front());
     paths.push_back(boot::areaUpdateDir());
     // Staged packages take the place of the packaged files.
     for (const std::string& pkg : LOADED_PACKAGES) paths.push_back(pkg);
+    if (!art.empty()) paths.push_back(art);
     paths.push_back(res);
     fs.setSearchPaths(paths);
 

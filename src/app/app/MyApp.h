@@ -53,6 +53,10 @@ public:
     // res/ beside the executable or its parent folder, else res/ under the
     // working directory.
     static std::string packagedResDir();
+    // The build's resource folder of rasterised art (ends in "/"): res/ beside
+    // the executable or its parent folder that is not the packaged folder; ""
+    // when there is none (every image then draws as a flat box).
+    static std::string builtResDir();
     // Points the engine's image, layout, animation and sound loaders at the file
     // system's search paths (mounted archives included).
     static void installResourceResolver();

@@ -181,17 +181,38 @@ void LoadingLayer::addStar() {
     star->setVisible(false);
     addChild(star, 2);
     const double delay = 0.25 + random01() * STARS_TIME;
-    const size_t index = stars_.size();
-    stars_.push_back({star, 0});
+    const int id = starCount_;
+    stars_.push_back({id, star, 0});
     std::weak_ptr<LoadingLayer> self = std::static_pointer_cast<LoadingLayer>(shared_from_this());
-    stars_[index].delay = engine::scheduler().scheduleOnce(delay, [self, index] {
+    stars_.back().delay = engine::scheduler().scheduleOnce(delay, [self, id] {
         auto l = self.lock();
-        if (!l || index >= l->stars_.size()) return;
-        Star& s = l->stars_[index];
-        s.delay = 0;
-        s.node->setVisible(true);
-        loginart::playStarOnce(s.node);
+        Star* s = l ? l->findStar(id) : nullptr;
+        if (!s) return;
+        s->delay = 0;
+        s->node->setVisible(true);
+        // One play, then the star goes: stars never pile up over the logo.
+        loginart::playStarOnce(s->node, [self, id] {
+            if (auto l2 = self.lock()) l2->removeStar(id);
+        });
     });
+}
+
+LoadingLayer::Star* LoadingLayer::findStar(int id) {
+    auto it = std::find_if(stars_.begin(), stars_.end(), [id](const Star& s) { return s.id == id; });
+    return it == stars_.end() ? nullptr : &*it;
+}
+
+void LoadingLayer::removeStar(int id) {
+    auto it = std::find_if(stars_.begin(), stars_.end(), [id](const Star& s) { return s.id == id; });
+    if (it == stars_.end()) return;
+    engine::NodePtr node = std::move(it->node);
+    if (it->delay) engine::scheduler().cancel(it->delay);
+    stars_.erase(it);
+    // Called from the star's own callback: it leaves its parent after this step.
+    if (node && node->getParent())
+        engine::scheduler().scheduleOnce(0, [node] {
+            if (node->getParent()) node->removeFromParent(true);
+        });
 }
 
 void LoadingLayer::loadingDone(std::function<void()> listener) {

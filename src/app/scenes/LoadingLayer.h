@@ -66,6 +66,8 @@ public:
     bool progressRunning() const { return progressTimer_ != 0; }
     bool starTimerRunning() const { return starTimer_ != 0; }
     int starsCreated() const { return starCount_; }
+    // Stars on the screen now: each goes when its one play has ended.
+    size_t starsShown() const { return stars_.size(); }
     size_t pendingStarDelays() const;
     const std::string& tipText() const;
     std::shared_ptr<Progress> progressBar() const { return progress_; }
@@ -79,9 +81,12 @@ public:
 
 private:
     struct Star {
+        int id = 0;
         engine::NodePtr node;
         engine::TimerId delay = 0;
     };
+    Star* findStar(int id);
+    void removeStar(int id);
     void build();
     void stopProgress();
     void stopStars(bool removeNodes);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/sdk/Animations.h"
+#include "engine/core/Action.h"
 #include "engine/core/Sprite.h"
 #include "engine/ui/Animation.h"
 
@@ -31,8 +32,21 @@ engine::NodePtr createStar() {
     return s;
 }
 
-void playStarOnce(const engine::NodePtr& star) {
-    if (auto arm = std::dynamic_pointer_cast<engine::Armature>(star)) arm->getAnimation()->playWithIndex(0, -1, 0);
+void playStarOnce(const engine::NodePtr& star, std::function<void()> ended) {
+    if (!star) return;
+    if (auto arm = std::dynamic_pointer_cast<engine::Armature>(star)) {
+        arm->getAnimation()->setMovementEventCallFunc(
+            [ended](engine::Armature*, engine::MovementEventType type, const std::string&) {
+                if (type == engine::MovementEventType::Complete && ended) ended();
+            });
+        arm->getAnimation()->playWithIndex(0, -1, 0);
+        return;
+    }
+    const double half = kPlainStarTime / 2;
+    star->setOpacity(0);
+    star->runAction(engine::seq(engine::fadeIn(half), engine::fadeOut(half), engine::callFunc([ended] {
+                                    if (ended) ended();
+                                })));
 }
 
 }  // namespace loginart

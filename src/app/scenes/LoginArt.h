@@ -1,5 +1,6 @@
 #pragma once
 // The images and animations of the login scene and its loading screen.
+#include <functional>
 #include <memory>
 
 #include "engine/core/Node.h"
@@ -11,6 +12,8 @@ inline constexpr const char* kLoadingBackground = "login1/loginbg.png";
 inline constexpr const char* kLayout = "login1/Login_1.ExportJson";
 inline constexpr const char* kSmallLogo = "login1/logo_small.png";
 inline constexpr const char* kBoxImage = "login1/login_butbg.png";
+// The box image's rounded corners: kept whole when it is stretched to a box.
+inline constexpr float kBoxCap = 14;
 inline constexpr const char* kLoginButton = "login1/jifenzhibg.png";
 inline constexpr const char* kLoadingLogo = "loading/logo.png";
 inline constexpr const char* kBarBg = "login1/login_loading_barbg.png";
@@ -25,7 +28,9 @@ void initBeforeLogin();
 engine::NodePtr createLoadingAnimation();
 // One login star, not playing; a plain star image when the armature is missing.
 engine::NodePtr createStar();
-// Plays the star's first movement once (nothing for the plain image).
-void playStarOnce(const engine::NodePtr& star);
+// Plays the star's first movement once, then calls `ended` (the plain image
+// twinkles for the same time); `ended` runs inside the star's own callbacks.
+inline constexpr double kPlainStarTime = 1.0;
+void playStarOnce(const engine::NodePtr& star, std::function<void()> ended);
 
 }  // namespace loginart

@@ -153,7 +153,7 @@ void LoginScene::buildDevControls() {
     serverBox_->setString(engine::Settings::instance().apiServer());
     serverBox_->setTextHorizontalAlignment(engine::TextHAlign::Center);
     auto serverBg = std::make_shared<engine::Sprite>(loginart::kBoxImage);
-    serverBg->setScale9Enabled(true);
+    serverBg->setCapInsets(loginart::kBoxCap, loginart::kBoxCap, loginart::kBoxCap, loginart::kBoxCap);
     serverBg->setAnchorPoint({0, 0});
     serverBg->setContentSize({500, 50});
     serverBox_->addChild(serverBg, -1, "serverboxbg");
@@ -169,7 +169,7 @@ void LoginScene::buildDevControls() {
     nameBox_->setTextHorizontalAlignment(engine::TextHAlign::Center);
     nameBox_->setEditable(desktop);
     auto nameBg = std::make_shared<engine::Sprite>(loginart::kBoxImage);
-    nameBg->setScale9Enabled(true);
+    nameBg->setCapInsets(loginart::kBoxCap, loginart::kBoxCap, loginart::kBoxCap, loginart::kBoxCap);
     nameBg->setAnchorPoint({0, 0});
     nameBg->setContentSize({300, 70});
     nameBox_->addChild(nameBg, -1, "nameboxbg");

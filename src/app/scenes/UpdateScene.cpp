@@ -8,6 +8,8 @@
 
 UpdateScene::UpdateScene() {
     setName("UpdateScene");
+    // The built art (the background) and the packaged files, until MyApp sets the full order.
+    if (std::string art = MyApp::builtResDir(); !art.empty()) engine::FileSystem::instance().addSearchPath(art);
     engine::FileSystem::instance().addSearchPath(MyApp::packagedResDir());
     MyApp::installResourceResolver();
     engine::Size win = engine::director().getWinSize();
