@@ -4,7 +4,48 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/base/Log.h"
+
 namespace engine::val {
+
+int jsonDepth(std::string_view text, int limit) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"': inString = true; break;
+        case '[':
+        case '{':
+            if (++depth > deepest) {
+                deepest = depth;
+                if (deepest > limit) return deepest;
+            }
+            break;
+        case ']':
+        case '}':
+            if (depth > 0) --depth;
+            break;
+        default: break;
+        }
+    }
+    return deepest;
+}
+
+Value parseJson(std::string_view text, int maxDepth) {
+    // The parser itself does not recurse, but copies, dumps and readers of the
+    // value do: refuse the text before a value exists.
+    if (jsonDepth(text, maxDepth) > maxDepth) {
+        log("JSON nested deeper than ", maxDepth, " levels, dropped (", text.size(), " bytes)");
+        return Value(Value::value_t::discarded);
+    }
+    return Value::parse(text, nullptr, false);
+}
 
 const Value* field(const Value& v, std::string_view key) {
     if (!v.is_object()) return nullptr;

@@ -20,6 +20,19 @@ using Value = nlohmann::basic_json<ValueMap, std::vector, std::string, bool, std
 
 namespace val {
 
+// Nesting allowed in JSON from a server or a file: far more than any real reply
+// uses, and low enough that copying or printing the value cannot exhaust the stack.
+constexpr int kMaxJsonDepth = 64;
+// Packaged layouts and animations: each widget level nests two JSON levels.
+constexpr int kMaxFileJsonDepth = 256;
+
+// The value of a JSON text, or a discarded value (is_discarded()) when the text is
+// not JSON or nests arrays and objects deeper than maxDepth (logged).
+Value parseJson(std::string_view text, int maxDepth = kMaxJsonDepth);
+// Deepest nesting of arrays and objects in a JSON text (strings skipped); stops
+// counting once past `limit`.
+int jsonDepth(std::string_view text, int limit);
+
 // Field of an object, or nullptr when `v` is not an object or has no such key.
 const Value* field(const Value& v, std::string_view key);
 

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstddef>
 
 namespace engine {
 namespace {
@@ -53,9 +54,9 @@ void ClippingNode::visit(Renderer& r, const Affine& parentWorld, uint8_t parentO
     if (content) {
         const uint32_t limit = static_cast<uint32_t>(std::max(0.0f, alphaThreshold_) * 255.0f);
         for (int py = 0; py < content->h; ++py) {
-            auto* c = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(content->pixels) + py * content->pitch);
+            auto* c = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(content->pixels) + ptrdiff_t(py) * content->pitch);
             const uint32_t* m =
-                mask ? reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(mask->pixels) + py * mask->pitch)
+                mask ? reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(mask->pixels) + ptrdiff_t(py) * mask->pitch)
                      : nullptr;
             for (int px = 0; px < content->w; ++px) {
                 bool inside;

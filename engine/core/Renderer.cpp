@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstddef>
 
 #include "engine/base/Log.h"
+#include "engine/core/Image.h"
 #include "engine/core/Resource.h"
 
 namespace engine {
@@ -261,8 +263,9 @@ bool Renderer::blitDirect(const Texture& t, int sx, int sy, int w, int h, int dx
     auto* dbase = static_cast<uint8_t*>(surface_->pixels);
     auto* sbase = static_cast<const uint8_t*>(t.pixels->pixels);
     for (int y = 0; y < h; ++y) {
-        auto* d = reinterpret_cast<uint32_t*>(dbase + (dy + y) * surface_->pitch) + dx;
-        auto* s = reinterpret_cast<const uint32_t*>(sbase + (sy + y) * t.pixels->pitch) + sx;
+        // Offsets in a wide type: rows times pitch passes INT_MAX on large surfaces.
+        auto* d = reinterpret_cast<uint32_t*>(dbase + ptrdiff_t(dy + y) * surface_->pitch) + dx;
+        auto* s = reinterpret_cast<const uint32_t*>(sbase + ptrdiff_t(sy + y) * t.pixels->pitch) + sx;
         for (int x = 0; x < w; ++x) {
             uint32_t sp = s[x];
             uint32_t a = sp >> 24;
@@ -397,7 +400,7 @@ TexturePtr Renderer::textureFromSurface(SDL_Surface* src) {
     if (SDL_ISPIXELFORMAT_ALPHA(src->format->format) || src->format->palette) {
         SDL_LockSurface(s);
         for (int y = 0; y < s->h && opaque; ++y) {
-            auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+            auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + ptrdiff_t(y) * s->pitch);
             for (int x = 0; x < s->w; ++x)
                 if ((row[x] >> 24) != 0xff) {
                     opaque = false;
@@ -436,11 +439,12 @@ TexturePtr Renderer::loadTexture(const std::string& name) {
         return nullptr;
     }
     if (auto it = textures_.find(path); it != textures_.end()) return it->second;
-    SDL_Surface* s = IMG_Load(path.c_str());
+    std::string why;
+    SDL_Surface* s = image::load(path, image::kMaxPackagedSide, &why);
     if (!s) {
         if (!missing_[path]) {
             missing_[path] = true;
-            log("image unreadable: ", path, ": ", IMG_GetError());
+            log("image unreadable: ", path, ": ", why);
         }
         return nullptr;
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Image.h"
 #include "engine/core/Resource.h"
 
 namespace engine {
@@ -32,10 +33,8 @@ bool Sprite::setTexture(const std::string& file) {
         // No renderer yet: learn the size from the file alone.
         std::string path = resolveResource(file);
         if (!path.empty())
-            if (SDL_Surface* s = IMG_Load(path.c_str())) {
-                texSize_ = {static_cast<float>(s->w), static_cast<float>(s->h)};
-                SDL_FreeSurface(s);
-            }
+            if (auto size = image::fileSize(path, image::kMaxPackagedSide))
+                texSize_ = {static_cast<float>(size->width), static_cast<float>(size->height)};
     }
     if (tex_) texSize_ = {static_cast<float>(tex_->width), static_cast<float>(tex_->height)};
     if (texSize_.width <= 0) return false;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -137,26 +138,37 @@ bool FileSystem::writeFile(const std::string& path, std::string_view data) {
     std::string tmp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        log("cannot write ", path);
+        log("cannot write ", path, ": ", std::strerror(errno));
         return false;
     }
     size_t off = 0;
     bool ok = true;
+    int err = 0;
     while (off < data.size()) {
         ssize_t n = ::write(fd, data.data() + off, data.size() - off);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
+            err = n < 0 ? errno : ENOSPC;
             ok = false;
             break;
         }
         off += size_t(n);
     }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
+    if (ok && ::fsync(fd) != 0) {
+        err = errno;
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        err = errno;
+        ok = false;
+    }
+    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
+        err = errno;
+        ok = false;
+    }
     if (!ok) {
         std::remove(tmp.c_str());
-        log("cannot write ", path);
+        log("cannot write ", path, ": ", std::strerror(err));
     }
     return ok;
 }

@@ -3,11 +3,14 @@
 #include <curl/curl.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
+#include <list>
 #include <map>
 
 #include "engine/base/Guard.h"
 #include "engine/base/Log.h"
+#include "engine/base/Value.h"
 #include "engine/services/Settings.h"
 
 namespace engine {
@@ -64,6 +67,18 @@ void runCallback(const HttpCallback& cb, const HttpResult& r) {
     guarded("http completion", [&] { cb(r); });
 }
 
+using SteadyClock = std::chrono::steady_clock;
+
+// "scheme://host:port" of a URL: the key the per-host limit counts by.
+std::string hostKey(const std::string& url) {
+    size_t start = url.find("://");
+    start = start == std::string::npos ? 0 : start + 3;
+    size_t end = url.find_first_of("/?#", start);
+    std::string key = url.substr(0, end);
+    for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
 class CurlHttpClient : public HttpClient {
 public:
     CurlHttpClient() {
@@ -73,6 +88,11 @@ public:
         }();
         (void)once;
         multi_ = curl_multi_init();
+        if (multi_) {
+            // Our own queue keeps within these; curl's limits are the backstop.
+            curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, long(kMaxRequestsPerHost));
+            curl_multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, long(kMaxRequestsInFlight));
+        }
     }
     ~CurlHttpClient() override {
         for (auto& [id, t] : transfers_) finish(*t, false);
@@ -96,6 +116,7 @@ public:
     void cancel(HttpRequestId id) override {
         auto it = transfers_.find(id);
         if (it != transfers_.end()) {
+            release(*it->second);
             finish(*it->second, false);
             transfers_.erase(it);
             return;
@@ -112,9 +133,10 @@ public:
             for (auto& r : rej) runCallback(r.cb, r.result);
         }
         if (transfers_.empty()) return;
+        std::vector<std::pair<HttpCallback, HttpResult>> done;
+        activateWaiting(done);
         int running = 0;
         curl_multi_perform(multi_, &running);
-        std::vector<std::pair<HttpCallback, HttpResult>> done;
         int left = 0;
         while (CURLMsg* m = curl_multi_info_read(multi_, &left)) {
             if (m->msg != CURLMSG_DONE) continue;
@@ -128,10 +150,15 @@ public:
             HttpResult r;
             r.curlCode = int(m->data.result);
             curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
-            if (r.curlCode != 0) {
+            if (t.tooLarge || r.curlCode == httpcode::kTooLarge) {
+                r.curlCode = httpcode::kTooLarge;
+                r.error = "reply larger than " + std::to_string(t.maxBody) + " bytes";
+                t.body.clear();
+            } else if (r.curlCode != 0) {
                 r.error = t.errbuf[0] ? t.errbuf : curl_easy_strerror(m->data.result);
             }
             bool keepFile = r.curlCode == 0 && r.status == 200;
+            release(t);
             if (!finish(t, keepFile) && keepFile) {
                 r.curlCode = httpcode::kWriteError;
                 r.error = "could not store " + t.path;
@@ -141,6 +168,9 @@ public:
             done.emplace_back(std::move(t.cb), std::move(r));
             transfers_.erase(it);
         }
+        expireUnanswered(done);
+        // Slots freed above go to the next waiting requests at once.
+        activateWaiting(done);
         for (auto& [cb, r] : done) runCallback(cb, r);
     }
 
@@ -149,13 +179,21 @@ public:
 private:
     struct Transfer {
         HttpRequestId id = 0;
-        CURL* easy = nullptr;
+        CURL* easy = nullptr;  // set while on the wire
         std::string url;
+        std::string host;
+        bool isPost = false;
         std::string post;
         std::string body;
         std::string path;
         FILE* file = nullptr;
         HttpCallback cb;
+        HttpOptions options;
+        size_t maxBody = 0;
+        size_t received = 0;
+        bool tooLarge = false;
+        bool sent = false;
+        SteadyClock::time_point sentAt{};
         char errbuf[CURL_ERROR_SIZE] = {};
     };
     struct Rejected {
@@ -167,6 +205,11 @@ private:
     static size_t onData(char* data, size_t size, size_t n, void* user) {
         auto* t = static_cast<Transfer*>(user);
         size_t len = size * n;
+        if (t->maxBody && len > t->maxBody - t->received) {
+            t->tooLarge = true;
+            return 0;  // ends the transfer
+        }
+        t->received += len;
         if (t->file) return std::fwrite(data, 1, len, t->file);
         t->body.append(data, len);
         return len;
@@ -190,24 +233,64 @@ private:
         auto t = std::make_unique<Transfer>();
         t->id = next_++;
         t->url = url;
+        t->host = hostKey(url);
+        t->isPost = isPost;
         t->post = std::move(post);
         t->path = path;
         t->cb = std::move(done);
-        if (!path.empty()) {
-            t->file = std::fopen((path + ".part").c_str(), "wb");
-            if (!t->file) return reject(std::move(t->cb), httpcode::kWriteError, "cannot write " + path);
-        }
-        t->easy = curl_easy_init();
-        if (!t->easy) {
-            if (t->file) {
-                std::fclose(t->file);
-                std::remove((path + ".part").c_str());
+        t->options = options;
+        t->maxBody = options.maxBody;
+        HttpRequestId id = t->id;
+        waiting_.push_back(id);
+        transfers_.emplace(id, std::move(t));
+        debugLog(2, "http queued ", isPost ? "POST " : "GET ", url);
+        return id;
+    }
+
+    // Puts waiting requests on the wire while the limits allow, in order; a
+    // request whose host is full lets later ones to other hosts pass (looking a
+    // bounded way down the line, so a long queue costs little per frame).
+    void activateWaiting(std::vector<std::pair<HttpCallback, HttpResult>>& done) {
+        int blocked = 0;
+        for (auto it = waiting_.begin();
+             it != waiting_.end() && active_ < kMaxRequestsInFlight && blocked < kMaxRequestsInFlight * 8;) {
+            auto tr = transfers_.find(*it);
+            if (tr == transfers_.end()) {  // cancelled while waiting
+                it = waiting_.erase(it);
+                continue;
             }
-            return reject(std::move(t->cb), 2, "curl init failed");
+            Transfer& t = *tr->second;
+            if (auto h = perHost_.find(t.host); h != perHost_.end() && h->second >= kMaxRequestsPerHost) {
+                ++blocked;
+                ++it;
+                continue;
+            }
+            it = waiting_.erase(it);
+            HttpResult failure;
+            if (!activate(t, failure)) {
+                done.emplace_back(std::move(t.cb), std::move(failure));
+                transfers_.erase(tr);
+            }
         }
-        CURL* e = t->easy;
-        curl_easy_setopt(e, CURLOPT_URL, t->url.c_str());
-        curl_easy_setopt(e, CURLOPT_PRIVATE, reinterpret_cast<char*>(uintptr_t(t->id)));
+    }
+
+    bool activate(Transfer& t, HttpResult& failure) {
+        auto fail = [&](int code, std::string error) {
+            finish(t, false);
+            failure.curlCode = code;
+            failure.error = std::move(error);
+            log("http request failed to start: ", failure.error);
+            return false;
+        };
+        if (!t.path.empty()) {
+            t.file = std::fopen((t.path + ".part").c_str(), "wb");
+            if (!t.file) return fail(httpcode::kWriteError, "cannot write " + t.path);
+        }
+        t.easy = curl_easy_init();
+        if (!t.easy) return fail(2, "curl init failed");
+        CURL* e = t.easy;
+        curl_easy_setopt(e, CURLOPT_URL, t.url.c_str());
+        curl_easy_setopt(e, CURLOPT_PRIVATE, reinterpret_cast<char*>(uintptr_t(t.id)));
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
 #if LIBCURL_VERSION_NUM >= 0x075500
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -216,24 +299,63 @@ private:
 #endif
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
+        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errbuf);
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlHttpClient::onData);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeoutOf(options) * 1000));
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(totalTimeoutOf(options) * 1000));
-        if (isPost) {
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeoutOf(t.options) * 1000));
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(totalTimeoutOf(t.options) * 1000));
+        // A declared length above the cap ends the transfer before any body byte.
+        if (t.maxBody) curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t.maxBody));
+        if (t.isPost) {
             curl_easy_setopt(e, CURLOPT_POST, 1L);
-            curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->post.c_str());
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, long(t->post.size()));
+            curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.post.c_str());
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, long(t.post.size()));
         }
-        if (curl_multi_add_handle(multi_, e) != CURLM_OK) {
-            finish(*t, false);
-            return reject(std::move(t->cb), 2, "curl could not start the request");
+        if (curl_multi_add_handle(multi_, e) != CURLM_OK) return fail(2, "curl could not start the request");
+        ++active_;
+        ++perHost_[t.host];
+        debugLog(2, "http start ", t.isPost ? "POST " : "GET ", t.url);
+        return true;
+    }
+
+    // Requests sent on a made connection whose reply did not come in time.
+    void expireUnanswered(std::vector<std::pair<HttpCallback, HttpResult>>& done) {
+        const auto now = SteadyClock::now();
+        for (auto it = transfers_.begin(); it != transfers_.end();) {
+            Transfer& t = *it->second;
+            if (!t.easy || t.options.answerTimeout <= 0) {
+                ++it;
+                continue;
+            }
+            if (!t.sent) {
+                curl_off_t pre = 0;
+                if (curl_easy_getinfo(t.easy, CURLINFO_PRETRANSFER_TIME_T, &pre) == CURLE_OK && pre > 0) {
+                    t.sent = true;
+                    t.sentAt = now;
+                }
+                ++it;
+                continue;
+            }
+            if (std::chrono::duration<double>(now - t.sentAt).count() < t.options.answerTimeout) {
+                ++it;
+                continue;
+            }
+            HttpResult r;
+            r.curlCode = httpcode::kNoAnswer;
+            r.error = "no answer within " + val::numberText(t.options.answerTimeout) + " s";
+            log("http ", t.url, ": ", r.error);
+            release(t);
+            finish(t, false);
+            done.emplace_back(std::move(t.cb), std::move(r));
+            it = transfers_.erase(it);
         }
-        debugLog(2, "http start ", isPost ? "POST " : "GET ", url);
-        HttpRequestId id = t->id;
-        transfers_.emplace(id, std::move(t));
-        return id;
+    }
+
+    // Gives back the request's place on the wire.
+    void release(Transfer& t) {
+        if (!t.easy) return;
+        --active_;
+        if (auto h = perHost_.find(t.host); h != perHost_.end() && --h->second <= 0) perHost_.erase(h);
     }
 
     // Releases the handle and settles the target file; false when keeping it failed.
@@ -260,6 +382,9 @@ private:
 
     CURLM* multi_ = nullptr;
     std::map<HttpRequestId, std::unique_ptr<Transfer>> transfers_;
+    std::list<HttpRequestId> waiting_;
+    std::map<std::string, int> perHost_;
+    int active_ = 0;
     std::vector<Rejected> rejected_;
     HttpRequestId next_ = 1;
 };

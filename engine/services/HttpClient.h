@@ -2,6 +2,8 @@
 // HTTP client behind an interface. The real one drives libcurl's multi interface
 // from the frame loop (pump); every completion callback runs on the one thread,
 // inside engine::guarded, never synchronously inside the call that started it.
+// At most kMaxRequestsPerHost requests per host and kMaxRequestsInFlight in all
+// are on the wire; later ones wait their turn.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,7 +23,16 @@ constexpr int kUnsupportedProtocol = 1;
 constexpr int kCouldNotConnect = 7;
 constexpr int kWriteError = 23;
 constexpr int kTimedOut = 28;
+constexpr int kTooLarge = 63;  // the reply body passed HttpOptions::maxBody
+// Ours, outside curl's range: the request was sent on a made connection but no
+// whole reply came within HttpOptions::answerTimeout. The server may have acted
+// on it, so it is not one to send again.
+constexpr int kNoAnswer = 1028;
 }  // namespace httpcode
+
+// Requests on the wire at once; the rest wait in order of arrival.
+constexpr int kMaxRequestsPerHost = 4;
+constexpr int kMaxRequestsInFlight = 8;
 
 struct HttpResult {
     int curlCode = 0;      // transport result; 0 when a reply (of any status) arrived
@@ -38,6 +49,13 @@ struct HttpOptions {
     // settings (10 s and 30 s by default). 0 total means no limit.
     double connectTimeout = -1;
     double totalTimeout = -1;
+    // Seconds from the request going out on a made connection until the whole
+    // reply is in; 0 means no limit. Ends with httpcode::kNoAnswer. Time spent
+    // waiting for a free connection or connecting does not count.
+    double answerTimeout = 0;
+    // Largest reply body in bytes, 0 for no limit. A larger one ends the transfer
+    // with httpcode::kTooLarge and no body (for getToFile, no file).
+    size_t maxBody = 0;
 };
 
 using HttpRequestId = uint64_t;  // 0 is never a request

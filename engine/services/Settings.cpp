@@ -68,7 +68,7 @@ bool Settings::loadFile(const std::string& path) {
         log("settings file ", path, " cannot be read");
         return false;
     }
-    Value v = Value::parse(*data, nullptr, false);
+    Value v = val::parseJson(*data);
     if (!v.is_object()) {
         log("settings file ", path, " is not a JSON object");
         return false;

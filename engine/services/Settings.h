@@ -36,7 +36,19 @@ constexpr const char* kScreenshot = "screenshot";              // PNG path at th
 constexpr const char* kScript = "script";                      // scenario script path
 constexpr const char* kHttpConnectTimeout = "http_connect_timeout";  // seconds, 10
 constexpr const char* kHttpTimeout = "http_timeout";                 // seconds, 30
+// Limits against a hostile or broken server (defaults in settings_default).
+constexpr const char* kHttpAnswerTimeout = "http_answer_timeout";    // seconds, API requests
+constexpr const char* kHttpMaxReply = "http_max_reply";              // bytes, API reply body
+constexpr const char* kAvatarMaxBytes = "avatar_max_bytes";          // bytes, avatar body
+constexpr const char* kLoginReplyTimeout = "login_reply_timeout";    // seconds, socket LOGIN reply
 }  // namespace settings_key
+
+namespace settings_default {
+constexpr double kHttpAnswerTimeout = 30;
+constexpr int64_t kHttpMaxReply = 8 * 1024 * 1024;
+constexpr int64_t kAvatarMaxBytes = 2 * 1024 * 1024;
+constexpr double kLoginReplyTimeout = 10;
+}  // namespace settings_default
 
 class Settings {
 public:

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <set>
@@ -150,7 +151,8 @@ public:
         }
     }
 
-    ReadResult read() override {
+    using TcpSocket::read;
+    ReadResult read(size_t maxBytes) override {
         ReadResult r;
         flush();
         if (state_ != State::Connected) {
@@ -161,13 +163,13 @@ public:
         reported_ = true;
         r.status = ReadStatus::Data;
         char buf[65536];
-        for (;;) {
-            ssize_t n = ::recv(fd_, buf, sizeof buf, MSG_DONTWAIT);
+        const size_t limit = std::min(maxBytes, kMaxReadPerCall);
+        while (r.bytes.size() < limit) {
+            ssize_t n = ::recv(fd_, buf, std::min(sizeof buf, limit - r.bytes.size()), MSG_DONTWAIT);
             if (n > 0) {
-                r.bytes.append(buf, size_t(n));
                 // A peer that sends as fast as we read must not keep one call
                 // going for ever; the rest comes with the next read.
-                if (r.bytes.size() >= kMaxReadPerCall) break;
+                r.bytes.append(buf, size_t(n));
                 continue;
             }
             if (n == 0) {
@@ -416,10 +418,15 @@ ConnectStatus FakeTcpSocket::connect(const std::string& host, int port) {
     return st;
 }
 
-ReadResult FakeTcpSocket::read() {
+ReadResult FakeTcpSocket::read(size_t maxBytes) {
     FakeTcpState& s = *s_;
     if (!s.connected) return {ReadStatus::NotConnected, {}};
     if (s.reads.empty()) return {ReadStatus::Data, {}};
+    if (s.reads.front().bytes.size() > maxBytes) {
+        ReadResult part{ReadStatus::Data, s.reads.front().bytes.substr(0, maxBytes)};
+        s.reads.front().bytes.erase(0, maxBytes);
+        return part;
+    }
     ReadResult r = std::move(s.reads.front());
     s.reads.pop_front();
     if (r.status != ReadStatus::Data) s.connected = false;

@@ -40,8 +40,12 @@ public:
     // its progress. Another address drops the current connection and starts anew.
     // IPv4 and IPv6 (each resolved address is tried in turn).
     virtual ConnectStatus connect(const std::string& host, int port) = 0;
-    // All bytes waiting now (at most 16 MiB per call), without blocking.
-    virtual ReadResult read() = 0;
+    // Bytes waiting now, at most maxBytes, without blocking; the rest stays for
+    // the next call.
+    virtual ReadResult read(size_t maxBytes) = 0;
+    // All bytes waiting now (at most kMaxRead), without blocking.
+    ReadResult read() { return read(kMaxRead); }
+    static constexpr size_t kMaxRead = 16 * 1024 * 1024;
     // Queues bytes and writes what the kernel takes now; the rest goes out on later
     // calls or on pumpTcpSockets(). False (nothing queued) when not connected.
     virtual bool write(std::string_view bytes) = 0;
@@ -94,7 +98,9 @@ class FakeTcpSocket : public TcpSocket {
 public:
     explicit FakeTcpSocket(std::shared_ptr<FakeTcpState> state) : s_(std::move(state)) {}
     ConnectStatus connect(const std::string& host, int port) override;
-    ReadResult read() override;
+    using TcpSocket::read;
+    // One scripted entry per call; an entry longer than maxBytes is handed out in parts.
+    ReadResult read(size_t maxBytes) override;
     bool write(std::string_view bytes) override;
     size_t pendingWrite() const override { return 0; }
     void shutdown() override;

@@ -33,7 +33,7 @@ Value readJson(const std::string& file, std::string* path, std::string* why) {
         *why = path->empty() ? "missing" : "unreadable";
         return Value(Value::value_t::discarded);
     }
-    Value doc = Value::parse(*bytes, nullptr, false);
+    Value doc = val::parseJson(*bytes, val::kMaxFileJsonDepth);
     if (doc.is_discarded()) *why = "not valid JSON";
     return doc;
 }

@@ -383,7 +383,7 @@ const LayoutLoader::Entry* LayoutLoader::entryFor(const std::string& file, bool 
         if (logFailure) log("layout: cannot read ", file, ", showing an empty panel");
         return nullptr;
     }
-    Value doc = Value::parse(*bytes, nullptr, false);
+    Value doc = val::parseJson(*bytes, val::kMaxFileJsonDepth);
     if (doc.is_discarded()) {
         if (logFailure) log("layout: ", file, " is not valid JSON, showing an empty panel");
         return nullptr;

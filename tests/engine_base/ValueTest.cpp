@@ -111,3 +111,33 @@ TEST(ValuePool, ValuesMadeAndDroppedOnDifferentThreadsStayIntact) {
     engine::pool::deallocate(big, engine::pool::kMaxPooled + 1);
     engine::pool::deallocate(none, 0);
 }
+
+TEST(ParseJson, DepthLimitCountsArraysAndObjectsOutsideTexts) {
+    auto nest = [](int n, const std::string& open, const std::string& close) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += open;
+        s += "1";
+        for (int i = 0; i < n; ++i) s += close;
+        return s;
+    };
+    struct Case {
+        std::string text;
+        bool parses;
+    } cases[] = {
+        {nest(64, "[", "]"), true},
+        {nest(65, "[", "]"), false},
+        {nest(32, "{\"a\":[", "]}"), true},   // 64 levels
+        {nest(33, "{\"a\":[", "]}"), false},  // 66 levels
+        {nest(100000, "[", "]"), false},
+        {"[\"" + std::string(1000, '[') + "\"]", true},      // brackets inside a text
+        {"[\"\\\"" + std::string(1000, '{') + "\"]", true},  // after an escaped quote
+        {"{\"a\":", false},                                  // not JSON at all
+    };
+    for (const auto& c : cases) {
+        engine::Value v = engine::val::parseJson(c.text);
+        EXPECT_EQ(!v.is_discarded(), c.parses) << c.text.substr(0, 40);
+    }
+    // The limit is the caller's to choose.
+    EXPECT_FALSE(engine::val::parseJson(nest(100, "[", "]"), engine::val::kMaxFileJsonDepth).is_discarded());
+    EXPECT_EQ(engine::val::jsonDepth(nest(10, "[", "]"), 64), 10);
+}

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -42,6 +43,30 @@ public:
             res.status = 404;
             res.set_content("nope", "text/plain");
         });
+        // Counts the requests being served at once.
+        srv_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+            int now = ++inHandler_;
+            int seen = maxInHandler_.load();
+            while (now > seen && !maxInHandler_.compare_exchange_weak(seen, now)) {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            --inHandler_;
+            res.set_content("slow", "text/plain");
+        });
+        // 3 MB, with and without a declared length.
+        srv_.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(3 * 1024 * 1024, 'x'), "text/plain");
+        });
+        srv_.Get("/bigchunked", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+                if (offset >= 3u * 1024 * 1024) {
+                    sink.done();
+                    return true;
+                }
+                std::string piece(64 * 1024, 'y');
+                return sink.write(piece.data(), piece.size());
+            });
+        });
         port_ = srv_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { srv_.listen_after_bind(); });
         while (!srv_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -53,8 +78,11 @@ public:
     std::string url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
+    int maxConcurrent() const { return maxInHandler_.load(); }
 
 private:
+    std::atomic<int> inHandler_{0};
+    std::atomic<int> maxInHandler_{0};
     httplib::Server srv_;
     int port_ = 0;
     std::thread thread_;
@@ -250,4 +278,103 @@ TEST(RecordingHttp, RecordsRequestsAndCompletesByHand) {
     EXPECT_EQ(code, 28);
     EXPECT_TRUE(rec->open().empty());
     setHttp(nullptr);
+}
+
+TEST(HttpClientReal, RequestsInFlightAreCappedAndTheRestWaitTheirTurn) {
+    // A table listing thousands of players must not open thousands of connections.
+    LoopbackServer server;
+    auto client = makeCurlHttpClient();
+    constexpr int kRequests = 40;
+    int ok = 0;
+    std::vector<int> codes;
+    for (int i = 0; i < kRequests; ++i)
+        client->get(server.url("/slow"), [&](const HttpResult& r) {
+            codes.push_back(r.curlCode);
+            if (r.curlCode == 0 && r.body == "slow") ++ok;
+        });
+    EXPECT_EQ(client->pendingCount(), size_t(kRequests));
+    pumpUntilIdle(*client, 20);
+    EXPECT_EQ(ok, kRequests) << ::testing::PrintToString(codes);
+    EXPECT_GE(server.maxConcurrent(), 1);
+    EXPECT_LE(server.maxConcurrent(), kMaxRequestsPerHost);
+}
+
+TEST(HttpClientReal, WaitingInTheQueueDoesNotCountAsConnecting) {
+    // Forty 30 ms requests through four connections take about 300 ms: well past
+    // a 100 ms connect limit, which must still only time the connect itself.
+    LoopbackServer server;
+    auto client = makeCurlHttpClient();
+    HttpOptions opt;
+    opt.connectTimeout = 0.1;
+    opt.totalTimeout = 0;
+    int ok = 0;
+    for (int i = 0; i < 40; ++i)
+        client->get(server.url("/slow"), [&](const HttpResult& r) { ok += r.curlCode == 0; }, opt);
+    pumpUntilIdle(*client, 20);
+    EXPECT_EQ(ok, 40);
+}
+
+TEST(HttpClientReal, CancelledWaitingRequestNeverRunsNorHoldsASlot) {
+    LoopbackServer server;
+    auto client = makeCurlHttpClient();
+    int done = 0, cancelled = 0;
+    std::vector<HttpRequestId> ids;
+    for (int i = 0; i < 12; ++i)
+        ids.push_back(client->get(server.url("/slow"), [&](const HttpResult&) { ++done; }));
+    auto late = client->get(server.url("/hello"), [&](const HttpResult&) { ++cancelled; });
+    client->cancel(late);
+    for (size_t i = 0; i < ids.size(); i += 2) client->cancel(ids[i]);
+    pumpUntilIdle(*client, 20);
+    EXPECT_EQ(done, 6);
+    EXPECT_EQ(cancelled, 0);
+    EXPECT_EQ(client->pendingCount(), 0u);
+}
+
+TEST(HttpClientReal, ReplyAboveTheCapFailsWithoutABody) {
+    LoopbackServer server;
+    TempDir dir;
+    auto client = makeCurlHttpClient();
+    HttpOptions cap;
+    cap.maxBody = 1024 * 1024;
+    HttpResult declared, chunked, underCap, toFile;
+    client->get(server.url("/big"), [&](const HttpResult& r) { declared = r; }, cap);
+    client->get(server.url("/bigchunked"), [&](const HttpResult& r) { chunked = r; }, cap);
+    client->get(server.url("/hello"), [&](const HttpResult& r) { underCap = r; }, cap);
+    const std::string file = dir / "big.bin";
+    client->getToFile(server.url("/bigchunked"), file, [&](const HttpResult& r) { toFile = r; }, cap);
+    pumpUntilIdle(*client, 10);
+    for (const HttpResult* r : {&declared, &chunked, &toFile}) {
+        EXPECT_EQ(r->curlCode, httpcode::kTooLarge) << r->error;
+        EXPECT_TRUE(r->body.empty());
+        EXPECT_NE(r->error.find("larger than 1048576"), std::string::npos) << r->error;
+    }
+    EXPECT_EQ(underCap.curlCode, 0);
+    EXPECT_EQ(underCap.body, "hello body");
+    EXPECT_FALSE(FileSystem::exists(file));
+    EXPECT_FALSE(FileSystem::exists(file + ".part"));
+}
+
+TEST(HttpClientReal, SentRequestWithoutAnswerFailsAsNoAnswerAfterTheAnswerTimeout) {
+    // The connect is made (the kernel accepts) and the request goes out; the
+    // server never answers. Without a total limit this waited for ever.
+    SilentServer silent;
+    auto client = makeCurlHttpClient();
+    HttpOptions opt;
+    opt.connectTimeout = 1;
+    opt.totalTimeout = 0;
+    opt.answerTimeout = 0.3;
+    HttpResult got;
+    got.curlCode = -1;
+    LogCapture logs;
+    auto start = std::chrono::steady_clock::now();
+    client->postForm("http://127.0.0.1:" + std::to_string(silent.port) + "/api/v1/x", {{"a", "1"}},
+                     [&](const HttpResult& r) { got = r; }, opt);
+    pumpUntilIdle(*client, 5);
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(got.curlCode, httpcode::kNoAnswer) << got.error;
+    EXPECT_NE(got.curlCode, httpcode::kTimedOut);  // distinct from "never connected"
+    EXPECT_GE(took, 0.3);
+    EXPECT_LT(took, 3.0);
+    EXPECT_TRUE(logs.contains("no answer within 0.3 s"));
+    EXPECT_EQ(client->pendingCount(), 0u);
 }

@@ -71,9 +71,89 @@ TEST_F(SavedStoreTest, FlippedByteAnywhereGivesNoRecord) {
 TEST_F(SavedStoreTest, OtherIntegrityKeyOrCipherKeyGivesNoRecord) {
     ASSERT_TRUE(store().save(record));
     LogCapture quiet;
+    const std::string raw = FileSystem::readPath(dir / "data.bin").value();
     EXPECT_FALSE(store("abcd").load().has_value());
+    // Kept aside as it was, never lost: the right keys still read it there.
+    EXPECT_EQ(FileSystem::readPath(dir / "data.bin.damaged").value_or(""), raw);
+    ASSERT_TRUE(FileSystem::writeFile(dir / "data.bin", raw));
     EXPECT_FALSE(store("w7rk", "zzzz").load().has_value());
+    ASSERT_TRUE(FileSystem::writeFile(dir / "data.bin", raw));
     EXPECT_TRUE(store().load().has_value());
+}
+
+TEST_F(SavedStoreTest, DamagedStateIsKeptAsideAndTheLastGoodOneLoaded) {
+    Value older = record;
+    older["lastPlayer"] = "41";
+    struct Case {
+        const char* what;
+        std::string (*damage)(const std::string& raw);
+    } cases[] = {
+        {"truncated", [](const std::string& raw) { return raw.substr(0, raw.size() / 2); }},
+        {"empty", [](const std::string&) { return std::string(); }},
+        {"random", [](const std::string& raw) {
+             std::string out(raw.size(), '\0');
+             for (size_t i = 0; i < out.size(); ++i) out[i] = char((i * 131 + 7) & 0xff);
+             return out;
+         }},
+        {"digest", [](const std::string& raw) {
+             std::string out = raw;
+             out[10] = out[10] == 'a' ? 'b' : 'a';
+             return out;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileSystem::removeFile(dir / "data.bin.damaged");
+        auto s = store();
+        ASSERT_TRUE(s.save(older));
+        ASSERT_TRUE(s.save(record));
+        EXPECT_EQ(FileSystem::readPath(s.lastGoodPath()).has_value(), true);
+        const std::string bad = c.damage(FileSystem::readPath(s.path()).value());
+        ASSERT_TRUE(FileSystem::writeFile(s.path(), bad));
+        LogCapture logs;
+        auto back = s.load();
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(*back, older);
+        EXPECT_EQ(FileSystem::readPath(s.damagedPath()).value_or("<none>"), bad);
+        EXPECT_TRUE(logs.contains("is damaged"));
+        EXPECT_TRUE(logs.contains("kept as " + s.damagedPath()));
+        EXPECT_TRUE(logs.contains("loaded the last good state"));
+        // The next save writes a new state and leaves the damaged file alone.
+        ASSERT_TRUE(s.save(*back));
+        EXPECT_EQ(s.load().value_or(Value()), older);
+        EXPECT_EQ(FileSystem::readPath(s.damagedPath()).value_or("<none>"), bad);
+    }
+}
+
+TEST_F(SavedStoreTest, BothStatesDamagedGiveNoRecordWithALogLine) {
+    auto s = store();
+    ASSERT_TRUE(s.save(record));
+    ASSERT_TRUE(s.save(Value{{"a", 1}}));
+    ASSERT_TRUE(FileSystem::writeFile(s.path(), "SST1\nbroken"));
+    ASSERT_TRUE(FileSystem::writeFile(s.lastGoodPath(), "garbage"));
+    LogCapture logs;
+    EXPECT_FALSE(s.load().has_value());
+    EXPECT_TRUE(logs.contains("damaged too"));
+    // A current file gone missing (moved aside earlier) falls back as well.
+    ASSERT_TRUE(s.save(record));
+    ASSERT_TRUE(s.save(Value{{"a", 2}}));
+    FileSystem::removeFile(s.path());
+    EXPECT_EQ(s.load().value_or(Value()), record);
+}
+
+TEST_F(SavedStoreTest, DirectoryInTheWayIsNamedOnEverySave) {
+    auto s = store();
+    FileSystem::makeDirs(s.path());
+    LogCapture logs;
+    EXPECT_FALSE(s.save(record));
+    EXPECT_FALSE(s.save(record));
+    size_t n = 0;
+    for (const auto& line : logs.lines())
+        if (line.find("cannot be written: the path is a directory") != std::string::npos) ++n;
+    EXPECT_EQ(n, 2u);
+    EXPECT_FALSE(s.load().has_value());
+    EXPECT_TRUE(logs.contains("cannot be read: the path is a directory"));
+    EXPECT_TRUE(FileSystem::isDirectory(s.path()));
 }
 
 TEST_F(SavedStoreTest, InterruptedWriteLeavesTheOldFileReadable) {

@@ -255,3 +255,30 @@ TEST(TcpSocketFactory, ReplaceableWithTheScriptableFake) {
     EXPECT_EQ(pre->connectCalls, 3);
     setTcpSocketFactory(nullptr);
 }
+
+TEST(TcpSocketReal, ReadTakesAtMostTheAskedBytesAndLeavesTheRest) {
+    Listener server;
+    ASSERT_TRUE(server.ok());
+    auto s = makePosixTcpSocket();
+    ASSERT_EQ(connectUntilDone(*s, "127.0.0.1", server.port(), &server), ConnectStatus::Connected);
+    const std::string sent(200000, 'q');
+    server.send(sent);
+    std::string got;
+    for (int i = 0; i < 4000 && got.size() < sent.size(); ++i) {
+        ReadResult r = s->read(1000);
+        ASSERT_EQ(r.status, ReadStatus::Data);
+        ASSERT_LE(r.bytes.size(), 1000u);
+        got += r.bytes;
+        if (r.bytes.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(got, sent);
+    // The scripted fake hands out a long entry in parts too, a close after them.
+    auto state = std::make_shared<FakeTcpState>();
+    FakeTcpSocket fake(state);
+    ASSERT_EQ(fake.connect("h", 1), ConnectStatus::Connected);
+    state->pushClose("abcdef");
+    EXPECT_EQ(fake.read(4).bytes, "abcd");
+    ReadResult last = fake.read(4);
+    EXPECT_EQ(last.bytes, "ef");
+    EXPECT_EQ(last.status, ReadStatus::Closed);
+}

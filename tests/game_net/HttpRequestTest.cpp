@@ -172,3 +172,54 @@ TEST_F(HttpRequestTest, CompletionAfterResetIsIgnored) {
     EXPECT_TRUE(http_->fail(id, 28));  // no crash, nothing resent
     EXPECT_EQ(http_->requests().size(), 1u);
 }
+
+TEST_F(HttpRequestTest, DeeplyNestedReplyIsDroppedWithALogLine) {
+    // 100,000 levels (about 200 KB) overflowed the stack when the reply was copied
+    // for dispatch; a handful of levels beyond the limit must be refused as well.
+    watch("room/enter");
+    watch("rooms");
+    engine::setDebugLevel(2);
+    for (size_t depth : {size_t(65), size_t(100000)}) {
+        engine::LogCapture logs;
+        HTTPRequest::instance().connect("room/enter", {});
+        http_->reply(http_->last()->id, std::string(depth, '[') + std::string(depth, ']'));
+        EXPECT_TRUE(events_.empty()) << depth;
+        EXPECT_TRUE(logs.contains("nested deeper than 64")) << depth;
+    }
+    // Real replies nest a few levels and still arrive; brackets in texts do not count.
+    HTTPRequest::instance().connect("rooms", {});
+    std::string ok = std::string(60, '[') + "\"" + std::string(200, '[') + "\"" + std::string(60, ']');
+    http_->reply(http_->last()->id, R"({"list":)" + ok + "}");
+    ASSERT_EQ(events_.size(), 1u);
+    EXPECT_EQ(events_[0].name, "rooms");
+}
+
+TEST_F(HttpRequestTest, AnswerTimeoutAndReplyCapComeFromSettings) {
+    HTTPRequest::instance().connect("rooms", {});
+    EXPECT_DOUBLE_EQ(http_->last()->options.answerTimeout, 30.0);
+    EXPECT_EQ(http_->last()->options.maxBody, size_t(8 * 1024 * 1024));
+    engine::Settings::instance().set("http_answer_timeout", 5);
+    engine::Settings::instance().set("http_max_reply", "1000");
+    HTTPRequest::instance().connect("rooms", {});
+    EXPECT_DOUBLE_EQ(http_->last()->options.answerTimeout, 5.0);
+    EXPECT_EQ(http_->last()->options.maxBody, size_t(1000));
+    engine::Settings::resetInstance();
+}
+
+TEST_F(HttpRequestTest, UnansweredOrOversizedRequestIsReportedAndNeverResent) {
+    // The server may have acted on a request it received: unlike a connect
+    // time-out, it is not sent again, nor counted toward the offline alert.
+    watch("room/enter");
+    for (int code : {HTTPRequest::ERROR_CODE_NO_ANSWER, HTTPRequest::ERROR_CODE_TOO_LARGE}) {
+        engine::LogCapture logs;
+        http_->clear();
+        HTTPRequest::instance().connect("room/enter", {});
+        http_->fail(http_->last()->id, code);
+        EXPECT_EQ(http_->requests().size(), 1u) << code;
+        EXPECT_EQ(HTTPRequest::instance().pendingCount(), 0u);
+        EXPECT_EQ(HTTPRequest::instance().OFFLINE_COUNT, 0);
+        EXPECT_TRUE(logs.contains("http error " + std::to_string(code))) << code;
+        EXPECT_EQ(logs.contains("no answer to route room/enter"), code == HTTPRequest::ERROR_CODE_NO_ANSWER);
+    }
+    EXPECT_TRUE(events_.empty());
+}

@@ -316,3 +316,34 @@ TEST_F(LoopbackTest, TableSocketToClosedPortRaisesOfflineAfterTwentySeconds) {
     EXPECT_EQ(offlineAlerts_, 1);
     EXPECT_TRUE(http_->requests().empty());
 }
+
+TEST_F(LoopbackTest, TableServerClosingEveryConnectionAtOnceRaisesOffline) {
+    // Every connect succeeds; the server closes before saying anything.
+    TcpPeer peer;
+    engine::LogCapture logs;
+    auto& s = RoomSocket::instance();
+    s.connect("127.0.0.1", peer.port(), true);
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            if (peer.tryAccept()) peer.closeClient();
+            return offlineAlerts_ == 1;
+        },
+        120.0, 0.1));
+    EXPECT_EQ(peer.accepted(), 20);
+    EXPECT_EQ(countLines(logs, "RoomSocket: closed before any frame"), 20u);
+    EXPECT_FALSE(s.isRetryConnect);
+    pumpUntil([&] { return peer.tryAccept(); }, 20.0, 0.1);
+    EXPECT_EQ(peer.accepted(), 20);
+}
+
+TEST_F(HttpLoopbackTest, RequestUnansweredWithinTheAnswerTimeoutIsGivenUpNotResent) {
+    engine::Settings::instance().set("http_answer_timeout", 0.5);
+    engine::LogCapture logs;
+    watch("mail");
+    HTTPRequest::instance().connect("mail", {{"token", "t"}});
+    ASSERT_TRUE(pumpUntil([&] { return HTTPRequest::instance().pendingCount() == 0; }, 30.0));
+    EXPECT_TRUE(logs.contains("no answer to route mail"));
+    EXPECT_TRUE(events_.empty());
+    EXPECT_FALSE(logs.contains("HttpReconnect"));
+    EXPECT_EQ(HTTPRequest::instance().OFFLINE_COUNT, 0);
+}

@@ -1,6 +1,7 @@
 #include "NetFixture.h"
 
 #include "app/infomodel/ServerInfoModel.h"
+#include "engine/services/Settings.h"
 
 using engine::ConnectStatus;
 using engine::Value;
@@ -142,7 +143,8 @@ TEST_F(SocketTest, BodyAtTheLimitIsAccepted) {
     std::string frame = frameOf(TABLE_INFO, {{"s", big}});
     ASSERT_EQ(frame.size(), engine::frame::kHeaderSize + engine::frame::kMaxBody);
     net_.last()->pushData(frame);
-    advance(0.1);
+    // Read a byte budget per poll: the frame is whole after a few polls.
+    advance(0.1 * double(frame.size() / SocketClient::kPollByteBudget + 1));
     ASSERT_EQ(events_.size(), 1u);
     EXPECT_EQ(events_[0].data["s"].get<std::string>().size(), big.size());
 }
@@ -433,6 +435,7 @@ TEST_F(SocketTest, TableSocketThreeSecondSendRule) {
 TEST_F(SocketTest, TableSendsAnsweredOrCloseTogetherPass) {
     auto& s = RoomSocket::instance();
     s.connect("h", 9000, true);
+    net_.last()->pushData(frameOf(LOGIN_SUCCESS, nullptr));  // the server has spoken
     // Sends at most 3 s apart never fail, answered or not.
     for (int i = 0; i < 10; ++i) {
         advance(3.0);
@@ -458,6 +461,136 @@ TEST_F(SocketTest, TableLoginPassesWhateverTheEarlierRoomLeft) {
     advance(100);
     s.connect("h", 9001, true);
     EXPECT_EQ(ids(framesIn(net_.last()->written)), (std::vector<uint16_t>{LOGIN}));
+}
+
+// ---- Hostile servers
+
+TEST_F(SocketTest, PollDispatchesAFrameBudgetPerStepAndTheRestInOrderBeforeTheClose) {
+    watch("512");
+    RoomSocket::instance().connect("h", 9000, true);
+    const int n = SocketClient::kPollFrameBudget * 3 + 5;
+    std::string flood;
+    for (int i = 0; i < n; ++i) flood += frameOf(TABLE_INFO, {{"n", i}});
+    net_.last()->pushData(flood);
+    net_.last()->pushClose();
+    advance(0.1);  // one poll step
+    EXPECT_EQ(events_.size(), size_t(SocketClient::kPollFrameBudget));
+    EXPECT_TRUE(RoomSocket::instance().isConnected);
+    advance(0.3);
+    ASSERT_EQ(events_.size(), size_t(n));
+    for (int i = 0; i < n; ++i) ASSERT_EQ(events_[i].data["n"], i);
+    advance(0.1);
+    EXPECT_FALSE(RoomSocket::instance().isConnected);  // the close after the last frame
+    EXPECT_TRUE(RoomSocket::instance().reconnecting);
+    EXPECT_EQ(RoomSocket::instance().failedConnections(), 0);
+}
+
+TEST_F(SocketTest, PollReadsAByteBudgetPerStep) {
+    watch("512");
+    RoomSocket::instance().connect("h", 9000, true);
+    std::string bytes;
+    for (int i = 0; i < 3; ++i) bytes += frameOf(TABLE_INFO, {{"s", std::string(1500 * 1000, 'a')}});
+    net_.last()->pushData(bytes);
+    advance(0.1);
+    EXPECT_LE(RoomSocket::instance().bufferedBytes(), SocketClient::kPollByteBudget);
+    ASSERT_FALSE(net_.last()->reads.empty());
+    EXPECT_EQ(net_.last()->reads.front().bytes.size(), bytes.size() - SocketClient::kPollByteBudget);
+    advance(0.1 * double(bytes.size() / SocketClient::kPollByteBudget + 1));
+    EXPECT_EQ(events_.size(), 3u);
+}
+
+TEST_F(SocketTest, MsgServerThatNeverSpeaksCountsAsFailedConnectionsUntilTheFallback) {
+    // Accepts and stays silent: nothing came after LOGIN and nothing was detected.
+    sendLoginOnConnect();
+    engine::LogCapture logs;
+    MsgSocket::instance().connect("h", 9000, true);
+    advance(9.8);
+    EXPECT_TRUE(MsgSocket::instance().isConnected);
+    EXPECT_TRUE(MsgSocket::instance().awaitingFirstFrame());
+    advance(0.4);
+    EXPECT_FALSE(MsgSocket::instance().isConnected);
+    EXPECT_EQ(MsgSocket::instance().failedConnections(), 1);
+    EXPECT_TRUE(logs.contains("MsgSocket: no frame within 10 s of connecting, failed connection 1 of 10"));
+    EXPECT_EQ(msgReconnectPosts(), 0u);
+    // A new connection 5 s later each time; the tenth failure asks the API.
+    advance(9 * 15.5);
+    EXPECT_EQ(net_.sockets().size(), 10u);
+    ASSERT_EQ(msgReconnectPosts(), 1u);
+    EXPECT_FALSE(MsgSocket::instance().isRetryConnect);
+    for (const auto& st : net_.sockets()) EXPECT_EQ(ids(framesIn(st->written)), (std::vector<uint16_t>{LOGIN}));
+    advance(100);
+    EXPECT_EQ(net_.sockets().size(), 10u);
+    EXPECT_EQ(msgReconnectPosts(), 1u);
+}
+
+TEST_F(SocketTest, TableServerThatClosesEveryConnectionEndsInTheOfflineAlert) {
+    // Each connect succeeds, so this reconnected every 5 s for ever.
+    for (int i = 0; i < 30; ++i) net_.prepareNext()->pushClose();
+    engine::LogCapture logs;
+    RoomSocket::instance().connect("h", 9000, true);
+    advance(0.2);
+    EXPECT_EQ(RoomSocket::instance().failedConnections(), 1);
+    EXPECT_TRUE(logs.contains("RoomSocket: closed before any frame, failed connection 1 of 20"));
+    advance(19 * 5.2);
+    EXPECT_EQ(net_.sockets().size(), 20u);
+    EXPECT_EQ(offlineAlerts_, 1);
+    EXPECT_FALSE(RoomSocket::instance().isRetryConnect);
+    advance(60);
+    EXPECT_EQ(net_.sockets().size(), 20u);
+    EXPECT_EQ(offlineAlerts_, 1);
+}
+
+TEST_F(SocketTest, FailedConnectionsAndRefusedAttemptsShareTheLimit) {
+    // Three silent-closing connections, then the server refuses: the give-up
+    // comes three ticks early.
+    for (int i = 0; i < 3; ++i) net_.prepareNext()->pushClose();
+    auto refusing = refusingPeer();
+    RoomSocket::instance().connect("h", 9000, true);
+    advance(3 * 5.2);
+    EXPECT_EQ(RoomSocket::instance().failedConnections(), 3);
+    ASSERT_EQ(net_.sockets().size(), 4u);
+    advance(16.0);
+    EXPECT_EQ(offlineAlerts_, 0);
+    advance(1.0);
+    EXPECT_EQ(offlineAlerts_, 1);
+    EXPECT_EQ(refusing->connectCalls, 17);
+}
+
+TEST_F(SocketTest, AnyFrameFromTheServerOrAnotherAddressClearsTheFailureCount) {
+    watch("4");
+    for (int i = 0; i < 3; ++i) net_.prepareNext()->pushClose();
+    net_.prepareNext()->pushData(frameOf(LOGIN_SUCCESS, nullptr));
+    net_.prepareNext()->pushClose();
+    RoomSocket::instance().connect("h", 9000, true);
+    advance(12);  // three closed at once, the fourth due 5 s after the third
+    ASSERT_EQ(net_.sockets().size(), 3u);
+    EXPECT_EQ(RoomSocket::instance().failedConnections(), 3);
+    advance(3.6);
+    ASSERT_EQ(net_.sockets().size(), 4u);
+    EXPECT_EQ(events_.size(), 1u);
+    EXPECT_EQ(RoomSocket::instance().failedConnections(), 0);
+    EXPECT_FALSE(RoomSocket::instance().awaitingFirstFrame());
+    advance(30);  // silence after the reply is the keep-alive's business
+    EXPECT_EQ(net_.sockets().size(), 4u);
+    // Another server starts its own count.
+    RoomSocket::instance().connect("h2", 9000, true);
+    advance(0.2);
+    EXPECT_EQ(RoomSocket::instance().failedConnections(), 1);
+    refusingPeer();
+    RoomSocket::instance().connect("h3", 9000, true);
+    EXPECT_EQ(RoomSocket::instance().failedConnections(), 0);
+    EXPECT_EQ(RoomSocket::instance().waitConnect, 0);
+}
+
+TEST_F(SocketTest, LoginReplyTimeoutIsASetting) {
+    engine::Settings::instance().set("login_reply_timeout", 3);
+    MsgSocket::instance().connect("h", 9000, true);
+    advance(2.8);
+    EXPECT_TRUE(MsgSocket::instance().isConnected);
+    advance(0.4);
+    EXPECT_FALSE(MsgSocket::instance().isConnected);
+    EXPECT_EQ(MsgSocket::instance().failedConnections(), 1);
+    engine::Settings::resetInstance();
 }
 
 // ---- Debug echo

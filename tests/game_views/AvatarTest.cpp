@@ -3,8 +3,14 @@
 // harmless.
 #include <httplib.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -18,8 +24,38 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "png-body";
-const std::string kJpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "jpeg-body";
+// Real pictures: an avatar reaches the cache only when it decodes.
+std::string encodedPicture(int w, int h, bool jpeg) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, 0xff336699);
+    const fs::path file = fs::temp_directory_path() /
+                          ("avatar_test_" + std::to_string(::getpid()) + "_" + std::to_string(w) + (jpeg ? ".jpg" : ".png"));
+    if (jpeg)
+        IMG_SaveJPG(s, file.c_str(), 80);
+    else
+        IMG_SavePNG(s, file.c_str());
+    SDL_FreeSurface(s);
+    std::ifstream in(file, std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(file);
+    return data;
+}
+const std::string& pngBody() {
+    static const std::string body = encodedPicture(8, 8, false);
+    return body;
+}
+const std::string& jpegBody() {
+    static const std::string body = encodedPicture(8, 8, true);
+    return body;
+}
+// A valid PNG header announcing w x h pixels, followed by no real image data.
+std::string pngHeaderOnly(uint32_t w, uint32_t h) {
+    std::string b("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (uint32_t v : {w, h})
+        for (int sh = 24; sh >= 0; sh -= 8) b.push_back(char((v >> sh) & 0xff));
+    b += std::string("\x08\x06\0\0\0", 5) + std::string(100000, '\x55');
+    return b;
+}
 
 // A small avatar site on its own thread.
 class AvatarSite {
@@ -35,12 +71,12 @@ public:
                 res.status = 404;
                 return;
             }
-            res.set_content(kPng, "image/png");
+            res.set_content(pngBody(), "image/png");
         });
         svr_.Get(R"(/assets/img/head/picture\.(.*))", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard<std::mutex> g(m_);
             ++hits_["ai:" + std::string(req.matches[1])];
-            res.set_content(kPng, "image/png");
+            res.set_content(pngBody(), "image/png");
         });
         svr_.Get(R"(/img/(\w+))", [this](const httplib::Request& req, httplib::Response& res) {
             const std::string kind = req.matches[1];
@@ -48,14 +84,18 @@ public:
                 std::lock_guard<std::mutex> g(m_);
                 ++hits_["img:" + kind];
             }
-            if (kind == "png") res.set_content(kPng, "image/png");
-            if (kind == "jpeg") res.set_content(kJpeg, "image/jpeg");
-            if (kind == "pnghtml") res.set_content(kPng + "<html>", "image/png");
+            if (kind == "png") res.set_content(pngBody(), "image/png");
+            if (kind == "jpeg") res.set_content(jpegBody(), "image/jpeg");
+            if (kind == "pnghtml") res.set_content(pngBody() + "<html>", "image/png");
             if (kind == "html") res.set_content("<html><body>Not found</body></html>", "text/html");
             if (kind == "gif") res.set_content("GIF89a....", "image/gif");
             if (kind == "text") res.set_content("#!/bin/sh\nrm -rf /\n", "text/plain");
             if (kind == "empty") res.set_content("", "image/png");
             if (kind == "error") res.status = 500;
+            if (kind == "huge") res.set_content(pngHeaderOnly(30000, 30000), "image/png");
+            if (kind == "wide") res.set_content(encodedPicture(1100, 4, false), "image/png");
+            if (kind == "corrupt") res.set_content(pngHeaderOnly(8, 8), "image/png");
+            if (kind == "oversized") res.set_content(pngBody() + std::string(3 * 1024 * 1024, '\0'), "image/png");
         });
         port_ = svr_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { svr_.listen_after_bind(); });
@@ -163,7 +203,7 @@ TEST_F(AvatarTest, AFreshFileIsUsedWithoutAskingAgain) {
     ASSERT_TRUE(first.path);
     EXPECT_EQ(first.value, Value("row 3"));
     EXPECT_TRUE(insideCache(*first.path));
-    EXPECT_EQ(FileSystem::readPath(*first.path).value_or(""), kPng);
+    EXPECT_EQ(FileSystem::readPath(*first.path).value_or(""), pngBody());
     EXPECT_EQ(site.hits("profile:12345"), 1);
     EXPECT_EQ(site.fieldParam(), "avatar");
     const Value rec = GameData::instance()["playerPhotoDic"]["12345"];
@@ -296,6 +336,10 @@ TEST_F(AvatarTest, BodiesAreKeptOnlyWhenTheyAreImages) {
         {"png", true, true, false},      {"jpeg", true, true, false},  {"pnghtml", true, true, false},
         {"html", false, false, false},   {"gif", true, false, true},   {"text", true, false, true},
         {"empty", true, false, true},
+        // A header announcing 30000x30000 pixels, a picture wider than 1024, one
+        // whose data does not decode, and a body above "avatar_max_bytes".
+        {"huge", true, false, true},     {"wide", true, false, true},  {"corrupt", true, false, true},
+        {"oversized", true, false, true},
     };
     for (const auto& c : cases) {
         const std::string uid = std::string("b_") + c.kind;
@@ -359,7 +403,7 @@ TEST_F(AvatarTest, TwoRequestsForOneUserBothAnswerWithTheSameFile) {
     ASSERT_TRUE(a.path);
     EXPECT_EQ(b.path, a.path);
     EXPECT_EQ(site.hits("profile:twice"), 2);
-    EXPECT_EQ(FileSystem::readPath(*a.path).value_or(""), kPng);
+    EXPECT_EQ(FileSystem::readPath(*a.path).value_or(""), pngBody());
 }
 
 TEST_F(WidgetTest, SetImgReplacesThePreviousPicture) {

@@ -91,7 +91,7 @@ bool isSafeName(std::string_view name) {
 }
 
 std::optional<Value> parseList(std::string_view text) {
-    Value doc = Value::parse(text, nullptr, false);
+    Value doc = engine::val::parseJson(text);
     if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
     const Value* ver = engine::val::field(doc, "ver");
     if (!ver || !ver->is_string()) return std::nullopt;

@@ -9,8 +9,12 @@
 #include "app/net/NetLog.h"
 #include "engine/base/Log.h"
 #include "engine/services/HttpClient.h"
+#include "engine/services/Settings.h"
 
 using engine::Value;
+
+static_assert(HTTPRequest::ERROR_CODE_NO_ANSWER == engine::httpcode::kNoAnswer);
+static_assert(HTTPRequest::ERROR_CODE_TOO_LARGE == engine::httpcode::kTooLarge);
 
 namespace {
 std::unique_ptr<HTTPRequest>& slot() {
@@ -79,6 +83,14 @@ void HTTPRequest::send(RequestId id) {
     engine::HttpOptions options;
     options.connectTimeout = -1;  // the "http_connect_timeout" setting
     options.totalTimeout = 0;
+    // Once sent, a request is given up after the answer timeout (reported as
+    // ERROR_CODE_NO_ANSWER and never resent: the server may have acted on it).
+    const auto& settings = engine::Settings::instance();
+    namespace sk = engine::settings_key;
+    namespace sd = engine::settings_default;
+    options.answerTimeout = settings.number(sk::kHttpAnswerTimeout, sd::kHttpAnswerTimeout);
+    const int64_t maxReply = settings.integer(sk::kHttpMaxReply, sd::kHttpMaxReply);
+    options.maxBody = maxReply > 0 ? size_t(maxReply) : 0;
     engine::http().postForm(
         rec.url, formFields(rec.postData),
         [id](const engine::HttpResult& result) {
@@ -111,6 +123,8 @@ void HTTPRequest::onRequestFinished(RequestId id, const engine::HttpResult& resu
             reconnect(id);
             return;
         }
+        if (result.curlCode == ERROR_CODE_NO_ANSWER)
+            engine::log("no answer to route ", route, ", given up without sending it again");
         records_.erase(it);
         if (result.curlCode == ERROR_CODE_OFFLINE) countOffline();
         return;
@@ -124,7 +138,7 @@ void HTTPRequest::onRequestFinished(RequestId id, const engine::HttpResult& resu
         engine::log("http status ", result.status, " body ", body.substr(0, kEcho), " route ", route);
         return;
     }
-    Value reply = Value::parse(result.body, nullptr, false);
+    Value reply = engine::val::parseJson(result.body);
     if (reply.is_discarded()) {
         engine::log("http reply is not JSON, dropped; route ", route);
         return;

@@ -10,6 +10,7 @@
 #include "engine/base/Guard.h"
 #include "engine/base/Log.h"
 #include "engine/services/Amf3.h"
+#include "engine/services/Settings.h"
 
 using engine::Value;
 
@@ -75,8 +76,10 @@ bool SocketClient::isSameAddress(const Value& otherHost, const Value& otherPort)
 }
 
 void SocketClient::connect(const Value& newHost, const Value& newPort, std::optional<bool> retry) {
+    const std::string oldHost = host, oldPort = port;
     if (!newHost.is_null()) host = addressText(newHost);
     if (!newPort.is_null()) port = addressText(newPort);
+    if (host != oldHost || port != oldPort) failedConnects_ = 0;  // another server: a fresh count
     if (retry) isRetryConnect = *retry;
     if (host.empty() || port.empty()) {
         engine::log(config_.name, ": Host and port are necessary!");
@@ -87,7 +90,9 @@ void SocketClient::connect(const Value& newHost, const Value& newPort, std::opti
     if (conn_) conn_->close();
     isConnected = false;
     reader_.reset();
-    waitConnect = 0;
+    closePending_ = false;
+    // Connections that failed after being made count toward this connect's limit.
+    waitConnect = failedConnects_;
 
     conn_ = engine::makeTcpSocket();
     ++generation_;
@@ -121,6 +126,7 @@ void SocketClient::onConnectTick() {
     ++waitConnect;
     if (waitConnect >= config_.connectFailTimeout) {
         waitConnect = 0;
+        failedConnects_ = 0;
         stopTimer(kConnect);
         onConnectLimit();
         return;
@@ -135,6 +141,8 @@ void SocketClient::connectedSteps() {
     reconnecting = false;
     stopTimer(kConnect);
     onConnectedStamp();
+    heardFromServer_ = false;
+    connectedAt_ = engine::scheduler().now();
     uint64_t gen = generation_;
     // Its listener sends LOGIN from in here, so LOGIN is the first frame.
     MsgDispatcher::instance().dispatchEvent(SocketEvent(std::string(config_.connectedEvent)));
@@ -142,19 +150,56 @@ void SocketClient::connectedSteps() {
     startTimer(kPoll, config_.tickTime, true, [this] { poll(); });
 }
 
+namespace {
+double loginReplyTimeout() {
+    return engine::Settings::instance().number(engine::settings_key::kLoginReplyTimeout,
+                                               engine::settings_default::kLoginReplyTimeout);
+}
+}  // namespace
+
 void SocketClient::poll() {
-    for (;;) {
+    const uint64_t gen = generation_;
+    pollStep();
+    // A server that accepted but never speaks is no better than one that refuses.
+    if (gen != generation_ || !isConnected || !pollTimerRunning() || heardFromServer_ || !isRetryConnect) return;
+    const double wait = loginReplyTimeout();
+    if (wait > 0 && engine::scheduler().now() - connectedAt_ >= wait)
+        connectionFailed("no frame within " + engine::val::numberText(wait) + " s of connecting");
+}
+
+void SocketClient::pollStep() {
+    if (!conn_) return;
+    const uint64_t gen = generation_;
+    int frames = kPollFrameBudget;
+    // Frames left over by the last step go first.
+    if (reader_.buffered() > 0) {
+        if (!parseFrames(gen, frames)) return;
+        if (!pollTimerRunning()) return;
+    }
+    if (closePending_) {
+        if (frames > 0) closedByPeer();  // everything received was dispatched
+        return;
+    }
+    size_t bytes = 0;
+    // Reading stops with the budget; complete frames are all dispatched before
+    // more is read, so the buffer holds at most one partial frame and one read.
+    while (frames > 0 && bytes < kPollByteBudget) {
         if (!conn_) return;
-        uint64_t gen = generation_;
-        engine::ReadResult r = conn_->read();
+        engine::ReadResult r = conn_->read(kPollByteBudget - bytes);
         bool got = !r.bytes.empty();
         if (got) {
+            bytes += r.bytes.size();
             reader_.feed(r.bytes);
-            if (!parseFrames(gen)) return;
+            if (!parseFrames(gen, frames)) return;
             // A listener disconnected this socket: the frames read are dispatched, the step ends.
             if (!pollTimerRunning()) return;
         }
         if (r.status == engine::ReadStatus::Closed || r.status == engine::ReadStatus::NotConnected) {
+            if (got) onDataReceived();
+            if (frames == 0) {
+                closePending_ = true;  // dispatch the rest on the next steps, then close
+                return;
+            }
             closedByPeer();
             return;
         }
@@ -163,8 +208,15 @@ void SocketClient::poll() {
     }
 }
 
-bool SocketClient::parseFrames(uint64_t gen) {
-    while (auto f = reader_.next()) {
+bool SocketClient::parseFrames(uint64_t gen, int& frames) {
+    while (frames > 0) {
+        auto f = reader_.next();
+        if (!f) break;
+        --frames;
+        if (!heardFromServer_) {
+            heardFromServer_ = true;
+            failedConnects_ = 0;
+        }
         uint16_t id = f->id;
         engine::Amf3Result decoded = engine::amf3::decode(f->body);
         if (!decoded.ok) {
@@ -186,10 +238,32 @@ bool SocketClient::parseFrames(uint64_t gen) {
 }
 
 void SocketClient::closedByPeer() {
+    closePending_ = false;
+    if (!heardFromServer_ && isRetryConnect) {
+        connectionFailed("closed before any frame");
+        return;
+    }
     if (conn_) conn_->close();
     stopTimer(kPoll);
     stopTimer(kConnect);
     isConnected = false;
+    reconnect(false);
+}
+
+void SocketClient::connectionFailed(std::string_view why) {
+    if (conn_) conn_->close();
+    stopTimer(kPoll);
+    stopTimer(kConnect);
+    isConnected = false;
+    ++failedConnects_;
+    engine::log(config_.name, ": ", why, ", failed connection ", failedConnects_, " of ", config_.connectFailTimeout);
+    if (failedConnects_ >= config_.connectFailTimeout) {
+        failedConnects_ = 0;
+        waitConnect = 0;
+        reconnecting = false;
+        onConnectLimit();
+        return;
+    }
     reconnect(false);
 }
 

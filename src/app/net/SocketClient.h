@@ -5,6 +5,12 @@
 // constants, their connected event, their console texts, what they do at the
 // connect limit and their keep-alive test.
 //
+// A connection counts as failed, like a refused connect, when the server
+// closes it before sending any frame or sends none within the
+// "login_reply_timeout" setting after connecting; such failures in a row count
+// toward the connect limit. Each poll step reads and dispatches at most a
+// budget of bytes and frames; the rest waits for the next step.
+//
 // All socket timing (keep-alive, last send, last receive) runs on the
 // monotonic clock in whole seconds, never on the server clock: a socket is not
 // torn down because the server time was not yet known or the device clock jumped.
@@ -33,6 +39,10 @@ public:
         double reconnectTime = 5;         // SOCKET_RECONNECT_TIME
         int keepAliveTime = 60;           // SOCKET_KEEP_ALIVE_TIME
     };
+
+    // What one poll step takes at most from the connection.
+    static constexpr size_t kPollByteBudget = 1024 * 1024;
+    static constexpr int kPollFrameBudget = 64;
 
     explicit SocketClient(Config config);
     virtual ~SocketClient();
@@ -67,6 +77,11 @@ public:
     bool pollTimerRunning() const { return timers_->slot[kPoll].running; }
     bool connectTimerRunning() const { return timers_->slot[kConnect].running; }
     bool reconnectTimerPending() const { return timers_->slot[kReconnect].running; }
+    // Connected and no frame has come yet.
+    bool awaitingFirstFrame() const { return isConnected && !heardFromServer_; }
+    // Connections in a row that failed after being made (closed before any frame,
+    // or no frame in time).
+    int failedConnections() const { return failedConnects_; }
     size_t bufferedBytes() const { return reader_.buffered(); }
 
     // Whole seconds of the monotonic clock.
@@ -93,10 +108,14 @@ private:
     void connectedSteps();
     void onConnectTick();
     void poll();
-    // Parses the buffer; false when the stream broke (oversized frame) or the
-    // connection was replaced / stopped by a listener.
-    bool parseFrames(uint64_t generation);
+    // Parses the buffer, at most `frames` frames (counted down); false when the
+    // stream broke (oversized frame) or the connection was replaced / stopped by
+    // a listener.
+    bool parseFrames(uint64_t generation, int& frames);
     void closedByPeer();
+    // The connection was made but the server never spoke on it.
+    void connectionFailed(std::string_view why);
+    void pollStep();
     enum TimerKind { kPoll = 0, kConnect = 1, kReconnect = 2 };
     // At most one timer of each kind: starting one stops the running one.
     void startTimer(TimerKind kind, double seconds, bool repeat, std::function<void()> fn);
@@ -107,6 +126,10 @@ private:
     std::unique_ptr<engine::TcpSocket> conn_;
     engine::frame::FrameReader reader_;
     uint64_t generation_ = 0;  // bumped for every new connection object
+    bool heardFromServer_ = false;  // a frame arrived on this connection
+    double connectedAt_ = 0;        // scheduler time the connection was made
+    bool closePending_ = false;     // the peer closed; frames left to dispatch first
+    int failedConnects_ = 0;
     // Timers are stopped by token, never by cancelling an id: a stopped timer
     // (or one of a destroyed socket) finds its token stale when it next fires
     // and removes itself, so an id is never cancelled in a scheduler that a

@@ -7,6 +7,7 @@
 #include "app/info/GlobalVars.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
+#include "engine/core/Image.h"
 #include "engine/core/Sprite.h"
 #include "engine/services/FileSystem.h"
 #include "engine/services/HttpClient.h"
@@ -135,15 +136,20 @@ void downloadFile(const std::string& url, const std::string&, std::function<void
         if (func) func(Value{{"name", "failed"}});
         return;
     }
+    engine::HttpOptions options;
+    const int64_t cap = engine::Settings::instance().integer(engine::settings_key::kAvatarMaxBytes,
+                                                             engine::settings_default::kAvatarMaxBytes);
+    options.maxBody = cap > 0 ? size_t(cap) : 0;
     engine::http().get(url, [func](const engine::HttpResult& r) {
         engine::log("download status ", r.status);
+        if (r.curlCode != 0) engine::log("download failed: ", r.error);
         if (!func) return;
         if (r.curlCode == 0 && r.status == 200) {
             func(Value{{"name", "succeed"}, {"data", Value::binary_t(std::vector<uint8_t>(r.body.begin(), r.body.end()))}});
         } else {
             func(Value{{"name", "failed"}});
         }
-    });
+    }, options);
 }
 
 namespace {
@@ -168,6 +174,14 @@ void finishDownload(const std::string& userId, const std::string& path, const He
             if (!isImageBody(body)) {
                 if (body.find("html") != std::string::npos) return;  // an error page: try again next time
                 engine::log("avatar dropped: not a PNG or JPEG body");
+                GlobalVars::instance().photoBlacklist[userId] = 1;
+                if (callback) callback(std::nullopt, value);
+                return;
+            }
+            // Only a picture that decodes, within the avatar size, reaches the cache.
+            std::string why;
+            if (!engine::image::decodes(body, engine::image::kMaxAvatarSide, &why)) {
+                engine::log("avatar dropped: ", why);
                 GlobalVars::instance().photoBlacklist[userId] = 1;
                 if (callback) callback(std::nullopt, value);
                 return;

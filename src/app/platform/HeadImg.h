@@ -6,8 +6,9 @@
 //
 // A user id from the server never becomes a path as it stands: cache file names
 // are the hex (or a digest) of the id; the id is URL-encoded in query strings;
-// only http and https links are fetched; a body is kept only when it starts with
-// a PNG or JPEG signature, and the file is written atomically.
+// only http and https links are fetched; a body ("avatar_max_bytes" at most) is
+// kept only when it is a PNG or JPEG of at most 1024x1024 pixels that decodes,
+// and the file is written atomically.
 #include <cstdint>
 #include <functional>
 #include <optional>

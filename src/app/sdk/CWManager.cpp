@@ -75,7 +75,7 @@ void pushDelegate(const std::string&) {
     const std::string text = CWManager::getPushExtraMsg("pushDelegate");
     gv.pushExtraMsg.reset();
     if (!text.empty()) {
-        Value v = Value::parse(text, nullptr, false);
+        Value v = engine::val::parseJson(text);
         if (!v.is_discarded() && v.is_object()) gv.pushExtraMsg = std::move(v);
     }
     if (gv.pushExtraMsg && engine::val::field(*gv.pushExtraMsg, "mid") &&

@@ -203,7 +203,7 @@ void FacebookSDK::postFeed(const std::string& feedJson, Callback callback) {
     if (sdk::isAndroid()) {
         sdk::android("postFeed", {feedJson}, {callback});
     } else if (sdk::isIos()) {
-        Value fields = Value::parse(feedJson, nullptr, false);
+        Value fields = engine::val::parseJson(feedJson);
         if (!fields.is_object()) {
             engine::log("feed not posted: its record is not a JSON object");
             return;
