@@ -384,15 +384,15 @@ TEST_F(SocketTest, TableSocketGivesUpAfterTwentySecondsWithOfflineAlert) {
     RoomSocket::instance().connect("h", 9000, true);
     advance(19.5);
     EXPECT_EQ(peer->connectCalls, 20);  // attempts at 0..19 s
-    EXPECT_EQ(offlineAlerts_, 0);
+    EXPECT_FALSE(offlineAlertOpen());
     advance(1.0);
-    EXPECT_EQ(offlineAlerts_, 1);
+    EXPECT_TRUE(offlineAlertOpen());
     EXPECT_TRUE(peer->shutdownCalled);
     EXPECT_FALSE(RoomSocket::instance().isRetryConnect);
     EXPECT_FALSE(RoomSocket::instance().connectTimerRunning());
     advance(60);
     EXPECT_EQ(peer->connectCalls, 20);
-    EXPECT_EQ(offlineAlerts_, 1);
+    EXPECT_TRUE(offlineAlertOpen());
     EXPECT_TRUE(http_->requests().empty());  // no "msg/reconnect" here
 }
 
@@ -407,9 +407,9 @@ TEST_F(SocketTest, TableSocketEachConnectHasFullTwentySeconds) {
     refusingPeer();
     RoomSocket::instance().connect("h", 9000, true);
     advance(19.5);
-    EXPECT_EQ(offlineAlerts_, 0);
+    EXPECT_FALSE(offlineAlertOpen());
     advance(1.0);
-    EXPECT_EQ(offlineAlerts_, 1);
+    EXPECT_TRUE(offlineAlertOpen());
 }
 
 TEST_F(SocketTest, TableSocketThreeSecondSendRule) {

@@ -10,7 +10,6 @@
 #include "app/app/GameData.h"
 #include "app/app/WndManager.h"
 #include "app/info/GlobalVars.h"
-#include "app/info/ModelEnv.h"
 #include "app/lang/Lang.h"
 #include "app/platform/DeviceFunctions.h"
 #include "app/platform/Notices.h"
@@ -23,6 +22,7 @@
 #include "engine/services/FileSystem.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/NativeBridge.h"
+#include "engine/services/Process.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/LayoutLoader.h"
 
@@ -51,7 +51,6 @@ protected:
         engine::setNativeBridge(nullptr);
         engine::LayoutLoader::resetInstance();
         WndManager::resetInstance();
-        resetModelEnv();
         GlobalVars::resetInstance();
         GameData::resetInstance();
         GameData::instance().setUp();
@@ -62,8 +61,6 @@ protected:
         PLATFORM = "windows";
         CURRENT_AREA = "id";
         msgButtons().clear();
-        noticeHooks() = NoticeHooks{};
-        platformHooks() = PlatformHooks{};
         scene = std::make_shared<engine::Scene>();
         engine::director().replaceScene(scene);
         engine::setErrorHook([this](std::string_view) { ++errors; });
@@ -71,6 +68,7 @@ protected:
 
     void TearDown() override {
         engine::setErrorHook(nullptr);
+        engine::setProcessExit(nullptr);
         engine::director().replaceScene(std::make_shared<engine::Scene>());
         engine::scheduler().advance(0.02);
         engine::director().resize(1280, 720);

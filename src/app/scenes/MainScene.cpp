@@ -6,8 +6,10 @@
 #include "app/info/GlobalVars.h"
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
-#include "app/proxy/UiHooks.h"
 #include "app/utils/StringTools.h"
+#include "app/app/GameData.h"
+#include "app/command/MainUICommand.h"
+#include "common/DownTip.h"
 
 using engine::Value;
 
@@ -21,8 +23,9 @@ const std::string& key() {
 std::shared_ptr<MainScene> MainScene::create() {
     auto scene = std::make_shared<MainScene>();
     WndManager::instance().setWnd(key(), scene);
-    if (GlobalVars::instance().selfInfo->inRoomId != 0) ui::reconnectRoom();
-    if (ui::hasNewMsg()) scene->getNewMsg();
+    // A table the own player still has is entered again.
+    if (auto roomId = GlobalVars::instance().selfInfo->inRoomId; roomId != 0) MainUICommand::instance().enterRoom(roomId);
+    if (engine::val::truthy(GameData::instance().record(), "hasNewMsg")) scene->getNewMsg();
     return scene;
 }
 
@@ -67,7 +70,7 @@ void MainScene::removeNewMsg() {
 
 void MainScene::findRoomFailed() {
     record("findRoomFailed");
-    ui::downTip(Lang::instance().parse(LangConst::LOBBY_NO_ROOM_CAN_ENTER), 3, 0, this);
+    DOWNTIP::show(Lang::instance().parse(LangConst::LOBBY_NO_ROOM_CAN_ENTER), 3, this);
     if (auto spinner = WndManager::instance().getWnd("LoadingActionLayer")) spinner->removeFromParent(true);
 }
 

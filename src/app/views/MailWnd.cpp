@@ -6,8 +6,8 @@
 
 #include "app/const/MessageConst.h"
 #include "app/infomodel/LobbyInfoModel.h"
-#include "app/proxy/UiHooks.h"
 #include "app/scenes/MainScene.h"
+#include "app/app/GameData.h"
 
 using engine::Value;
 
@@ -52,7 +52,7 @@ void MailWnd::handleData() {
     lobby.msgUnreadList[MessageConst::MSG_TYPE_RECENT] = total;
     if (total == 0) {
         if (auto lobbyScene = MainScene::current()) lobbyScene->removeNewMsg();
-        ui::setHasNewMsg(false);
+        GameData::instance()["hasNewMsg"] = false;
     }
 }
 
