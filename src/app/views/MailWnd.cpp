@@ -1,5 +1,7 @@
 #include "app/views/MailWnd.h"
 
+#include "app/lang/LangConst.h"
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -11,7 +13,7 @@
 
 using engine::Value;
 
-MailWnd::MailWnd(Value params) : RecordingWnd(std::string(WND_KEY), std::move(params)) {}
+MailWnd::MailWnd(Value params) : RecordingWnd(std::string(WND_KEY), LangConst::MAIL_SUBJECT, std::move(params)) {}
 
 std::shared_ptr<MailWnd> MailWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<MailWnd>(std::move(params));
