@@ -138,7 +138,7 @@ TEST_F(Items, GuestAvatarChoice) {
     auto lobbyScene = MainScene::create();
     reply("player/changeprofile", {{"is_ok", true}, {"id", 4}});
     EXPECT_EQ(self().profileLink, "4");
-    EXPECT_EQ(lobbyScene->callNames(), std::vector<std::string>{"updatePhoto"});
+    EXPECT_EQ(lobbyScene->photoLink(), "4");
 }
 
 // ---- Tournaments
@@ -279,9 +279,10 @@ TEST_P(Match, SpinAndGoListKeepsRowsWithATableRow) {
 TEST_P(Match, FinalResultTextsAndButtons) {
     auto lobbyScene = MainScene::create();
     push(R::RECEIVE_SELF_RANK, {{"rank", 4}, {"chips", 0}, {"rule_id", 601}});
-    ASSERT_EQ(lobbyScene->getChildren().size(), 1u);
-    auto layer = std::dynamic_pointer_cast<SelfRankLayer>(lobbyScene->getChildren()[0]);
-    ASSERT_NE(layer, nullptr);
+    auto layers = screen_test::nodesOf<SelfRankLayer>(lobbyScene.get());
+    ASSERT_EQ(layers.size(), 1u);
+    auto layer = layers[0];
+    EXPECT_EQ(layer->getParent(), lobbyScene.get());
     auto& lang = Lang::instance();
     EXPECT_EQ(layer->params()["textLabel"], lang.parse(LangConst::TOURNAMENT_RESULT_NO_BONUS, {4}));
     EXPECT_EQ(layer->params()["buttonNum"], 1);

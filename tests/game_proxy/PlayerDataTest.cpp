@@ -58,7 +58,8 @@ TEST_F(PlayerData, OwnReplyFillsEveryFieldOfTheTable) {
     EXPECT_TRUE(p.noviceDone);
     EXPECT_EQ(p.canBuySpree, (std::vector<bool>{true, false, true}));
     EXPECT_EQ(GlobalVars::instance().getPlayerIdByUserId("777"), SELF);
-    EXPECT_EQ(lobby->lastArgs("setChips"), Value::array({5000}));
+    EXPECT_EQ(lobby->chipsText(), StringTools::partNum(int64_t{5000}));
+    EXPECT_EQ(lobby->label("txt_chips")->getString(), StringTools::partNum(int64_t{5000}));
     EXPECT_TRUE(GlobalVars::instance().otherPlayerInfo.empty());
 }
 
@@ -185,9 +186,9 @@ TEST_F(PlayerData, RisingBalanceGoesToAnOpenSlotFallingOneToTheLobby) {
     self().money = 100;
     push(R::RECEIVE_MONEY_BALANCE, {{"chips", 300}});
     EXPECT_EQ(slotWnd->lastArgs("showMoneyChange"), Value::array({300}));
-    EXPECT_TRUE(lobby->calls().empty());
+    EXPECT_EQ(lobby->chipsText(), "");
     push(R::RECEIVE_MONEY_BALANCE, {{"chips", 200}});
-    EXPECT_EQ(lobby->lastArgs("setChips"), Value::array({200}));
+    EXPECT_EQ(lobby->chipsText(), StringTools::partNum(int64_t{200}));
     push(R::RECEIVE_MONEY_BALANCE, {{"chips", "oops"}});
     EXPECT_EQ(self().money, 200);
 }
@@ -203,8 +204,8 @@ TEST_F(PlayerData, PushRewardShowsTheCountButNeverLowersOwnMoney) {
     screen_test::press(*alert->buttonR());
     EXPECT_EQ(Alert::current(), nullptr);
     EXPECT_EQ(self().money, 10000);
-    EXPECT_EQ(lobby->lastArgs("setChips"), Value::array({7000}));
-    EXPECT_EQ(lobby->lastArgs("showChipEffective"), Value::array({3000}));
+    // The label starts 3000 lower and the shower counts it back up.
+    EXPECT_EQ(lobby->label("txt_chip_effect")->getString(), "+" + StringTools::partNum(int64_t{3000}));
     EXPECT_EQ(lobby->chipsText(), StringTools::partNum(int64_t{10000}));
     // A second reward replaces the open alert.
     push(R::PUSH_REWARD, {{"chips", 3000}});

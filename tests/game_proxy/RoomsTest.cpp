@@ -4,6 +4,7 @@
 #include <set>
 
 #include "ProxyFixture.h"
+#include "app/lang/LangConst.h"
 #include "app/const/RoomConst.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/RoomScene.h"
@@ -198,9 +199,11 @@ TEST_P(Rooms, EntryWithoutARoomOrARuleRowIsRefused) {
              {"no rule", {{"room_id", 9}}},
              {"unknown tournament", {{"room_id", 9}, {"rule_id", plainRule}, {"mu_id", 987654}}},
          }) {
-        lobbyScene->clearCalls();
+        const size_t before = tips().size();
         reply("room/enter", c.reply);
-        EXPECT_EQ(lobbyScene->callNames(), std::vector<std::string>{"findRoomFailed"}) << c.what;
+        ASSERT_EQ(tips().size(), before + 1) << c.what;
+        EXPECT_EQ(lastTip()->getParent(), lobbyScene.get()) << c.what;
+        EXPECT_EQ(lastTip()->params().text, Lang::instance().parse(LangConst::LOBBY_NO_ROOM_CAN_ENTER)) << c.what;
         EXPECT_EQ(room().roomId, 5) << c.what;
         EXPECT_EQ(room().ruleId, plainRule) << c.what;
         EXPECT_EQ(self().inRoomId, 0) << c.what;

@@ -10,7 +10,9 @@
 #include "app/platform/Notices.h"
 #include "app/scenes/MainScene.h"
 #include "app/views/MailWnd.h"
+#include "app/views/RoomListWnd.h"
 #include "app/views/SelfRankLayer.h"
+#include "app/views/TurnamenListWnd.h"
 #include "engine/core/Director.h"
 #include "engine/core/Label.h"
 #include "engine/core/Resource.h"
@@ -144,11 +146,33 @@ TEST_F(DefaultWindowsTest, LuckyBagResultLayer) {
 }
 
 TEST_F(DefaultWindowsTest, OwnExitReturnsToTheLobbyPageThePlayerCameFrom) {
+    // The player came to the table from the room list: the new lobby shows it.
+    WndManager::instance().setText("prewnd", "roomlistwnd");
     LobbyInfoModel::instance().lobbyInfo.changeRoom = -1;
     publish(65039, Value());
     auto lobby = MainScene::current();
     ASSERT_NE(lobby, nullptr);
     EXPECT_EQ(engine::director().getRunningScene(), lobby);
-    auto names = lobby->callNames();
-    EXPECT_NE(std::find(names.begin(), names.end(), "returnToPreLayer"), names.end());
+    auto list = WndManager::instance().get<RoomListWnd>(std::string(RoomListWnd::WND_KEY));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->getParent(), lobby.get());
+    list->dispose();
+
+    // From a Sit-and-Go room: the tournament hall on its Sit-and-Go panel.
+    WndManager::instance().setText("prewnd", "sitandgownd");
+    LobbyInfoModel::instance().lobbyInfo.changeRoom = -1;
+    publish(65039, Value());
+    lobby = MainScene::current();
+    ASSERT_NE(lobby, nullptr);
+    auto hall = WndManager::instance().get<TurnamenListWnd>(std::string(TurnamenListWnd::WND_KEY));
+    ASSERT_NE(hall, nullptr);
+    EXPECT_EQ(hall->getParent(), lobby.get());
+    EXPECT_EQ(hall->callNames(), std::vector<std::string>{"changeToSitAndGo"});
+
+    // From the quick start: the lobby alone.
+    hall->dispose();
+    WndManager::instance().setText("prewnd", "mainwnd");
+    publish(65039, Value());
+    EXPECT_FALSE(WndManager::instance().hasWnd(std::string(RoomListWnd::WND_KEY)));
+    EXPECT_FALSE(WndManager::instance().hasWnd(std::string(TurnamenListWnd::WND_KEY)));
 }
