@@ -3,9 +3,7 @@
 #include <iostream>
 
 #include "app/app/Boot.h"
-#include "app/app/StartupHooks.h"
 #include "app/scenes/UpdateScene.h"
-#include "common/CommonWidgets.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/core/AppOptions.h"
@@ -41,8 +39,6 @@ int main(int argc, char** argv) {
         d.setScript(script);
     }
     boot::initBootValues();
-    installStartupHooks();
-    bindCommonWidgets();
     d.runWithScene(engine::Node::create<UpdateScene>());
     int rc = d.mainLoop();
     d.shutdown();

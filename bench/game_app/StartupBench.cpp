@@ -11,14 +11,12 @@
 #include "app/app/ClientUpdate.h"
 #include "app/app/GameData.h"
 #include "app/app/MyApp.h"
-#include "app/app/StartupHooks.h"
 #include "app/app/UpdateApply.h"
 #include "app/app/WndManager.h"
 #include "app/event/MsgDispatcher.h"
 #include "app/event/SocketCallback.h"
 #include "app/event/URLCallback.h"
 #include "app/info/GlobalVars.h"
-#include "app/info/ModelEnv.h"
 #include "app/lang/Lang.h"
 #include "app/net/HTTPRequest.h"
 #include "app/scenes/UpdateScene.h"
@@ -44,7 +42,6 @@ void freshProcess(const std::string& dir, const std::string& area) {
     engine::Settings::instance().set("area", area);
     ClientUpdate::waitingFiles().clear();
     boot::initBootValues("windows");
-    installStartupHooks();
 }
 
 void BM_StartUpToLoginFrame(benchmark::State& state, const char* area) {

@@ -17,7 +17,6 @@ class StartupStateTest : public AppFixture, public ::testing::WithParamInterface
 protected:
     void startUp() {
         ActivityProxy::resetInstance();  // its listeners go with the bus of the last test
-        installStartupHooks();
         engine::director().replaceScene(engine::Node::create<UpdateScene>());
         framesToLogin();
     }

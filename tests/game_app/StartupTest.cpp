@@ -3,13 +3,15 @@
 #include "AppFixture.h"
 #include "ZipMaker.h"
 #include "app/infomodel/LobbyInfoModel.h"
-#include "app/proxy/UiHooks.h"
 #include "app/table/TblRow.h"
+#include "app/proxy/MainUIProxy.h"
+#include "app/sdk/FacebookFeedManager.h"
 #include "app/scenes/LoginScene.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/RoomScene.h"
 #include "app/scenes/UpdateScene.h"
 #include "app/utils/Area.h"
+#include "common/Alert.h"
 #include "engine/base/Log.h"
 #include "engine/services/Md5.h"
 
@@ -31,7 +33,6 @@ class StartupTest : public AppFixture {
 protected:
     // Starts the process as the entry does: the update scene, then frames.
     void startUp() {
-        installStartupHooks();
         engine::director().replaceScene(engine::Node::create<UpdateScene>());
         framesToLogin();
     }
@@ -41,31 +42,6 @@ class StartupAreaTest : public StartupTest, public ::testing::WithParamInterface
 INSTANTIATE_TEST_SUITE_P(Areas, StartupAreaTest, ::testing::Values("id", "global"));
 
 TEST_F(StartupTest, RunsItsStepsInOrderAndEndsInTheLoginScene) {
-    std::vector<std::string> seen;
-    StartupHooks& h = StartupHooks::instance();
-    h.facebookFeedManager = [&] {
-        // The feed table is built from texts: they are loaded by now.
-        EXPECT_GT(Lang::instance().size(), 0u);
-        seen.push_back("FacebookFeedManager");
-    };
-    h.mainProxyInit = [&] {
-        EXPECT_TRUE(HTTPRequest::instance().isInitialized());
-        EXPECT_TRUE(URLCallback::instance().isInitialized());
-        EXPECT_FALSE(SocketCallback::instance().isInitialized());
-        seen.push_back("MainProxy");
-    };
-    h.mainUIProxyInit = [&] { seen.push_back("MainUIProxy"); };
-    h.activityProxyInit = [&] {
-        EXPECT_TRUE(SocketCallback::instance().isInitialized());
-        seen.push_back("ActivityProxy");
-    };
-    h.taskProxyInit = [&] { seen.push_back("TaskProxy"); };
-    h.roomProxyInit = [&] {
-        // The saved state is loaded only after the handlers registered.
-        EXPECT_FALSE(engine::FileSystem::exists(tmp + GameData::FILE_NAME));
-        seen.push_back("RoomProxy");
-    };
-
     engine::LogCapture cap;
     startUp();
 
@@ -78,8 +54,10 @@ TEST_F(StartupTest, RunsItsStepsInOrderAndEndsInTheLoginScene) {
                                         "MainProxy.init", "MainUIProxy.init", "SocketCallback.init",
                                         "ActivityProxy.init", "TaskProxy.init", "RoomProxy.init",
                                         "openBankruptcy"}));
-    EXPECT_EQ(seen, (std::vector<std::string>{"FacebookFeedManager", "MainProxy", "MainUIProxy",
-                                              "ActivityProxy", "TaskProxy", "RoomProxy"}));
+    // What those steps built: the feed table and every handler's listeners.
+    EXPECT_FALSE(FacebookFeedManager::instance().DAILY_AWARD_FEED.type.empty());
+    EXPECT_TRUE(MsgDispatcher::instance().hasEventListener("match/spinandgo/join", &MainUIProxy::onEnterRoom));
+    EXPECT_GT(MsgDispatcher::instance().listenerCount(msgEventName(0xfe0f)), 0u);
 
     auto login = WndManager::instance().get<LoginScene>("loginwnd");
     ASSERT_NE(login, nullptr);
@@ -124,16 +102,16 @@ TEST_P(StartupAreaTest, UpdatedTableReplacesThePackagedOne) {
     EXPECT_EQ(Lang::instance().parse("global_version").empty(), false);
 }
 
-TEST_F(StartupTest, ReplyHandlersReachTheApplicationThroughTheirHooks) {
+TEST_F(StartupTest, ReplyHandlersReachTheApplication) {
     startUp();
-    ui::enterMainScene();
-    EXPECT_NE(WndManager::instance().getWnd("lobbywnd"), nullptr);
-    ui::enterRoomScene();
-    EXPECT_NE(WndManager::instance().getWnd("roomwnd"), nullptr);
-    ui::setHasNewMsg(true);
-    EXPECT_EQ(GameData::instance().record()["hasNewMsg"], true);
-    EXPECT_TRUE(ui::hasNewMsg());
-    ui::gameLogOut();
+    // A table entry reply: the table scene.
+    MainUIProxy::instance().openTutorial();
+    EXPECT_EQ(engine::director().getRunningScene(), WndManager::instance().getWnd("roomwnd"));
+    // The offline alert's "log in again": the login scene, not as an upgrade.
+    MainUIProxy::instance().offline();
+    auto alert = Alert::current();
+    ASSERT_NE(alert, nullptr);
+    alert->params().listener2();
     auto login = WndManager::instance().get<LoginScene>("loginwnd");
     ASSERT_NE(login, nullptr);
     EXPECT_FALSE(login->isUpgrade());
@@ -159,10 +137,11 @@ TEST_F(StartupTest, LoginSceneIsEnteredAfterTheUpdaterStarted) {
     EXPECT_TRUE(entered);
 }
 
-TEST_F(StartupTest, UnboundHandlerSlotsAreLoggedAndSkipped) {
-    engine::LogCapture cap;
+TEST_F(StartupTest, StartUpInitRegistersEveryReplyHandler) {
     gameStartUpInit();
-    EXPECT_TRUE(cap.contains("gameStartUpInit: MainProxy.init (not bound)"));
+    auto& bus = MsgDispatcher::instance();
+    EXPECT_TRUE(bus.hasEventListener("match/spinandgo/join", &MainUIProxy::onEnterRoom));
+    EXPECT_GT(bus.listenerCount(msgEventName(0xfe0f)), 0u);  // the table's own exit
     EXPECT_TRUE(SocketCallback::instance().isInitialized());
     EXPECT_FALSE(openBankruptcy);
 }
@@ -254,8 +233,6 @@ TEST_F(StartupTest, SceneSwitchesByNameReplaceTheRunningScene) {
 }
 
 TEST_F(StartupTest, LogOutForgetsOnlyTheSavedLoginAndShowsTheLoginScene) {
-    bool fbOut = false;
-    StartupHooks::instance().facebookLogout = [&] { fbOut = true; };
     startUp();
     GameData& gd = GameData::instance();
     gd["loginType"] = "LoginTypeAnonymous";
@@ -271,9 +248,15 @@ TEST_F(StartupTest, LogOutForgetsOnlyTheSavedLoginAndShowsTheLoginScene) {
     auto oldLobby = &LobbyInfoModel::instance();
     app->enterMainScene();
 
+    // On Android the social sign-out goes to the phone.
+    PLATFORM = "android";
+    auto bridge = std::make_unique<engine::RecordingNativeBridge>();
+    auto* rec = bridge.get();
+    engine::setNativeBridge(std::move(bridge));
     app->gameLogOut(true);
+    PLATFORM = "windows";
 
-    EXPECT_TRUE(fbOut);
+    EXPECT_EQ(rec->callsOf("logout").size(), 1u);
     EXPECT_EQ(HTTPRequest::instance().OFFLINE_COUNT, 0);
     EXPECT_NE(GlobalVars::instance().selfInfo, oldSelf);
     EXPECT_NE(&LobbyInfoModel::instance(), oldLobby);
@@ -334,8 +317,8 @@ TEST_F(StartupTest, BootValuesComeFromThePhoneWithDefaultsOffThePhone) {
     EXPECT_EQ(FONT_NAME, "Arial");
     EXPECT_EQ(GAME_ID, "g7");
     EXPECT_EQ(LOCAL_CODE, "dev9");
-    EXPECT_EQ(commandEnv().svnVersion(), "15100");
-    EXPECT_EQ(commandEnv().platform(), "android");
+    EXPECT_EQ(SVN_VERSION, "15100");
+    EXPECT_EQ(PLATFORM, "android");
 
     rec->answerNamed("getBaseArea", Value{{"area", "global"}});
     boot::initBootValues("ios");

@@ -185,7 +185,6 @@ TEST_F(UpdateApplyTest, NewerBuildNumberIsTakenAndLoadPackagesAreMountedEverySta
 
 TEST_F(UpdateApplyTest, UnavailableUpdateFolderStartsAtOnceWithoutAList) {
     write(tmp + "upd", "a file where the folder should be");
-    installStartupHooks();
     engine::director().replaceScene(engine::Node::create<UpdateScene>());
     framesToLogin();
     EXPECT_TRUE(fileList.is_null());

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "app/info/GlobalVars.h"
-#include "app/info/ModelEnv.h"
 #include "app/lang/Lang.h"
 #include "app/table/TblManager.h"
+#include "app/utils/Area.h"
 #include "engine/base/Log.h"
 #include "engine/services/FileSystem.h"
 
@@ -25,7 +25,7 @@ protected:
         engine::FileSystem::resetInstance();
         engine::FileSystem::instance().setWritablePath(root_ + "/w/");
         engine::FileSystem::instance().setSearchPaths({});
-        resetModelEnv();
+        setCurrentArea("id");
         GlobalVars::resetInstance();
         TblManager::resetInstance();
         Lang::resetInstance();
@@ -34,7 +34,7 @@ protected:
         std::filesystem::current_path(oldCwd_);
         std::filesystem::remove_all(root_);
         engine::FileSystem::resetInstance();
-        resetModelEnv();
+        setCurrentArea("id");
         GlobalVars::resetInstance();
         TblManager::resetInstance();
         Lang::resetInstance();

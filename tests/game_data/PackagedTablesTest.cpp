@@ -85,26 +85,24 @@ INSTANTIATE_TEST_SUITE_P(Areas, PackagedTables, ::testing::Values("id", "global"
 }  // namespace
 
 #include "app/lang/Lang.h"
-#include "app/utils/DataHooks.h"
 
 namespace {
 
-TEST_F(DataFixture, ModelHooksReadTablesAndTexts) {
+TEST_F(DataFixture, CellsRowCountsKeysAndTextsOfThePackagedData) {
     std::filesystem::current_path(CLIENT_SOURCE_DIR);
     InitTbl::init();
     Lang::create();
-    installDataHooks();
-    const ModelEnv& env = modelEnv();
-    EXPECT_EQ(env.field("TournamentData", "60", "_M_Type"), "4");
-    EXPECT_EQ(env.field("TournamentData", "60", "_Nope"), std::nullopt);
-    EXPECT_EQ(env.field("TournamentData", "999", "_M_Type"), std::nullopt);
-    EXPECT_EQ(env.rowCount("LocalnotificationData"), 6);
-    EXPECT_EQ(env.rowCount("NoSuchData"), 0);
+    const TblManager& env = TblManager::instance();
+    EXPECT_EQ(env.cell("TournamentData", "60", "_M_Type"), "4");
+    EXPECT_EQ(env.cell("TournamentData", "60", "_Nope"), std::nullopt);
+    EXPECT_EQ(env.cell("TournamentData", "999", "_M_Type"), std::nullopt);
+    EXPECT_EQ(env.dataRowCount("LocalnotificationData"), 6);
+    EXPECT_EQ(env.dataRowCount("NoSuchData"), 0);
     auto keys = env.keys("ProductlistData");
     ASSERT_FALSE(keys.empty());
     EXPECT_EQ(keys.front(), "Pack1");
-    EXPECT_EQ(env.text("GLOBAL_NONE"), "Tidak ada");
-    EXPECT_EQ(env.text("NO_SUCH_NAME"), "");
+    EXPECT_EQ(Lang::instance().parseName("GLOBAL_NONE"), "Tidak ada");
+    EXPECT_EQ(Lang::instance().parseName("NO_SUCH_NAME"), "");
     GlobalVars::instance().setPurchaseList();
     EXPECT_FALSE(GlobalVars::instance().purchaseList[0].empty());
     EXPECT_FALSE(GlobalVars::instance().purchaseList[1].empty());

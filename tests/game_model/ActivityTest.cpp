@@ -74,7 +74,7 @@ TEST_F(Activities, LivenessSizedFromItsTables) {
 }
 
 TEST_F(Activities, RecordsWithoutTablesAreEmpty) {
-    resetModelEnv();
+    TblManager::resetInstance();
     ActivityInfoModel::resetInstance();
     auto& m = ActivityInfoModel::instance();
     EXPECT_EQ(m.livenessInfo.taskNum, 0);

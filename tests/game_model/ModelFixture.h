@@ -2,16 +2,34 @@
 // Fresh models, a virtual clock and static tables held in memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/app/WndManager.h"
 #include "app/info/GlobalVars.h"
-#include "app/info/ModelEnv.h"
 #include "app/infomodel/ActivityInfoModel.h"
 #include "app/infomodel/LobbyInfoModel.h"
 #include "app/infomodel/RoomInfoModel.h"
+#include "app/lang/Lang.h"
+#include "app/table/TblManager.h"
+#include "app/table/TblRow.h"
+#include "app/utils/Area.h"
 #include "engine/base/Scheduler.h"
+
+// A row of a table held in memory: every column is kept as an extra field.
+class LooseRow : public TblRow {
+public:
+    explicit LooseRow(std::string name) : name_(std::move(name)) {}
+    std::string_view className() const override { return name_; }
+    int fieldIndex(std::string_view) const override { return -1; }
+    TblField* fieldAt(int) override { return nullptr; }
+
+private:
+    std::string name_;
+};
 
 class ModelTest : public ::testing::Test {
 protected:
@@ -19,45 +37,71 @@ protected:
     using Table = std::map<std::string, std::map<std::string, std::string>>;
     std::map<std::string, Table> tables;
     std::map<std::string, std::vector<std::string>> order;
-    int seat = 0;
 
     void SetUp() override { reset("id"); }
 
     void reset(const std::string& area, double epoch = 1700000000.0) {
         engine::resetRuntime(true, epoch);
-        resetModelEnv();
-        modelEnv().area = area;
-        modelEnv().tableField = [this](std::string_view t, std::string_view k,
-                                       std::string_view c) -> std::optional<std::string> {
-            auto ti = tables.find(std::string(t));
-            if (ti == tables.end()) return std::nullopt;
-            auto ri = ti->second.find(std::string(k));
-            if (ri == ti->second.end()) return std::nullopt;
-            auto ci = ri->second.find(std::string(c));
-            if (ci == ri->second.end()) return std::nullopt;
-            return ci->second;
-        };
-        modelEnv().tableRowCount = [this](std::string_view t) {
-            auto ti = tables.find(std::string(t));
-            return ti == tables.end() ? 0 : static_cast<int>(ti->second.size());
-        };
-        modelEnv().tableKeys = [this](std::string_view t) { return order[std::string(t)]; };
-        modelEnv().langText = [](std::string_view key) { return "<" + std::string(key) + ">"; };
-        modelEnv().mySeatIndex = [this] { return seat; };
+        setCurrentArea(area);
+        tables.clear();
+        order.clear();
+        TblManager::resetInstance();
+        Lang::resetInstance();
+        Lang::instance().loadText("Global", R"(<text code="NONE" content="None"/>)");
+        WndManager::resetInstance();
         GlobalVars::resetInstance();
         RoomInfoModel::resetInstance();
         LobbyInfoModel::resetInstance();
         ActivityInfoModel::resetInstance();
     }
 
+    // Adds a row and registers the table anew in TblManager, as loaded files would be.
     void row(const std::string& table, const std::string& key,
              std::map<std::string, std::string> cells) {
         tables[table][key] = std::move(cells);
         order[table].push_back(key);
+        rebuildTables();
     }
 
-    void TearDown() override { resetModelEnv(); }
+    void TearDown() override {
+        setCurrentArea("id");
+        TblManager::resetInstance();
+        Lang::resetInstance();
+        WndManager::resetInstance();
+    }
 
     ServerInfoModel& server() { return GlobalVars::instance().serverInfoModel; }
     void advance(double seconds) { engine::scheduler().advance(seconds, 1.0); }
+
+private:
+    void rebuildTables() {
+        TblManager::resetInstance();
+        for (const auto& [name, rows] : tables) {
+            // Columns named "_X" in the model are "X" in a file; the first holds the key.
+            std::vector<std::string> columns;
+            for (const auto& [key, cells] : rows)
+                for (const auto& [col, text] : cells)
+                    if (std::find(columns.begin(), columns.end(), col) == columns.end()) columns.push_back(col);
+            std::string text = "key";
+            text += std::string(columns.size(), '\t');
+            text += "\r\nid";
+            for (const auto& c : columns) text += "\t" + (c.rfind('_', 0) == 0 ? c.substr(1) : c);
+            std::vector<std::string> written;
+            for (const std::string& key : order[name]) {
+                // Rows cleared from `tables` since, or added twice, are left out.
+                if (!rows.count(key) || std::find(written.begin(), written.end(), key) != written.end()) continue;
+                written.push_back(key);
+                text += "\r\n" + key;
+                const auto& cells = rows.at(key);
+                for (const auto& c : columns) {
+                    auto it = cells.find(c);
+                    text += "\t" + (it == cells.end() ? std::string() : it->second);
+                }
+            }
+            TblManager::instance().setTblStr(name, text);
+            std::string className = name;
+            TblManager::instance().Create([className] { return std::make_unique<LooseRow>(className); }, name,
+                                          name);
+        }
+    }
 };

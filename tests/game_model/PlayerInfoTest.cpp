@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 
 #include "app/const/FaceConst.h"
+#include "app/scenes/RoomScene.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ TEST_F(PlayerRecord, ThirdPartyPageFollowsTheCurrentArea) {
     PlayerInfo p;
     p.playCount = 80;
     EXPECT_TRUE(p.canUseThirdPartyPurchase());
-    modelEnv().area = "global";
+    setCurrentArea("global");
     EXPECT_FALSE(p.canUseThirdPartyPurchase());
 }
 
@@ -84,13 +85,21 @@ TEST_F(PlayerRecord, EffectiveMoneyLeavesOutTheChipsAtTheTable) {
     SeatsInfo s(4);
     s.money = 300;
     RoomInfoModel::instance().tableInfo.seatsInfo[4] = s;
-    seat = 4;
+    // No table scene at all.
+    EXPECT_EQ(me.selfInRoomSeatIndex(), 0);
+    EXPECT_EQ(me.effectiveMoney(), 900);
+    auto table = RoomScene::create();
+    // At the table but standing: the seat is someone else's.
+    s.playerId = 77;
+    RoomInfoModel::instance().tableInfo.seatsInfo[4] = s;
+    me.playerId = 55;
+    EXPECT_EQ(me.selfInRoomSeatIndex(), 0);
+    EXPECT_EQ(me.effectiveMoney(), 900);
+    // Sitting in seat 4.
+    s.playerId = 55;
+    RoomInfoModel::instance().tableInfo.seatsInfo[4] = s;
     EXPECT_EQ(me.selfInRoomSeatIndex(), 4);
     EXPECT_EQ(me.effectiveMoney(), 600);
-    seat = 0;  // standing or in the lobby
-    EXPECT_EQ(me.effectiveMoney(), 900);
-    modelEnv().mySeatIndex = nullptr;  // no table scene at all
-    EXPECT_EQ(me.effectiveMoney(), 900);
 }
 
 TEST_F(PlayerRecord, NewPlayerForSevenDaysAndWhileTheClockIsUnknown) {
@@ -149,9 +158,9 @@ TEST_F(PlayerRecord, TitleFromTheAchievementTableForIdsStartingWith2Or4) {
     struct Case {
         std::optional<int64_t> id;
         const char* title;
-    } cases[] = {{2001, "Shark"}, {4002, "Whale"}, {3001, "<GLOBAL_NONE>"},
-                 {0, "<GLOBAL_NONE>"}, {std::nullopt, "<GLOBAL_NONE>"},
-                 {2999, "<GLOBAL_NONE>"}};  // no row
+    } cases[] = {{2001, "Shark"}, {4002, "Whale"}, {3001, "None"},
+                 {0, "None"}, {std::nullopt, "None"},
+                 {2999, "None"}};  // no row
     for (const auto& c : cases) {
         PlayerInfo p;
         p.setTitle(c.id);

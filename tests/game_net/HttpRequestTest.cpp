@@ -85,22 +85,26 @@ TEST_F(HttpRequestTest, OfflineAlertAtSixthCountedFailureSuccessDoesNotReset) {
         HTTPRequest::instance().connect("rooms", {});
         http_->fail(http_->last()->id, 7);
     }
-    EXPECT_EQ(offlineAlerts_, 0);
+    EXPECT_FALSE(offlineAlertOpen());
     HTTPRequest::instance().connect("rooms", {});
     http_->reply(http_->last()->id, "{}");
-    EXPECT_EQ(offlineAlerts_, 0);
+    EXPECT_FALSE(offlineAlertOpen());
     HTTPRequest::instance().connect("rooms", {});
     http_->fail(http_->last()->id, 7);
-    EXPECT_EQ(offlineAlerts_, 1);
+    EXPECT_TRUE(offlineAlertOpen());
     EXPECT_EQ(HTTPRequest::instance().OFFLINE_COUNT, 0);
 }
 
 TEST_F(HttpRequestTest, TwelveFailuresRaiseTheAlertTwice) {
-    for (int i = 0; i < 12; ++i) {
-        HTTPRequest::instance().connect("rooms", {});
-        http_->fail(http_->last()->id, 7);
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_FALSE(offlineAlertOpen()) << round << " " << i;
+            HTTPRequest::instance().connect("rooms", {});
+            http_->fail(http_->last()->id, 7);
+        }
+        EXPECT_TRUE(offlineAlertOpen()) << round;
+        closeOfflineAlert();
     }
-    EXPECT_EQ(offlineAlerts_, 2);
     // Failures are not resent.
     EXPECT_EQ(http_->requests().size(), 12u);
 }

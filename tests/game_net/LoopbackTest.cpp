@@ -186,7 +186,7 @@ TEST_F(HttpLoopbackTest, ClosedPortCountsTowardsOfflineAlert) {
         ASSERT_TRUE(pumpUntil([&] { return HTTPRequest::instance().pendingCount() == 0; }));
         EXPECT_EQ(HTTPRequest::instance().OFFLINE_COUNT, i < 5 ? i + 1 : 0);
     }
-    EXPECT_EQ(offlineAlerts_, 1);
+    EXPECT_TRUE(offlineAlertOpen());
 }
 
 TEST_F(HttpLoopbackTest, SlowReplyIsNotCutByATotalTimeout) {
@@ -309,11 +309,11 @@ TEST_F(LoopbackTest, TableSocketToClosedPortRaisesOfflineAfterTwentySeconds) {
     engine::LogCapture logs;
     auto& s = RoomSocket::instance();
     s.connect("127.0.0.1", unusedLoopbackPort(), true);
-    ASSERT_TRUE(pumpUntil([&] { return offlineAlerts_ == 1; }, 21.0, 0.05));
+    ASSERT_TRUE(pumpUntil([&] { return offlineAlertOpen(); }, 21.0, 0.05));
     EXPECT_NEAR(engine::scheduler().now(), 20.0, 0.06);
     EXPECT_EQ(countLines(logs, "check room res"), 20u);
     pumpUntil([] { return false; }, 10.0, 0.1);
-    EXPECT_EQ(offlineAlerts_, 1);
+    EXPECT_TRUE(offlineAlertOpen());
     EXPECT_TRUE(http_->requests().empty());
 }
 
@@ -326,7 +326,7 @@ TEST_F(LoopbackTest, TableServerClosingEveryConnectionAtOnceRaisesOffline) {
     ASSERT_TRUE(pumpUntil(
         [&] {
             if (peer.tryAccept()) peer.closeClient();
-            return offlineAlerts_ == 1;
+            return offlineAlertOpen();
         },
         120.0, 0.1));
     EXPECT_EQ(peer.accepted(), 20);

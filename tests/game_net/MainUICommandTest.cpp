@@ -1,9 +1,13 @@
 #include "NetFixture.h"
 
+#include "app/app/Boot.h"
+#include "app/scenes/RoomScene.h"
+#include "app/utils/Area.h"
+#include "engine/services/NativeBridge.h"
+
 #include <functional>
 #include <map>
 
-#include "app/info/ModelEnv.h"
 
 using engine::Value;
 using Fields = std::map<std::string, std::string>;
@@ -136,26 +140,34 @@ TEST_F(MainUICommandTest, AnonymousChangeAvatarOnlyForGuests) {
 }
 
 TEST_F(MainUICommandTest, CheckLogUserOperatorReportsPushAndStopsOnceActive) {
-    std::vector<std::pair<Value, Value>> reports;
-    commandEnv().reportPushActivate = [&](const Value& mid, const Value& pid) { reports.emplace_back(mid, pid); };
+    // The activation goes to the phone's push service (Android here).
+    PLATFORM = "android";
+    auto bridge = std::make_unique<engine::RecordingNativeBridge>();
+    auto* rec = bridge.get();
+    engine::setNativeBridge(std::move(bridge));
+    auto reports = [&] { return rec->callsOf("CWManager"); };
     auto& gv = GlobalVars::instance();
-    gv.pushExtraMsg = Value{{"mid", "m1"}, {"push_id", 77}};
+    gv.pushExtraMsg = Value{{"mid", "7001"}, {"push_id", 77}};
     gv.selfInfo->logUserOp = true;
     MainUICommand::instance().checkLogUserOperator();
     EXPECT_TRUE(http_->requests().empty());
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].first, "m1");
-    EXPECT_EQ(reports[0].second, 77);
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_EQ(reports()[0]->args.at(0), "7001");
+    Value body = Value::parse(reports()[0]->args.at(1));
+    EXPECT_EQ(body["push_id"], "77");
+    EXPECT_EQ(body["operation"], "2");  // ACTIVATE
     EXPECT_FALSE(gv.pushExtraMsg.has_value());
 
     // A record lacking push_id is not reported; not yet active: posts.
     gv.pushExtraMsg = Value{{"mid", "m2"}};
     gv.selfInfo->logUserOp = false;
     MainUICommand::instance().checkLogUserOperator();
-    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports().size(), 1u);
     ASSERT_EQ(http_->requests().size(), 1u);
     EXPECT_EQ(lastRoute(), "player/activate");
     EXPECT_EQ(lastFields(), (Fields{{"token", "tok123"}}));
+    engine::setNativeBridge(nullptr);
+    PLATFORM = "windows";
 }
 
 TEST_F(MainUICommandTest, ChangeMURoomWithoutTableSceneEntersTheRoom) {
@@ -168,16 +180,17 @@ TEST_F(MainUICommandTest, ChangeMURoomWithoutTableSceneEntersTheRoom) {
 }
 
 TEST_F(MainUICommandTest, ChangeMURoomWithTableSceneLeavesTheTable) {
-    std::vector<bool> calls;
-    commandEnv().leaveTableScene = [&](bool isDispatch) {
-        calls.push_back(isDispatch);
-        return true;
-    };
+    auto table = RoomScene::create();
+    // Moved by the server: the table closes without "room/exit".
     MainUICommand::instance().changeMURoom(55, true);
-    MainUICommand::instance().changeMURoom(56, false);
-    EXPECT_EQ(calls, (std::vector<bool>{true, false}));
-    EXPECT_EQ(LobbyInfoModel::instance().lobbyInfo.changeRoom, 56);
+    EXPECT_EQ(LobbyInfoModel::instance().lobbyInfo.changeRoom, 55);
     EXPECT_TRUE(http_->requests().empty());
+    // The player's own change: the table is left with "room/exit"; the room is
+    // entered only once the server confirms the exit.
+    MainUICommand::instance().changeMURoom(56, false);
+    EXPECT_EQ(LobbyInfoModel::instance().lobbyInfo.changeRoom, 56);
+    ASSERT_EQ(http_->requests().size(), 1u);
+    EXPECT_EQ(lastRoute(), "room/exit");
 }
 
 TEST_F(MainUICommandTest, LoginPasswordIsKeptForTheRun) {
@@ -198,24 +211,26 @@ TEST_F(MainUICommandTest, AcceptFriendAddsNobodyBeforeTheReply) {
     EXPECT_EQ(lastRoute(), "friend/accept");
 }
 
-TEST_F(MainUICommandTest, BootValuesComeFromTheHooks) {
-    commandEnv().buildNumber = [] { return std::string("15200"); };
-    commandEnv().platformName = [] { return std::string("android"); };
+TEST_F(MainUICommandTest, BootValuesGoIntoTheRequests) {
+    SVN_VERSION = "15200";
+    PLATFORM = "android";
     MainUICommand::instance().updateVersion();
     EXPECT_EQ(http_->last()->field("version"), "15200");
     MainUICommand::instance().submitGMChat({{"type", 1}, {"msg", "m"}});
     EXPECT_EQ(http_->last()->field("title"), "android");
+    SVN_VERSION = boot::kBuildNumber;
+    PLATFORM = "windows";
 }
 
 TEST_F(MainUICommandTest, BroadcastLanguageFollowsTheArea) {
     // The server record takes the area's language when it is made.
     for (auto [area, expected] : {std::pair{"id", "id_ID"}, std::pair{"global", "en"}}) {
         SCOPED_TRACE(area);
-        modelEnv().area = area;
+        setCurrentArea(area);
         GlobalVars::resetInstance();
         GlobalVars::instance().accessToken = "tok123";
         MainUICommand::instance().commandBroadcast({{"content", "x"}});
         EXPECT_EQ(http_->last()->field("lang_code"), expected);
     }
-    resetModelEnv();
+    setCurrentArea("id");
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command/CommandEnv.h"
+#include "app/app/WndManager.h"
 #include "app/command/MainUICommand.h"
 #include "app/event/MsgDispatcher.h"
 #include "app/event/SocketCallback.h"
@@ -17,10 +17,13 @@
 #include "app/infomodel/RoomInfoModel.h"
 #include "app/net/HTTPRequest.h"
 #include "app/net/MsgSocket.h"
-#include "app/net/NetHooks.h"
 #include "app/net/RoomSocket.h"
+#include "app/proxy/MainUIProxy.h"
+#include "common/Alert.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/services/Amf3.h"
 #include "engine/services/Frame.h"
 #include "engine/services/HttpClient.h"
@@ -40,13 +43,17 @@ protected:
         engine::resetRuntime(true);
         engine::setDebugLevel(0);
         resetBusModelAndTransport();
-        resetCommandEnv();
+        MainUIProxy::resetInstance();
+        WndManager::resetInstance();
+        // The offline alert opens on the running scene.
+        if (!engine::director().isInitialized()) {
+            ASSERT_TRUE(engine::director().initHeadless(1280, 720));
+        }
+        engine::director().replaceScene(std::make_shared<engine::Scene>());
         auto rec = std::make_unique<engine::RecordingHttpClient>();
         http_ = rec.get();
         engine::setHttp(std::move(rec));
         engine::setTcpSocketFactory(net_.factory());
-        offlineAlerts_ = 0;
-        NetHooks::setOfflineAlert([this] { ++offlineAlerts_; });
         auto& server = GlobalVars::instance().serverInfoModel;
         server.ip = "http://h";
         server.port = "8080";
@@ -56,7 +63,7 @@ protected:
     void TearDown() override {
         MsgSocket::resetInstance();
         RoomSocket::resetInstance();
-        NetHooks::setOfflineAlert(nullptr);
+        engine::director().replaceScene(std::make_shared<engine::Scene>());
         engine::setTcpSocketFactory(nullptr);
         engine::setHttp(nullptr);
         engine::setDebugLevel(0);
@@ -99,8 +106,17 @@ protected:
         return out;
     }
 
+    // The offline alert is open on the running scene, as the player sees it.
+    static bool offlineAlertOpen() {
+        auto a = Alert::current();
+        return a && a->getParent() == engine::director().getRunningScene().get();
+    }
+    static void closeOfflineAlert() {
+        ASSERT_NE(Alert::current(), nullptr);
+        Alert::closeCurrent();
+    }
+
     engine::RecordingHttpClient* http_ = nullptr;
     engine::FakeTcpNetwork net_;
     std::vector<SeenEvent> events_;
-    int offlineAlerts_ = 0;
 };

@@ -386,15 +386,15 @@ TEST_F(SocketTest, TableSocketGivesUpAfterTwentySecondsWithOfflineAlert) {
     RoomSocket::instance().connect("h", 9000, true);
     advance(19.5);
     EXPECT_EQ(peer->connectCalls, 20);  // attempts at 0..19 s
-    EXPECT_EQ(offlineAlerts_, 0);
+    EXPECT_FALSE(offlineAlertOpen());
     advance(1.0);
-    EXPECT_EQ(offlineAlerts_, 1);
+    EXPECT_TRUE(offlineAlertOpen());
     EXPECT_TRUE(peer->shutdownCalled);
     EXPECT_FALSE(RoomSocket::instance().isRetryConnect);
     EXPECT_FALSE(RoomSocket::instance().connectTimerRunning());
     advance(60);
     EXPECT_EQ(peer->connectCalls, 20);
-    EXPECT_EQ(offlineAlerts_, 1);
+    EXPECT_TRUE(offlineAlertOpen());
     EXPECT_TRUE(http_->requests().empty());  // no "msg/reconnect" here
 }
 
@@ -409,9 +409,9 @@ TEST_F(SocketTest, TableSocketEachConnectHasFullTwentySeconds) {
     refusingPeer();
     RoomSocket::instance().connect("h", 9000, true);
     advance(19.5);
-    EXPECT_EQ(offlineAlerts_, 0);
+    EXPECT_FALSE(offlineAlertOpen());
     advance(1.0);
-    EXPECT_EQ(offlineAlerts_, 1);
+    EXPECT_TRUE(offlineAlertOpen());
 }
 
 TEST_F(SocketTest, TableSocketThreeSecondSendRule) {
@@ -533,11 +533,11 @@ TEST_F(SocketTest, TableServerThatClosesEveryConnectionEndsInTheOfflineAlert) {
     EXPECT_TRUE(logs.contains("RoomSocket: closed before any frame, failed connection 1 of 20"));
     advance(19 * 5.2);
     EXPECT_EQ(net_.sockets().size(), 20u);
-    EXPECT_EQ(offlineAlerts_, 1);
+    EXPECT_TRUE(offlineAlertOpen());
     EXPECT_FALSE(RoomSocket::instance().isRetryConnect);
     advance(60);
     EXPECT_EQ(net_.sockets().size(), 20u);
-    EXPECT_EQ(offlineAlerts_, 1);
+    EXPECT_TRUE(offlineAlertOpen());
 }
 
 TEST_F(SocketTest, FailedConnectionsAndRefusedAttemptsShareTheLimit) {
@@ -550,9 +550,9 @@ TEST_F(SocketTest, FailedConnectionsAndRefusedAttemptsShareTheLimit) {
     EXPECT_EQ(RoomSocket::instance().failedConnections(), 3);
     ASSERT_EQ(net_.sockets().size(), 4u);
     advance(16.0);
-    EXPECT_EQ(offlineAlerts_, 0);
+    EXPECT_FALSE(offlineAlertOpen());
     advance(1.0);
-    EXPECT_EQ(offlineAlerts_, 1);
+    EXPECT_TRUE(offlineAlertOpen());
     EXPECT_EQ(refusing->connectCalls, 17);
 }
 

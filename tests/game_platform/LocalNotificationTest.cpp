@@ -1,7 +1,6 @@
 #include "PlatformFixture.h"
 
 #include "app/proxy/MainProxy.h"
-#include "app/sdk/SdkStartup.h"
 #include "app/table/rows/LocalnotificationData.h"
 
 namespace {
@@ -153,16 +152,12 @@ TEST_F(LocalNotificationTest, IosAlarmUsesFields) {
     EXPECT_EQ(bridge->callsOf("alarm").size(), 1u);
 }
 
-TEST_F(LocalNotificationTest, HandlerHooksReachTheSavedRecords) {
-    bindSdkStartup(StartupHooks::instance());
-    LocalNotificationInfo info(LN::WEEKEND_MATCH);
-    info.isOpen = true;
-    info.isSet = true;
-    info.time = 55;
-    ui::saveLocalNotification(LN::WEEKEND_MATCH, info);
+TEST_F(LocalNotificationTest, WeekendReminderRecordAndAlarmAsTheHandlerSetsThem) {
+    LN::setValuesByKeys(LN::WEEKEND_MATCH, 55, true, true);
     EXPECT_EQ(LN::getTriggerTimeById(LN::WEEKEND_MATCH), 55);
-    ASSERT_TRUE(ui::localNotification(LN::WEEKEND_MATCH));
-    ui::alarm(LN::WEEKEND_MATCH, 30);
+    ASSERT_TRUE(LN::getInfoById(LN::WEEKEND_MATCH));
+    EXPECT_TRUE(LN::getInfoById(LN::WEEKEND_MATCH)->isSet);
+    LN::alarm(30, LN::WEEKEND_MATCH);
     EXPECT_EQ(bridge->callsOf("alarm").size(), 1u);
 }
 

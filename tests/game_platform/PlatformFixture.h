@@ -10,15 +10,11 @@
 
 #include "app/app/Boot.h"
 #include "app/app/GameData.h"
-#include "app/app/StartupHooks.h"
 #include "app/app/WndManager.h"
-#include "app/command/CommandEnv.h"
 #include "app/info/GlobalVars.h"
-#include "app/info/ModelEnv.h"
 #include "app/lang/Lang.h"
 #include "app/platform/DeviceFunctions.h"
 #include "app/proxy/MainUIProxy.h"
-#include "app/proxy/UiHooks.h"
 #include "app/sdk/Animations.h"
 #include "app/sdk/FacebookFeedManager.h"
 #include "app/sdk/FacebookSDK.h"
@@ -28,7 +24,6 @@
 #include "app/table/InitTbl.h"
 #include "app/table/TblManager.h"
 #include "app/utils/Area.h"
-#include "app/utils/DataHooks.h"
 #include "engine/base/Scheduler.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
@@ -72,12 +67,7 @@ protected:
         engine::setNativeBridge(std::move(b));
         PLATFORM = platform;
         CURRENT_AREA = area;
-        resetModelEnv();
         setCurrentArea(area);
-        resetCommandEnv();
-        resetUiHooks();
-        resetPurchaseHooks();
-        StartupHooks::resetInstance();
         WndManager::resetInstance();
         GlobalVars::resetInstance();
         TblManager::resetInstance();
@@ -97,7 +87,6 @@ protected:
                            packagedRes() + "lang/" + lang + "/"});
         InitTbl::load();
         Lang::instance().init();
-        installDataHooks();
         GameData::instance().setUp(GameData::FILE_NAME);
         engine::director().replaceScene(std::make_shared<engine::Scene>());
     }
@@ -109,8 +98,6 @@ protected:
         engine::setNativeBridge(nullptr);
         engine::setResourceResolver(nullptr);
         PLATFORM = "windows";
-        resetUiHooks();
-        resetPurchaseHooks();
         engine::Settings::resetInstance();
         engine::FileSystem::resetInstance();
         std::error_code ec;

@@ -1,6 +1,8 @@
 #include "PlatformFixture.h"
 
 #include "app/lang/LangConst.h"
+#include "app/views/RechargeGiftWnd.h"
+#include "app/views/TopupWnd.h"
 
 namespace {
 
@@ -10,6 +12,10 @@ protected:
         TempActivityInfo t("4");
         t.status = open ? 1 : 0;
         GlobalVars::instance().activityOpenList["4"] = t;
+    }
+    static std::shared_ptr<TopupWnd> topup() { return WndManager::instance().get<TopupWnd>(PurchaseSDK::TOPUP_WND_KEY); }
+    static std::shared_ptr<RechargeGiftWnd> giftWnd() {
+        return WndManager::instance().get<RechargeGiftWnd>(PurchaseSDK::RECHARGE_GIFT_WND_KEY);
     }
 };
 
@@ -21,54 +27,53 @@ TEST_F(PurchaseTest, AndroidPageByStoreFlagAndTokenPage) {
     EXPECT_EQ(bridge->calls()[0].args, std::vector<std::string>{"0"});
     EXPECT_EQ(bridge->calls()[1].method, "showThirdPartyPurchase");
     EXPECT_EQ(bridge->calls()[1].args, std::vector<std::string>{"1"});
-    EXPECT_EQ(PurchaseSDK::topupOpened(), 0);
+    EXPECT_EQ(topup(), nullptr);
 }
 
 TEST_F(PurchaseTest, IosOpensListOnlyWithInAppPurchase) {
     start("id", "ios");
-    bool token = false;
-    purchaseHooks().openTopup = [&](engine::Node*, bool t) { token = t; };
     PurchaseSDK::showPurchase(true, true);
-    EXPECT_EQ(PurchaseSDK::topupOpened(), 0);
+    EXPECT_EQ(topup(), nullptr);
     bridge->answerNamed("showPurchase", engine::Value{{"canUseIAP", "1"}});
     PurchaseSDK::showPurchase(true, true);
-    EXPECT_EQ(PurchaseSDK::topupOpened(), 1);
-    EXPECT_TRUE(token);
+    ASSERT_NE(topup(), nullptr);
+    EXPECT_EQ(topup()->params()["showTokenPage"], true);
 }
 
 TEST_F(PurchaseTest, DesktopOpensTheTopUpList) {
     start("global", "windows");
-    engine::Node* parent = nullptr;
-    purchaseHooks().openTopup = [&](engine::Node* p, bool) { parent = p; };
     PurchaseSDK::showPurchase(false);
-    EXPECT_EQ(PurchaseSDK::topupOpened(), 1);
-    EXPECT_EQ(parent, engine::director().getRunningScene().get());
+    ASSERT_NE(topup(), nullptr);
+    EXPECT_EQ(topup()->getParent(), engine::director().getRunningScene().get());
+    EXPECT_EQ(topup()->params()["showTokenPage"], false);
     EXPECT_FALSE(GlobalVars::instance().purchaseList[0].empty());
     EXPECT_TRUE(bridge->calls().empty());
 }
 
 TEST_F(PurchaseTest, RechargeGiftOfferComesFirst) {
     giftActivity(true);
-    std::function<void()> onClose;
-    purchaseHooks().openRechargeGift = [&](engine::Node*, std::function<void()> f) { onClose = std::move(f); };
     PurchaseSDK::showPurchase(false);
-    EXPECT_EQ(PurchaseSDK::rechargeGiftOpened(), 1);
+    auto gift = giftWnd();
+    ASSERT_NE(gift, nullptr);
+    EXPECT_EQ(gift->getParent(), engine::director().getRunningScene().get());
     EXPECT_TRUE(bridge->calls().empty());
-    ASSERT_TRUE(onClose);
-    onClose();
+
+    // The gift window already open: the page at once, no second window.
+    PurchaseSDK::showPurchase(false);
+    EXPECT_EQ(giftWnd(), gift);
     ASSERT_EQ(bridge->calls().size(), 1u);
     EXPECT_EQ(bridge->calls()[0].method, "showPurchase");
 
-    // The gift window already open: the page at once, no second window.
-    purchaseHooks().isRechargeGiftOpen = [] { return true; };
-    PurchaseSDK::showPurchase(false);
-    EXPECT_EQ(PurchaseSDK::rechargeGiftOpened(), 1);
-    EXPECT_EQ(bridge->calls().size(), 2u);
+    // Closing the offer goes on to the page.
+    gift->dispose();
+    EXPECT_EQ(giftWnd(), nullptr);
+    ASSERT_EQ(bridge->calls().size(), 2u);
+    EXPECT_EQ(bridge->calls()[1].method, "showPurchase");
 
     giftActivity(false);
-    purchaseHooks().isRechargeGiftOpen = {};
     PurchaseSDK::showPurchase(false);
-    EXPECT_EQ(PurchaseSDK::rechargeGiftOpened(), 1);
+    EXPECT_EQ(giftWnd(), nullptr);
+    EXPECT_EQ(bridge->calls().size(), 3u);
 }
 
 TEST_F(PurchaseTest, ResultTexts) {

@@ -1,7 +1,7 @@
 #include "PlatformFixture.h"
 
+#include "app/command/MainUICommand.h"
 #include "app/sdk/CWManager.h"
-#include "app/sdk/SdkStartup.h"
 
 namespace {
 
@@ -43,10 +43,11 @@ TEST_F(PushTest, ExtraMessageWithoutPushIdOrNotJsonSendsNothing) {
     EXPECT_TRUE(pushDelegateSet());
 }
 
-TEST_F(PushTest, ActivationIsReportedOnceThroughTheCommandHook) {
-    bindSdkStartup(StartupHooks::instance());
-    ASSERT_TRUE(commandEnv().reportPushActivate);
-    commandEnv().reportPushActivate(engine::Value(7001), engine::Value("55"));
+TEST_F(PushTest, ActivationIsReportedOnceByTheActivityCheck) {
+    GlobalVars::instance().pushExtraMsg = engine::Value{{"mid", 7001}, {"push_id", "55"}};
+    GlobalVars::instance().selfInfo->logUserOp = true;
+    MainUICommand::instance().checkLogUserOperator();
+    MainUICommand::instance().checkLogUserOperator();
     auto r = reports();
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0]->args.at(0), "7001");

@@ -153,7 +153,7 @@ TEST_P(MailKinds, PersonalMailOfTypeZeroIsFiled) {
     EXPECT_EQ(lobby()._msgList[0][0].mailId, 3);
     EXPECT_EQ(lobby()._msgList[0][0].label.value_or(""), "Bob: hi");
     EXPECT_EQ(lobby().msgUnreadList[0], 1);
-    EXPECT_TRUE(ui::hasNewMsg());
+    EXPECT_TRUE(hasNewMsg());
 }
 
 TEST_P(MailKinds, ItemAndGiftPackMailsHaveTheirRows) {

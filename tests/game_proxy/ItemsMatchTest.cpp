@@ -59,8 +59,9 @@ TEST_F(Items, BuyingLoudspeakersAddsTheQuantityBought) {
     reply("shop/buy", {{"item_id", 3010}});
     EXPECT_EQ(self().typhonCnt, 18);
     EXPECT_EQ(box->callNames(), std::vector<std::string>{"updateTyphonCnt"});
-    EXPECT_EQ(lastUi("downTip")->args[0], Lang::instance().parse(LangConst::SHOP_BUY_SUCCESS));
-    EXPECT_EQ(lastUi("downTip")->args[1], 5);
+    ASSERT_NE(lastTip(), nullptr);
+    EXPECT_EQ(lastTip()->params().text, Lang::instance().parse(LangConst::SHOP_BUY_SUCCESS));
+    EXPECT_EQ(lastTip()->params().time, 5);
     reply("shop/give", {{"item_id", 3010}});
     EXPECT_EQ(self().typhonCnt, 18);
 }
@@ -68,11 +69,11 @@ TEST_F(Items, BuyingLoudspeakersAddsTheQuantityBought) {
 TEST_F(Items, FailedBuyNamesTheItemOrShowsNothing) {
     reply("shop/buy", {{"item_id", -3010}});
     const std::string name = TblManager::instance().getRow<ItemData>("3010")->_Name.str();
-    EXPECT_EQ(lastUi("downTip")->args[0], Lang::instance().parse(LangConst::SHOP_BUY_FAILED, {name}));
-    uiCalls().clear();
+    ASSERT_EQ(tips().size(), 1u);
+    EXPECT_EQ(lastTip()->params().text, Lang::instance().parse(LangConst::SHOP_BUY_FAILED, {name}));
     reply("shop/buy", {{"item_id", -999999}});
     reply("shop/buy", nullptr);
-    EXPECT_EQ(countUi("downTip"), 0u);
+    EXPECT_EQ(tips().size(), 1u);
 }
 
 TEST_F(Items, ShownGiftsSkipFramesAnimatedAndUnknownItems) {
@@ -117,7 +118,8 @@ TEST_F(Items, FailedBoxPasswordSetOutsideTheChangeWindowForgetsThePassword) {
     GlobalVars::instance().serverInfoModel.strongBoxPwd = "abc";
     reply("strongbox/setpassword", {{"is_ok", false}});
     EXPECT_TRUE(GlobalVars::instance().serverInfoModel.strongBoxPwd.empty());
-    EXPECT_EQ(lastUi("downTip")->args[0], Lang::instance().parse(LangConst::STRONGBOX_WRONG_PWD));
+    ASSERT_NE(lastTip(), nullptr);
+    EXPECT_EQ(lastTip()->params().text, Lang::instance().parse(LangConst::STRONGBOX_WRONG_PWD));
 }
 
 TEST_F(Items, LoginPasswordRepliesGoToTheirWindows) {
@@ -140,7 +142,7 @@ TEST_F(Items, GuestAvatarChoice) {
     auto lobbyScene = MainScene::create();
     reply("player/changeprofile", {{"is_ok", true}, {"id", 4}});
     EXPECT_EQ(self().profileLink, "4");
-    EXPECT_EQ(lobbyScene->callNames(), std::vector<std::string>{"updatePhoto"});
+    EXPECT_EQ(lobbyScene->photoLink(), "4");
 }
 
 // ---- Tournaments
@@ -177,7 +179,7 @@ TEST_P(Match, ReminderLeadTime) {
 TEST_P(Match, WeekendListFillsTheMapAndSetsTheReminderOnce) {
     setNow(THURSDAY_EIGHT_PM);
     self().playerId = 12;
-    uiState().notifications[3] = LocalNotificationInfo(3);
+    LocalNotification::setInfoById(3);
     auto hall = TurnamenListWnd::create();
     Value list = {{{"id", 60}, {"is_join", true}, {"status", "0"}, {"player_num", "8"}},
                   {{"id", "61"}, {"is_join", false}, {"status", 1}, {"player_num", 2}}};
@@ -191,42 +193,44 @@ TEST_P(Match, WeekendListFillsTheMapAndSetsTheReminderOnce) {
     EXPECT_EQ(hall->callNames(), std::vector<std::string>{"handleDewaJudiData"});
 
     // Starts in 2 and 3 days: the earlier one, 7 minutes (player 12) before it.
-    const auto& saved = uiState().notifications.at(3);
-    EXPECT_TRUE(saved.isSet);
-    EXPECT_EQ(saved.time, now + 2 * DAY - 420);
-    ASSERT_NE(lastUi("alarm"), nullptr);
-    EXPECT_EQ(lastUi("alarm")->args, Value::array({3, 2 * DAY - 420}));
+    auto saved = LocalNotification::getInfoById(3);
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->isSet);
+    EXPECT_EQ(saved->time, now + 2 * DAY - 420);
+    auto& alarms = LocalNotification::firedAlarms();
+    ASSERT_EQ(alarms.size(), 1u);
+    EXPECT_EQ(alarms.back().id, 3);
+    EXPECT_EQ(alarms.back().seconds, 2 * DAY - 420);
 
     // A second list moves nothing while the reminder is still ahead.
-    uiCalls().clear();
     reply("match/mu", list);
-    EXPECT_EQ(countUi("alarm"), 0u);
+    EXPECT_EQ(alarms.size(), 1u);
     // Once its time has passed the reminder counts as not set: the next one is armed.
-    uiState().notifications[3].time = now - 1;
+    LocalNotification::setValuesByKeys(3, now - 1, std::nullopt);
     reply("match/mu", list);
-    EXPECT_EQ(countUi("alarm"), 1u);
+    EXPECT_EQ(alarms.size(), 2u);
 }
 
 TEST_P(Match, ReminderSkipsATournamentStartingWithinItsLeadTime) {
     // Saturday 19:56: the Saturday match starts in 4 minutes, so the Sunday one is used.
     setNow(THURSDAY_EIGHT_PM + 2 * DAY - 240);
     self().playerId = 12;
-    uiState().notifications[3] = LocalNotificationInfo(3);
+    LocalNotification::setInfoById(3);
     reply("match/mu", {{{"id", 60}, {"player_num", 1}}, {{"id", 61}, {"player_num", 1}}});
-    const auto& saved = uiState().notifications.at(3);
-    EXPECT_TRUE(saved.isSet);
-    EXPECT_EQ(saved.time, now + 240 + DAY - 420);
-    ASSERT_NE(lastUi("alarm"), nullptr);
-    EXPECT_EQ(lastUi("alarm")->args, Value::array({3, 240 + DAY - 420}));
+    auto saved = LocalNotification::getInfoById(3);
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->isSet);
+    EXPECT_EQ(saved->time, now + 240 + DAY - 420);
+    auto& alarms = LocalNotification::firedAlarms();
+    ASSERT_EQ(alarms.size(), 1u);
+    EXPECT_EQ(alarms.back().seconds, 240 + DAY - 420);
 }
 
 TEST_P(Match, ReminderNeedsASavedRecordWithItsSwitchOn) {
     reply("match/mu", {{{"id", 60}, {"player_num", 1}}});
-    LocalNotificationInfo off(3);
-    off.isOpen = false;
-    uiState().notifications[3] = off;
+    LocalNotification::setValuesByKeys(3, 0, false, false);
     reply("match/mu", {{{"id", 60}, {"player_num", 1}}});
-    EXPECT_EQ(countUi("alarm"), 0u);
+    EXPECT_TRUE(LocalNotification::firedAlarms().empty());
 }
 
 TEST_P(Match, CountdownReachesTheTableOrShowsTheJoinToast) {
@@ -235,20 +239,22 @@ TEST_P(Match, CountdownReachesTheTableOrShowsTheJoinToast) {
     room().muRoomInfo = mine;
     push(R::RECEIVE_MU_COUNT_DOWN, {{"mu_id", 60}, {"minute", 4}});
     EXPECT_EQ(mine->countSec, 240);
-    EXPECT_EQ(countUi("downTip"), 0u);
+    EXPECT_TRUE(tips().empty());
     lobby().weekendMatchInfoDic[61] = std::make_shared<MURoomInfo>(61);
     auto hall = TurnamenListWnd::create();
     push(R::RECEIVE_MU_COUNT_DOWN, {{"mu_id", "61"}, {"minute", "3"}});
     EXPECT_EQ(lobby().weekendMatchInfoDic.at(61)->countSec, 180);
-    ASSERT_NE(lastUi("downTip"), nullptr);
-    const Value& tip = lastUi("downTip")->args;
+    ASSERT_EQ(tips().size(), 1u);
+    const DownTipParams& tip = lastTip()->params();
     auto& lang = Lang::instance();
-    EXPECT_EQ(tip[0], lang.parse(LangConst::LOBBY_MU_START_ALERT, {lang.parse(LangConst::TOURNAMENT_WEEKENDTURNAMENT), 3}));
-    EXPECT_EQ(tip[1], 15);
-    EXPECT_EQ(tip[2], 61);
+    EXPECT_EQ(tip.text, lang.parse(LangConst::LOBBY_MU_START_ALERT, {lang.parse(LangConst::TOURNAMENT_WEEKENDTURNAMENT), 3}));
+    EXPECT_EQ(tip.time, 15);
+    EXPECT_EQ(tip.muid, 61);
+    // It is shown on the lobby.
+    EXPECT_EQ(lastTip()->getParent(), lobbyScene.get());
     EXPECT_EQ(hall->callNames(), std::vector<std::string>{"handleDewaJudiData"});
     push(R::RECEIVE_MU_COUNT_DOWN, {{"mu_id", 0}, {"minute", 3}});
-    EXPECT_EQ(countUi("downTip"), 1u);
+    EXPECT_EQ(tips().size(), 1u);
 }
 
 TEST_P(Match, RegistrationResultUpdatesTheRecordAndReopensTheWeekendTab) {
@@ -269,10 +275,18 @@ TEST_P(Match, JoiningEntersFromTheLobbyOrChangesRooms) {
     EXPECT_TRUE(WndManager::instance().hasWnd("roomtoplabel"));
     reply("match/mu/join", {{"room_id", 90}, {"rule_id", 701}});
     EXPECT_EQ(room().roomId, 90);
-    EXPECT_EQ(countUi("enterRoomScene"), 1u);
+    EXPECT_TRUE(tableSceneRunning());
     self().inRoomId = 90;
+    // With the table open the player leaves it first ("room/exit"); the next
+    // room is entered once the server confirms the exit.
     reply("match/mu/latejoin", {{"room_id", 91}, {"rule_id", 701}});
-    // No table scene to leave: the entry is posted at once.
+    EXPECT_NE(lastPost("room/exit"), nullptr);
+    EXPECT_EQ(lastPost("room/enter"), nullptr);
+    EXPECT_EQ(lobby().changeRoom, 91);
+    // Back in the lobby there is no table to leave: the entry is posted at once.
+    app_->enterMainScene();
+    ASSERT_EQ(RoomScene::current(), nullptr);
+    reply("match/mu/latejoin", {{"room_id", 91}, {"rule_id", 701}});
     ASSERT_NE(lastPost("room/enter"), nullptr);
     EXPECT_EQ(lastPost("room/enter")->field("room_id"), "91");
 }
@@ -292,9 +306,10 @@ TEST_P(Match, SpinAndGoListKeepsRowsWithATableRow) {
 TEST_P(Match, FinalResultTextsAndButtons) {
     auto lobbyScene = MainScene::create();
     push(R::RECEIVE_SELF_RANK, {{"rank", 4}, {"chips", 0}, {"rule_id", 601}});
-    ASSERT_EQ(lobbyScene->getChildren().size(), 1u);
-    auto layer = std::dynamic_pointer_cast<SelfRankLayer>(lobbyScene->getChildren()[0]);
-    ASSERT_NE(layer, nullptr);
+    auto layers = screen_test::nodesOf<SelfRankLayer>(lobbyScene.get());
+    ASSERT_EQ(layers.size(), 1u);
+    auto layer = layers[0];
+    EXPECT_EQ(layer->getParent(), lobbyScene.get());
     auto& lang = Lang::instance();
     EXPECT_EQ(layer->params()["textLabel"], lang.parse(LangConst::TOURNAMENT_RESULT_NO_BONUS, {4}));
     EXPECT_EQ(layer->params()["buttonNum"], 1);

@@ -58,7 +58,8 @@ TEST_F(PlayerData, OwnReplyFillsEveryFieldOfTheTable) {
     EXPECT_TRUE(p.noviceDone);
     EXPECT_EQ(p.canBuySpree, (std::vector<bool>{true, false, true}));
     EXPECT_EQ(GlobalVars::instance().getPlayerIdByUserId("777"), SELF);
-    EXPECT_EQ(lobby->lastArgs("setChips"), Value::array({5000}));
+    EXPECT_EQ(lobby->chipsText(), StringTools::partNum(int64_t{5000}));
+    EXPECT_EQ(lobby->label("txt_chips")->getString(), StringTools::partNum(int64_t{5000}));
     EXPECT_TRUE(GlobalVars::instance().otherPlayerInfo.empty());
 }
 
@@ -185,9 +186,9 @@ TEST_F(PlayerData, RisingBalanceGoesToAnOpenSlotFallingOneToTheLobby) {
     self().money = 100;
     push(R::RECEIVE_MONEY_BALANCE, {{"chips", 300}});
     EXPECT_EQ(slotWnd->lastArgs("showMoneyChange"), Value::array({300}));
-    EXPECT_TRUE(lobby->calls().empty());
+    EXPECT_EQ(lobby->chipsText(), "");
     push(R::RECEIVE_MONEY_BALANCE, {{"chips", 200}});
-    EXPECT_EQ(lobby->lastArgs("setChips"), Value::array({200}));
+    EXPECT_EQ(lobby->chipsText(), StringTools::partNum(int64_t{200}));
     push(R::RECEIVE_MONEY_BALANCE, {{"chips", "oops"}});
     EXPECT_EQ(self().money, 200);
 }
@@ -196,21 +197,28 @@ TEST_F(PlayerData, PushRewardShowsTheCountButNeverLowersOwnMoney) {
     auto lobby = MainScene::create();
     self().money = 10000;  // the server already counted the reward in
     push(R::PUSH_REWARD, {{"chips", 3000}});
-    ASSERT_EQ(openAlerts().size(), 1u);
-    EXPECT_TRUE(openAlerts()[0].leftLabel.empty());
-    openAlerts()[0].onRight();
+    auto alert = Alert::current();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->getParent(), running_.get());
+    EXPECT_FALSE(alert->buttonL()->isVisible());
+    screen_test::press(*alert->buttonR());
+    EXPECT_EQ(Alert::current(), nullptr);
     EXPECT_EQ(self().money, 10000);
-    EXPECT_EQ(lobby->lastArgs("setChips"), Value::array({7000}));
-    EXPECT_EQ(lobby->lastArgs("showChipEffective"), Value::array({3000}));
+    // The label starts 3000 lower and the shower counts it back up.
+    EXPECT_EQ(lobby->label("txt_chip_effect")->getString(), "+" + StringTools::partNum(int64_t{3000}));
     EXPECT_EQ(lobby->chipsText(), StringTools::partNum(int64_t{10000}));
     // A second reward replaces the open alert.
+    push(R::PUSH_REWARD, {{"chips", 3000}});
+    auto second = Alert::current();
     push(R::PUSH_REWARD, {{"chips", 10}});
-    EXPECT_EQ(openAlerts().size(), 1u);
+    EXPECT_NE(Alert::current(), second);
+    EXPECT_EQ(screen_test::nodesOf<Alert>(running_.get()).size(), 1u);
 }
 
 // ---- Socket login and keep-alive
 
 TEST_F(PlayerData, SecondLoginSuccessStartsNoSecondKeepAlive) {
+    auto* bridge = onAndroid();
     MsgSocket::instance().isConnected = true;
     const size_t before = engine::scheduler().timerCount();
     push(R::LOGIN_SUCCESS, Value::object());
@@ -219,8 +227,10 @@ TEST_F(PlayerData, SecondLoginSuccessStartsNoSecondKeepAlive) {
     EXPECT_EQ(after, before + 1);
     push(R::LOGIN_SUCCESS, Value::object());
     EXPECT_EQ(engine::scheduler().timerCount(), after);
-    EXPECT_EQ(countUi("regMsgSocketDelegate"), 2u);  // no lobby: the push report never ran
-    EXPECT_EQ(countUi("pushDelegate"), 0u);
+    EXPECT_EQ(bridge->callsOf("regMsgSocketDelegate").size(), 2u);
+    // No lobby: the push report never ran.
+    EXPECT_TRUE(bridge->callsOf("getPushExtraMsg").empty());
+    EXPECT_FALSE(pushDelegateSet());
 }
 
 TEST_F(PlayerData, KeepAliveStopsWhenTheTestFailsAndTheNextLoginRestartsIt) {
@@ -236,11 +246,12 @@ TEST_F(PlayerData, KeepAliveStopsWhenTheTestFailsAndTheNextLoginRestartsIt) {
 }
 
 TEST_F(PlayerData, PushReportRunsOnceWithTheLobbyOpen) {
+    auto* bridge = onAndroid();
     auto lobby = MainScene::create();
     push(R::LOGIN_SUCCESS, Value::object());
     push(R::LOGIN_SUCCESS, Value::object());
-    EXPECT_EQ(countUi("pushDelegate"), 1u);
-    EXPECT_EQ(countUi("regMsgSocketDelegate"), 1u);
+    EXPECT_EQ(bridge->callsOf("getPushExtraMsg").size(), 1u);
+    EXPECT_EQ(bridge->callsOf("regMsgSocketDelegate").size(), 1u);
     EXPECT_TRUE(pushDelegateSet());
 }
 
@@ -261,15 +272,19 @@ TEST_F(PlayerData, KeepAliveReplyTouchesTheSocketClock) {
 
 TEST_F(PlayerData, OnlyOneOfflineAlertIsOpenAtATime) {
     MainUIProxy::instance().offline();
-    NetHooks::offline();
-    ASSERT_EQ(openAlerts().size(), 1u);
+    // A second report (HTTP failures, the table socket's limit) meets the open alert.
+    MainUIProxy::instance().offline();
+    EXPECT_EQ(screen_test::nodesOf<Alert>(running_.get()).size(), 1u);
     EXPECT_TRUE(MainUIProxy::instance().offlineAlertOpen());
-    ui::closeAlert();
+    Alert::closeCurrent();
     EXPECT_FALSE(MainUIProxy::instance().offlineAlertOpen());
     MainUIProxy::instance().offline();
-    ASSERT_EQ(openAlerts().size(), 1u);
-    openAlerts()[0].onRight();
-    EXPECT_EQ(countUi("gameLogOut"), 1u);
+    auto alert = Alert::current();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->params().text, Lang::instance().parse(LangConst::GLOBAL_NETWORK_CONNECT_ERROR));
+    // "Log in again" logs out to the login scene.
+    screen_test::press(*alert->buttonR());
+    EXPECT_TRUE(WndManager::instance().hasWnd("loginwnd"));
 }
 
 TEST_F(PlayerData, TopTipGoesToTheTableThenTheLobbyElseNowhere) {
@@ -329,8 +344,10 @@ TEST_F(SmallReplies, EachGoesToItsWindowOrModel) {
     EXPECT_EQ(lastPost("player")->field("player_id"), std::to_string(SELF));
 
     push(R::RECEIVE_BANNED, Value::object());
-    ASSERT_NE(lastUi("systemAlert"), nullptr);
-    EXPECT_EQ(lastUi("systemAlert")->args[0], Lang::instance().parse(LangConst::GM_FREEZE_TITLE));
+    // The desktop's own dialog: the title over the text.
+    ASSERT_NE(Alert::current(), nullptr);
+    EXPECT_EQ(Alert::current()->params().text, Lang::instance().parse(LangConst::GM_FREEZE_TITLE) + "\n" +
+                                                   Lang::instance().parse(LangConst::GM_FREEZE_LABEL));
 
     // Listeners that change nothing.
     for (uint16_t id : {R::RECEIVE_ERROR, R::RECEIVE_INVITE, R::RECEIVE_LEVEL_UP, R::RECEIVE_EXP_CHANGE})

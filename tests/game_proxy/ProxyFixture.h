@@ -1,7 +1,8 @@
 #pragma once
 // Fresh handler state for each test: virtual clock, recording HTTP client, fake
 // TCP network, new singletons with the general, activity and task handlers
-// registered, the packaged tables and texts of the area, recording UI hooks.
+// registered, the packaged tables and texts of the area, and an application
+// object whose scene switches run for real.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,40 +10,46 @@
 #include <string>
 #include <vector>
 
+#include "app/app/Boot.h"
+#include "app/app/GameData.h"
+#include "app/app/MyApp.h"
 #include "app/app/WndManager.h"
 #include "app/command/ActivityCommand.h"
-#include "app/command/CommandEnv.h"
 #include "app/command/MainUICommand.h"
 #include "app/event/MsgDispatcher.h"
 #include "app/event/SocketCallback.h"
 #include "app/event/URLCallback.h"
 #include "app/info/GlobalVars.h"
-#include "app/info/ModelEnv.h"
 #include "app/infomodel/ActivityInfoModel.h"
 #include "app/infomodel/LobbyInfoModel.h"
 #include "app/infomodel/RoomInfoModel.h"
 #include "app/lang/Lang.h"
 #include "app/net/HTTPRequest.h"
 #include "app/net/MsgSocket.h"
-#include "app/net/NetHooks.h"
 #include "app/net/RoomSocket.h"
 #include "app/proxy/ActivityProxy.h"
 #include "app/proxy/MainUIProxy.h"
 #include "app/proxy/TaskProxy.h"
-#include "app/proxy/UiHooks.h"
+#include "app/scenes/MainScene.h"
+#include "app/scenes/RoomScene.h"
+#include "app/sdk/LocalNotification.h"
 #include "app/table/InitTbl.h"
 #include "app/table/TblManager.h"
 #include "app/table/rows/TblRows.h"
+#include "app/platform/Notices.h"
 #include "app/utils/Area.h"
-#include "app/utils/DataHooks.h"
+#include "common/Alert.h"
+#include "common/DownTip.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/services/FileSystem.h"
 #include "engine/services/HttpClient.h"
+#include "engine/services/NativeBridge.h"
 #include "engine/services/TcpSocket.h"
 #include "tests/support/FreshTransport.h"
+#include "tests/support/Screen.h"
 
 class ProxyFixture : public ::testing::Test {
 protected:
@@ -67,13 +74,14 @@ protected:
         ActivityProxy::instance().init();
         TaskProxy::resetInstance();
         TaskProxy::instance().init();
-        resetCommandEnv();
-        resetUiHooks();
+        GameData::resetInstance();
+        LocalNotification::firedAlarms().clear();
+        LocalNotification::killedAlarms().clear();
+        app_ = std::make_unique<MyApp>();
         auto rec = std::make_unique<engine::RecordingHttpClient>();
         http_ = rec.get();
         engine::setHttp(std::move(rec));
         engine::setTcpSocketFactory(net_.factory());
-        NetHooks::setOfflineAlert([] { MainUIProxy::instance().offline(); });
         auto& g = GlobalVars::instance();
         g.serverInfoModel.ip = "http://h";
         g.serverInfoModel.port = "8080";
@@ -89,23 +97,23 @@ protected:
         MainUIProxy::resetInstance();
         MsgSocket::resetInstance();
         RoomSocket::resetInstance();
-        NetHooks::setOfflineAlert(nullptr);
         engine::setTcpSocketFactory(nullptr);
         engine::setHttp(nullptr);
-        resetUiHooks();
+        engine::director().replaceScene(std::make_shared<engine::Scene>());
+        app_.reset();
+        engine::setNativeBridge(nullptr);
+        PLATFORM = "windows";
     }
 
     // Tables and texts are loaded once per area for the whole binary.
     static void loadData(const std::string& wanted) {
         static std::string loaded;
         if (loaded == wanted) return;
-        resetModelEnv();
         setCurrentArea(wanted);
         engine::FileSystem::instance().setSearchPaths({});
         TblManager::resetInstance();
         InitTbl::init();
         Lang::create();
-        installDataHooks();
         loaded = wanted;
     }
 
@@ -139,16 +147,37 @@ protected:
             if (r.url == url) found = &r;
         return found;
     }
-    size_t countUi(const std::string& name) const {
-        size_t n = 0;
-        for (const auto& c : uiCalls()) n += c.name == name;
-        return n;
+    // Toasts shown anywhere on the running scene, oldest first.
+    // Toasts on the running scene and on the lobby or table scene registered
+    // beside it, oldest first.
+    static std::vector<std::shared_ptr<TopDownTip>> tips() {
+        auto out = screen_test::nodesOf<TopDownTip>();
+        auto running = engine::director().getRunningScene();
+        for (engine::NodePtr s : {engine::NodePtr(MainScene::current()), engine::NodePtr(RoomScene::current())}) {
+            if (!s || s == running) continue;
+            auto more = screen_test::nodesOf<TopDownTip>(s.get());
+            out.insert(out.end(), more.begin(), more.end());
+        }
+        return out;
     }
-    const UiCall* lastUi(const std::string& name) const {
-        const UiCall* found = nullptr;
-        for (const auto& c : uiCalls())
-            if (c.name == name) found = &c;
-        return found;
+    static std::shared_ptr<TopDownTip> lastTip() {
+        auto all = tips();
+        return all.empty() ? nullptr : all.back();
+    }
+    // The phone's side seen through a recording bridge, on Android.
+    static engine::RecordingNativeBridge* onAndroid() {
+        PLATFORM = "android";
+        auto bridge = std::make_unique<engine::RecordingNativeBridge>();
+        auto* rec = bridge.get();
+        engine::setNativeBridge(std::move(bridge));
+        return rec;
+    }
+    // The saved flag behind the lobby's mail mark.
+    static bool hasNewMsg() { return engine::val::truthy(GameData::instance().record(), "hasNewMsg"); }
+    // The table scene was entered and runs.
+    static bool tableSceneRunning() {
+        auto s = RoomScene::current();
+        return s && engine::director().getRunningScene() == s;
     }
 
     // Rule ids of the room-rule table: quick rooms and others (not tournaments).
@@ -163,6 +192,7 @@ protected:
         return out;
     }
 
+    std::unique_ptr<MyApp> app_;
     engine::RecordingHttpClient* http_ = nullptr;
     engine::FakeTcpNetwork net_;
     std::shared_ptr<engine::Scene> running_;

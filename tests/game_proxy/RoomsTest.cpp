@@ -4,6 +4,7 @@
 #include <set>
 
 #include "ProxyFixture.h"
+#include "app/lang/LangConst.h"
 #include "app/const/RoomConst.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/RoomScene.h"
@@ -167,7 +168,7 @@ TEST_P(Rooms, EntryFillsTheRoomFromTheRuleConnectsAndEntersTheTable) {
     EXPECT_FALSE(room().isSimpleRoom);
     EXPECT_EQ(room().muRoomInfo, nullptr);
     EXPECT_EQ(RoomSocket::instance().host, "10.0.0.1");
-    EXPECT_EQ(countUi("enterRoomScene"), 1u);
+    EXPECT_TRUE(tableSceneRunning());
     ASSERT_NE(lastPost("room"), nullptr);
     EXPECT_EQ(lastPost("room")->field("room_id"), "77");
     reply("room/enter", {{"room_id", 78}, {"rule_id", plainRule}, {"room_name", "Mine"}});
@@ -178,7 +179,7 @@ TEST_P(Rooms, SameRoomWithTheTableOpenOnlyReconnects) {
     reply("room/enter", {{"room_id", 77}, {"rule_id", plainRule}, {"ip", "a"}, {"port", 1}});
     auto scene = RoomScene::create();
     reply("room/enter", {{"room_id", 77}, {"rule_id", quickRule}, {"ip", "b"}, {"port", 2}});
-    EXPECT_EQ(countUi("enterRoomScene"), 1u);
+    EXPECT_EQ(RoomScene::current(), scene);  // no new table scene
     EXPECT_EQ(room().ruleId, plainRule);
     EXPECT_EQ(RoomSocket::instance().host, "b");
 }
@@ -198,14 +199,16 @@ TEST_P(Rooms, EntryWithoutARoomOrARuleRowIsRefused) {
              {"no rule", {{"room_id", 9}}},
              {"unknown tournament", {{"room_id", 9}, {"rule_id", plainRule}, {"mu_id", 987654}}},
          }) {
-        lobbyScene->clearCalls();
+        const size_t before = tips().size();
         reply("room/enter", c.reply);
-        EXPECT_EQ(lobbyScene->callNames(), std::vector<std::string>{"findRoomFailed"}) << c.what;
+        ASSERT_EQ(tips().size(), before + 1) << c.what;
+        EXPECT_EQ(lastTip()->getParent(), lobbyScene.get()) << c.what;
+        EXPECT_EQ(lastTip()->params().text, Lang::instance().parse(LangConst::LOBBY_NO_ROOM_CAN_ENTER)) << c.what;
         EXPECT_EQ(room().roomId, 5) << c.what;
         EXPECT_EQ(room().ruleId, plainRule) << c.what;
         EXPECT_EQ(self().inRoomId, 0) << c.what;
     }
-    EXPECT_EQ(countUi("enterRoomScene"), 0u);
+    EXPECT_EQ(RoomScene::current(), nullptr);
     EXPECT_FALSE(posted("room"));
 }
 
@@ -247,7 +250,7 @@ TEST_P(Rooms, TutorialTableIsBuiltLocally) {
     EXPECT_EQ(room().time, 18);
     EXPECT_EQ(room().roomType, RoomConst::PrimaryRoomType);
     EXPECT_TRUE(room().roomName.empty());
-    EXPECT_EQ(countUi("enterRoomScene"), 1u);
+    EXPECT_TRUE(tableSceneRunning());
     EXPECT_TRUE(http_->requests().empty());
 }
 

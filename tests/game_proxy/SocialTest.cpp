@@ -47,7 +47,7 @@ TEST_F(Social, MailListCountsUnreadSetsTheFlagAndMarksTheLobby) {
     EXPECT_EQ(ids(1), std::vector<int64_t>{1});
     EXPECT_EQ(ids(2), std::vector<int64_t>{2});
     EXPECT_EQ(ids(0), std::vector<int64_t>{3});  // the personal mail is of type 0
-    EXPECT_TRUE(ui::hasNewMsg());
+    EXPECT_TRUE(hasNewMsg());
     EXPECT_TRUE(scene->hasMailMark());
     // The friend request names its sender and asks for the sender's record.
     EXPECT_EQ(GlobalVars::instance().otherPlayerInfo.at("9")->playerName, "Bob");
@@ -58,10 +58,10 @@ TEST_F(Social, MailListCountsUnreadSetsTheFlagAndMarksTheLobby) {
 
 TEST_F(Social, MailListWithNothingUnreadLeavesTheFlag) {
     reply("mail", Value::array({mail(2, 1001, 1)}));
-    EXPECT_FALSE(ui::hasNewMsg());
-    ui::setHasNewMsg(true);
+    EXPECT_FALSE(hasNewMsg());
+    GameData::instance()["hasNewMsg"] = true;
     reply("mail", Value::array({mail(2, 1001, 1)}));
-    EXPECT_TRUE(ui::hasNewMsg());
+    EXPECT_TRUE(hasNewMsg());
 }
 
 TEST_F(Social, DeletingRecountsUnreadOfTypes1To4AndLeavesRecent) {
@@ -96,13 +96,15 @@ TEST_F(Social, DeleteWithInvalidTextRemovesNothing) {
 
 TEST_F(Social, PushedMailGoesOnTopAndShowsTheButton) {
     auto scene = MainScene::create();
+    engine::director().replaceScene(scene);
     reply("mail", Value::array({mail(1, 1001, 1)}));
     push(R::RECEIVE_OFFLINE_MESSAGE, mail(2, 1001, 0));
     EXPECT_EQ(ids(2), (std::vector<int64_t>{2, 1}));
     EXPECT_TRUE(scene->hasMailMark());
-    EXPECT_EQ(countUi("receiveNewMsg"), 1u);
+    ASSERT_EQ(msgButtons().size(), 1u);
+    EXPECT_EQ(msgButtons()[0].btn->getParent(), scene.get());
     push(R::RECEIVE_OFFLINE_MESSAGE, mail(3, 999999, 0));
-    EXPECT_EQ(countUi("receiveNewMsg"), 1u);
+    EXPECT_EQ(msgButtons().size(), 1u);
 }
 
 TEST_F(Social, RecentTabIsRebuiltFromUnreadMailsNewestFirst) {
@@ -118,7 +120,7 @@ TEST_F(Social, RecentTabIsRebuiltFromUnreadMailsNewestFirst) {
     wnd->setTab(3);
     EXPECT_EQ(lobby().msgUnreadList[0], 0);
     EXPECT_FALSE(scene->hasMailMark());
-    EXPECT_FALSE(ui::hasNewMsg());
+    EXPECT_FALSE(hasNewMsg());
 }
 
 TEST_F(Social, FriendListSortsOnlineFirstThenByNameAndSkipsSelf) {
@@ -154,10 +156,12 @@ TEST_F(Social, RankListsGoToTheirChannels) {
 TEST_F(Social, FriendAcceptedWithoutRecordShowsAnEmptyNameAndLoadsThePlayer) {
     reply("friend/accept", {{"player_id", 88}});
     EXPECT_TRUE(lobby().isFriend(88));
-    ASSERT_NE(lastUi("leftBottomPop"), nullptr);
-    const Value& params = lastUi("leftBottomPop")->args[0];
-    EXPECT_EQ(params["label"], Lang::instance().parse(LangConst::GAMESETTING_ADD_FRIEND_SUCCESS, {""}));
-    EXPECT_EQ(params["time"], 5);
+    auto pop = WndManager::instance().get<LeftBottomPopLayer>(std::string(LeftBottomPopLayer::WND_KEY));
+    ASSERT_NE(pop, nullptr);
+    EXPECT_EQ(pop->getParent(), running_.get());
+    EXPECT_EQ(pop->params().label, Lang::instance().parse(LangConst::GAMESETTING_ADD_FRIEND_SUCCESS, {""}));
+    EXPECT_EQ(pop->params().time, 5);
+    EXPECT_TRUE(pop->hasTimer());
     ASSERT_NE(lastPost("otherplayer"), nullptr);
     EXPECT_EQ(lastPost("otherplayer")->field("player_id"), "88");
     // A known player: the name and photo of the record, nothing fetched.
@@ -166,15 +170,18 @@ TEST_F(Social, FriendAcceptedWithoutRecordShowsAnEmptyNameAndLoadsThePlayer) {
     p->playerName = "Zed";
     p->userId = "u89";
     push(R::RECEIVE_FRIEND_ACCEPTED, {{"player_id", 89}});
-    EXPECT_EQ(lastUi("leftBottomPop")->args[0]["userId"], "u89");
+    pop = WndManager::instance().get<LeftBottomPopLayer>(std::string(LeftBottomPopLayer::WND_KEY));
+    ASSERT_NE(pop, nullptr);
+    EXPECT_EQ(pop->params().userId, "u89");
     EXPECT_FALSE(posted("otherplayer"));
 }
 
 TEST_F(Social, FriendRequestReplyMustSayExactlyOK) {
     reply("friend/send", {{"result", "ok"}});
-    EXPECT_EQ(lastUi("downTip")->args[0], Lang::instance().parse(LangConst::GLOBAL_SEND_FAILED));
+    ASSERT_NE(lastTip(), nullptr);
+    EXPECT_EQ(lastTip()->params().text, Lang::instance().parse(LangConst::GLOBAL_SEND_FAILED));
     reply("friend/send", {{"result", "OK"}});
-    EXPECT_EQ(lastUi("downTip")->args[0], Lang::instance().parse(LangConst::GLOBAL_SEND_SUCCESS));
+    EXPECT_EQ(lastTip()->params().text, Lang::instance().parse(LangConst::GLOBAL_SEND_SUCCESS));
 }
 
 // ---- World broadcast, in both areas

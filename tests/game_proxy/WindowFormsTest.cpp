@@ -18,7 +18,7 @@ class WindowForms : public ProxyFixture {};
 
 TEST_F(WindowForms, LobbyBuiltWithATableStillHeldPostsItsEntryAndMarksMail) {
     self().inRoomId = 31;
-    ui::setHasNewMsg(true);
+    GameData::instance()["hasNewMsg"] = true;
     auto scene = MainScene::create();
     EXPECT_EQ(MainScene::current(), scene);
     ASSERT_NE(lastPost("room/enter"), nullptr);

@@ -8,26 +8,25 @@
 #include <string>
 #include <vector>
 
+#include "app/app/MyApp.h"
 #include "app/app/WndManager.h"
-#include "app/command/CommandEnv.h"
 #include "app/command/MainUICommand.h"
 #include "app/command/RoomCommand.h"
 #include "app/event/MsgDispatcher.h"
 #include "app/event/SocketCallback.h"
 #include "app/event/URLCallback.h"
 #include "app/info/GlobalVars.h"
-#include "app/info/ModelEnv.h"
 #include "app/infomodel/LobbyInfoModel.h"
 #include "app/infomodel/RoomInfoModel.h"
 #include "app/net/HTTPRequest.h"
 #include "app/net/MsgSocket.h"
-#include "app/net/NetHooks.h"
 #include "app/net/RoomSocket.h"
 #include "app/proxy/RoomProxy.h"
-#include "app/room/RoomEnv.h"
 #include "app/scenes/RoomScene.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/services/Amf3.h"
 #include "engine/services/Frame.h"
 #include "engine/services/HttpClient.h"
@@ -48,16 +47,15 @@ protected:
         resetBusModelAndTransport();
         WndManager::resetInstance();
         RoomCommand::resetInstance();
-        resetCommandEnv();
-        resetModelEnv();
-        resetRoomEnv();
+        app_ = std::make_unique<MyApp>();
+        // Windows the handlers open on the running scene need one to live on.
+        engine::director().replaceScene(std::make_shared<engine::Scene>());
         RoomProxy::resetInstance();
         RoomProxy::instance().init();
         auto rec = std::make_unique<engine::RecordingHttpClient>();
         http_ = rec.get();
         engine::setHttp(std::move(rec));
         engine::setTcpSocketFactory(net_.factory());
-        NetHooks::setOfflineAlert([] {});
         auto& g = GlobalVars::instance();
         g.serverInfoModel.ip = "http://h";
         g.serverInfoModel.port = "8080";
@@ -70,9 +68,10 @@ protected:
     void TearDown() override {
         MsgSocket::resetInstance();
         RoomSocket::resetInstance();
-        NetHooks::setOfflineAlert(nullptr);
         engine::setTcpSocketFactory(nullptr);
         engine::setHttp(nullptr);
+        engine::director().replaceScene(std::make_shared<engine::Scene>());
+        app_.reset();
     }
 
     void enterRoom(int seats) {
@@ -151,6 +150,7 @@ protected:
         return body;
     }
 
+    std::unique_ptr<MyApp> app_;
     engine::RecordingHttpClient* http_ = nullptr;
     engine::FakeTcpNetwork net_;
     std::shared_ptr<RoomScene> scene_;

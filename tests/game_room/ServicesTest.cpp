@@ -2,6 +2,11 @@
 
 #include "app/const/RoomConst.h"
 #include "app/info/LobbyInfo.h"
+#include "app/platform/Notices.h"
+#include "app/scenes/MainScene.h"
+#include "app/views/MailWnd.h"
+#include "app/views/SelfRankLayer.h"
+#include "tests/support/Screen.h"
 
 using engine::Value;
 
@@ -268,8 +273,6 @@ struct ExitCase {
 };
 
 TEST_F(ServicesTest, SelfExitedRoom) {
-    int lobbies = 0;
-    roomEnv().enterLobbyAfterExit = [&] { ++lobbies; };
     const std::vector<ExitCase> cases = {
         {"quick seat elsewhere", 0, "0", "2", 0},
         {"back to the lobby", -1, nullptr, nullptr, 1},
@@ -281,7 +284,7 @@ TEST_F(ServicesTest, SelfExitedRoom) {
         auto rec = std::make_unique<engine::RecordingHttpClient>();
         http_ = rec.get();
         engine::setHttp(std::move(rec));
-        lobbies = 0;
+        engine::director().replaceScene(std::make_shared<engine::Scene>());
         RoomSocket::instance().connect("h", 9000, true);
         ASSERT_TRUE(RoomSocket::instance().isConnected);
         auto& self = *GlobalVars::instance().selfInfo;
@@ -295,7 +298,12 @@ TEST_F(ServicesTest, SelfExitedRoom) {
         EXPECT_FALSE(RoomSocket::instance().isConnected);
         EXPECT_FALSE(room().muRoomInfo);
         EXPECT_EQ(LobbyInfoModel::instance().lobbyInfo.changeRoom, -1);
-        EXPECT_EQ(lobbies, c.lobbyEntries);
+        // Back to the lobby: it is the running scene.
+        auto lobby = MainScene::current();
+        EXPECT_EQ(lobby != nullptr, c.lobbyEntries == 1);
+        if (lobby) {
+            EXPECT_EQ(engine::director().getRunningScene(), lobby);
+        }
         auto* enter = lastPost("room/enter");
         if (c.roomId) {
             ASSERT_NE(enter, nullptr);
@@ -308,23 +316,28 @@ TEST_F(ServicesTest, SelfExitedRoom) {
 }
 
 TEST_F(ServicesTest, LuckyBagAndGuessRewardGoToTheirWindows) {
-    std::vector<std::pair<std::string, int64_t>> bags;
-    std::vector<GuessPokerRewardPrompt> prompts;
-    roomEnv().showLuckyBagResult = [&](const std::string& text, int64_t chips) { bags.emplace_back(text, chips); };
-    roomEnv().showGuessPokerReward = [&](const GuessPokerRewardPrompt& p) { prompts.push_back(p); };
+    auto running = engine::director().getRunningScene();
     reply("activity/lucky-bag/room-bag", Value());
     reply("activity/lucky-bag/room-bag", {{"chips", "0"}});
     reply("activity/lucky-bag/room-bag", {{"chips", 20}});
+    auto bags = screen_test::nodesOf<SelfRankLayer>(running.get());
     ASSERT_EQ(bags.size(), 2u);
-    EXPECT_EQ(bags[0].second, 0);
-    EXPECT_EQ(bags[1].second, 20);
+    EXPECT_EQ(bags[0]->params()["chip"], 0);
+    EXPECT_EQ(bags[1]->params()["chip"], 20);
+    auto prompt = [] { return WndManager::instance().get<LeftBottomPopLayer>("leftbottompopwnd"); };
     publish(GUESS_REWARD, {{"rate", 2}, {"chips", 5}});
     publish(GUESS_REWARD, Value());
-    EXPECT_TRUE(prompts.empty());
+    EXPECT_EQ(prompt(), nullptr);
     publish(GUESS_REWARD, {{"rate", "-1"}, {"chips", 5}});
-    ASSERT_EQ(prompts.size(), 1u);
-    EXPECT_EQ(prompts[0].time, 15);
-    EXPECT_EQ(prompts[0].msgWndTab, 5);
-    EXPECT_EQ(prompts[0].photoPath, "NationalFestivalWnd/nfw_a7_icon.png");
+    ASSERT_NE(prompt(), nullptr);
+    EXPECT_EQ(prompt()->getParent(), running.get());
+    EXPECT_EQ(prompt()->params().time, 15);
+    EXPECT_EQ(prompt()->params().photoPath, "NationalFestivalWnd/nfw_a7_icon.png");
+    // Its button opens the mail window at the gift tab (5, counted from 1).
+    ASSERT_TRUE(prompt()->params().yesCallBack);
+    prompt()->params().yesCallBack();
+    auto mail = WndManager::instance().get<MailWnd>("MsgWnd");
+    ASSERT_NE(mail, nullptr);
+    EXPECT_EQ(mail->params()["tabIndex"], 5);
     EXPECT_TRUE(sceneCalls().empty());
 }

@@ -19,7 +19,6 @@
 #include "app/infomodel/LobbyInfoModel.h"
 #include "app/infomodel/RoomInfoModel.h"
 #include "app/net/HTTPRequest.h"
-#include "app/net/NetHooks.h"
 #include "app/net/RoomSocket.h"
 #include "app/proxy/RoomProxy.h"
 #include "app/scenes/RoomScene.h"
@@ -70,7 +69,6 @@ protected:
         RoomProxy::instance().init();
         // Lobby requests the handlers cause are only recorded here.
         engine::setHttp(std::make_unique<engine::RecordingHttpClient>());
-        NetHooks::setOfflineAlert([] {});
 
         std::string error;
         auto scenario = testserver::TestServer::loadScenario(
@@ -102,7 +100,6 @@ protected:
     void TearDown() override {
         RoomSocket::resetInstance();
         if (server_) server_->stop();
-        NetHooks::setOfflineAlert(nullptr);
         engine::setHttp(nullptr);
         engine::resetRuntime(true);
     }

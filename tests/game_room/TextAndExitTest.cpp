@@ -8,16 +8,18 @@
 #include "app/const/MessageConst.h"
 #include "app/lang/Lang.h"
 #include "app/platform/Notices.h"
-#include "app/proxy/UiHooks.h"
 #include "app/scenes/MainScene.h"
 #include "app/views/MailWnd.h"
+#include "app/views/RoomListWnd.h"
 #include "app/views/SelfRankLayer.h"
+#include "app/views/TurnamenListWnd.h"
 #include "engine/core/Director.h"
 #include "engine/core/Label.h"
 #include "engine/core/Resource.h"
 #include "engine/core/Scene.h"
 #include "engine/services/FileSystem.h"
 #include "engine/ui/LayoutLoader.h"
+#include "tests/support/Screen.h"
 
 using engine::Value;
 
@@ -40,8 +42,6 @@ struct AreaCase {
 class TextAndExitTest : public RoomFixture {};
 
 TEST_F(TextAndExitTest, LuckyBagTextsPerArea) {
-    std::vector<std::string> texts;
-    roomEnv().showLuckyBagResult = [&](const std::string& text, int64_t) { texts.push_back(text); };
     for (const auto& c : {AreaCase{"id_ID", "id_ID", "Kamu menang 250K chip!", "Belum ada hadiah kali ini."},
                           AreaCase{"en", "en", "You won 25 chips!", "No prize this time."}}) {
         SCOPED_TRACE(c.lang);
@@ -50,9 +50,13 @@ TEST_F(TextAndExitTest, LuckyBagTextsPerArea) {
         ASSERT_FALSE(xml.empty());
         Lang::instance().loadText("Activity", xml);
         GlobalVars::instance().serverInfoModel.lang = c.lang;
-        texts.clear();
+        auto running = std::make_shared<engine::Scene>();
+        engine::director().replaceScene(running);
         reply("activity/lucky-bag/room-bag", {{"chips", 25}});
         reply("activity/lucky-bag/room-bag", {{"chips", 0}});
+        std::vector<std::string> texts;
+        for (const auto& layer : screen_test::nodesOf<SelfRankLayer>(running.get()))
+            texts.push_back(engine::val::textOr(layer->params(), "textLabel"));
         EXPECT_EQ(texts, (std::vector<std::string>{c.won, c.lost}));
     }
     Lang::resetInstance();
@@ -61,8 +65,6 @@ TEST_F(TextAndExitTest, LuckyBagTextsPerArea) {
 // The own exit arriving on the table socket itself: the socket is shut from
 // inside its own read and stays shut.
 TEST_F(TextAndExitTest, SelfExitFromInsideTheTableSocketsOwnDispatch) {
-    int lobbies = 0;
-    roomEnv().enterLobbyAfterExit = [&] { ++lobbies; };
     openScene();
     RoomSocket::instance().connect("h", 9000, true);
     ASSERT_TRUE(RoomSocket::instance().isConnected);
@@ -70,7 +72,7 @@ TEST_F(TextAndExitTest, SelfExitFromInsideTheTableSocketsOwnDispatch) {
     net_.last()->pushData(frame(0xfe0f, Value::object()));
     engine::scheduler().advance(0.2, 0.05);
     EXPECT_FALSE(RoomSocket::instance().isConnected);
-    EXPECT_EQ(lobbies, 1);
+    EXPECT_NE(MainScene::current(), nullptr);
     engine::scheduler().advance(6, 0.1);  // no automatic reconnection after it
     EXPECT_FALSE(RoomSocket::instance().isConnected);
 }
@@ -90,7 +92,6 @@ protected:
         engine::LayoutLoader::resetInstance();
         running_ = std::make_shared<engine::Scene>();
         engine::director().replaceScene(running_);
-        resetUiHooks();
         Lang::resetInstance();
         for (const char* group : {"NationalFestival", "Global", "Activity"}) {
             std::string xml = readFile(std::string(CLIENT_SOURCE_DIR) + "/res/lang/id_ID/" + group + ".xml");
@@ -104,7 +105,6 @@ protected:
         engine::scheduler().advance(0.02);
         engine::setResourceResolver(nullptr);
         engine::FileSystem::resetInstance();
-        resetUiHooks();
         TextAndExitTest::TearDown();
     }
     template <typename T>
@@ -146,11 +146,33 @@ TEST_F(DefaultWindowsTest, LuckyBagResultLayer) {
 }
 
 TEST_F(DefaultWindowsTest, OwnExitReturnsToTheLobbyPageThePlayerCameFrom) {
-    std::shared_ptr<MainScene> lobby;
-    uiHooks().enterMainScene = [&] { lobby = MainScene::create(); };
+    // The player came to the table from the room list: the new lobby shows it.
+    WndManager::instance().setText("prewnd", "roomlistwnd");
     LobbyInfoModel::instance().lobbyInfo.changeRoom = -1;
     publish(65039, Value());
+    auto lobby = MainScene::current();
     ASSERT_NE(lobby, nullptr);
-    auto names = lobby->callNames();
-    EXPECT_NE(std::find(names.begin(), names.end(), "returnToPreLayer"), names.end());
+    EXPECT_EQ(engine::director().getRunningScene(), lobby);
+    auto list = WndManager::instance().get<RoomListWnd>(std::string(RoomListWnd::WND_KEY));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->getParent(), lobby.get());
+    list->dispose();
+
+    // From a Sit-and-Go room: the tournament hall on its Sit-and-Go panel.
+    WndManager::instance().setText("prewnd", "sitandgownd");
+    LobbyInfoModel::instance().lobbyInfo.changeRoom = -1;
+    publish(65039, Value());
+    lobby = MainScene::current();
+    ASSERT_NE(lobby, nullptr);
+    auto hall = WndManager::instance().get<TurnamenListWnd>(std::string(TurnamenListWnd::WND_KEY));
+    ASSERT_NE(hall, nullptr);
+    EXPECT_EQ(hall->getParent(), lobby.get());
+    EXPECT_EQ(hall->callNames(), std::vector<std::string>{"changeToSitAndGo"});
+
+    // From the quick start: the lobby alone.
+    hall->dispose();
+    WndManager::instance().setText("prewnd", "mainwnd");
+    publish(65039, Value());
+    EXPECT_FALSE(WndManager::instance().hasWnd(std::string(RoomListWnd::WND_KEY)));
+    EXPECT_FALSE(WndManager::instance().hasWnd(std::string(TurnamenListWnd::WND_KEY)));
 }

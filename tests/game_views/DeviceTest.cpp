@@ -8,6 +8,7 @@
 #include "app/const/SysConst.h"
 #include "app/lang/LangConst.h"
 #include "common/Alert.h"
+#include "tests/support/FakeProcessExit.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -141,13 +142,13 @@ TEST_F(WidgetTest, PhoneFactsAndTheirDefaults) {
 }
 
 TEST_F(WidgetTest, CloseGameEndsTheDesktopProcess) {
-    int exits = 0;
-    platformHooks().exitProcess = [&] { ++exits; };
+    auto exits = FakeProcessExit::install();
     closeGame();
-    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(exits->exits, 1);
+    EXPECT_EQ(exits->lastCode, 0);
     PLATFORM = "ios";
     closeGame();
-    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(exits->exits, 1);
 }
 
 TEST_F(WidgetTest, RmdirIsTrueOnlyWhenTheTreeIsGone) {
@@ -229,8 +230,12 @@ TEST_F(WidgetTest, PhoneOperationsPerPlatform) {
 }
 
 TEST_F(WidgetTest, GuestUpgradeOfferStartsTheBindingLater) {
-    int upgrades = 0;
-    platformHooks().anonymousUpgrade = [&] { ++upgrades; };
+    // On iOS the offer is our own alert and the binding goes to the phone.
+    PLATFORM = "ios";
+    auto rec = std::make_unique<engine::RecordingNativeBridge>();
+    auto* bridge = rec.get();
+    engine::setNativeBridge(std::move(rec));
+    auto upgrades = [&] { return bridge->callsOf("anonymousUpgrade").size(); };
     askToUpgrade();
     EXPECT_FALSE(Alert::current());
     advance(0.15);
@@ -241,7 +246,7 @@ TEST_F(WidgetTest, GuestUpgradeOfferStartsTheBindingLater) {
     advance(0.6);
     tap(*a->buttonR());
     EXPECT_FALSE(Alert::current());
-    EXPECT_EQ(upgrades, 0);
+    EXPECT_EQ(upgrades(), 0u);
     advance(0.15);
-    EXPECT_EQ(upgrades, 1);
+    EXPECT_EQ(upgrades(), 1u);
 }

@@ -5,6 +5,8 @@
 #include "app/utils/Area.h"
 #include "app/platform/HeadImg.h"
 #include "app/platform/ScreenUtils.h"
+#include "app/views/MailWnd.h"
+#include "app/views/RechargeGuideLayer.h"
 #include "engine/core/Sprite.h"
 
 using namespace engine;
@@ -99,14 +101,13 @@ protected:
     void SetUp() override {
         WidgetTest::SetUp();
         WndManager::instance().setWnd("lobbywnd", scene);
-        noticeHooks().openMailBox = [this](Node* parent) {
-            ++mailBoxes;
-            auto box = std::make_shared<Node>();
-            parent->addChild(box);
-            WndManager::instance().setWnd("MsgWnd", box);
-        };
     }
-    int mailBoxes = 0;
+    // Mail windows open on the scene.
+    size_t mailBoxes() const {
+        size_t n = 0;
+        for (const auto& c : scene->getChildren()) n += std::dynamic_pointer_cast<MailWnd>(c) != nullptr;
+        return n;
+    }
 };
 
 TEST_F(MsgButtonTest, NoButtonOutsideTheLobbyAndTheTable) {
@@ -141,7 +142,8 @@ TEST_F(MsgButtonTest, ClickingTheNewerRemovesOnlyItAndReplacesTheMailBox) {
     WndManager::instance().setWnd("MsgWnd", oldBox);
     advance(0.3);
     tap(*newer);  // the newer lies on top
-    EXPECT_EQ(mailBoxes, 1);
+    EXPECT_EQ(mailBoxes(), 1u);
+    EXPECT_EQ(WndManager::instance().get<MailWnd>("MsgWnd")->getParent(), scene.get());
     EXPECT_EQ(oldBox->getParent(), nullptr);
     ASSERT_EQ(msgButtons().size(), 1u);
     EXPECT_EQ(msgButtons()[0].btn, older);
@@ -170,21 +172,21 @@ TEST_F(MsgButtonTest, LoginOrTableSceneRemovesItsButtons) {
 }
 
 TEST_F(WidgetTest, RechargePromptOpensOncePerScene) {
-    int opened = 0;
-    noticeHooks().openRechargeGuide = [&](Node* parent, const std::optional<std::string>&) {
-        ++opened;
-        auto w = makeWnd<Wnd>(std::string("rechargeguidewnd"));
-        parent->addChild(w);
+    auto opened = [this] {
+        size_t n = 0;
+        for (const auto& c : scene->getChildren()) n += std::dynamic_pointer_cast<RechargeGuideLayer>(c) != nullptr;
+        return n;
     };
     showRechargeGuideWnd();
     showRechargeGuideWnd("Not enough chips");
-    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(opened(), 1u);
+    EXPECT_EQ(WndManager::instance().getWnd("rechargeguidewnd")->getParent(), scene.get());
     // One registered on another scene (still alive, not running): replaced here.
     auto lobby = std::make_shared<Scene>();
     auto old = makeWnd<Wnd>(std::string("rechargeguidewnd"));
     lobby->addChild(old);
     showRechargeGuideWnd();
-    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(opened(), 2u);
     EXPECT_EQ(old->getParent(), nullptr);
     EXPECT_EQ(WndManager::instance().getWnd("rechargeguidewnd")->getParent(), scene.get());
 }

@@ -10,7 +10,6 @@
 #include "app/app/GameData.h"
 #include "app/app/WndManager.h"
 #include "app/info/GlobalVars.h"
-#include "app/info/ModelEnv.h"
 #include "app/lang/Lang.h"
 #include "app/platform/DeviceFunctions.h"
 #include "app/platform/Notices.h"
@@ -23,6 +22,7 @@
 #include "engine/services/FileSystem.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/NativeBridge.h"
+#include "engine/services/Process.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/LayoutLoader.h"
 
@@ -52,7 +52,6 @@ protected:
         engine::setNativeBridge(nullptr);
         engine::LayoutLoader::resetInstance();
         WndManager::resetInstance();
-        resetModelEnv();
         GlobalVars::resetInstance();
         GameData::resetInstance();
         GameData::instance().setUp();
@@ -63,8 +62,6 @@ protected:
         PLATFORM = "windows";
         CURRENT_AREA = "id";
         msgButtons().clear();
-        noticeHooks() = NoticeHooks{};
-        platformHooks() = PlatformHooks{};
         scene = std::make_shared<engine::Scene>();
         engine::director().replaceScene(scene);
         engine::setErrorHook([this](std::string_view) { ++errors; });
@@ -72,6 +69,7 @@ protected:
 
     void TearDown() override {
         engine::setErrorHook(nullptr);
+        engine::setProcessExit(nullptr);
         engine::director().replaceScene(std::make_shared<engine::Scene>());
         engine::scheduler().advance(0.02);
         engine::director().resize(1280, 720);

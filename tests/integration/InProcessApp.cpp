@@ -72,9 +72,6 @@ void InProcessApp::startServer(std::optional<engine::Value> scenario) {
 }
 
 void InProcessApp::startClient() {
-    installStartupHooks();
-    // The widgets behind the handlers' alerts and toasts.
-    bindCommonWidgets();
     startApplication();
     ASSERT_TRUE(runUntil([] { return LoginScene::current() != nullptr; }, 5));
 }

@@ -18,7 +18,6 @@
 #include "app/event/SocketCallback.h"
 #include "app/info/GlobalVars.h"
 #include "app/infomodel/RoomInfoModel.h"
-#include "app/net/NetHooks.h"
 #include "app/net/RoomSocket.h"
 #include "app/proxy/RoomProxy.h"
 #include "app/scenes/RoomScene.h"
@@ -80,7 +79,6 @@ protected:
         });
         RoomProxy::instance().init();
         engine::setHttp(std::make_unique<engine::RecordingHttpClient>());
-        NetHooks::setOfflineAlert([] {});
         auto& g = GlobalVars::instance();
         g.accessToken = kToken;
         g.selfInfo->playerId = kSelf;
@@ -93,7 +91,6 @@ protected:
     void TearDown() override {
         RoomSocket::resetInstance();
         if (server_) server_->stop();
-        NetHooks::setOfflineAlert(nullptr);
         engine::setHttp(nullptr);
         engine::resetRuntime(true);
     }

@@ -14,7 +14,6 @@
 #include "app/event/SocketCallback.h"
 #include "app/info/GlobalVars.h"
 #include "app/infomodel/RoomInfoModel.h"
-#include "app/net/NetHooks.h"
 #include "app/net/RoomSocket.h"
 #include "app/proxy/RoomProxy.h"
 #include "app/scenes/RoomScene.h"
@@ -130,7 +129,6 @@ protected:
         RoomProxy::resetInstance();
         RoomProxy::instance().init();
         engine::setHttp(std::make_unique<engine::RecordingHttpClient>());
-        NetHooks::setOfflineAlert([] {});
         auto& g = GlobalVars::instance();
         g.accessToken = "tok";
         g.selfInfo->playerId = kSelf;
@@ -156,7 +154,6 @@ protected:
     void TearDown() override {
         RoomSocket::resetInstance();
         if (server_) server_->stop();
-        NetHooks::setOfflineAlert(nullptr);
         engine::setHttp(nullptr);
         engine::resetRuntime(true);
     }

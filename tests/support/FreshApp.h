@@ -6,20 +6,17 @@
 
 #include "app/app/GameData.h"
 #include "app/app/MyApp.h"
-#include "app/app/StartupHooks.h"
 #include "app/app/WndManager.h"
-#include "app/command/CommandEnv.h"
 #include "app/event/MsgDispatcher.h"
 #include "app/event/SocketCallback.h"
 #include "app/event/URLCallback.h"
 #include "app/info/GlobalVars.h"
-#include "app/info/ModelEnv.h"
 #include "app/lang/Lang.h"
 #include "app/net/HTTPRequest.h"
 #include "app/net/MsgSocket.h"
 #include "app/net/RoomSocket.h"
-#include "app/proxy/UiHooks.h"
 #include "app/table/TblManager.h"
+#include "app/utils/Area.h"
 #include "engine/core/Resource.h"
 #include "engine/services/FileSystem.h"
 #include "engine/services/NativeBridge.h"
@@ -36,11 +33,8 @@ inline void resetApplicationState(const std::string& writableDir, const std::str
     engine::setResourceResolver(nullptr);
     engine::LayoutLoader::resetInstance();
     resetApplication();
-    resetModelEnv();
-    resetCommandEnv();
+    setCurrentArea("id");
     GameData::resetInstance();
-    StartupHooks::resetInstance();
-    resetUiHooks();
     WndManager::resetInstance();
     GlobalVars::resetInstance();
     MsgDispatcher::resetInstance();

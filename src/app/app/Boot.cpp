@@ -1,6 +1,5 @@
 #include "app/app/Boot.h"
 
-#include "app/command/CommandEnv.h"
 #include "app/const/SysConst.h"
 #include "app/utils/Area.h"
 #include "engine/base/Log.h"
@@ -92,9 +91,6 @@ void initBootValues(const std::string& platform) {
     DEBUG = engine::debugLevel();
 
     setCurrentArea(CURRENT_AREA);
-    CommandEnv& env = commandEnv();
-    env.buildNumber = [] { return SVN_VERSION; };
-    env.platformName = [] { return PLATFORM; };
     engine::log("AREA ", CURRENT_AREA, " TIME_ZONE ", TIME_ZONE, " platform ", PLATFORM);
 }
 

@@ -10,7 +10,6 @@
 #include "app/app/Boot.h"
 #include "app/app/ClientUpdate.h"
 #include "app/app/GameData.h"
-#include "app/app/StartupHooks.h"
 #include "app/app/UpdateApply.h"
 #include "app/event/SocketCallback.h"
 #include "app/event/URLCallback.h"
@@ -22,12 +21,18 @@
 #include "app/net/HTTPRequest.h"
 #include "app/net/MsgSocket.h"
 #include "app/net/RoomSocket.h"
+#include "app/proxy/ActivityProxy.h"
+#include "app/proxy/MainProxy.h"
+#include "app/proxy/MainUIProxy.h"
+#include "app/proxy/RoomProxy.h"
+#include "app/proxy/TaskProxy.h"
 #include "app/scenes/LoginScene.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/RoomScene.h"
+#include "app/sdk/FacebookFeedManager.h"
+#include "app/sdk/FacebookSDK.h"
 #include "app/table/InitTbl.h"
 #include "app/utils/Area.h"
-#include "app/utils/DataHooks.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/core/Director.h"
@@ -113,14 +118,6 @@ bool looksLikeRes(const std::filesystem::path& p) {
 
 void step(const char* where, const char* name) { engine::log(where, ": ", name); }
 
-void hookStep(const char* name, const StartupHooks::Step& fn) {
-    if (fn) {
-        step("gameStartUpInit", name);
-        fn();
-    } else {
-        engine::log("gameStartUpInit: ", name, " (not bound)");
-    }
-}
 
 }  // namespace
 
@@ -264,7 +261,7 @@ void MyApp::enterMainScene() { enterScene("MainScene"); }
 void MyApp::enterRoomScene() { enterScene("RoomScene"); }
 
 void MyApp::gameLogOut(bool isUpgrade) {
-    if (auto& logout = StartupHooks::instance().facebookLogout) logout();
+    FacebookSDK::instance().logout();
     MsgSocket::instance().disconnect();
     RoomSocket::instance().disconnect();
     HTTPRequest::instance().OFFLINE_COUNT = 0;
@@ -312,8 +309,7 @@ void gameStartUpInit() {
     std::srand(static_cast<unsigned>(engine::runtime().wall->epochSeconds()));
     step("gameStartUpInit", "Lang");
     Lang::create();
-    installDataHooks();
-    // After the table hooks: the records size themselves from the tables.
+    // The records size themselves from the tables loaded before this step.
     step("gameStartUpInit", "models");
     RoomInfoModel::resetInstance();
     LobbyInfoModel::resetInstance();
@@ -323,19 +319,24 @@ void gameStartUpInit() {
     RoomSocket::resetInstance();
     step("gameStartUpInit", "OFFLINE_COUNT");
     HTTPRequest::instance().OFFLINE_COUNT = 0;
-    const StartupHooks& h = StartupHooks::instance();
-    hookStep("FacebookFeedManager", h.facebookFeedManager);
+    step("gameStartUpInit", "FacebookFeedManager");
+    FacebookFeedManager::create();
     step("gameStartUpInit", "HTTPRequest.init");
     HTTPRequest::instance().init();
     step("gameStartUpInit", "URLCallback.init");
     URLCallback::instance().init();
-    hookStep("MainProxy.init", h.mainProxyInit);
-    hookStep("MainUIProxy.init", h.mainUIProxyInit);
+    step("gameStartUpInit", "MainProxy.init");
+    MainProxy::instance().init();
+    step("gameStartUpInit", "MainUIProxy.init");
+    MainUIProxy::instance().init();
     step("gameStartUpInit", "SocketCallback.init");
     SocketCallback::instance().init();
-    hookStep("ActivityProxy.init", h.activityProxyInit);
-    hookStep("TaskProxy.init", h.taskProxyInit);
-    hookStep("RoomProxy.init", h.roomProxyInit);
+    step("gameStartUpInit", "ActivityProxy.init");
+    ActivityProxy::instance().init();
+    step("gameStartUpInit", "TaskProxy.init");
+    TaskProxy::instance().init();
+    step("gameStartUpInit", "RoomProxy.init");
+    RoomProxy::instance().init();
     step("gameStartUpInit", "openBankruptcy");
     openBankruptcy = false;
 }

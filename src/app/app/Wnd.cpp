@@ -1,16 +1,87 @@
 #include "app/app/Wnd.h"
 
+#include <algorithm>
+
+#include "engine/core/Action.h"
+#include "engine/core/Director.h"
+#include "engine/core/Touch.h"
+#include "engine/ui/LayoutLoader.h"
+
+Wnd::~Wnd() { stopTimers(); }
+
 void Wnd::registerKey() {
     if (!key_.empty()) WndManager::instance().setWnd(key_, shared_from_this());
 }
 
+void Wnd::open() {
+    if (opened_) return;
+    opened_ = true;
+    if (!wndParams_.layout.empty()) {
+        layout_ = engine::LayoutLoader::instance().load(wndParams_.layout);
+        if (layout_) addChild(layout_);
+    }
+    if (wndParams_.modal) {
+        setContentSize(engine::director().getWinSize());
+        auto swallow = engine::TouchListener::create();
+        swallow->setSwallowTouches(true);
+        swallow->onBegan = [](const engine::Touch&) { return true; };
+        addTouchListener(swallow);
+    }
+    if (wndParams_.scale != 1) setScale(wndParams_.scale);
+    onOpen();
+    registerKey();
+    if (wndParams_.parent && !getParent()) wndParams_.parent->addChild(shared_from_this(), wndParams_.zOrder);
+}
+
+engine::TimerId Wnd::scheduleWndTimer(double seconds, std::function<void()> fn) {
+    std::weak_ptr<Node> weak = weak_from_this();
+    auto id = std::make_shared<engine::TimerId>(0);
+    *id = engine::scheduler().scheduleOnce(seconds, [weak, id, fn = std::move(fn)] {
+        auto self = std::static_pointer_cast<Wnd>(weak.lock());
+        if (!self) return;
+        auto& t = self->timers_;
+        t.erase(std::remove(t.begin(), t.end(), *id), t.end());
+        fn();
+    });
+    timers_.push_back(*id);
+    return *id;
+}
+
+void Wnd::stopTimers() {
+    for (engine::TimerId t : timers_) engine::scheduler().cancel(t);
+    timers_.clear();
+}
+
+void Wnd::runOnClose() {
+    if (auto fn = std::move(wndParams_.onClose)) {
+        wndParams_.onClose = nullptr;
+        fn();
+    }
+}
+
 void Wnd::dispose() {
+    auto keep = shared_from_this();
     if (!key_.empty()) WndManager::instance().removeWndIf(key_, this);
+    stopTimers();
     unscheduleAll();
     stopAllActions();
     if (getParent()) removeFromParent(true);
+    runOnClose();
 }
 
 void Wnd::onCleanup() {
     if (!key_.empty()) WndManager::instance().removeWndIf(key_, this);
+    stopTimers();
+}
+
+void Wnd::playOpen(engine::Node& node) {
+    const float s = node.getScale();
+    node.setScale(s * 0.8f);
+    node.runAction(engine::easeBackOut(engine::scaleTo(kAnimSeconds, s)));
+}
+
+void Wnd::playClose(engine::Node& node, std::function<void()> done) {
+    node.stopAllActions();
+    node.runAction(engine::seq(engine::easeIn(engine::scaleTo(kAnimSeconds, node.getScale() * 0.8f)),
+                               engine::callFunc(std::move(done))));
 }

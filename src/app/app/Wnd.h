@@ -1,34 +1,82 @@
 #pragma once
-// Base of the game's windows and layers: a node that stores itself in WndManager
-// under its key when built and clears the key however it goes (dispose, or cleanup
-// together with its parent or scene).
+// The one base of the game's windows, layers and overlays. A window is built
+// from its params (parent, scale, modality, layout, close callback): open()
+// loads its layout, registers its WndManager key and adds it to its parent;
+// dispose() runs the close callback once, stops its timers and actions,
+// removes it and clears its key (only while the key still names it). Cleanup
+// together with its parent or scene clears the key the same way.
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/app/WndManager.h"
+#include "engine/base/Scheduler.h"
 #include "engine/core/Node.h"
+#include "engine/ui/Widget.h"
+
+struct WndParams {
+    // Added to it on open; none: the caller adds the window.
+    engine::Node* parent = nullptr;
+    int zOrder = 0;
+    float scale = 1;
+    // A modal window covers the screen and swallows every touch beneath it.
+    bool modal = false;
+    // Loaded on open and kept as layout(); empty: no layout.
+    std::string layout;
+    // Runs once when the window is disposed.
+    std::function<void()> onClose;
+};
 
 class Wnd : public engine::Node {
 public:
-    explicit Wnd(std::string key = {}) : key_(std::move(key)) {}
+    explicit Wnd(std::string key = {}, WndParams params = {}) : key_(std::move(key)), wndParams_(std::move(params)) {}
+    ~Wnd() override;
 
     const std::string& wndKey() const { return key_; }
+    const WndParams& wndParams() const { return wndParams_; }
+    engine::WidgetPtr layout() const { return layout_; }
+
     // Stores this window under its key (no-op for a window without a key).
     void registerKey();
-    // Clears the key (while it names this window) and removes the window.
+    // Layout, modality, scale, key, then the parent (makeWnd calls it).
+    void open();
+    // Stops timers and actions, removes the window and clears its key.
     virtual void dispose();
     void onCleanup() override;
+    bool isModal() const { return wndParams_.modal; }
+
+    // A one-shot timer that ends with the window however it goes.
+    engine::TimerId scheduleWndTimer(double seconds, std::function<void()> fn);
+    size_t wndTimerCount() const { return timers_.size(); }
+
+    // Open and close animations of every window: a short pop from 0.8 of its
+    // scale; the close shrinks it and then runs `done`.
+    static constexpr double kAnimSeconds = 0.15;
+    static void playOpen(engine::Node& node);
+    static void playClose(engine::Node& node, std::function<void()> done);
+
+protected:
+    // Called by open() after the layout is loaded: subclasses fill it in.
+    virtual void onOpen() {}
 
 private:
+    void stopTimers();
+    void runOnClose();
+
     std::string key_;
+    WndParams wndParams_;
+    engine::WidgetPtr layout_;
+    std::vector<engine::TimerId> timers_;
+    bool opened_ = false;
 };
 
-// Builds a window and registers its key at once, as the game expects of a
-// window's constructor.
+// Builds a window, opens it (layout, key, parent) and returns it, as the game
+// expects of a window's constructor.
 template <typename T, typename... A>
 std::shared_ptr<T> makeWnd(A&&... args) {
     auto w = std::make_shared<T>(std::forward<A>(args)...);
-    w->registerKey();
+    w->open();
     return w;
 }

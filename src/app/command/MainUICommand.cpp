@@ -2,12 +2,14 @@
 
 #include <memory>
 
-#include "app/command/CommandEnv.h"
+#include "app/app/Boot.h"
 #include "app/const/URLConst.h"
 #include "app/info/GlobalVars.h"
 #include "app/infomodel/LobbyInfoModel.h"
 #include "app/infomodel/RoomInfoModel.h"
 #include "app/net/HTTPRequest.h"
+#include "app/scenes/RoomScene.h"
+#include "app/sdk/CWManager.h"
 #include "engine/base/Log.h"
 
 using engine::Value;
@@ -77,10 +79,7 @@ void MainUICommand::checkLogUserOperator() {
         Value mid = member(*gv.pushExtraMsg, "mid");
         Value pushId = member(*gv.pushExtraMsg, "push_id");
         gv.pushExtraMsg.reset();
-        if (commandEnv().reportPushActivate)
-            commandEnv().reportPushActivate(mid, pushId);
-        else
-            engine::log("push activation report (no handler bound)");
+        CWManager::pushToServer(mid, pushId, CWManager::ACTIVATE);
     }
     if (gv.selfInfo->logUserOp) return;
     post(URLConst::API_METHOD_LOG_USER_OPERATOR);
@@ -92,7 +91,7 @@ void MainUICommand::anonymousChangeAvatar(const Value& args) {
 }
 
 void MainUICommand::updateVersion() {
-    post(URLConst::API_METHOD_UPDATE_VERSION, {{"version", commandEnv().svnVersion()}});
+    post(URLConst::API_METHOD_UPDATE_VERSION, {{"version", SVN_VERSION}});
 }
 
 // ---- Rooms
@@ -121,8 +120,7 @@ void MainUICommand::searchRoom(const Value& args) {
 void MainUICommand::changeMURoom(int64_t roomId, bool isDispatch) {
     auto& lobby = LobbyInfoModel::instance().lobbyInfo;
     lobby.changeRoom = roomId;
-    auto& leave = commandEnv().leaveTableScene;
-    if (leave && leave(isDispatch)) return;
+    if (RoomScene::leaveTable(isDispatch)) return;
     lobby.changeRoom = -1;
     enterRoom(roomId, false);
 }
@@ -212,7 +210,7 @@ void MainUICommand::commandBroadcast(const Value& args) {
 
 void MainUICommand::submitGMChat(const Value& args) {
     post(URLConst::API_METHOD_GM_CHAT_SUBMIT,
-         {{"type", member(args, "type")}, {"title", commandEnv().platform()}, {"msg", member(args, "msg")}});
+         {{"type", member(args, "type")}, {"title", PLATFORM}, {"msg", member(args, "msg")}});
 }
 
 void MainUICommand::loadGmChat() { post(URLConst::API_METHOD_LOAD_GM_CHAT); }

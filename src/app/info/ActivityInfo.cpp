@@ -1,13 +1,13 @@
 #include "app/info/ActivityInfo.h"
 
-#include "app/info/ModelEnv.h"
+#include "app/table/TblManager.h"
 #include "app/info/PlayerInfo.h"
 
 namespace val = engine::val;
 
 namespace {
 int64_t cellNumber(std::string_view table, int row, std::string_view column) {
-    auto t = modelEnv().field(table, std::to_string(row), column);
+    auto t = TblManager::instance().cell(table, std::to_string(row), column);
     if (!t) return 0;
     return static_cast<int64_t>(val::num(engine::Value(*t)).value_or(0));
 }
@@ -34,12 +34,12 @@ void LuckyBagBand::reset() {
 // ---- LivenessInfo ----
 
 LivenessInfo::LivenessInfo() {
-    taskNum = modelEnv().rowCount("LivenessData");
+    taskNum = TblManager::instance().dataRowCount("LivenessData");
     for (int i = 1; i <= taskNum; ++i) {
         taskList[i] = 0;
         totalLiveness += cellNumber("LivenessData", i, "_Liveness");
     }
-    rewardNum = modelEnv().rowCount("LivenessrewardData");
+    rewardNum = TblManager::instance().dataRowCount("LivenessrewardData");
     for (int i = 1; i <= rewardNum; ++i) rewardList[i] = 0;
 }
 
@@ -53,7 +53,7 @@ void LivenessInfo::setLiveness(const engine::Value& record) {
 // ---- RechargeGiftInfo ----
 
 RechargeGiftInfo::RechargeGiftInfo() {
-    giftNum = modelEnv().rowCount("RechargegiftData");
+    giftNum = TblManager::instance().dataRowCount("RechargegiftData");
     info.assign(static_cast<size_t>(giftNum > 0 ? giftNum : 0), 0);
 }
 
@@ -64,9 +64,9 @@ void RechargeGiftInfo::setRewardInfo(int64_t rewardInfo) {
 // ---- TokenWheelInfo ----
 
 TokenWheelInfo::TokenWheelInfo() {
-    rewardNum = modelEnv().rowCount("TokenwheelData");
+    rewardNum = TblManager::instance().dataRowCount("TokenwheelData");
     for (int i = 1; i <= rewardNum; ++i) {
-        auto positions = modelEnv().field("TokenwheelData", std::to_string(i), "_Position");
+        auto positions = TblManager::instance().cell("TokenwheelData", std::to_string(i), "_Position");
         if (!positions) continue;
         std::string_view rest = *positions;
         while (true) {

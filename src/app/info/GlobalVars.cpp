@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/info/ModelEnv.h"
+#include "app/table/TblManager.h"
 #include "engine/base/Scheduler.h"
 
 namespace {
@@ -39,10 +39,10 @@ std::string GlobalVars::getPlayerNameByPlayerId(int64_t id) const {
 void GlobalVars::setPurchaseList() {
     purchaseList[0].clear();
     purchaseList[1].clear();
-    const ModelEnv& env = modelEnv();
+    const TblManager& env = TblManager::instance();
     constexpr std::string_view table = "ProductlistData";
     for (const std::string& key : env.keys(table)) {
-        auto cell = [&](std::string_view col) { return env.field(table, key, col).value_or(""); };
+        auto cell = [&](std::string_view col) { return env.cell(table, key, col).value_or(""); };
         ProductInfo p(cell("_goods_type_id"), cell("_id"), cell("_goods_amount"),
                       cell("_pay_amount"), cell("_pay_type"));
         // Rows of another goods type or without a pack number have no list: skipped.

@@ -4,7 +4,7 @@
 
 #include "app/const/MessageConst.h"
 #include "app/info/GlobalVars.h"
-#include "app/info/ModelEnv.h"
+#include "app/table/TblManager.h"
 #include "app/info/ModelMath.h"
 #include "app/infomodel/ServerInfoModel.h"
 
@@ -53,7 +53,7 @@ int64_t timeFromTnmData(std::string_view text) {
 }
 
 bool MURoomInfo::isWeekly() const {
-    auto open = modelEnv().field("TournamentData", val::idKey(muId), "_Open");
+    auto open = TblManager::instance().cell("TournamentData", val::idKey(muId), "_Open");
     return !(open && *open == "8");
 }
 
@@ -67,11 +67,11 @@ int64_t MURoomInfo::startTimeWillStart() const {
 
 int64_t MURoomInfo::startTimeToday(int64_t S) const {
     if (muId <= 0) return 0;
-    const ModelEnv& env = modelEnv();
+    const TblManager& env = TblManager::instance();
     std::string key = val::idKey(muId);
-    auto startAt = env.field("TournamentData", key, "_Time");
+    auto startAt = env.cell("TournamentData", key, "_Time");
     if (!startAt) return 0;  // no row: no start time known
-    auto open = env.field("TournamentData", key, "_Open").value_or("8");
+    auto open = env.cell("TournamentData", key, "_Open").value_or("8");
 
     int64_t local = S + kServerUtcOffset;
     int64_t secOfDay = floorMod(local, kDay);

@@ -4,11 +4,15 @@
 
 #include "app/const/FaceConst.h"
 #include "app/const/RoomConst.h"
-#include "app/info/ModelEnv.h"
 #include "app/info/ModelMath.h"
 #include "app/info/TextCut.h"
 #include "app/infomodel/RoomInfoModel.h"
 #include "app/infomodel/ServerInfoModel.h"
+#include "app/lang/Lang.h"
+#include "app/lang/LangConst.h"
+#include "app/scenes/RoomScene.h"
+#include "app/table/TblManager.h"
+#include "app/utils/Area.h"
 
 std::vector<bool> bitFlags(int64_t n, size_t count) {
     std::vector<bool> out;
@@ -59,7 +63,10 @@ std::string PlayerInfo::winRate() const {
     return buf;
 }
 
-int PlayerInfo::selfInRoomSeatIndex() const { return modelEnv().seatIndex(); }
+int PlayerInfo::selfInRoomSeatIndex() const {
+    auto scene = RoomScene::current();
+    return scene ? scene->mySeatIndex() : 0;
+}
 
 int64_t PlayerInfo::effectiveMoney() const {
     int seat = selfInRoomSeatIndex();
@@ -78,13 +85,13 @@ void PlayerInfo::setTitle(std::optional<int64_t> id) {
     std::string digits = std::to_string(tid);
     if (tid > 0 && (digits[0] == '2' || digits[0] == '4')) {
         // A title id with no achievement row falls back to the "none" text.
-        auto t = modelEnv().field("ChengjiuData", digits, "_Title");
+        auto t = TblManager::instance().cell("ChengjiuData", digits, "_Title");
         if (t) {
             title = *t;
             return;
         }
     }
-    title = modelEnv().text("GLOBAL_NONE");
+    title = Lang::instance().parse(LangConst::GLOBAL_NONE);
 }
 
 bool PlayerInfo::canUseFace(std::string_view faceType) const {
@@ -98,7 +105,7 @@ bool PlayerInfo::canGiveChips() const {
 }
 
 bool PlayerInfo::canUseThirdPartyPurchase() const {
-    return canUseThirdPartyPurchase(modelEnv().area);
+    return canUseThirdPartyPurchase(currentArea());
 }
 
 bool PlayerInfo::canUseThirdPartyPurchase(std::string_view area) const {

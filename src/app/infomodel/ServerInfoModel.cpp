@@ -4,7 +4,7 @@
 
 #include "app/const/SysConst.h"
 #include "app/info/GlobalVars.h"
-#include "app/info/ModelEnv.h"
+#include "app/utils/Area.h"
 #include "engine/base/Scheduler.h"
 
 namespace {
@@ -13,7 +13,7 @@ int64_t deviceSeconds() {
 }
 }  // namespace
 
-ServerInfoModel::ServerInfoModel() : lang(SysConst::langOfArea(modelEnv().area)) {}
+ServerInfoModel::ServerInfoModel() : lang(SysConst::langOfArea(currentArea())) {}
 
 ServerInfoModel& ServerInfoModel::instance() { return GlobalVars::instance().serverInfoModel; }
 

@@ -5,8 +5,8 @@
 #include "app/const/URLConst.h"
 #include "app/event/URLCallback.h"
 #include "app/info/GlobalVars.h"
-#include "app/net/NetHooks.h"
 #include "app/net/NetLog.h"
+#include "app/proxy/MainUIProxy.h"
 #include "engine/base/Log.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/Settings.h"
@@ -157,6 +157,6 @@ void HTTPRequest::countOffline() {
     OFFLINE_COUNT += 1;
     if (OFFLINE_COUNT > OFFLINE_THRESHOLD) {
         OFFLINE_COUNT = 0;
-        NetHooks::offline();
+        MainUIProxy::instance().offline();
     }
 }

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/event/SocketEvent.h"
-#include "app/net/NetHooks.h"
+#include "app/proxy/MainUIProxy.h"
 #include "engine/base/Log.h"
 
 namespace {
@@ -48,5 +48,5 @@ bool RoomSocket::checkKeepAlive() {
 
 void RoomSocket::onConnectLimit() {
     disconnect();
-    NetHooks::offline();
+    MainUIProxy::instance().offline();
 }

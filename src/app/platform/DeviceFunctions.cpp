@@ -8,12 +8,14 @@
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
 #include "app/net/MsgSocket.h"
+#include "app/sdk/FacebookSDK.h"
 #include "common/Alert.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/services/Device.h"
 #include "engine/services/FileSystem.h"
 #include "engine/services/NativeBridge.h"
+#include "engine/services/Process.h"
 #include "engine/services/Zip.h"
 
 namespace {
@@ -48,11 +50,6 @@ std::string fact(const char* androidMethod, const char* iosMethod, const char* i
 std::string text(std::string_view key) { return Lang::instance().parse(key); }
 
 }  // namespace
-
-PlatformHooks& platformHooks() {
-    static PlatformHooks hooks;
-    return hooks;
-}
 
 std::string getGameId() { return fact("getGameId", "getGameId", "gameId", ""); }
 std::string getLocalCode() { return fact("getLocalCode", "getLocalCode", "localCode", ""); }
@@ -136,7 +133,7 @@ void askToUpgrade() {
         SystemAlert(text(LangConst::GLOBAL_HINT), text(LangConst::LOBBY_ANONYMOUS_UPGRADE),
                     text(LangConst::GLOBAL_CANCEL), text(LangConst::LOBBY_UPGRADE), {}, [] {
                         engine::scheduler().scheduleOnce(0.1, [] {
-                            if (platformHooks().anonymousUpgrade) platformHooks().anonymousUpgrade();
+                            FacebookSDK::instance().anonymousUpgrade();
                         });
                     });
     });
@@ -177,11 +174,7 @@ void closeGame() {
     if (isAndroid()) {
         android("closeGame");
     } else if (isWindows()) {
-        if (platformHooks().exitProcess) {
-            platformHooks().exitProcess();
-        } else {
-            std::exit(0);
-        }
+        engine::processExit().exit(0);
     }
 }
 

@@ -57,11 +57,3 @@ bool exists(const std::string& path);
 void regMsgSocketDelegate();
 bool checkMsgSocketReconnect();
 
-// Hooks bound at start-up by the modules that own these steps.
-struct PlatformHooks {
-    // Binding a guest account to the social network (the Facebook bridge).
-    std::function<void()> anonymousUpgrade;
-    // Ends the process on the desktop (tests replace it).
-    std::function<void()> exitProcess;
-};
-PlatformHooks& platformHooks();

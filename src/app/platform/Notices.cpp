@@ -6,6 +6,8 @@
 #include "app/lang/LangConst.h"
 #include "app/platform/HeadImg.h"
 #include "app/platform/ScreenUtils.h"
+#include "app/views/MailWnd.h"
+#include "app/views/RechargeGuideLayer.h"
 #include "engine/base/Log.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
@@ -13,11 +15,6 @@
 #include "engine/ui/LayoutLoader.h"
 
 using engine::Vec2;
-
-NoticeHooks& noticeHooks() {
-    static NoticeHooks hooks;
-    return hooks;
-}
 
 // ---------------------------------------------------------------- new-message buttons
 
@@ -71,11 +68,7 @@ void receiveNewMsg() {
             box->removeFromParent(true);
             reg.removeWnd("MsgWnd");
         }
-        if (noticeHooks().openMailBox) {
-            noticeHooks().openMailBox(parent.get());
-        } else {
-            engine::log("mail box not bound");
-        }
+        MailWnd::create(parent.get());
     });
     // Leaving the screen by any path takes the button off the list.
     btn->setOnCleanupCallback([raw] { removeMsgButton(raw); });
@@ -257,9 +250,7 @@ void showRechargeGuideWnd(const std::optional<std::string>& label) {
         }
         reg.removeWnd("rechargeguidewnd");
     }
-    if (noticeHooks().openRechargeGuide) {
-        noticeHooks().openRechargeGuide(scene.get(), label);
-    } else {
-        engine::log("recharge prompt not bound");
-    }
+    engine::Value params = engine::Value::object();
+    if (label) params["label"] = *label;
+    RechargeGuideLayer::create(scene.get(), std::move(params));
 }

@@ -68,6 +68,7 @@ public:
     std::shared_ptr<engine::Label> titleLabel() const { return title_; }
     std::shared_ptr<engine::Label> messageLabel() const { return message_; }
     bool hasTimer() const { return timer_ != 0; }
+    const LeftBottomPopParams& params() const { return params_; }
 
 private:
     void build();
@@ -90,12 +91,3 @@ std::shared_ptr<LeftBottomPopLayer> showLeftBottomPopWnd(LeftBottomPopParams par
 // Opens the prompt on the running scene unless one is open there already.
 void showRechargeGuideWnd(const std::optional<std::string>& label = std::nullopt);
 
-// Windows owned by other modules, bound at start-up (bindCommonWidgets binds
-// what it can; the windows' owners bind the rest).
-struct NoticeHooks {
-    // Builds the mail box on `parent` at the screen's centre.
-    std::function<void(engine::Node* parent)> openMailBox;
-    // Builds the recharge prompt {parent, label} (it adds and registers itself).
-    std::function<void(engine::Node* parent, const std::optional<std::string>& label)> openRechargeGuide;
-};
-NoticeHooks& noticeHooks();

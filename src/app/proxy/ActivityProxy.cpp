@@ -11,7 +11,7 @@
 #include "app/lang/LangConst.h"
 #include "app/proxy/MainUIProxy.h"
 #include "app/proxy/ProxyUtil.h"
-#include "app/proxy/UiHooks.h"
+#include "common/DownTip.h"
 
 using engine::Value;
 using proxyutil::num;
@@ -211,7 +211,7 @@ void ActivityProxy::onNationalFestivalData(const SocketEvent& e) {
 void ActivityProxy::onNationalFestivalReward(const SocketEvent& e) {
     if (!e.hasData()) return;
     ActivityInfoModel::instance().nationalFestivalInfo.receiveReward(e.data);
-    ui::downTip(proxyutil::text(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS));
+    DOWNTIP::show(proxyutil::text(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS));
 }
 
 void ActivityProxy::receiveTurntableTimes(const SocketEvent& e) {
@@ -310,12 +310,12 @@ void ActivityProxy::onSecretaryReward(const SocketEvent& e) {
 void ActivityProxy::onSecretaryUpgrade(const SocketEvent& e) {
     if (!val::truthy(e.data, "is_ok")) return;
     ActivityInfoModel::instance().secretaryInfo.level = 1;
-    ui::downTip(proxyutil::text(LangConst::ACTIVITY_SECRETARY_UPGRADE_SUCCESS));
+    DOWNTIP::show(proxyutil::text(LangConst::ACTIVITY_SECRETARY_UPGRADE_SUCCESS));
 }
 
 void ActivityProxy::onTreasureBowlReward(const SocketEvent&) {
     ActivityInfoModel::instance().treasureBowlInfo.currentChip = 0;
-    ui::downTip(proxyutil::text(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS));
+    DOWNTIP::show(proxyutil::text(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS));
 }
 
 void ActivityProxy::onTreasureBowlRank(const SocketEvent& e) {

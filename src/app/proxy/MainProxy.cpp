@@ -22,7 +22,6 @@
 #include "app/platform/ScreenUtils.h"
 #include "app/proxy/MainUIProxy.h"
 #include "app/proxy/ProxyUtil.h"
-#include "app/proxy/UiHooks.h"
 #include "app/scenes/LoadingLayer.h"
 #include "app/sdk/CWManager.h"
 #include "app/sdk/FacebookSDK.h"
@@ -353,7 +352,7 @@ void MainProxy::enterMainScene() {
     if (app) {
         app->enterMainScene();
     } else {
-        ui::enterMainScene();
+        if (app) app->enterMainScene();
     }
     auto running = engine::director().getRunningScene();
     engine::log("login road: lobby entered (running scene ", running ? running->getName() : std::string("none"),

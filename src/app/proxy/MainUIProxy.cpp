@@ -16,10 +16,8 @@
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
 #include "app/net/MsgSocket.h"
-#include "app/net/NetHooks.h"
 #include "app/net/RoomSocket.h"
 #include "app/proxy/ProxyUtil.h"
-#include "app/proxy/UiHooks.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/RoomScene.h"
 #include "app/utils/StringTools.h"
@@ -31,6 +29,9 @@
 #include "app/views/UserInfo.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "app/platform/DeviceFunctions.h"
+#include "app/sdk/CWManager.h"
+#include "common/Alert.h"
 
 using engine::Value;
 using proxyutil::has;
@@ -137,8 +138,6 @@ void MainUIProxy::init() {
     static_assert(std::size(table) == 59);
     auto& bus = MsgDispatcher::instance();
     for (const auto& [name, fn] : table) bus.addEventListener(name, fn);
-    // The transport's offline reports (HTTP failures, table connect time-out).
-    NetHooks::setOfflineAlert([] { MainUIProxy::instance().offline(); });
 }
 
 // ---- Socket login and keep-alive
@@ -163,10 +162,10 @@ void MainUIProxy::onLoginSuccess(const SocketEvent&) {
     }
     if (!pushDelegateSet()) {
         if (MainScene::current()) {
-            ui::pushDelegate();
+            pushDelegate();
             pushDelegateSet() = true;
         }
-        ui::regMsgSocketDelegate();
+        regMsgSocketDelegate();
     }
 }
 
@@ -333,15 +332,17 @@ void MainUIProxy::offline() {
     // Repeated reports (HTTP failures, socket time-outs) share one alert.
     if (offlineAlertOpen_) return;
     offlineAlertOpen_ = true;
-    AlertSpec req;
+    AlertParams req;
     req.text = proxyutil::text(LangConst::GLOBAL_NETWORK_CONNECT_ERROR);
-    req.leftLabel = proxyutil::text(LangConst::GLOBAL_CANCEL);
-    req.rightLabel = proxyutil::text(LangConst::GLOBAL_LOGIN_AGAIN);
-    req.onRight = [] { ui::gameLogOut(); };
+    req.btntext1 = proxyutil::text(LangConst::GLOBAL_CANCEL);
+    req.btntext2 = proxyutil::text(LangConst::GLOBAL_LOGIN_AGAIN);
+    req.listener2 = [] {
+        if (app) app->gameLogOut(false);
+    };
     req.onClosed = [] {
         if (slot()) slot()->offlineAlertOpen_ = false;
     };
-    ui::alert(std::move(req));
+    Alert::show(std::move(req));
 }
 
 void showTopTip(const std::string& label, double time) {
@@ -356,18 +357,21 @@ void showTopTip(const std::string& label, double time) {
 }
 
 void MainUIProxy::onBanned(const SocketEvent&) {
-    ui::systemAlert(proxyutil::text(LangConst::GM_FREEZE_TITLE), proxyutil::text(LangConst::GM_FREEZE_LABEL),
+    SystemAlert(proxyutil::text(LangConst::GM_FREEZE_TITLE), proxyutil::text(LangConst::GM_FREEZE_LABEL),
                     proxyutil::text(LangConst::GLOBAL_CONFIRM), proxyutil::text(LangConst::GLOBAL_CONCAL),
-                    [] { ui::closeGame(); }, nullptr);
+                [] {
+                    if (app) app->closeGame();
+                },
+                nullptr);
 }
 
 void MainUIProxy::onPushReward(const SocketEvent& e) {
     int64_t chips = val::intOr(e.data, "chips", 0);
-    ui::closeAlert();  // the open alert, when there is one
-    AlertSpec req;
+    Alert::closeCurrent();  // the open alert, when there is one
+    AlertParams req;
     req.text = Lang::instance().parse(LangConst::ACTIVITY_NEWPLAYER_LOGIN_REWARD, {StringTools::partNum(chips)});
-    req.rightLabel = proxyutil::text(LangConst::GLOBAL_RECEIVE);
-    req.onRight = [chips] {
+    req.btntext2 = proxyutil::text(LangConst::GLOBAL_RECEIVE);
+    req.listener2 = [chips] {
         auto lobby = MainScene::current();
         if (!lobby) return;
         // The reward is already in the own money: only the label starts lower
@@ -375,7 +379,7 @@ void MainUIProxy::onPushReward(const SocketEvent& e) {
         lobby->setChips(GlobalVars::instance().selfInfo->money - chips);
         lobby->showChipEffective(chips);
     };
-    ui::alert(std::move(req));
+    Alert::show(std::move(req));
 }
 
 // ---- Random pick

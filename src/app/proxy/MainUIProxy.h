@@ -2,7 +2,7 @@
 // The general reply handlers: each takes a published HTTP reply or socket
 // message, updates the model first (GlobalVars, PlayerInfo, RoomInfoModel,
 // LobbyInfoModel) and then calls whichever windows are registered in
-// WndManager. Alerts, toasts, notices and scene switches go through uiHooks().
+// WndManager. Alerts, toasts, notices and scene switches are called directly.
 //   MainUIProxy::instance().init();   // the 59 listeners, once per process
 #include <cstdint>
 #include <string>

@@ -9,7 +9,6 @@
 #include "app/lang/LangConst.h"
 #include "app/proxy/MainUIProxy.h"
 #include "app/proxy/ProxyUtil.h"
-#include "app/proxy/UiHooks.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/RoomScene.h"
 #include "app/table/rows/TblRows.h"
@@ -25,6 +24,8 @@
 #include "app/command/MainUICommand.h"
 #include "app/views/StrongBoxMainWnd.h"
 #include "app/views/UserInfo.h"
+#include "common/DownTip.h"
+#include "app/platform/ScreenUtils.h"
 
 using engine::Value;
 using proxyutil::num;
@@ -38,14 +39,14 @@ void itemResult(const SocketEvent& e, std::string_view okText, std::string_view 
     if (!e.hasData()) return;
     const int64_t item = num(e.data, "item_id");
     if (item > 0) {
-        ui::downTip(proxyutil::text(okText), SHOP_TIP_SECONDS);
+        DOWNTIP::show(proxyutil::text(okText), SHOP_TIP_SECONDS);
         if (countTyphon && CheckItemById::isTyphon(item)) {
             // As many loudspeakers as were bought, not one per purchase.
             GlobalVars::instance().selfInfo->typhonCnt += MainUICommand::instance().takeBoughtQuantity(item);
             if (auto box = WndManager::instance().get<BroadCastInputLayer>("broadcastinputwnd")) box->updateTyphonCnt();
         }
     } else if (auto row = proxyutil::row<ItemData>(val::idKey(-item))) {
-        ui::downTip(Lang::instance().parse(failText, {row->_Name.str()}), SHOP_TIP_SECONDS);
+        DOWNTIP::show(Lang::instance().parse(failText, {row->_Name.str()}), SHOP_TIP_SECONDS);
     }
 }
 
@@ -136,10 +137,10 @@ void MainUIProxy::onStrongboxSet(const SocketEvent& e) {
         change->receiveResult(ok);
     } else if (ok) {
         if (auto create = wnd<StrongBoxCreateWnd>()) create->dispose();
-        StrongBoxEntranceWnd::create(proxyutil::runningScene(), {{"scale", ui::scaleH()}});
+        StrongBoxEntranceWnd::create(proxyutil::runningScene(), {{"scale", getScaleH()}});
     } else {
         GlobalVars::instance().serverInfoModel.strongBoxPwd.clear();
-        ui::downTip(proxyutil::text(LangConst::STRONGBOX_WRONG_PWD), 3);
+        DOWNTIP::show(proxyutil::text(LangConst::STRONGBOX_WRONG_PWD), 3);
     }
 }
 
@@ -148,7 +149,7 @@ void MainUIProxy::onStrongboxOpen(const SocketEvent& e) {
     if (val::truthy(e.data, "is_ok")) {
         if (auto entrance = wnd<StrongBoxEntranceWnd>()) entrance->dispose();
         StrongBoxMainWnd::create(proxyutil::runningScene(),
-                                 {{"scale", ui::scaleH()}, {"chips", e.data.value("chips", Value())}});
+                                 {{"scale", getScaleH()}, {"chips", e.data.value("chips", Value())}});
     } else if (auto entrance = wnd<StrongBoxEntranceWnd>()) {
         entrance->passwordWrong();
     }

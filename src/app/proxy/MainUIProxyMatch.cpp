@@ -12,7 +12,6 @@
 #include "app/lang/LangConst.h"
 #include "app/proxy/MainUIProxy.h"
 #include "app/proxy/ProxyUtil.h"
-#include "app/proxy/UiHooks.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/RoomScene.h"
 #include "app/table/rows/TblRows.h"
@@ -21,6 +20,8 @@
 #include "app/views/SelfRankLayer.h"
 #include "app/views/TurnamenListWnd.h"
 #include "engine/base/Scheduler.h"
+#include "app/sdk/LocalNotification.h"
+#include "common/DownTip.h"
 
 using engine::Value;
 using proxyutil::num;
@@ -85,15 +86,15 @@ void MainUIProxy::onMuListSuccess(const SocketEvent& e) {
             if (start > now + lead && (reminderStart == 0 || start < reminderStart)) reminderStart = start;
         }
     }
-    if (auto saved = ui::localNotification(WEEKEND_MATCH_NOTIFICATION); saved && saved->isOpen && reminderStart > 0) {
+    if (auto saved = LocalNotification::getInfoById(WEEKEND_MATCH_NOTIFICATION); saved && saved->isOpen && reminderStart > 0) {
         // A reminder whose time has passed is spent: the next tournament gets its own.
         const bool pending = saved->isSet && saved->time > now;
         if (!pending) {
             LocalNotificationInfo next = *saved;
             next.time = reminderStart - lead;
             next.isSet = true;
-            ui::saveLocalNotification(WEEKEND_MATCH_NOTIFICATION, next);
-            ui::alarm(WEEKEND_MATCH_NOTIFICATION, reminderStart - lead - now);
+            LocalNotification::setValuesByKeys(WEEKEND_MATCH_NOTIFICATION, next.time, next.isSet, next.isOpen);
+            LocalNotification::alarm(reminderStart - lead - now, WEEKEND_MATCH_NOTIFICATION);
         }
     }
     if (auto h = hall()) h->handleDewaJudiData();
@@ -128,9 +129,12 @@ void MainUIProxy::onMuCountDown(const SocketEvent& e) {
         tableMu->countSec = seconds;
     } else if (engine::Node* parent = proxyutil::tableOrLobby()) {
         auto& lang = Lang::instance();
-        ui::downTip(lang.parse(LangConst::LOBBY_MU_START_ALERT,
-                               {lang.parse(LangConst::TOURNAMENT_WEEKENDTURNAMENT), minutes}),
-                    15, muId, parent);
+        DownTipParams tip;
+        tip.text = lang.parse(LangConst::LOBBY_MU_START_ALERT,
+                              {lang.parse(LangConst::TOURNAMENT_WEEKENDTURNAMENT), minutes});
+        tip.time = 15;
+        if (muId > 0) tip.muid = muId;
+        DOWNTIP::show(std::move(tip), parent);
     }
     if (held)
         if (auto h = hall()) h->handleDewaJudiData();

@@ -11,7 +11,6 @@
 #include "app/net/RoomSocket.h"
 #include "app/proxy/MainUIProxy.h"
 #include "app/proxy/ProxyUtil.h"
-#include "app/proxy/UiHooks.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/RoomScene.h"
 #include "app/table/rows/TblRows.h"
@@ -19,6 +18,7 @@
 #include "app/views/RoomListWnd.h"
 #include "app/views/TurnamenListWnd.h"
 #include "engine/base/Log.h"
+#include "app/app/MyApp.h"
 
 using engine::Value;
 using proxyutil::num;
@@ -117,7 +117,7 @@ void MainUIProxy::onEnterRoom(const SocketEvent& e) {
     if (auto name = val::text(d, "room_name"); name && !name->empty()) room.roomName = *name;
 
     RoomSocket::instance().connect(ip, port, true);
-    ui::enterRoomScene();
+    if (app) app->enterRoomScene();
     MainUICommand::instance().getRoomPlayers(room.roomId);
 }
 
@@ -247,7 +247,7 @@ void MainUIProxy::openTutorial() {
     room.R_Buy = TutorialConst::R_Buy;
     room.R_Fee = TutorialConst::R_Fee;
     room.roomName.clear();
-    ui::enterRoomScene();
+    if (app) app->enterRoomScene();
 }
 
 void MainUIProxy::showBankruptcyHint() {

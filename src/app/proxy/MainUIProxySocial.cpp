@@ -12,7 +12,6 @@
 #include "app/lang/LangConst.h"
 #include "app/proxy/MainUIProxy.h"
 #include "app/proxy/ProxyUtil.h"
-#include "app/proxy/UiHooks.h"
 #include "app/scenes/MainScene.h"
 #include "app/table/rows/TblRows.h"
 #include "app/utils/StringTools.h"
@@ -23,6 +22,11 @@
 #include "app/views/MailWnd.h"
 #include "app/views/NewRankWnd.h"
 #include "engine/base/Log.h"
+#include "app/app/GameData.h"
+#include "app/platform/Notices.h"
+#include "app/platform/ScreenUtils.h"
+#include "common/DownTip.h"
+#include "engine/core/Director.h"
 
 using engine::Value;
 using proxyutil::num;
@@ -147,15 +151,15 @@ void MainUIProxy::onMailList(const SocketEvent& e) {
     bool unread = false;
     for (int t = MessageConst::MSG_TYPE_RECENT; t <= MessageConst::MSG_TYPE_GIFT_PACK; ++t)
         unread = unread || lobby.msgUnreadList[t] > 0;
-    if (unread) ui::setHasNewMsg(true);
-    if (auto scene = MainScene::current(); scene && ui::hasNewMsg()) scene->getNewMsg();
+    if (unread) GameData::instance()["hasNewMsg"] = true;
+    if (auto scene = MainScene::current(); scene && engine::val::truthy(GameData::instance().record(), "hasNewMsg")) scene->getNewMsg();
 }
 
 void MainUIProxy::onReceiveNewMsg(const SocketEvent& e) {
     if (!e.hasData() || !addMailObj(e.data, true)) return;
-    ui::setHasNewMsg(true);
+    GameData::instance()["hasNewMsg"] = true;
     if (auto scene = MainScene::current()) scene->getNewMsg();
-    ui::newMsgButton();
+    receiveNewMsg();
 }
 
 void MainUIProxy::onReceiveReadMsg(const SocketEvent&) { refreshMailWnd(); }
@@ -251,17 +255,20 @@ void MainUIProxy::onFriendAcceptSuccess(const SocketEvent& e) {
     // Not seen yet: an empty name now, and the record is fetched for later.
     if (!known) MainUICommand::instance().loadPlayerInfo({{"player_id", *pid}});
     auto& lang = Lang::instance();
-    ui::leftBottomPop({{"label", lang.parse(LangConst::GAMESETTING_ADD_FRIEND_SUCCESS, {name})},
-                       {"title", lang.parse(LangConst::GAMESETTING_ADD_FRIEND)},
-                       {"yesLabel", lang.parse(LangConst::GLOBAL_CONFIRM)},
-                       {"scale", ui::scaleH()},
-                       {"time", 5},
-                       {"userId", userId}});
+    LeftBottomPopParams pop;
+    pop.parent = engine::director().getRunningScene().get();
+    pop.label = lang.parse(LangConst::GAMESETTING_ADD_FRIEND_SUCCESS, {name});
+    pop.title = lang.parse(LangConst::GAMESETTING_ADD_FRIEND);
+    pop.yesLabel = lang.parse(LangConst::GLOBAL_CONFIRM);
+    pop.scale = getScaleH();
+    pop.time = 5;
+    pop.userId = userId;
+    showLeftBottomPopWnd(std::move(pop));
 }
 
 void MainUIProxy::onSendAddFriend(const SocketEvent& e) {
     const bool ok = val::textOr(e.data, "result") == "OK";
-    ui::downTip(proxyutil::text(ok ? LangConst::GLOBAL_SEND_SUCCESS : LangConst::GLOBAL_SEND_FAILED));
+    DOWNTIP::show(proxyutil::text(ok ? LangConst::GLOBAL_SEND_SUCCESS : LangConst::GLOBAL_SEND_FAILED));
 }
 
 void MainUIProxy::onDeleteSuccessReceive(const SocketEvent&) {}

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/command/CommandEnv.h"
+#include "app/app/MyApp.h"
 #include "app/command/MainUICommand.h"
 #include "app/command/RoomCommand.h"
 #include "app/const/FaceConst.h"
@@ -15,7 +15,6 @@
 #include "app/const/URLConst.h"
 #include "app/event/MsgDispatcher.h"
 #include "app/info/GlobalVars.h"
-#include "app/info/ModelEnv.h"
 #include "app/info/LobbyInfo.h"
 #include "app/infomodel/LobbyInfoModel.h"
 #include "app/infomodel/RoomInfoModel.h"
@@ -25,9 +24,7 @@
 #include "app/const/MessageConst.h"
 #include "app/platform/Notices.h"
 #include "app/platform/ScreenUtils.h"
-#include "app/room/RoomEnv.h"
 #include "app/room/RoomWire.h"
-#include "app/proxy/UiHooks.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/RoomScene.h"
 #include "app/views/MailWnd.h"
@@ -182,19 +179,16 @@ engine::Node* runningScene() { return engine::director().getRunningScene().get()
 
 // A new lobby, reopening the page the player came from.
 void enterLobbyAfterExit() {
-    if (roomEnv().enterLobbyAfterExit) return roomEnv().enterLobbyAfterExit();
-    ui::enterMainScene();
+    if (app) app->enterMainScene();
     if (auto lobby = MainScene::current()) lobby->returnToPreLayer();
 }
 
 void showLuckyBagResult(const std::string& text, int64_t chips) {
-    if (roomEnv().showLuckyBagResult) return roomEnv().showLuckyBagResult(text, chips);
     SelfRankLayer::create(runningScene(), {{"textLabel", text}, {"chip", chips}}, nullptr);
 }
 
 // The mail window at a tab counted from 1 (the mail type plus 1).
 void openMsgWnd(int tab) {
-    if (roomEnv().openMsgWnd) return roomEnv().openMsgWnd(tab);
     auto wnd = MailWnd::create(runningScene(), {{"scale", getScaleH()}, {"tabIndex", tab}});
     wnd->setTab(tab - 1);
 }
@@ -210,15 +204,6 @@ RoomProxy& RoomProxy::instance() {
 void RoomProxy::resetInstance() { slot() = std::make_unique<RoomProxy>(); }
 
 void RoomProxy::init() {
-    // What the lower layers ask of the table scene, unless start-up bound it already.
-    if (!commandEnv().leaveTableScene) commandEnv().leaveTableScene = &RoomScene::leaveTable;
-    if (!modelEnv().mySeatIndex) {
-        modelEnv().mySeatIndex = [] {
-            auto s = RoomScene::current();
-            return s ? s->mySeatIndex() : 0;
-        };
-    }
-
     auto& bus = MsgDispatcher::instance();
     auto id = [&](uint16_t msg, MsgDispatcher::PlainListenerFunc f) { bus.addEventListener(msgEventName(msg), f); };
     auto route = [&](std::string_view path, MsgDispatcher::PlainListenerFunc f) { bus.addEventListener(path, f); };
@@ -929,24 +914,16 @@ void RoomProxy::receiveGuessPokerReward(const SocketEvent& e) {
     if (!hasData(e.data)) return;
     auto rate = val::num(e.data, "rate");
     if (!rate || *rate != -1) return;
-    GuessPokerRewardPrompt prompt;
-    prompt.label = Lang::instance().parse(LangConst::NATIONALFESTIVAL_RECEIVE_A7,
-                                          {StringTools::partNum(val::intOr(e.data, "chips", 0))});
-    prompt.title = Lang::instance().parse(LangConst::GLOBAL_RECEIVE_REWARD);
-    prompt.yesLabel = Lang::instance().parse(LangConst::GLOBAL_CONFIRM);
-    if (roomEnv().showGuessPokerReward) {
-        roomEnv().showGuessPokerReward(prompt);
-        return;
-    }
     LeftBottomPopParams params;
     params.parent = engine::director().getRunningScene().get();
-    params.label = prompt.label;
-    params.title = prompt.title;
-    params.yesLabel = prompt.yesLabel;
-    params.photoPath = prompt.photoPath;
+    params.label = Lang::instance().parse(LangConst::NATIONALFESTIVAL_RECEIVE_A7,
+                                          {StringTools::partNum(val::intOr(e.data, "chips", 0))});
+    params.title = Lang::instance().parse(LangConst::GLOBAL_RECEIVE_REWARD);
+    params.yesLabel = Lang::instance().parse(LangConst::GLOBAL_CONFIRM);
+    params.photoPath = "NationalFestivalWnd/nfw_a7_icon.png";
     params.scale = getScaleH();
-    params.time = prompt.time;
-    int tab = prompt.msgWndTab;
-    params.yesCallBack = [tab] { openMsgWnd(tab); };
+    params.time = 15;  // slides away by itself
+    // Its button opens the mail window at the gift tab (tabs count from 1).
+    params.yesCallBack = [] { openMsgWnd(MessageConst::MSG_TYPE_GIFT_PACK + 1); };
     showLeftBottomPopWnd(std::move(params));
 }

@@ -15,9 +15,7 @@ public:
     static void resetInstance();
 
     // Registers the 39 listeners (31 socket ids, 8 routes) on the bus; a second
-    // call adds nothing. Also binds, when start-up has not, the table-scene
-    // hooks of the lower layers: commandEnv().leaveTableScene (RoomScene::leaveTable)
-    // and modelEnv().mySeatIndex (the registered scene's own seat).
+    // call adds nothing.
     void init();
 
     // --- Entry, snapshot, seats and betting

@@ -6,8 +6,12 @@
 #include "app/info/GlobalVars.h"
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
-#include "app/proxy/UiHooks.h"
 #include "app/utils/StringTools.h"
+#include "app/app/GameData.h"
+#include "app/command/MainUICommand.h"
+#include "app/views/RoomListWnd.h"
+#include "app/views/TurnamenListWnd.h"
+#include "common/DownTip.h"
 
 using engine::Value;
 
@@ -21,65 +25,87 @@ const std::string& key() {
 std::shared_ptr<MainScene> MainScene::create() {
     auto scene = std::make_shared<MainScene>();
     WndManager::instance().setWnd(key(), scene);
-    if (GlobalVars::instance().selfInfo->inRoomId != 0) ui::reconnectRoom();
-    if (ui::hasNewMsg()) scene->getNewMsg();
+    // A table the own player still has is entered again.
+    if (auto roomId = GlobalVars::instance().selfInfo->inRoomId; roomId != 0) MainUICommand::instance().enterRoom(roomId);
+    if (engine::val::truthy(GameData::instance().record(), "hasNewMsg")) scene->getNewMsg();
     return scene;
 }
 
 std::shared_ptr<MainScene> MainScene::current() { return WndManager::instance().get<MainScene>(key()); }
 
-MainScene::MainScene() { setName(std::string(WND_KEY)); }
+MainScene::MainScene() {
+    setName(std::string(WND_KEY));
+    build();
+}
+
+void MainScene::build() {
+    for (const char* name : {"txt_name", "txt_chips", "txt_chip_effect"}) {
+        auto l = std::make_shared<engine::Label>("", "Tahoma", 24);
+        l->setName(name);
+        addChild(l);
+    }
+    auto photo = std::make_shared<engine::Node>();
+    photo->setName("img_photo");
+    addChild(photo);
+    auto mark = std::make_shared<engine::Node>();
+    mark->setName("mail_mark");
+    mark->setVisible(false);
+    addChild(mark);
+}
+
+std::shared_ptr<engine::Label> MainScene::label(std::string_view name) const {
+    return std::dynamic_pointer_cast<engine::Label>(getChildByName(name));
+}
 
 void MainScene::onEnter() { WndManager::instance().setWnd(key(), shared_from_this()); }
 
 // A replaced scene's late exit must not clear its successor's key.
 void MainScene::onCleanup() { WndManager::instance().removeWndIf(key(), this); }
 
-std::vector<std::string> MainScene::callNames() const {
-    std::vector<std::string> out;
-    for (const auto& c : calls_) out.push_back(c.name);
-    return out;
-}
-
-Value MainScene::lastArgs(const std::string& name) const {
-    for (auto it = calls_.rbegin(); it != calls_.rend(); ++it)
-        if (it->name == name) return it->args;
-    return nullptr;
-}
-
-void MainScene::record(std::string name, Value args) { calls_.push_back({std::move(name), std::move(args)}); }
-
 void MainScene::setChips(int64_t chips) {
     shownChips_ = chips;
     chipsText_ = StringTools::partNum(chips);
-    record("setChips", Value::array({chips}));
+    label("txt_chips")->setString(chipsText_);
 }
 
 void MainScene::getNewMsg() {
-    record("getNewMsg");
     mailMark_ = true;
+    getChildByName("mail_mark")->setVisible(true);
 }
 
 void MainScene::removeNewMsg() {
-    record("removeNewMsg");
     mailMark_ = false;
+    getChildByName("mail_mark")->setVisible(false);
 }
 
 void MainScene::findRoomFailed() {
-    record("findRoomFailed");
-    ui::downTip(Lang::instance().parse(LangConst::LOBBY_NO_ROOM_CAN_ENTER), 3, 0, this);
+    DOWNTIP::show(Lang::instance().parse(LangConst::LOBBY_NO_ROOM_CAN_ENTER), 3, this);
     if (auto spinner = WndManager::instance().getWnd("LoadingActionLayer")) spinner->removeFromParent(true);
 }
 
 void MainScene::showChipEffective(int64_t bet) {
-    record("showChipEffective", Value::array({bet}));
     // Without the shower the label goes straight to where the last chip lands.
     const int64_t start = shownChips_.value_or(GlobalVars::instance().selfInfo->money);
     shownChips_ = start + bet;
     chipsText_ = StringTools::partNum(*shownChips_);
+    label("txt_chips")->setString(chipsText_);
+    label("txt_chip_effect")->setString("+" + StringTools::partNum(bet));
 }
 
-void MainScene::updatePhoto() { record("updatePhoto"); }
-void MainScene::setName() { record("setName"); }
-void MainScene::updateActivityPageView() { record("updateActivityPageView"); }
-void MainScene::returnToPreLayer() { record("returnToPreLayer"); }
+void MainScene::updatePhoto() { photoLink_ = GlobalVars::instance().selfInfo->profileLink.value_or(""); }
+
+void MainScene::setName() { label("txt_name")->setString(GlobalVars::instance().selfInfo->getShortName()); }
+
+// The activity page view is not drawn yet: nothing to rebuild.
+void MainScene::updateActivityPageView() {}
+
+void MainScene::returnToPreLayer() {
+    const std::string pre = WndManager::instance().getText("prewnd");
+    if (pre == "roomlistwnd") {
+        RoomListWnd::create(this);
+    } else if (pre == "sitandgownd") {
+        auto hall = WndManager::instance().get<TurnamenListWnd>(std::string(TurnamenListWnd::WND_KEY));
+        if (!hall || !hall->getParent()) hall = TurnamenListWnd::create(this);
+        hall->changeToSitAndGo();
+    }
+}

@@ -1,8 +1,7 @@
 #pragma once
 // The lobby scene, registered under `lobbywnd` from its construction (and again
-// on every entry) until it leaves the screen. Minimal form: it records every
-// operation called on it with its arguments; the chips label keeps the last
-// amount written and the mail button its mark.
+// on every entry) until it leaves the screen. Minimal form: the own name, photo
+// link and chips labels, the mail mark and the chip shower's amount.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -10,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/views/RecordingWnd.h"
+#include "engine/core/Label.h"
 #include "engine/base/Value.h"
 #include "engine/core/Scene.h"
 
@@ -28,11 +27,6 @@ public:
     void onEnter() override;
     void onCleanup() override;
 
-    const std::vector<WndCall>& calls() const { return calls_; }
-    std::vector<std::string> callNames() const;
-    engine::Value lastArgs(const std::string& name) const;
-    void clearCalls() { calls_.clear(); }
-
     // The chips label: the amount formatted by partNum.
     void setChips(int64_t chips);
     const std::string& chipsText() const { return chipsText_; }
@@ -43,19 +37,25 @@ public:
     // Toast LOBBY_NO_ROOM_CAN_ENTER and the waiting spinner removed.
     void findRoomFailed();
     // The chip shower: the label counts up by `bet` from the amount it shows
-    // (the own money when nothing was written yet).
+    // (the own money when nothing was written yet); "txt_chip_effect" shows "+bet".
     void showChipEffective(int64_t bet = 11);
+    // "img_photo" takes the own profile link.
     void updatePhoto();
     using engine::Scene::setName;
-    // The name text from the own short display name.
+    // "txt_name" takes the own short display name.
     void setName();
     void updateActivityPageView();
+    // Reopens the page named by `prewnd`: the room list for "roomlistwnd",
+    // the tournament hall's Sit-and-Go panel for "sitandgownd", else nothing.
     void returnToPreLayer();
 
-private:
-    void record(std::string name, engine::Value args = nullptr);
+    std::shared_ptr<engine::Label> label(std::string_view name) const;
+    const std::string& photoLink() const { return photoLink_; }
 
-    std::vector<WndCall> calls_;
+private:
+    void build();
+
+    std::string photoLink_;
     std::string chipsText_;
     std::optional<int64_t> shownChips_;
     bool mailMark_ = false;

@@ -8,47 +8,23 @@
 #include "app/platform/DeviceFunctions.h"
 #include "app/sdk/NativeCall.h"
 #include "app/utils/StringTools.h"
+#include "app/views/RechargeGiftWnd.h"
+#include "app/views/TopupWnd.h"
 #include "common/DownTip.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 
 using engine::Value;
 
-PurchaseHooks& purchaseHooks() {
-    static PurchaseHooks h;
-    return h;
-}
-
-void resetPurchaseHooks() {
-    purchaseHooks() = PurchaseHooks{};
-    PurchaseSDK::topupOpened() = 0;
-    PurchaseSDK::rechargeGiftOpened() = 0;
-}
-
-int& PurchaseSDK::topupOpened() {
-    static int n = 0;
-    return n;
-}
-
-int& PurchaseSDK::rechargeGiftOpened() {
-    static int n = 0;
-    return n;
-}
-
 namespace {
 engine::Node* runningScene() { return engine::director().getRunningScene().get(); }
 
 void openTopupList(bool tokenPage) {
     GlobalVars::instance().setPurchaseList();
-    ++PurchaseSDK::topupOpened();
-    if (purchaseHooks().openTopup)
-        purchaseHooks().openTopup(runningScene(), tokenPage);
-    else
-        engine::log("top-up list asked (", tokenPage ? "gold" : "chips", " page); no window bound");
+    TopupWnd::create(runningScene(), {{"showTokenPage", tokenPage}});
 }
 
 bool rechargeGiftOpen() {
-    if (purchaseHooks().isRechargeGiftOpen) return purchaseHooks().isRechargeGiftOpen();
     return WndManager::instance().hasWnd(PurchaseSDK::RECHARGE_GIFT_WND_KEY);
 }
 }  // namespace
@@ -72,14 +48,7 @@ void PurchaseSDK::showPurchase(bool canUseThirdPartyPurchase, bool tokenPage) {
     const bool giftRunning = GlobalVars::instance().isActivityOpen(ActivityConst::ACTIVITY_RECHARGE_GIFT);
     if (giftRunning && !rechargeGiftOpen()) {
         auto page = [canUseThirdPartyPurchase, tokenPage] { openPage(canUseThirdPartyPurchase, tokenPage); };
-        ++rechargeGiftOpened();
-        if (purchaseHooks().openRechargeGift) {
-            purchaseHooks().openRechargeGift(runningScene(), page);
-        } else {
-            // Without the window the offer cannot be shown: go on to the page.
-            engine::log("recharge-gift window asked; no window bound");
-            page();
-        }
+        RechargeGiftWnd::create(runningScene(), Value::object(), std::move(page));
         return;
     }
     openPage(canUseThirdPartyPurchase, tokenPage);

@@ -11,19 +11,6 @@ namespace engine {
 class Node;
 }
 
-// The windows that buying opens, bound by their owners at start-up. Unbound, the
-// opening is only logged and counted (topupOpened, rechargeGiftOpened).
-struct PurchaseHooks {
-    // TopupWnd on the running scene with the token-page flag.
-    std::function<void(engine::Node* parent, bool tokenPage)> openTopup;
-    // RechargeGiftWnd on the running scene; onClose runs when the player closes it.
-    std::function<void(engine::Node* parent, std::function<void()> onClose)> openRechargeGift;
-    // True while a window is registered as RechargeGiftWnd (default: the registry).
-    std::function<bool()> isRechargeGiftOpen;
-};
-PurchaseHooks& purchaseHooks();
-void resetPurchaseHooks();
-
 class PurchaseSDK {
 public:
     static constexpr const char* RECHARGE_GIFT_WND_KEY = "RechargeGiftWnd";
@@ -38,8 +25,4 @@ public:
     static void openPage(bool canUseThirdPartyPurchase, bool tokenPage);
     // The default result dialog's text.
     static std::string purchaseResultText(const ProductInfo& product, const std::string& result);
-
-    // Unbound-hook counters (tests and the desktop log).
-    static int& topupOpened();
-    static int& rechargeGiftOpened();
 };

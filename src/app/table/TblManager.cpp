@@ -1,5 +1,7 @@
 #include "app/table/TblManager.h"
 
+#include <algorithm>
+
 namespace {
 std::unique_ptr<TblManager>& slot() {
     static std::unique_ptr<TblManager> p = std::make_unique<TblManager>();
@@ -38,4 +40,20 @@ const CsvTbl::Datas* TblManager::GetTblAllData(std::string_view className) const
 int TblManager::GetTblLength(std::string_view className) const {
     const CsvTbl* t = table(className);
     return t ? t->getCount() : 0;
+}
+
+std::optional<std::string> TblManager::cell(std::string_view className, std::string_view key,
+                                            std::string_view column) const {
+    auto row = getTableItemByKey(className, key);
+    if (!row) return std::nullopt;
+    return row->get(column);
+}
+
+int TblManager::dataRowCount(std::string_view className) const {
+    return std::max(0, GetTblLength(className) - 2);
+}
+
+std::vector<std::string> TblManager::keys(std::string_view className) const {
+    const CsvTbl* t = table(className);
+    return t ? t->keys() : std::vector<std::string>{};
 }

@@ -2,8 +2,10 @@
 // The process-wide registry of the static tables, by row class name.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/table/CsvTbl.h"
 
@@ -29,6 +31,13 @@ public:
     // Row count with the two header rows; 0 for an unregistered class name.
     int GetTblLength(std::string_view className) const;
     const CsvTbl* table(std::string_view className) const;
+    // One cell by column name ("_Time"); none when the table, row or column is missing.
+    std::optional<std::string> cell(std::string_view className, std::string_view key,
+                                    std::string_view column) const;
+    // Data rows (the two header rows left out); 0 for an unregistered class name.
+    int dataRowCount(std::string_view className) const;
+    // Row keys in file order; empty for an unregistered class name.
+    std::vector<std::string> keys(std::string_view className) const;
 
     // Typed look-up: getRow<RoomlistruleData>("5").
     template <typename Row>

@@ -1,12 +1,18 @@
 #include "app/utils/Area.h"
 
 #include "app/const/SysConst.h"
-#include "app/info/ModelEnv.h"
 #include "engine/services/FileSystem.h"
 
-const std::string& currentArea() { return modelEnv().area; }
+namespace {
+std::string& areaSlot() {
+    static std::string area = "id";
+    return area;
+}
+}  // namespace
 
-void setCurrentArea(std::string_view area) { modelEnv().area = std::string(area); }
+const std::string& currentArea() { return areaSlot(); }
+
+void setCurrentArea(std::string_view area) { areaSlot() = std::string(area); }
 
 std::string currentLanguage() { return SysConst::langOfArea(currentArea()); }
 

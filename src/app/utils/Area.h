@@ -1,7 +1,6 @@
 #pragma once
 // The current area ("id" or "global") and its language ("id_ID" or "en").
-// The boot value lives in the model's environment so every module reads one value;
-// start-up sets it before the tables and texts are loaded.
+// Start-up sets it before the tables and texts are loaded; "id" until then.
 #include <string>
 #include <string_view>
 

@@ -1,11 +1,13 @@
 #include "app/views/ActivityCenterWnd.h"
 
+#include "app/lang/LangConst.h"
+
 #include <string>
 #include <utility>
 
 using engine::Value;
 
-ActivityCenterWnd::ActivityCenterWnd(Value params) : RecordingWnd(std::string(WND_KEY), std::move(params)) {}
+ActivityCenterWnd::ActivityCenterWnd(Value params) : RecordingWnd(std::string(WND_KEY), LangConst::GLOBAL_ACTIVITY_CENTER, std::move(params)) {}
 
 std::shared_ptr<ActivityCenterWnd> ActivityCenterWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<ActivityCenterWnd>(std::move(params));

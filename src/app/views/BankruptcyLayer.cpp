@@ -1,5 +1,7 @@
 #include "app/views/BankruptcyLayer.h"
 
+#include "app/lang/LangConst.h"
+
 #include <string>
 #include <utility>
 
@@ -9,7 +11,7 @@
 using engine::Value;
 
 BankruptcyLayer::BankruptcyLayer(Value params)
-    : RecordingWnd(std::string(WND_KEY), std::move(params)),
+    : RecordingWnd(std::string(WND_KEY), LangConst::GM_GET_BANKRUPTCY, std::move(params)),
       offersClaim_(GlobalVars::instance().selfInfo->canClaimBankruptcy()) {}
 
 std::shared_ptr<BankruptcyLayer> BankruptcyLayer::create(engine::Node* parent, Value params) {

@@ -1,11 +1,13 @@
 #include "app/views/BroadCastTopLabel.h"
 
+#include "app/lang/LangConst.h"
+
 #include <string>
 #include <utility>
 
 using engine::Value;
 
-BroadCastTopLabel::BroadCastTopLabel(Value params) : RecordingWnd(std::string(WND_KEY), std::move(params)) {}
+BroadCastTopLabel::BroadCastTopLabel(Value params) : RecordingWnd(std::string(WND_KEY), LangConst::GLOBAL_SYSTEM_PROMPT, std::move(params), false) {}
 
 std::shared_ptr<BroadCastTopLabel> BroadCastTopLabel::create(engine::Node* parent, Value params) {
     double time = engine::val::numOr(params, "time", DEFAULT_TIME);

@@ -1,11 +1,13 @@
 #include "app/views/FeedbackReviewWnd.h"
 
+#include "app/lang/LangConst.h"
+
 #include <string>
 #include <utility>
 
 using engine::Value;
 
-FeedbackReviewWnd::FeedbackReviewWnd(Value params) : RecordingWnd(std::string(WND_KEY), std::move(params)) {}
+FeedbackReviewWnd::FeedbackReviewWnd(Value params) : RecordingWnd(std::string(WND_KEY), LangConst::GM_FEEDBACK, std::move(params)) {}
 
 std::shared_ptr<FeedbackReviewWnd> FeedbackReviewWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<FeedbackReviewWnd>(std::move(params));

@@ -1,11 +1,13 @@
 #include "app/views/FriendWnd.h"
 
+#include "app/lang/LangConst.h"
+
 #include <string>
 #include <utility>
 
 using engine::Value;
 
-FriendWnd::FriendWnd(Value params) : RecordingWnd(std::string(WND_KEY), std::move(params)) {}
+FriendWnd::FriendWnd(Value params) : RecordingWnd(std::string(WND_KEY), LangConst::GLOBAL_FRIEND, std::move(params)) {}
 
 std::shared_ptr<FriendWnd> FriendWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<FriendWnd>(std::move(params));

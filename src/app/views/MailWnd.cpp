@@ -1,17 +1,19 @@
 #include "app/views/MailWnd.h"
 
+#include "app/lang/LangConst.h"
+
 #include <algorithm>
 #include <string>
 #include <utility>
 
 #include "app/const/MessageConst.h"
 #include "app/infomodel/LobbyInfoModel.h"
-#include "app/proxy/UiHooks.h"
 #include "app/scenes/MainScene.h"
+#include "app/app/GameData.h"
 
 using engine::Value;
 
-MailWnd::MailWnd(Value params) : RecordingWnd(std::string(WND_KEY), std::move(params)) {}
+MailWnd::MailWnd(Value params) : RecordingWnd(std::string(WND_KEY), LangConst::MAIL_SUBJECT, std::move(params)) {}
 
 std::shared_ptr<MailWnd> MailWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<MailWnd>(std::move(params));
@@ -52,7 +54,7 @@ void MailWnd::handleData() {
     lobby.msgUnreadList[MessageConst::MSG_TYPE_RECENT] = total;
     if (total == 0) {
         if (auto lobbyScene = MainScene::current()) lobbyScene->removeNewMsg();
-        ui::setHasNewMsg(false);
+        GameData::instance()["hasNewMsg"] = false;
     }
 }
 

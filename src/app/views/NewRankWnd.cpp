@@ -1,11 +1,13 @@
 #include "app/views/NewRankWnd.h"
 
+#include "app/lang/LangConst.h"
+
 #include <string>
 #include <utility>
 
 using engine::Value;
 
-NewRankWnd::NewRankWnd(Value params) : RecordingWnd(std::string(WND_KEY), std::move(params)) {}
+NewRankWnd::NewRankWnd(Value params) : RecordingWnd(std::string(WND_KEY), LangConst::GLOBAL_RANK, std::move(params)) {}
 
 std::shared_ptr<NewRankWnd> NewRankWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<NewRankWnd>(std::move(params));

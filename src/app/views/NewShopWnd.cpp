@@ -1,5 +1,7 @@
 #include "app/views/NewShopWnd.h"
 
+#include "app/lang/LangConst.h"
+
 #include <string>
 #include <utility>
 
@@ -7,7 +9,7 @@
 
 using engine::Value;
 
-NewShopWnd::NewShopWnd(Value params) : RecordingWnd(std::string(WND_KEY), std::move(params)) {}
+NewShopWnd::NewShopWnd(Value params) : RecordingWnd(std::string(WND_KEY), LangConst::GAMESETTING_SHOP, std::move(params)) {}
 
 std::shared_ptr<NewShopWnd> NewShopWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<NewShopWnd>(std::move(params));

@@ -1,5 +1,7 @@
 #include "app/views/PasswordChangeWnd.h"
 
+#include "app/lang/LangConst.h"
+
 #include <string>
 #include <utility>
 
@@ -7,7 +9,7 @@
 
 using engine::Value;
 
-PasswordChangeWnd::PasswordChangeWnd(Value params) : RecordingWnd(std::string(WND_KEY), std::move(params)) {}
+PasswordChangeWnd::PasswordChangeWnd(Value params) : RecordingWnd(std::string(WND_KEY), LangConst::PASSWORD_SETTING_LABEL, std::move(params)) {}
 
 std::shared_ptr<PasswordChangeWnd> PasswordChangeWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<PasswordChangeWnd>(std::move(params));

@@ -1,12 +1,14 @@
 #include "app/views/RechargeGiftWnd.h"
 
+#include "app/lang/LangConst.h"
+
 #include <string>
 #include <utility>
 
 using engine::Value;
 
 RechargeGiftWnd::RechargeGiftWnd(Value params, std::function<void()> closeCallBack)
-    : RecordingWnd(std::string(WND_KEY), std::move(params)), closeCallBack_(std::move(closeCallBack)) {}
+    : RecordingWnd(std::string(WND_KEY), LangConst::RECHARGEGIFT_TITLE, std::move(params)), closeCallBack_(std::move(closeCallBack)) {}
 
 std::shared_ptr<RechargeGiftWnd> RechargeGiftWnd::create(engine::Node* parent, Value params,
                                                          std::function<void()> closeCallBack) {

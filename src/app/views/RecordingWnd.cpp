@@ -4,8 +4,8 @@
 
 using engine::Value;
 
-RecordingWnd::RecordingWnd(std::string key, Value params)
-    : Wnd(std::move(key)), params_(params.is_object() ? std::move(params) : Value::object()) {}
+RecordingWnd::RecordingWnd(std::string key, std::string_view titleKey, Value params, bool modal)
+    : PanelWnd(std::move(key), titleKey, std::move(params), modal) {}
 
 std::vector<std::string> RecordingWnd::callNames() const {
     std::vector<std::string> out;
@@ -32,7 +32,3 @@ void RecordingWnd::dispose() {
 }
 
 void RecordingWnd::record(std::string name, Value args) { calls_.push_back({std::move(name), std::move(args)}); }
-
-void RecordingWnd::attachTo(engine::Node* parent) {
-    if (parent && !getParent()) parent->addChild(shared_from_this());
-}

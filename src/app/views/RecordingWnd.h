@@ -1,11 +1,11 @@
 #pragma once
-// What the minimal window forms share until each window is drawn for real: the
-// parameters they were built with and every call they received (method name and
-// arguments), which tests read to check the reply handlers.
+// The minimal window forms: the shared panel, plus every call they received
+// (method name and arguments), which tests still read to check the reply
+// handlers until each window shows what the calls change.
 #include <string>
 #include <vector>
 
-#include "app/app/Wnd.h"
+#include "app/views/PanelWnd.h"
 #include "engine/base/Value.h"
 
 struct WndCall {
@@ -13,11 +13,11 @@ struct WndCall {
     engine::Value args;  // null, or the arguments in order
 };
 
-class RecordingWnd : public Wnd {
+class RecordingWnd : public PanelWnd {
 public:
-    explicit RecordingWnd(std::string key, engine::Value params = engine::Value::object());
+    RecordingWnd(std::string key, std::string_view titleKey, engine::Value params = engine::Value::object(),
+                 bool modal = true);
 
-    const engine::Value& params() const { return params_; }
     const std::vector<WndCall>& calls() const { return calls_; }
     std::vector<std::string> callNames() const;
     // Arguments of the last call of that name, null when there was none.
@@ -29,10 +29,7 @@ public:
 
 protected:
     void record(std::string name, engine::Value args = nullptr);
-    // Adds the window to `parent` when one is given.
-    void attachTo(engine::Node* parent);
 
 private:
-    engine::Value params_;
     std::vector<WndCall> calls_;
 };

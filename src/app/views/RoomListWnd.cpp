@@ -1,5 +1,7 @@
 #include "app/views/RoomListWnd.h"
 
+#include "app/lang/LangConst.h"
+
 #include <string>
 #include <utility>
 
@@ -8,7 +10,7 @@
 
 using engine::Value;
 
-RoomListWnd::RoomListWnd(Value params) : RecordingWnd(std::string(WND_KEY), std::move(params)) {}
+RoomListWnd::RoomListWnd(Value params) : RecordingWnd(std::string(WND_KEY), LangConst::GLOBAL_ENTER_ROOM, std::move(params)) {}
 
 std::shared_ptr<RoomListWnd> RoomListWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<RoomListWnd>(std::move(params));

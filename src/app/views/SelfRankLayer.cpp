@@ -1,12 +1,14 @@
 #include "app/views/SelfRankLayer.h"
 
+#include "app/lang/LangConst.h"
+
 #include <string>
 #include <utility>
 
 using engine::Value;
 
 SelfRankLayer::SelfRankLayer(Value params, std::function<void()> callBack)
-    : RecordingWnd(std::string(WND_KEY), std::move(params)), callBack_(std::move(callBack)) {}
+    : RecordingWnd(std::string(WND_KEY), LangConst::TOURNAMENT_GAME_FINISH, std::move(params)), callBack_(std::move(callBack)) {}
 
 std::shared_ptr<SelfRankLayer> SelfRankLayer::create(engine::Node* parent, Value params,
                                                      std::function<void()> callBack) {

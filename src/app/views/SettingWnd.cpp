@@ -1,5 +1,7 @@
 #include "app/views/SettingWnd.h"
 
+#include "app/lang/LangConst.h"
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -10,7 +12,7 @@
 
 using engine::Value;
 
-SettingWnd::SettingWnd(Value params) : RecordingWnd(std::string(WND_KEY), std::move(params)) {}
+SettingWnd::SettingWnd(Value params) : RecordingWnd(std::string(WND_KEY), LangConst::GLOBAL_SETTING, std::move(params)) {}
 
 std::shared_ptr<SettingWnd> SettingWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<SettingWnd>(std::move(params));

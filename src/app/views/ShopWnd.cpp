@@ -1,5 +1,7 @@
 #include "app/views/ShopWnd.h"
 
+#include "app/lang/LangConst.h"
+
 #include <string>
 #include <utility>
 
@@ -7,7 +9,7 @@
 
 using engine::Value;
 
-ShopWnd::ShopWnd(Value params) : RecordingWnd(std::string(WND_KEY), std::move(params)) {}
+ShopWnd::ShopWnd(Value params) : RecordingWnd(std::string(WND_KEY), LangConst::GAMESETTING_SHOP, std::move(params)) {}
 
 std::shared_ptr<ShopWnd> ShopWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<ShopWnd>(std::move(params));

@@ -1,11 +1,13 @@
 #include "app/views/SlotWnd.h"
 
+#include "app/lang/LangConst.h"
+
 #include <string>
 #include <utility>
 
 using engine::Value;
 
-SlotWnd::SlotWnd(Value params) : RecordingWnd(std::string(WND_KEY), std::move(params)) {}
+SlotWnd::SlotWnd(Value params) : RecordingWnd(std::string(WND_KEY), LangConst::GLOBAL_ACTIVITY_CENTER, std::move(params)) {}
 
 std::shared_ptr<SlotWnd> SlotWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<SlotWnd>(std::move(params));

@@ -1,5 +1,7 @@
 #include "app/views/StrongBoxChangeWnd.h"
 
+#include "app/lang/LangConst.h"
+
 #include <string>
 #include <utility>
 
@@ -7,7 +9,7 @@
 
 using engine::Value;
 
-StrongBoxChangeWnd::StrongBoxChangeWnd(Value params) : RecordingWnd(std::string(WND_KEY), std::move(params)) {}
+StrongBoxChangeWnd::StrongBoxChangeWnd(Value params) : RecordingWnd(std::string(WND_KEY), LangConst::STRONGBOX_EDIT_PWD, std::move(params)) {}
 
 std::shared_ptr<StrongBoxChangeWnd> StrongBoxChangeWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<StrongBoxChangeWnd>(std::move(params));

@@ -1,5 +1,7 @@
 #include "app/views/StrongBoxEntranceWnd.h"
 
+#include "app/lang/LangConst.h"
+
 #include <string>
 #include <utility>
 
@@ -7,7 +9,7 @@
 
 using engine::Value;
 
-StrongBoxEntranceWnd::StrongBoxEntranceWnd(Value params) : RecordingWnd(std::string(WND_KEY), std::move(params)) {}
+StrongBoxEntranceWnd::StrongBoxEntranceWnd(Value params) : RecordingWnd(std::string(WND_KEY), LangConst::STRONGBOX_STRONGBOX, std::move(params)) {}
 
 std::shared_ptr<StrongBoxEntranceWnd> StrongBoxEntranceWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<StrongBoxEntranceWnd>(std::move(params));

@@ -1,5 +1,7 @@
 #include "app/views/TurnamenListWnd.h"
 
+#include "app/lang/LangConst.h"
+
 #include <string>
 #include <utility>
 
@@ -9,7 +11,7 @@
 
 using engine::Value;
 
-TurnamenListWnd::TurnamenListWnd(Value params) : RecordingWnd(std::string(WND_KEY), std::move(params)) {}
+TurnamenListWnd::TurnamenListWnd(Value params) : RecordingWnd(std::string(WND_KEY), LangConst::TOURNAMENT_WEEKENDTURNAMENT, std::move(params)) {}
 
 std::shared_ptr<TurnamenListWnd> TurnamenListWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<TurnamenListWnd>(std::move(params));

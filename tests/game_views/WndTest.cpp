@@ -1,0 +1,235 @@
+// The window base: params, layout, key, parent, dispose, modality and the
+// open/close animations; and the panel every minimal window draws.
+#include <functional>
+
+#include "WidgetFixture.h"
+#include "app/app/Wnd.h"
+#include "app/lang/LangConst.h"
+#include "app/views/AchievementWnd.h"
+#include "app/views/ActivityCenterWnd.h"
+#include "app/views/AvatarSelectWnd.h"
+#include "app/views/BankruptcyLayer.h"
+#include "app/views/BroadCastInputLayer.h"
+#include "app/views/FeedbackReviewWnd.h"
+#include "app/views/FriendDetailWnd.h"
+#include "app/views/FriendWnd.h"
+#include "app/views/MailWnd.h"
+#include "app/views/NewRankWnd.h"
+#include "app/views/NewShopWnd.h"
+#include "app/views/PackageWnd.h"
+#include "app/views/PasswordChangeWnd.h"
+#include "app/views/PasswordInputWnd.h"
+#include "app/views/PasswordSetWnd.h"
+#include "app/views/RechargeGiftWnd.h"
+#include "app/views/RechargeGuideLayer.h"
+#include "app/views/RoomListWnd.h"
+#include "app/views/SelfRankLayer.h"
+#include "app/views/SettingWnd.h"
+#include "app/views/ShopWnd.h"
+#include "app/views/SitngoResultWnd.h"
+#include "app/views/SlotWnd.h"
+#include "app/views/StrongBoxChangeWnd.h"
+#include "app/views/StrongBoxCreateWnd.h"
+#include "app/views/StrongBoxEntranceWnd.h"
+#include "app/views/StrongBoxMainWnd.h"
+#include "app/views/TokenWheelWnd.h"
+#include "app/views/TopupWnd.h"
+#include "app/views/TurnamenListWnd.h"
+#include "app/views/UserInfo.h"
+#include "engine/ui/Widgets.h"
+
+using namespace engine;
+
+namespace {
+
+class WndTest : public WidgetTest {
+protected:
+    WndParams params(bool modal = false) {
+        WndParams p;
+        p.parent = scene.get();
+        p.zOrder = 7;
+        p.scale = 0.5f;
+        p.modal = modal;
+        p.layout = "Views/WndPanel.ExportJson";
+        p.onClose = [this] { ++closes; };
+        return p;
+    }
+    int closes = 0;
+};
+
+TEST_F(WndTest, OpenLoadsTheLayoutRegistersTheKeyAndJoinsTheParent) {
+    auto w = makeWnd<Wnd>(std::string("probe"), params());
+    EXPECT_EQ(w->getParent(), scene.get());
+    EXPECT_EQ(w->getLocalZOrder(), 7);
+    EXPECT_FLOAT_EQ(w->getScale(), 0.5f);
+    ASSERT_NE(w->layout(), nullptr);
+    EXPECT_NE(w->findByName("btn_close"), nullptr);
+    EXPECT_EQ(WndManager::instance().getWnd("probe"), w);
+    // Opening twice changes nothing.
+    w->open();
+    EXPECT_EQ(w->getChildrenCount(), 1u);
+}
+
+TEST_F(WndTest, DisposeStopsTimersRemovesAndClearsItsOwnKeyOnly) {
+    auto w = makeWnd<Wnd>(std::string("probe"), params());
+    int fired = 0;
+    w->scheduleWndTimer(1, [&] { ++fired; });
+    w->scheduleWndTimer(5, [&] { ++fired; });
+    advance(1.1);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(w->wndTimerCount(), 1u);
+    // Another window took the key: disposing the first leaves it alone.
+    auto other = makeWnd<Wnd>(std::string("probe"));
+    w->dispose();
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(w->getParent(), nullptr);
+    EXPECT_EQ(w->wndTimerCount(), 0u);
+    EXPECT_EQ(WndManager::instance().getWnd("probe"), other);
+    advance(10);
+    EXPECT_EQ(fired, 1);
+    w->dispose();  // a second dispose runs the callback no more
+    EXPECT_EQ(closes, 1);
+    other->dispose();
+    EXPECT_FALSE(WndManager::instance().hasWnd("probe"));
+}
+
+TEST_F(WndTest, LeavingWithItsSceneClearsTheKeyAndTimers) {
+    auto w = makeWnd<Wnd>(std::string("probe"), params());
+    int fired = 0;
+    w->scheduleWndTimer(1, [&] { ++fired; });
+    director().replaceScene(std::make_shared<Scene>());
+    advance(2);
+    EXPECT_EQ(fired, 0);
+    EXPECT_FALSE(WndManager::instance().hasWnd("probe"));
+}
+
+TEST_F(WndTest, ModalWindowSwallowsTouchesBeneathIt) {
+    int clicks = 0;
+    auto below = std::make_shared<Button>("images/common/btn_green.png");
+    below->setContentSize({200, 100});
+    below->setPosition(640, 360);
+    below->addClickEventListener([&](Widget*) { ++clicks; });
+    scene->addChild(below);
+    advance(0.01);
+    tap(*below);
+    EXPECT_EQ(clicks, 1);
+
+    WndParams open;
+    open.parent = scene.get();
+    open.zOrder = 10;
+    auto passThrough = makeWnd<Wnd>(std::string("overlay"), open);
+    tap(*below);
+    EXPECT_EQ(clicks, 2);
+    passThrough->dispose();
+
+    open.modal = true;
+    auto modal = makeWnd<Wnd>(std::string("modal"), open);
+    EXPECT_TRUE(modal->isModal());
+    tap(*below);
+    EXPECT_EQ(clicks, 2);
+    modal->dispose();
+    tap(*below);
+    EXPECT_EQ(clicks, 3);
+}
+
+TEST_F(WndTest, OpenAndCloseAnimations) {
+    auto n = std::make_shared<Node>();
+    scene->addChild(n);
+    Wnd::playOpen(*n);
+    EXPECT_FLOAT_EQ(n->getScale(), 0.8f);
+    advance(Wnd::kAnimSeconds + 0.01);
+    EXPECT_FLOAT_EQ(n->getScale(), 1.0f);
+    bool done = false;
+    Wnd::playClose(*n, [&] { done = true; });
+    EXPECT_FALSE(done);
+    advance(Wnd::kAnimSeconds + 0.05);
+    EXPECT_TRUE(done);
+    EXPECT_NEAR(n->getScale(), 0.8f, 1e-4);
+}
+
+struct FormCase {
+    const char* name;
+    std::string_view key;
+    std::string_view title;
+    std::function<std::shared_ptr<PanelWnd>(Node*)> make;
+};
+
+TEST_F(WndTest, EveryMinimalFormDrawsItsPanelTitleAndCloseButton) {
+    const Value none = Value::object();
+    const std::vector<FormCase> cases = {
+        {"AchievementWnd", AchievementWnd::WND_KEY, LangConst::GLOBAL_ACHIEVEMENT, [&](Node* p) { return AchievementWnd::create(p, none); }},
+        {"ActivityCenterWnd", ActivityCenterWnd::WND_KEY, LangConst::GLOBAL_ACTIVITY_CENTER, [&](Node* p) { return ActivityCenterWnd::create(p, none); }},
+        {"AvatarSelectWnd", AvatarSelectWnd::WND_KEY, LangConst::ROOMSERVICE_DETAIL_PROFILE, [&](Node* p) { return AvatarSelectWnd::create(p, none); }},
+        {"BankruptcyLayer", BankruptcyLayer::WND_KEY, LangConst::GM_GET_BANKRUPTCY, [&](Node* p) { return BankruptcyLayer::create(p, none); }},
+        {"BroadCastInputLayer", BroadCastInputLayer::WND_KEY, LangConst::GLOBAL_SYSTEM_PROMPT, [&](Node* p) { return BroadCastInputLayer::create(p, none); }},
+        {"FeedbackReviewWnd", FeedbackReviewWnd::WND_KEY, LangConst::GM_FEEDBACK, [&](Node* p) { return FeedbackReviewWnd::create(p, none); }},
+        {"FriendDetailWnd", FriendDetailWnd::WND_KEY, LangConst::ROOMSERVICE_DETAIL_PROFILE, [&](Node* p) { return FriendDetailWnd::create(p, none); }},
+        {"FriendWnd", FriendWnd::WND_KEY, LangConst::GLOBAL_FRIEND, [&](Node* p) { return FriendWnd::create(p, none); }},
+        {"MailWnd", MailWnd::WND_KEY, LangConst::MAIL_SUBJECT, [&](Node* p) { return MailWnd::create(p, none); }},
+        {"NewRankWnd", NewRankWnd::WND_KEY, LangConst::GLOBAL_RANK, [&](Node* p) { return NewRankWnd::create(p, none); }},
+        {"NewShopWnd", NewShopWnd::WND_KEY, LangConst::GAMESETTING_SHOP, [&](Node* p) { return NewShopWnd::create(p, none); }},
+        {"PackageWnd", PackageWnd::WND_KEY, LangConst::GLOBAL_PACKAGE, [&](Node* p) { return PackageWnd::create(p, none); }},
+        {"PasswordChangeWnd", PasswordChangeWnd::WND_KEY, LangConst::PASSWORD_SETTING_LABEL, [&](Node* p) { return PasswordChangeWnd::create(p, none); }},
+        {"PasswordInputWnd", PasswordInputWnd::WND_KEY, LangConst::PASSWORD_INPUT_PASSWORD, [&](Node* p) { return PasswordInputWnd::create(p, none); }},
+        {"PasswordSetWnd", PasswordSetWnd::WND_KEY, LangConst::PASSWORD_SETTING_LABEL, [&](Node* p) { return PasswordSetWnd::create(p, none); }},
+        {"RechargeGiftWnd", RechargeGiftWnd::WND_KEY, LangConst::RECHARGEGIFT_TITLE, [&](Node* p) { return RechargeGiftWnd::create(p, none); }},
+        {"RechargeGuideLayer", RechargeGuideLayer::WND_KEY, LangConst::GLOBAL_RECHARGE_RIGHT_NOW, [&](Node* p) { return RechargeGuideLayer::create(p, none); }},
+        {"RoomListWnd", RoomListWnd::WND_KEY, LangConst::GLOBAL_ENTER_ROOM, [&](Node* p) { return RoomListWnd::create(p, none); }},
+        {"SettingWnd", SettingWnd::WND_KEY, LangConst::GLOBAL_SETTING, [&](Node* p) { return SettingWnd::create(p, none); }},
+        {"ShopWnd", ShopWnd::WND_KEY, LangConst::GAMESETTING_SHOP, [&](Node* p) { return ShopWnd::create(p, none); }},
+        {"SitngoResultWnd", SitngoResultWnd::WND_KEY, LangConst::TOURNAMENT_SITNGO, [&](Node* p) { return SitngoResultWnd::create(p, none); }},
+        {"SlotWnd", SlotWnd::WND_KEY, LangConst::GLOBAL_ACTIVITY_CENTER, [&](Node* p) { return SlotWnd::create(p, none); }},
+        {"StrongBoxChangeWnd", StrongBoxChangeWnd::WND_KEY, LangConst::STRONGBOX_EDIT_PWD, [&](Node* p) { return StrongBoxChangeWnd::create(p, none); }},
+        {"StrongBoxCreateWnd", StrongBoxCreateWnd::WND_KEY, LangConst::STRONGBOX_CREATE_PWD, [&](Node* p) { return StrongBoxCreateWnd::create(p, none); }},
+        {"StrongBoxEntranceWnd", StrongBoxEntranceWnd::WND_KEY, LangConst::STRONGBOX_STRONGBOX, [&](Node* p) { return StrongBoxEntranceWnd::create(p, none); }},
+        {"StrongBoxMainWnd", StrongBoxMainWnd::WND_KEY, LangConst::STRONGBOX_MAIN, [&](Node* p) { return StrongBoxMainWnd::create(p, none); }},
+        {"TokenWheelWnd", TokenWheelWnd::WND_KEY, LangConst::ACTIVITY_TOKEN_WHEEL_START, [&](Node* p) { return TokenWheelWnd::create(p, none); }},
+        {"TopupWnd", TopupWnd::WND_KEY, LangConst::GLOBAL_RECHARGE_RIGHT_NOW, [&](Node* p) { return TopupWnd::create(p, none); }},
+        {"TurnamenListWnd", TurnamenListWnd::WND_KEY, LangConst::TOURNAMENT_WEEKENDTURNAMENT, [&](Node* p) { return TurnamenListWnd::create(p, none); }},
+        {"UserInfo", UserInfo::WND_KEY, LangConst::ROOMSERVICE_DETAIL_PROFILE, [&](Node* p) { return UserInfo::create(p, none); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = c.make(scene.get());
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->getParent(), scene.get());
+        // A window without a key (the own profile page) registers nothing.
+        if (!c.key.empty()) {
+            EXPECT_EQ(WndManager::instance().getWnd(std::string(c.key)), w);
+        }
+        EXPECT_TRUE(w->isModal());
+        EXPECT_NE(w->findByName("panel"), nullptr);
+        ASSERT_NE(w->titleText(), nullptr);
+        const std::string title = Lang::instance().parse(c.title);
+        EXPECT_FALSE(title.empty());
+        EXPECT_EQ(w->titleText()->getString(), title);
+        ASSERT_NE(w->closeButton(), nullptr);
+        EXPECT_EQ(w->findByName("btn_close"), w->closeButton());
+        advance(Wnd::kAnimSeconds + 0.05);
+        tap(*w->closeButton());
+        EXPECT_EQ(w->getParent(), nullptr);
+        if (!c.key.empty()) {
+            EXPECT_FALSE(WndManager::instance().hasWnd(std::string(c.key)));
+        }
+    }
+}
+
+TEST_F(WndTest, TitlesFollowTheArea) {
+    const std::string idTitle = SettingWnd::create(scene.get())->titleText()->getString();
+    // The "global" texts give the English title.
+    Lang::resetInstance();
+    engine::FileSystem::instance().setSearchPaths({packagedRes(), packagedRes() + "lang/en/"});
+    for (std::string_view group : LANG_XML) Lang::instance().initXML(std::string(group) + ".xml");
+    auto w = SettingWnd::create(scene.get());
+    ASSERT_NE(w->titleText(), nullptr);
+    EXPECT_EQ(w->titleText()->getString(), Lang::instance().parse(LangConst::GLOBAL_SETTING));
+    EXPECT_FALSE(w->titleText()->getString().empty());
+    EXPECT_NE(w->titleText()->getString(), idTitle);
+}
+
+TEST_F(WndTest, ScaleFromTheWindowParams) {
+    auto w = MailWnd::create(scene.get(), Value{{"scale", 0.75}});
+    EXPECT_FLOAT_EQ(w->getScale(), 0.75f);
+}
+
+}  // namespace
