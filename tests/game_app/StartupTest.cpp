@@ -66,6 +66,7 @@ TEST_F(StartupTest, RunsItsStepsInOrderAndEndsInTheLoginScene) {
         seen.push_back("RoomProxy");
     };
 
+    engine::DebugLevelScope verbose(2);  // the steps are logged at DEBUG 2
     engine::LogCapture cap;
     startUp();
 

@@ -95,7 +95,7 @@ void initBootValues(const std::string& platform) {
     CommandEnv& env = commandEnv();
     env.buildNumber = [] { return SVN_VERSION; };
     env.platformName = [] { return PLATFORM; };
-    engine::log("AREA ", CURRENT_AREA, " TIME_ZONE ", TIME_ZONE, " platform ", PLATFORM);
+    engine::debugLog(1, "AREA ", CURRENT_AREA, " TIME_ZONE ", TIME_ZONE, " platform ", PLATFORM);
 }
 
 std::string updateDir() { return engine::FileSystem::instance().writablePath() + "upd/"; }

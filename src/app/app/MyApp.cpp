@@ -103,7 +103,7 @@ bool looksLikeRes(const std::filesystem::path& p) {
     return std::filesystem::is_directory(p / "sourcetable", ec) || std::filesystem::is_directory(p / "lang", ec);
 }
 
-void step(const char* where, const char* name) { engine::log(where, ": ", name); }
+void step(const char* where, const char* name) { engine::debugLog(2, where, ": ", name); }
 
 void hookStep(const char* name, const StartupHooks::Step& fn) {
     if (fn) {
