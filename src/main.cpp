@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/app/Boot.h"
+#include "app/platform/HeadImg.h"
 #include "app/scenes/UpdateScene.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
@@ -13,13 +14,23 @@
 #include "engine/services/Settings.h"
 
 int main(int argc, char** argv) {
-    engine::AppOptions opts = engine::AppOptions::parse(argc, argv);
-    if (opts.help || !opts.error.empty()) {
-        if (!opts.error.empty()) std::cerr << opts.error << "\n";
-        std::cerr << engine::AppOptions::usage() << "\n";
-        return opts.help ? 0 : 2;
+    // Settings read outside the engine are declared first, so that their flags are known.
+    engine::Settings::declare({kAvatarSiteSetting, kAvatarSiteDefault, "site the player pictures are fetched from",
+                               false, true});
+    engine::Settings& settings = engine::Settings::instance();
+    if (!settings.init(argc, argv)) {
+        std::cerr << "client: " << settings.error() << "\n";
+        return 2;
     }
-    engine::Settings::instance().init(argc, argv);
+    if (settings.helpRequested()) {
+        std::cout << engine::Settings::helpText();
+        return 0;
+    }
+    engine::AppOptions opts = engine::AppOptions::fromSettings(settings.values());
+    if (!opts.error.empty()) {
+        std::cerr << "client: " << opts.error << "\n";
+        return 2;
+    }
     if (opts.debug) engine::setDebugLevel(*opts.debug);
     // The error hook is the engine's guard around every touch, timer, network
     // completion and scene step: it logs the error and its trace between two

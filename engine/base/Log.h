@@ -1,5 +1,7 @@
 #pragma once
 // Logging: one line per call, to stderr unless a test installs its own sink.
+// log() is for warnings and errors, written at every DEBUG level; progress and
+// detail go through debugLog(1 or 2), so DEBUG 0 prints warnings and errors only.
 #include <functional>
 #include <sstream>
 #include <string>
@@ -16,6 +18,7 @@ using LogSink = std::function<void(std::string_view line)>;
 // Replaces the sink; an empty function restores stderr. Returns the previous sink.
 LogSink setLogSink(LogSink sink);
 
+// Safe from any thread: lines never interleave and the sink runs for one at a time.
 void logLine(std::string_view line);
 
 namespace detail {
@@ -40,6 +43,18 @@ template <typename... A>
 void debugLog(int level, const A&... parts) {
     if (debugLevel() >= level) log(parts...);
 }
+
+// Sets the DEBUG level while alive, then puts the old one back (tests).
+class DebugLevelScope {
+public:
+    explicit DebugLevelScope(int level) : previous_(debugLevel()) { setDebugLevel(level); }
+    ~DebugLevelScope() { setDebugLevel(previous_); }
+    DebugLevelScope(const DebugLevelScope&) = delete;
+    DebugLevelScope& operator=(const DebugLevelScope&) = delete;
+
+private:
+    int previous_;
+};
 
 // Collects log lines while alive (tests).
 class LogCapture {

@@ -1,26 +1,28 @@
 #pragma once
-// Command-line switches of the client shared by every start-up path.
+// The engine switches of the client, read from the settings (built-in defaults,
+// settings file, CLIENT_* variables, flags: one path for every key).
 #include <optional>
 #include <string>
-#include <vector>
+
+#include "engine/base/Value.h"
 
 namespace engine {
 
 struct AppOptions {
     bool headless = false;
-    bool virtualTime = false;   // --virtual-time: frames advance a virtual clock by 1/60 s
-    int frames = -1;            // --frames N: end after N frames (-1: run until closed)
-    std::string screenshot;     // --screenshot FILE: PNG of the last frame
-    std::string script;         // --script FILE: test driver steps
-    int width = 1280, height = 720;  // --size WxH: window (or off-screen) pixels
-    std::optional<int> debug;   // --debug N: DEBUG level 0..2
-    std::string settings;       // --settings FILE (read by the services layer)
-    std::vector<std::string> extra;  // unrecognised arguments, in order
-    bool help = false;
-    std::string error;  // set when an argument is malformed
+    bool virtualTime = false;   // frames advance a virtual clock by 1/60 s
+    int frames = 0;             // end after N frames (0: run until closed)
+    std::string screenshot;     // PNG of the last frame
+    std::string script;         // test driver steps
+    int width = 1280, height = 720;  // window (or off-screen) pixels
+    std::optional<int> debug;   // DEBUG level 0..2
+    bool debugFps = false;      // frame rate drawn over the scene
+    bool debugMem = false;      // memory in use logged every 10 s
+    std::string error;  // set when a value is malformed; names the setting
 
-    static AppOptions parse(int argc, const char* const* argv);
-    static std::string usage();
+    // From the settings object (keys as in engine/services/Settings.h); missing
+    // keys keep the defaults above.
+    static AppOptions fromSettings(const Value& settings);
 };
 
 }  // namespace engine

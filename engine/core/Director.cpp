@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <unordered_map>
+
+#include <unistd.h>
 
 #include "engine/base/Guard.h"
 #include "engine/base/Log.h"
@@ -44,10 +48,22 @@ bool Director::init(const AppOptions& opts) {
     if (opts.debug) setDebugLevel(*opts.debug);
     if (headless_) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        log("SDL init failed: ", SDL_GetError());
+        log("SDL init failed: ", SDL_GetError(), headless_ ? "" : " (without a display, run with --headless)");
         return false;
     }
     sdlUp_ = true;
+    if (!headless_) {
+        // With no display SDL falls back to a driver that draws nowhere: the window
+        // would run unseen for ever.
+        const char* drv = SDL_GetCurrentVideoDriver();
+        std::string_view name = drv ? drv : "";
+        if (name.empty() || name == "offscreen" || name == "dummy" || name == "evdev") {
+            log("error: no display to open the window on (SDL video driver \"", name,
+                "\"; is DISPLAY or WAYLAND_DISPLAY set?); run with --headless to draw off-screen");
+            shutdown();
+            return false;
+        }
+    }
     int w = std::max(1, opts.width), h = std::max(1, opts.height);
     if (headless_) {
         if (!renderer_.initHeadless(w, h)) return false;
@@ -66,11 +82,65 @@ bool Director::init(const AppOptions& opts) {
     setActiveRenderer(&renderer_);
     resize(w, h);
     ensureFrameDriver();
+    startOverlays();
     needsDraw_ = true;
     return true;
 }
 
+void Director::startOverlays() {
+    if (opts_.debugFps) {
+        fps_.label = std::make_shared<Label>("FPS --", "Arial", 20);
+        fps_.label->setAnchorPoint({0, 0});
+        fps_.label->setPosition(8, 8);
+        fps_.label->setTextColor({0, 255, 0, 255});
+        fps_.since = scheduler().now();
+        fps_.frames = 0;
+    }
+    if (opts_.debugMem) {
+        memScheduler_ = &scheduler();
+        memTimer_ = scheduler().scheduleRepeat(10.0, [] {
+            uint64_t b = memoryInUse();
+            char mb[32];
+            std::snprintf(mb, sizeof mb, "%.1f", double(b) / (1024.0 * 1024.0));
+            log("memory in use: ", b ? mb : "unknown", b ? " MB" : "");
+        });
+    }
+}
+
+void Director::stopOverlays() {
+    fps_ = {};
+    // A test may have replaced the runtime: the id then means nothing there.
+    if (memTimer_ && memScheduler_ == &scheduler()) scheduler().cancel(memTimer_);
+    memTimer_ = 0;
+    memScheduler_ = nullptr;
+}
+
+void Director::updateFps() {
+    if (!fps_.label) return;
+    ++fps_.frames;
+    double now = scheduler().now(), span = now - fps_.since;
+    if (span < 0.5) return;
+    char t[32];
+    std::snprintf(t, sizeof t, "FPS %.1f", fps_.frames / span);
+    fps_.label->setString(t);
+    fps_.since = now;
+    fps_.frames = 0;
+    needsDraw_ = true;
+}
+
+uint64_t Director::memoryInUse() {
+    // Resident pages, second field of /proc/self/statm.
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    unsigned long long size = 0, resident = 0;
+    int n = std::fscanf(f, "%llu %llu", &size, &resident);
+    std::fclose(f);
+    long page = sysconf(_SC_PAGESIZE);
+    return n == 2 && page > 0 ? resident * static_cast<uint64_t>(page) : 0;
+}
+
 void Director::shutdown() {
+    stopOverlays();
     if (running_) {
         running_->exitTree();
         running_->cleanup();
@@ -153,6 +223,7 @@ void Director::drawScene() {
     if (!renderer_.ok()) return;
     renderer_.clear({0, 0, 0, 255});
     if (running_) running_->visit(renderer_, Affine::identity(), 255);
+    if (fps_.label) fps_.label->visit(renderer_, Affine::identity(), 255);
 }
 
 void Director::render() {
@@ -181,18 +252,18 @@ void Director::frame(double dt) {
     else
         rt.scheduler->tick();
     releaseRetired();
+    updateFps();
     if (takeDirty() || needsDraw_) {
         needsDraw_ = false;
         render();
     }
     ++frames_;
-    if (opts_.frames >= 0 && frames_ >= static_cast<uint64_t>(opts_.frames)) quit_ = true;
+    if (opts_.frames > 0 && frames_ >= static_cast<uint64_t>(opts_.frames)) quit_ = true;
 }
 
 int Director::mainLoop() {
     if (!renderer_.ok()) return 1;
     const bool virt = runtime().virtualClock != nullptr;
-    if (opts_.frames == 0) quit_ = true;
     uint64_t nextTick = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     const uint64_t interval = static_cast<uint64_t>(freq * kFrameInterval);
@@ -222,7 +293,7 @@ int Director::mainLoop() {
             log("screenshot not written: ", opts_.screenshot);
             return 1;
         }
-        log("screenshot written: ", opts_.screenshot);
+        debugLog(1, "screenshot written: ", opts_.screenshot);
     }
     // A failed script step fails the run.
     return script_ && script_->failed() ? 1 : 0;

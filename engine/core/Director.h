@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Scheduler.h"
 #include "engine/core/AppOptions.h"
+#include "engine/core/Label.h"
 #include "engine/core/Renderer.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Types.h"
@@ -55,7 +57,8 @@ public:
     Vec2 pixelToDesign(int px, int py) const;
 
     // ---- frame loop ----
-    // Runs until quit, window close or the frame limit; returns the exit code.
+    // Runs until quit, window close or the frame limit (none when frames is 0);
+    // returns the exit code.
     int mainLoop();
     // One frame: input, timers and actions, and drawing when something changed.
     void frame(double dt);
@@ -93,6 +96,12 @@ public:
     void setScript(std::shared_ptr<ScriptDriver> s) { script_ = std::move(s); }
     void setWindowTitle(std::string t);
 
+    // ---- debug overlays ----
+    // The frame-rate label drawn over the scene (debug_fps), or null.
+    Label* fpsOverlay() const { return fps_.label.get(); }
+    // Resident memory of the process in bytes (0 when unknown).
+    static uint64_t memoryInUse();
+
 private:
     struct BackListener {
         BackKeyId id;
@@ -100,6 +109,9 @@ private:
         std::function<void()> fn;
     };
     void releaseRetired();
+    void startOverlays();
+    void stopOverlays();
+    void updateFps();
 
     AppOptions opts_;
     bool headless_ = false;
@@ -121,6 +133,13 @@ private:
     bool mouseDown_ = false;
     bool needsDraw_ = true;
     uint64_t frames_ = 0;
+    struct FpsOverlay {
+        std::shared_ptr<Label> label;
+        double since = 0;  // scheduler time of the last reading
+        int frames = 0;    // frames since then
+    } fps_;
+    TimerId memTimer_ = 0;
+    Scheduler* memScheduler_ = nullptr;  // the scheduler memTimer_ belongs to
 };
 
 // The process-wide director.

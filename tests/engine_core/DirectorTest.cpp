@@ -477,11 +477,20 @@ TEST_F(DirectorTest, FramesDrawOnlyWhenSomethingChanged) {
     EXPECT_GT(director().renderer().drawCalls(), 0u);
 }
 
-TEST(AppOptionsTest, ParsesSwitchesAndRejectsBadValues) {
-    const char* argv[] = {"client", "--headless", "--frames", "5", "--screenshot=out.png", "--size", "800x600",
-                          "--debug", "2", "--script", "s.txt", "--virtual-time", "extra"};
-    AppOptions o = AppOptions::parse(13, argv);
-    EXPECT_TRUE(o.error.empty());
+TEST(AppOptionsTest, ReadsSwitchesFromSettingsAndRejectsBadValues) {
+    // Texts as the environment and the flags give them, numbers as a file does.
+    Value s = Value::object();
+    s["headless"] = "true";
+    s["frames"] = "5";
+    s["screenshot"] = "out.png";
+    s["size"] = "800x600";
+    s["debug"] = 2;
+    s["script"] = "s.txt";
+    s["virtual_time"] = true;
+    s["debug_fps"] = "yes";
+    s["debug_mem"] = false;
+    AppOptions o = AppOptions::fromSettings(s);
+    EXPECT_TRUE(o.error.empty()) << o.error;
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.virtualTime);
     EXPECT_EQ(o.frames, 5);
@@ -490,17 +499,22 @@ TEST(AppOptionsTest, ParsesSwitchesAndRejectsBadValues) {
     EXPECT_EQ(o.height, 600);
     EXPECT_EQ(o.debug, 2);
     EXPECT_EQ(o.script, "s.txt");
-    EXPECT_EQ(o.extra, (std::vector<std::string>{"extra"}));
-    for (std::vector<const char*> bad : {std::vector<const char*>{"client", "--frames", "five"},
-                                         {"client", "--frames"},
-                                         {"client", "--size", "800"},
-                                         {"client", "--debug", "7"},
-                                         {"client", "--frames", "-3"}}) {
-        AppOptions b = AppOptions::parse(static_cast<int>(bad.size()), bad.data());
-        EXPECT_FALSE(b.error.empty()) << bad[1];
+    EXPECT_TRUE(o.debugFps);
+    EXPECT_FALSE(o.debugMem);
+    struct Bad {
+        const char* key;
+        Value value;
+    };
+    for (const Bad& bad : {Bad{"frames", "five"}, Bad{"frames", -3}, Bad{"frames", 2.5}, Bad{"size", "800"},
+                           Bad{"size", "0x600"}, Bad{"debug", "7"}, Bad{"headless", "maybe"}}) {
+        Value b = Value::object();
+        b[bad.key] = bad.value;
+        AppOptions r = AppOptions::fromSettings(b);
+        EXPECT_NE(r.error.find(std::string("setting ") + bad.key), std::string::npos) << bad.key << ": " << r.error;
     }
-    AppOptions d = AppOptions::parse(1, argv);
+    AppOptions d = AppOptions::fromSettings(Value::object());
     EXPECT_FALSE(d.headless);
-    EXPECT_EQ(d.frames, -1);
+    EXPECT_EQ(d.frames, 0);
     EXPECT_EQ(d.width, 1280);
+    EXPECT_FALSE(d.debugFps);
 }

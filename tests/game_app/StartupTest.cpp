@@ -42,6 +42,7 @@ class StartupAreaTest : public StartupTest, public ::testing::WithParamInterface
 INSTANTIATE_TEST_SUITE_P(Areas, StartupAreaTest, ::testing::Values("id", "global"));
 
 TEST_F(StartupTest, RunsItsStepsInOrderAndEndsInTheLoginScene) {
+    engine::DebugLevelScope verbose(2);  // the steps are logged at DEBUG 2
     engine::LogCapture cap;
     startUp();
 

@@ -34,6 +34,7 @@ TEST_F(LangStore, LoadingRules) {
           "  <text code=\"ENT\" content=\"&lt;b&gt;\"/>\n"
           "  <text code=\"THREE\" content=\"%s-%s-%s\"/>\n"
           "</Global>");
+    engine::DebugLevelScope verbose(2);  // the counts are logged at DEBUG 2
     engine::LogCapture log;
     Lang& lang = Lang::create();
     EXPECT_TRUE(log.contains("Global.xml: 12"));
@@ -88,6 +89,7 @@ protected:
 
 TEST_P(PackagedTexts, EveryNameResolvesToText) {
     setCurrentArea(GetParam());
+    engine::DebugLevelScope verbose(2);  // the counts are logged at DEBUG 2
     engine::LogCapture log;
     Lang& lang = Lang::create();
     for (const auto& e : LangConst::ENTRIES) EXPECT_FALSE(lang.parse(e.key).empty()) << e.name;

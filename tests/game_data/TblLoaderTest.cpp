@@ -123,6 +123,7 @@ TEST_F(TblLoader, UpdateFolderCopyReplacesPackagedFileWhole) {
     write("res/sourcetable/id_ID/item_UTF8.txt", head + "3010\tLoudspeaker\r\n3007\tRelief\r\n");
     write("res/sourcetable/id_ID/face_UTF8.txt", std::string(kFaceHead) + "1001\tsmile\r\n");
     write("w/upd/id/sourcetable/id_ID/item_UTF8.txt", head + "3024\tWeekend card\r\n");
+    engine::DebugLevelScope verbose(2);  // the counts are logged at DEBUG 2
     engine::LogCapture log;
     InitTbl::init();
     auto& m = TblManager::instance();

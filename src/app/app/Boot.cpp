@@ -91,7 +91,7 @@ void initBootValues(const std::string& platform) {
     DEBUG = engine::debugLevel();
 
     setCurrentArea(CURRENT_AREA);
-    engine::log("AREA ", CURRENT_AREA, " TIME_ZONE ", TIME_ZONE, " platform ", PLATFORM);
+    engine::debugLog(1, "AREA ", CURRENT_AREA, " TIME_ZONE ", TIME_ZONE, " platform ", PLATFORM);
 }
 
 std::string updateDir() { return engine::FileSystem::instance().writablePath() + "upd/"; }

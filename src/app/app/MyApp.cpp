@@ -116,7 +116,7 @@ bool looksLikeRes(const std::filesystem::path& p) {
     return std::filesystem::is_directory(p / "sourcetable", ec) || std::filesystem::is_directory(p / "lang", ec);
 }
 
-void step(const char* where, const char* name) { engine::log(where, ": ", name); }
+void step(const char* where, const char* name) { engine::debugLog(2, where, ": ", name); }
 
 
 }  // namespace

@@ -41,7 +41,7 @@ void Lang::initXML(std::string_view fileName) {
     std::string text = engine::FileSystem::instance().readFile(name).value_or(std::string{});
     std::string_view group = std::string_view(name).substr(0, name.find('.'));
     loadText(group, text);
-    engine::log(name, ": ", langxml::lines(text).size());
+    engine::debugLog(2, name, ": ", langxml::lines(text).size());
 }
 
 void Lang::loadText(std::string_view group, std::string_view text) {

@@ -69,7 +69,7 @@ void InitTbl::load() {
     for (const Table& t : tables()) {
         std::string file(t.file);
         std::string text = fs.readFile(file + "_UTF8.txt").value_or(std::string{});
-        engine::log(file, ": ", tbltext::pieceCount(text));
+        engine::debugLog(2, file, ": ", tbltext::pieceCount(text));
         mgr.setTblStr(file, std::string(tbltext::prepare(text)));
     }
     for (const Table& t : tables()) mgr.Create(t.rowClass, std::string(t.file), t.className);

@@ -1,0 +1,55 @@
+# Runs the client once and checks its exit status and what it printed.
+#   -DCLIENT=<binary> -DARGS=a|b|c -DENV=NAME=value|-NAME (unset)
+#   -DEXIT=<status> -DFIRST=<regex for the first line printed> -DSTDOUT=<regex on standard output>
+#   -DPRESENT=<regex of a line printed> -DABSENT=<regex of no line printed> -DWRITES=<file written>
+cmake_minimum_required(VERSION 3.20)
+
+string(REPLACE "|" ";" args "${ARGS}")
+set(envArgs)
+# Settings of the caller's shell must not leak into the case.
+foreach(v SETTINGS HEADLESS FRAMES SCREENSHOT DEBUG API_SERVER SCRIPT VIRTUAL_TIME DEBUG_FPS DEBUG_MEM)
+  list(APPEND envArgs --unset=CLIENT_${v})
+endforeach()
+string(REPLACE "|" ";" envList "${ENV}")
+foreach(e IN LISTS envList)
+  if(e MATCHES "^-(.*)$")
+    list(APPEND envArgs --unset=${CMAKE_MATCH_1})
+  elseif(NOT e STREQUAL "")
+    list(APPEND envArgs "${e}")
+  endif()
+endforeach()
+if(WRITES)
+  file(REMOVE "${WRITES}")
+endif()
+
+execute_process(COMMAND ${CMAKE_COMMAND} -E env ${envArgs} "${CLIENT}" ${args}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out TIMEOUT 120)
+if(DEFINED STDOUT)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${envArgs} "${CLIENT}" ${args}
+                  RESULT_VARIABLE rc2 OUTPUT_VARIABLE stdoutOnly ERROR_QUIET TIMEOUT 120)
+endif()
+
+set(fail "")
+if(NOT "${rc}" STREQUAL "${EXIT}")
+  string(APPEND fail "exit status ${rc}, expected ${EXIT}\n")
+endif()
+string(REGEX REPLACE "\n.*" "" first "${out}")
+if(DEFINED FIRST AND NOT first MATCHES "${FIRST}")
+  string(APPEND fail "first line \"${first}\" does not match \"${FIRST}\"\n")
+endif()
+if(DEFINED STDOUT AND NOT stdoutOnly MATCHES "${STDOUT}")
+  string(APPEND fail "standard output does not match \"${STDOUT}\"\n")
+endif()
+# PRESENT and ABSENT match whole lines.
+if(DEFINED PRESENT AND NOT out MATCHES "(^|\n)${PRESENT}(\n|$)")
+  string(APPEND fail "no line matches \"${PRESENT}\"\n")
+endif()
+if(DEFINED ABSENT AND out MATCHES "(^|\n)${ABSENT}(\n|$)")
+  string(APPEND fail "printed \"${CMAKE_MATCH_0}\", which it should not\n")
+endif()
+if(WRITES AND NOT EXISTS "${WRITES}")
+  string(APPEND fail "${WRITES} was not written\n")
+endif()
+if(fail)
+  message(FATAL_ERROR "client ${args}\n${fail}--- output ---\n${out}")
+endif()
