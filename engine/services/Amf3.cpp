@@ -208,7 +208,7 @@ struct ObjRef {
     size_t bytes = 0;  // text and binary bytes in it
 };
 
-// Reference tables, kept between decodes so their storage is reused.
+// Reference tables, kept between decodes so their storage is reused (per thread).
 struct Tables {
     std::vector<std::string_view> strings;
     std::deque<Traits> traits;  // stable addresses while members decode
@@ -739,22 +739,35 @@ Amf3Result decode(std::string_view bytes) {
         r.ok = true;
         return r;
     }
-    static Tables shared;
+    // One set per thread: the socket threads decode while the main thread does.
+    thread_local Tables mine;
     std::optional<Tables> local;
-    Tables& tables = shared.busy ? local.emplace() : shared;  // re-entry gets its own
+    Tables& tables = mine.busy ? local.emplace() : mine;  // re-entry gets its own
+    tables.clear();
     tables.busy = true;
-    tables.clear();
-    Decoder d(bytes, tables);
+    // Released however the decode ends (an allocation failure escapes run()).
+    struct Release {
+        Tables& t;
+        ~Release() {
+            t.clear();
+            if (t.graveyard.capacity() > 1024) t.graveyard.shrink_to_fit();
+            t.busy = false;
+        }
+    };
     Value v;
-    const bool ok = d.run(v);
-    tables.clear();
-    if (tables.graveyard.capacity() > 1024) tables.graveyard.shrink_to_fit();
-    tables.busy = false;
+    bool ok;
+    std::string error;
+    {
+        Release release{tables};
+        Decoder d(bytes, tables);
+        ok = d.run(v);
+        if (!ok) error = d.error();
+    }
     if (ok) {
         r.ok = true;
         r.value = std::move(v);
     } else {
-        r.error = d.error();
+        r.error = std::move(error);
         log("AMF3 decode failed: ", r.error, " (", bytes.size(), " bytes)");
     }
     return r;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -279,4 +281,47 @@ TEST(Amf3, ReferenceBombIsRefusedNotExpanded) {
     auto big = amf3::decode(t);
     EXPECT_FALSE(big.ok);
     EXPECT_NE(big.error.find("too much"), std::string::npos) << big.error;
+}
+
+// The socket threads decode while the main thread does: each decode has its own
+// reference tables, whatever thread it runs on.
+TEST(Amf3, DecodesOnSeveralThreadsAtOnce) {
+    Value row = {{"seat", 1}, {"name", "Pemain dengan nama panjang"}, {"chips", 1e10},
+                 {"cards", Value::array({3, 17})}, {"photo", "http://img.example/a/1.jpg"}};
+    Value msg = {{"cmd", 512}, {"players", Value::array({row, row, row, row})}, {"ok", true}};
+    std::string anonymous = amf3::encode(msg);
+    // Typed rows: traits by reference, names and texts by string reference, the
+    // second row by object reference and a member replaced by a later one of the
+    // same name (kept aside while the tree is built).
+    std::string typed = bytes({0x09, 0x09, 0x01,
+                               0x0A, 0x2B, 0x03, 'P', 0x03, 'y', 0x03, 'x', 0x06, 0x05, 'h', 'i',
+                               0x09, 0x03, 0x01, 0x04, 0x07, 0x04, 0x04, 0x02, 0x01,
+                               0x0A, 0x01, 0x06, 0x06, 0x06, 0x06, 0x01,
+                               0x0A, 0x02, 0x09, 0x04});
+    Value typedValue = Value::array({Value{{"x", 2}, {"y", "hi"}}, Value{{"x", "hi"}, {"y", "hi"}},
+                                     Value{{"x", 2}, {"y", "hi"}}, Value::array({7})});
+    ASSERT_EQ(decodeOk(typed), typedValue);
+    ASSERT_EQ(decodeOk(anonymous), msg);
+
+    constexpr int kThreads = 6;
+    constexpr int kRounds = 4000;
+    std::atomic<int> wrong{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            while (!go.load()) std::this_thread::yield();
+            for (int i = 0; i < kRounds; ++i) {
+                const bool odd = (i + t) % 2 != 0;
+                auto r = amf3::decode(odd ? typed : anonymous);
+                if (!r.ok || r.value != (odd ? typedValue : msg)) ++wrong;
+            }
+        });
+    }
+    go = true;
+    for (int i = 0; i < kRounds; ++i) {
+        if (decodeOk(i % 2 ? typed : anonymous) != (i % 2 ? typedValue : msg)) ++wrong;
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
