@@ -2,7 +2,7 @@
 
 #include <cxxabi.h>
 #include <dlfcn.h>
-#include <execinfo.h>
+#include <unwind.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -34,6 +34,28 @@ struct ThrowSite {
 };
 thread_local ThrowSite tThrow;
 
+// Return addresses of the calling function and its callers. Inlined, so the
+// first is the caller's own frame; the unwinder is called directly because the
+// address sanitizer wraps backtrace() in a frame of its own.
+[[gnu::always_inline]] inline int captureStack(void** pcs, int max) {
+    struct Out {
+        void** pcs;
+        int max;
+        int n;
+    } out{pcs, max, 0};
+    _Unwind_Backtrace(
+        [](_Unwind_Context* ctx, void* data) -> _Unwind_Reason_Code {
+            auto* o = static_cast<Out*>(data);
+            if (o->n >= o->max) return _URC_END_OF_STACK;
+            const uintptr_t ip = _Unwind_GetIP(ctx);
+            if (!ip) return _URC_END_OF_STACK;
+            o->pcs[o->n++] = reinterpret_cast<void*>(ip);
+            return _URC_NO_REASON;
+        },
+        &out);
+    return out.n;
+}
+
 }  // namespace
 }  // namespace engine
 
@@ -46,7 +68,7 @@ extern "C" void __cxa_throw(void* object, std::type_info* type, void (*destroy)(
     engine::ThrowSite& t = engine::tThrow;
     t.object = object;
     t.type = type;
-    t.frames = backtrace(t.pcs, engine::kMaxFrames);
+    t.frames = engine::captureStack(t.pcs, engine::kMaxFrames);
     if (!real) std::abort();
     real(object, type, destroy);
     __builtin_unreachable();
@@ -165,7 +187,7 @@ std::vector<std::string> failingStack(const void* object) {
         return describeStack(t.pcs + 1, t.frames - 1);  // not the hook's own frame
     }
     void* pcs[kMaxFrames];
-    int n = backtrace(pcs, kMaxFrames);
+    int n = captureStack(pcs, kMaxFrames);
     return describeStack(pcs + 1, n - 1);
 }
 
