@@ -1,6 +1,7 @@
 // AMF3 codec and frame reader throughput on a realistic table message.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,9 +100,126 @@ std::string typedTableInfo() {
     return out;
 }
 
+// The record as a server of our own writes it: anonymous objects whose members
+// come in the order the server adds them (not sorted), the rows' traits and every
+// repeated name and text sent by reference, as AMF3 writers do.
+using Members = std::vector<std::pair<std::string, Value>>;
+
+Members serverSeatRow(int seat) {
+    return {{"player_id", 1000000 + seat * 7919},
+            {"seat_id", seat},
+            {"chips", 50000 + seat * 250},
+            {"nick_name", "Player Nama " + std::to_string(seat)},
+            {"head_url", "http://img.example/avatar/" + std::to_string(seat) + ".jpg"},
+            {"money", 125000000LL + seat * 3333},  // beyond 29 bits: a double
+            {"user_id", "fb_" + std::to_string(100000000 + seat)},
+            {"bet_chips", seat % 3 == 0 ? 0 : 2000},
+            {"status", seat % 4},
+            {"is_vip", seat % 2 == 0},
+            {"level", 12 + seat},
+            {"hand_cards", Value::array({seat, 13 + seat})},
+            {"gift_id", 0},
+            {"is_auto", false}};
+}
+
+Members serverTableHead() {
+    return {{"room_id", 10234},         {"rule_id", 3},           {"game_status", 2},
+            {"current_seat", 4},        {"dealer_seat", 1},       {"sb_seat", 2},
+            {"bb_seat", 3},             {"small_blind", 500},     {"big_blind", 1000},
+            {"pots", Value::array({12000, 3500})}, {"public_cards", Value::array({4, 17, 30})},
+            {"turn_time", 15},          {"left_time", 11.5}};
+}
+
+Value serverTableValue() {
+    Value players = Value::array();
+    for (int seat = 0; seat < 9; ++seat) {
+        Value row = Value::object();
+        for (auto& [k, v] : serverSeatRow(seat)) row[k] = v;
+        players.push_back(row);
+    }
+    Value t = Value::object();
+    for (auto& [k, v] : serverTableHead()) t[k] = v;
+    t["players"] = players;
+    return t;
+}
+
+// A writer of its own, not the client's encoder.
+class ServerWriter {
+public:
+    std::string out;
+
+    void text(const std::string& s) {
+        if (s.empty()) {
+            out += char(0x01);
+            return;
+        }
+        for (size_t i = 0; i < strings_.size(); ++i) {
+            if (strings_[i] == s) {
+                u29(out, uint32_t(i << 1));
+                return;
+            }
+        }
+        strings_.push_back(s);
+        inlineText(out, s);
+    }
+    void value(const Value& v) {
+        if (v.is_boolean()) {
+            out += char(v.get<bool>() ? 0x03 : 0x02);
+        } else if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() < (1 << 21)) {
+            out += char(0x04);
+            u29(out, uint32_t(v.get<int64_t>()));
+        } else if (v.is_number()) {
+            out += engine::amf3::encode(Value(v.get<double>()));
+        } else if (v.is_string()) {
+            out += char(0x06);
+            text(v.get<std::string>());
+        } else if (v.is_array()) {
+            out += char(0x09);
+            u29(out, uint32_t(v.size() << 1) | 1);
+            out += char(0x01);
+            for (const auto& e : v) value(e);
+        } else {
+            out += char(0x01);
+        }
+    }
+    void object(const Members& members, const std::function<void(const std::string&)>& special = {}) {
+        out += char(0x0A);
+        if (anonymousTraits_ < 0) {
+            out += char(0x0B);  // inline traits, dynamic, no sealed members
+            out += char(0x01);  // anonymous
+            anonymousTraits_ = traits_++;
+        } else {
+            u29(out, uint32_t(anonymousTraits_ << 2) | 0x01);
+        }
+        for (const auto& [k, v] : members) {
+            text(k);
+            value(v);
+        }
+        if (special) special("players");
+        out += char(0x01);
+    }
+
+private:
+    std::vector<std::string> strings_;
+    int traits_ = 0;
+    int anonymousTraits_ = -1;
+};
+
+std::string serverTableInfo() {
+    ServerWriter w;
+    w.object(serverTableHead(), [&](const std::string& key) {
+        w.text(key);
+        w.out += char(0x09);
+        u29(w.out, (9 << 1) | 1);
+        w.out += char(0x01);
+        for (int seat = 0; seat < 9; ++seat) w.object(serverSeatRow(seat));
+    });
+    return w.out;
+}
+
 // Decoding (and freeing the result, as every message's record is) of one body.
-void BM_Amf3Decode(benchmark::State& state, const std::string& bytes) {
-    if (engine::amf3::decode(bytes).value != tableInfo()) state.SkipWithError("decodes differently");
+void BM_Amf3Decode(benchmark::State& state, const std::string& bytes, const Value& expected) {
+    if (engine::amf3::decode(bytes).value != expected) state.SkipWithError("decodes differently");
     for (auto _ : state) {
         auto r = engine::amf3::decode(bytes);
         benchmark::DoNotOptimize(r);
@@ -110,8 +228,11 @@ void BM_Amf3Decode(benchmark::State& state, const std::string& bytes) {
     state.counters["message_bytes"] = double(bytes.size());
 }
 // Rows as our own encoder writes them: anonymous objects, keys sorted.
-BENCHMARK_CAPTURE(BM_Amf3Decode, anonymous_rows, engine::amf3::encode(tableInfo()))->Repetitions(5);
-BENCHMARK_CAPTURE(BM_Amf3Decode, typed_rows, typedTableInfo())->Repetitions(5);
+BENCHMARK_CAPTURE(BM_Amf3Decode, anonymous_rows, engine::amf3::encode(tableInfo()), tableInfo())
+    ->Repetitions(5);
+BENCHMARK_CAPTURE(BM_Amf3Decode, typed_rows, typedTableInfo(), tableInfo())->Repetitions(5);
+BENCHMARK_CAPTURE(BM_Amf3Decode, server_rows_in_insertion_order, serverTableInfo(), serverTableValue())
+    ->Repetitions(5);
 
 // The floor for any decoder into the dynamic value: building (copying) the same
 // tree and freeing it, with no parsing at all.

@@ -18,6 +18,12 @@ namespace engine {
 using Value = nlohmann::basic_json<ValueMap, std::vector, std::string, bool, std::int64_t,
                                    std::uint64_t, double, ValueAllocator>;
 
+}  // namespace engine
+
+#include "engine/base/ValueDestroy.h"
+
+namespace engine {
+
 namespace val {
 
 // Nesting allowed in JSON from a server or a file: far more than any real reply

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -208,18 +209,31 @@ struct ObjRef {
     size_t bytes = 0;  // text and binary bytes in it
 };
 
-// Reference tables, kept between decodes so their storage is reused.
+// The member order of the last unsorted object with only dynamic members at a
+// depth. The rows of a list come with their keys in one order (the order the
+// sender added them), so the next row at that depth is placed without sorting.
+struct Shape {
+    uint64_t decode = 0;  // the decode it was learnt in (its keys view that input)
+    std::vector<std::string_view> keys;  // in the order they came
+    std::vector<uint32_t> order;         // positions of the keys, by key
+    std::vector<uint32_t> rank;          // sorted place of each position
+};
+
+// Reference tables, kept between decodes so their storage is reused (per thread).
 struct Tables {
     std::vector<std::string_view> strings;
     std::deque<Traits> traits;  // stable addresses while members decode
     std::vector<ObjRef> objects;
     std::vector<Value> graveyard;
+    std::array<Shape, kMaxDepth + 1> shapes;
+    uint64_t decodes = 1;  // shapes of earlier decodes are void
     bool busy = false;
     void clear() {
         strings.clear();
         traits.clear();
         objects.clear();
         graveyard.clear();
+        ++decodes;
     }
 };
 
@@ -228,6 +242,7 @@ public:
     Decoder(std::string_view in, Tables& t)
         : p_(reinterpret_cast<const uint8_t*>(in.data())), begin_(p_), end_(p_ + in.size()),
           strings_(t.strings), traits_(t.traits), objects_(t.objects), graveyard_(t.graveyard),
+          shapes_(t.shapes), decode_(t.decodes),
           maxNodes_(std::min(kMaxNodes, 1024 + 8 * in.size())),
           maxBytes_(std::min(kMaxBytes, (size_t(1) << 20) + 16 * in.size())) {}
 
@@ -353,32 +368,100 @@ private:
         t.rank.resize(order_.size());
         for (size_t i = 0; i < order_.size(); ++i) t.rank[order_[i]] = uint32_t(i);
     }
-    // Keys usually come in order (our own encoder sends them sorted). A key may
-    // come twice: the last wins, and the displaced value is kept alive because a
+    static bool sorted(const Members& m) {
+        for (size_t i = 1; i < m.size(); ++i) {
+            if (KeyLess::cmp(m[i - 1].first, m[i].first) >= 0) return false;
+        }
+        return true;
+    }
+    // Hands the members to the object in the order order_ gives. A key may come
+    // twice: the last wins, and the displaced value is kept alive because a
     // reference may point into it.
+    void adoptInOrder(Value::object_t& obj, Members& m) {
+        // Positions are sorted, not members: they are cheaper to move.
+        const size_t n = m.size();
+        Members out;
+        out.reserve(n);
+        for (size_t i = 0; i < n; ++i) {
+            auto& cur = m[order_[i]];
+            if (i + 1 < n && m[order_[i + 1]].first == cur.first) {
+                graveyard_.push_back(std::move(cur.second));
+            } else {
+                out.push_back(std::move(cur));
+            }
+        }
+        obj.adoptSorted(std::move(out));
+    }
+    // Keys usually come in order (our own encoder sends them sorted).
     void finish(Value::object_t& obj, Members&& m, int depth) {
         sizeAt_[size_t(depth)] = uint32_t(m.size());
-        bool sorted = true;
-        for (size_t i = 1; i < m.size() && sorted; ++i) {
-            sorted = KeyLess::cmp(m[i - 1].first, m[i].first) < 0;
+        if (sorted(m)) {
+            obj.adoptSorted(std::move(m));
+            return;
         }
-        if (!sorted) {
-            // Positions are sorted, not members: they are cheaper to move.
-            const size_t n = m.size();
-            sortPositions(order_, n, [&](uint32_t i) -> std::string_view { return m[i].first; });
-            Members out;
-            out.reserve(n);
-            for (size_t i = 0; i < n; ++i) {
-                auto& cur = m[order_[i]];
-                if (i + 1 < n && m[order_[i + 1]].first == cur.first) {
-                    graveyard_.push_back(std::move(cur.second));
-                } else {
-                    out.push_back(std::move(cur));
-                }
+        sortPositions(order_, m.size(), [&](uint32_t i) -> std::string_view { return m[i].first; });
+        adoptInOrder(obj, m);
+    }
+    static bool same(std::string_view a, std::string_view b) {
+        return a.size() == b.size() && (a.data() == b.data() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+    }
+    // Members of an object with no sealed ones. When the keys come as those of the
+    // last object at this depth did, each member goes straight to its sorted place.
+    void dynamicMembers(Value::object_t& obj, int depth) {
+        Shape& shape = shapes_[size_t(depth)];
+        std::string_view key = str();
+        Members m;
+        size_t w = 0;
+        if (shape.decode == decode_ && !key.empty() && same(key, shape.keys[0])) {
+            const size_t n = shape.keys.size();
+            m.reserve(n);
+            for (uint32_t i : shape.order) {
+                m.emplace_back(std::piecewise_construct, std::forward_as_tuple(shape.keys[i]),
+                               std::forward_as_tuple());
             }
-            m = std::move(out);
+            for (; w < n && !key.empty() && same(key, shape.keys[w]); ++w) {
+                charge(key.size());
+                Value& slot = m[shape.rank[w]].second;
+                item([&](auto&& v) -> Value& {
+                    std::destroy_at(&slot);  // a null: nothing to free
+                    return *std::construct_at(&slot, std::forward<decltype(v)>(v));
+                }, depth + 1);
+                key = str();
+            }
+            if (w == n && key.empty()) {
+                sizeAt_[size_t(depth)] = uint32_t(n);
+                obj.adoptSorted(std::move(m));
+                return;
+            }
+            // Another shape: the members so far go back in the order they came.
+            Members came = startMembers(depth, n);
+            for (size_t i = 0; i < w; ++i) came.push_back(std::move(m[shape.rank[i]]));
+            m = std::move(came);
+        } else {
+            m = startMembers(depth);
         }
-        obj.adoptSorted(std::move(m));
+        shape.decode = 0;
+        shape.keys.resize(w);
+        for (; !key.empty(); key = str()) {
+            shape.keys.push_back(key);
+            member(m, key, depth + 1);
+        }
+        sizeAt_[size_t(depth)] = uint32_t(m.size());
+        if (sorted(m)) {
+            obj.adoptSorted(std::move(m));
+            return;
+        }
+        const auto& keys = shape.keys;
+        sortPositions(order_, keys.size(), [&](uint32_t i) { return keys[i]; });
+        bool twice = false;
+        for (size_t i = 1; i < order_.size() && !twice; ++i) twice = keys[order_[i]] == keys[order_[i - 1]];
+        if (!twice) {
+            shape.decode = decode_;
+            shape.order = order_;
+            shape.rank.resize(order_.size());
+            for (size_t i = 0; i < order_.size(); ++i) shape.rank[order_[i]] = uint32_t(i);
+        }
+        adoptInOrder(obj, m);
     }
 
     // Reference to an entry of the object table: copies the finished value.
@@ -612,6 +695,11 @@ private:
         }
         out = Value(Value::value_t::object);
         auto& obj = out.get_ref<Value::object_t&>();
+        if (dynamic && sealed.empty()) {
+            dynamicMembers(obj, depth);
+            endRef(idx, &obj);
+            return;
+        }
         Members m = startMembers(depth, sealed.size());
         if (traits->shape == Traits::kUnknown) shapeOf(*traits);
         if (traits->shape == Traits::kPermuted) {
@@ -712,6 +800,8 @@ private:
     std::deque<Traits>& traits_;
     std::vector<ObjRef>& objects_;
     std::vector<Value>& graveyard_;
+    std::array<Shape, kMaxDepth + 1>& shapes_;
+    const uint64_t decode_;
     std::array<uint32_t, kMaxDepth + 1> sizeAt_{};
     std::vector<uint32_t> order_;  // scratch of finish() and shapeOf()
     const size_t maxNodes_;
@@ -739,22 +829,35 @@ Amf3Result decode(std::string_view bytes) {
         r.ok = true;
         return r;
     }
-    static Tables shared;
+    // One set per thread: the socket threads decode while the main thread does.
+    thread_local Tables mine;
     std::optional<Tables> local;
-    Tables& tables = shared.busy ? local.emplace() : shared;  // re-entry gets its own
+    Tables& tables = mine.busy ? local.emplace() : mine;  // re-entry gets its own
+    tables.clear();
     tables.busy = true;
-    tables.clear();
-    Decoder d(bytes, tables);
+    // Released however the decode ends (an allocation failure escapes run()).
+    struct Release {
+        Tables& t;
+        ~Release() {
+            t.clear();
+            if (t.graveyard.capacity() > 1024) t.graveyard.shrink_to_fit();
+            t.busy = false;
+        }
+    };
     Value v;
-    const bool ok = d.run(v);
-    tables.clear();
-    if (tables.graveyard.capacity() > 1024) tables.graveyard.shrink_to_fit();
-    tables.busy = false;
+    bool ok;
+    std::string error;
+    {
+        Release release{tables};
+        Decoder d(bytes, tables);
+        ok = d.run(v);
+        if (!ok) error = d.error();
+    }
     if (ok) {
         r.ok = true;
         r.value = std::move(v);
     } else {
-        r.error = d.error();
+        r.error = std::move(error);
         log("AMF3 decode failed: ", r.error, " (", bytes.size(), " bytes)");
     }
     return r;

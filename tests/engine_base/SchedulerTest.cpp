@@ -50,7 +50,8 @@ TEST_F(SchedulerTest, ErrorInTimerIsLoggedBetweenDashesAndOthersStillRun) {
     EXPECT_EQ(cap.lines()[0], std::string(40, '-'));
     EXPECT_EQ(cap.lines()[1], "ERROR: boom");
     EXPECT_EQ(cap.lines()[2], "");
-    EXPECT_EQ(cap.lines()[4], std::string(40, '-'));
+    EXPECT_EQ(cap.lines()[3].rfind("traceback:", 0), 0u) << cap.lines()[3];
+    EXPECT_EQ(cap.lines().back(), std::string(40, '-'));
 }
 
 TEST(ValueTest, LenientReaders) {

@@ -54,9 +54,14 @@ protected:
         ASSERT_TRUE(director().initHeadless(1280, 720));
     }
     void TearDown() override {
+        // Listeners without a node outlive the scene: they capture this test's locals.
+        for (BackKeyId id : globalBack_) director().removeBackKeyListener(id);
         director().shutdown();
         setResourceResolver(nullptr);
         CoreTest::TearDown();
+    }
+    void addGlobalBackKeyListener(std::function<void()> fn) {
+        globalBack_.push_back(director().addBackKeyListener(std::move(fn)));
     }
     // A tiny PNG written for the test.
     std::string writePng(const std::string& name, int w, int h, SDL_Color c) {
@@ -67,6 +72,9 @@ protected:
         SDL_FreeSurface(s);
         return p;
     }
+
+private:
+    std::vector<BackKeyId> globalBack_;
 };
 
 class Recorder : public Scene {
@@ -163,7 +171,7 @@ TEST_F(DirectorTest, BackKeyRunsListenersTopmostFirstAndCanStop) {
     scene->addChild(high, 5);
     std::vector<std::string> seen;
     director().runWithScene(scene);
-    director().addBackKeyListener([&] { seen.push_back("global"); });
+    addGlobalBackKeyListener([&] { seen.push_back("global"); });
     director().addBackKeyListener([&] { seen.push_back("low"); }, low.get());
     director().addBackKeyListener([&] { seen.push_back("high"); }, high.get());
     director().addBackKeyListener([&] { seen.push_back("detached"); }, hidden.get());
@@ -422,7 +430,7 @@ TEST_F(DirectorTest, ScriptDrivesTouchTextBackAndScreenshots) {
     auto field = Node::create<Field>();
     scene->addChild(field, 0, "nameField");
     int backs = 0;
-    director().addBackKeyListener([&] { ++backs; });
+    addGlobalBackKeyListener([&] { ++backs; });
     director().runWithScene(scene);
 
     std::string shot = tmpPath("script.png");

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -279,4 +282,198 @@ TEST(Amf3, ReferenceBombIsRefusedNotExpanded) {
     auto big = amf3::decode(t);
     EXPECT_FALSE(big.ok);
     EXPECT_NE(big.error.find("too much"), std::string::npos) << big.error;
+}
+
+// The socket threads decode while the main thread does: each decode has its own
+// reference tables, whatever thread it runs on.
+TEST(Amf3, DecodesOnSeveralThreadsAtOnce) {
+    Value row = {{"seat", 1}, {"name", "Pemain dengan nama panjang"}, {"chips", 1e10},
+                 {"cards", Value::array({3, 17})}, {"photo", "http://img.example/a/1.jpg"}};
+    Value msg = {{"cmd", 512}, {"players", Value::array({row, row, row, row})}, {"ok", true}};
+    std::string anonymous = amf3::encode(msg);
+    // Typed rows: traits by reference, names and texts by string reference, the
+    // second row by object reference and a member replaced by a later one of the
+    // same name (kept aside while the tree is built).
+    std::string typed = bytes({0x09, 0x09, 0x01,
+                               0x0A, 0x2B, 0x03, 'P', 0x03, 'y', 0x03, 'x', 0x06, 0x05, 'h', 'i',
+                               0x09, 0x03, 0x01, 0x04, 0x07, 0x04, 0x04, 0x02, 0x01,
+                               0x0A, 0x01, 0x06, 0x06, 0x06, 0x06, 0x01,
+                               0x0A, 0x02, 0x09, 0x04});
+    Value typedValue = Value::array({Value{{"x", 2}, {"y", "hi"}}, Value{{"x", "hi"}, {"y", "hi"}},
+                                     Value{{"x", 2}, {"y", "hi"}}, Value::array({7})});
+    ASSERT_EQ(decodeOk(typed), typedValue);
+    ASSERT_EQ(decodeOk(anonymous), msg);
+
+    constexpr int kThreads = 6;
+    constexpr int kRounds = 4000;
+    std::atomic<int> wrong{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            while (!go.load()) std::this_thread::yield();
+            for (int i = 0; i < kRounds; ++i) {
+                const bool odd = (i + t) % 2 != 0;
+                auto r = amf3::decode(odd ? typed : anonymous);
+                if (!r.ok || r.value != (odd ? typedValue : msg)) ++wrong;
+            }
+        });
+    }
+    go = true;
+    for (int i = 0; i < kRounds; ++i) {
+        if (decodeOk(i % 2 ? typed : anonymous) != (i % 2 ? typedValue : msg)) ++wrong;
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+namespace {
+
+// Writes anonymous objects as a server does: members in the order given, names
+// and texts by reference, the anonymous traits once and then by reference. A
+// member value {"$ref": n} is written as a reference to object n.
+class ServerWriter {
+public:
+    using Members = std::vector<std::pair<std::string, Value>>;
+    std::string out;
+
+    void u29(uint32_t v) {
+        if (v < 0x80) {
+            out += char(v);
+        } else if (v < 0x4000) {
+            out += char((v >> 7) | 0x80);
+            out += char(v & 0x7F);
+        } else {
+            out += char((v >> 14) | 0x80);
+            out += char(((v >> 7) & 0x7F) | 0x80);
+            out += char(v & 0x7F);
+        }
+    }
+    void text(const std::string& s) {
+        if (s.empty()) {
+            out += char(0x01);
+            return;
+        }
+        for (size_t i = 0; i < strings_.size(); ++i) {
+            if (strings_[i] == s) return u29(uint32_t(i << 1));
+        }
+        strings_.push_back(s);
+        u29(uint32_t(s.size() << 1) | 1);
+        out += s;
+    }
+    void value(const Value& v) {
+        if (v.is_object() && v.contains("$ref")) {
+            out += char(0x0A);
+            u29(uint32_t(v["$ref"].get<int>() << 1));
+        } else if (v.is_string()) {
+            out += char(0x06);
+            text(v.get<std::string>());
+        } else if (v.is_array()) {
+            out += char(0x09);
+            u29(uint32_t(v.size() << 1) | 1);
+            out += char(0x01);
+            for (const auto& e : v) value(e);
+        } else if (v.is_object()) {
+            Members m;
+            for (const auto& [k, e] : v.items()) m.emplace_back(k, e);
+            object(m);
+        } else {
+            out += amf3::encode(v);
+        }
+    }
+    void object(const Members& members) {
+        out += char(0x0A);
+        if (traits_) {
+            out += char(0x01);  // traits 0
+        } else {
+            out += bytes({0x0B, 0x01});
+            traits_ = true;
+        }
+        for (const auto& [k, v] : members) {
+            text(k);
+            value(v);
+        }
+        out += char(0x01);
+    }
+    // A list of rows, each with its members in the order given or sorted by key.
+    static std::string rows(const std::vector<Members>& list, bool sorted) {
+        ServerWriter w;
+        w.out += char(0x09);
+        w.u29(uint32_t(list.size() << 1) | 1);
+        w.out += char(0x01);
+        for (Members m : list) {
+            if (sorted) {
+                std::stable_sort(m.begin(), m.end(), [](auto& a, auto& b) { return a.first < b.first; });
+            }
+            w.object(m);
+        }
+        return w.out;
+    }
+
+private:
+    std::vector<std::string> strings_;
+    bool traits_ = false;
+};
+
+}  // namespace
+
+// Rows of a list come with their members in the sender's order, one order for
+// all: each row after the first takes the place the first row's keys sorted to.
+// Rows that break the pattern in any way must decode as they would sorted.
+TEST(Amf3, RowsWithMembersInTheSendersOrderDecodeAsSorted) {
+    using Members = ServerWriter::Members;
+    auto row = [](int i) -> Members {
+        return {{"seat_id", i}, {"player_id", 1000 + i}, {"chips", 50 * i}, {"nick_name", "Pemain " + std::to_string(i)},
+                {"head_url", "http://img.example/" + std::to_string(i) + ".jpg"}, {"cards", Value::array({i, i + 13})},
+                {"extra", Value{{"z", i}, {"a", Value{{"y", 1}, {"b", 2}}}}}};
+    };
+    auto with = [](Members m, auto edit) {
+        edit(m);
+        return m;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Members> rows;
+    };
+    std::vector<Case> cases = {
+        {"same order throughout", {row(0), row(1), row(2), row(3)}},
+        {"a row with a member more", {row(0), row(1), with(row(2), [](Members& m) { m.emplace_back("bet", 5); }), row(3)}},
+        {"a row ending early", {row(0), row(1), with(row(2), [](Members& m) { m.pop_back(); }), row(3)}},
+        {"a row in another order", {row(0), with(row(1), [](Members& m) { std::swap(m[2], m[4]); }), row(2)}},
+        {"a row starting with another key", {row(0), with(row(1), [](Members& m) { m.erase(m.begin()); }), row(2)}},
+        {"a key twice, the last wins", {row(0), with(row(1), [](Members& m) { m.emplace_back("chips", "again"); }), row(2)}},
+        {"rows with a key twice each",
+         {with(row(0), [](Members& m) { m.emplace_back("chips", 1); }), with(row(1), [](Members& m) { m.emplace_back("chips", 2); })}},
+        {"a key twice within the known length",
+         {row(0), with(row(1), [](Members& m) { m[3] = {"seat_id", Value::array({9})}; }), row(2)}},
+        {"a sorted row between", {row(0), with(row(1), [](Members& m) {
+             std::sort(m.begin(), m.end(), [](auto& a, auto& b) { return a.first < b.first; });
+         }), row(2)}},
+        {"a row referencing members of earlier rows",
+         {row(0), with(row(1), [](Members& m) { m[5].second = Value{{"$ref", 2}}; m[6].second = Value{{"$ref", 1}}; }),
+          row(2)}},
+        {"an empty row", {row(0), Members{}, row(1)}},
+        {"a single row", {row(4)}},
+    };
+    for (const auto& c : cases) {
+        Value asSent = decodeOk(ServerWriter::rows(c.rows, false));
+        Value sorted = decodeOk(ServerWriter::rows(c.rows, true));
+        EXPECT_EQ(asSent, sorted) << c.name << "\n" << asSent.dump() << "\n" << sorted.dump();
+        ASSERT_TRUE(asSent.is_array()) << c.name;
+        ASSERT_EQ(asSent.size(), c.rows.size()) << c.name;
+        for (size_t i = 0; i < c.rows.size(); ++i) {
+            Value last = Value::object();  // each key once, with its last value
+            for (const auto& [k, v] : c.rows[i]) last[k] = v;
+            EXPECT_EQ(asSent[i].size(), last.size()) << c.name << " row " << i;
+            for (const auto& [k, v] : last.items()) {
+                if (!v.contains("$ref")) {
+                    EXPECT_EQ(asSent[i].value(k, Value()), v) << c.name << " row " << i << " " << k;
+                }
+            }
+        }
+    }
+    // One spelled out, so the comparison above is not only with itself.
+    Value two = decodeOk(ServerWriter::rows({{{"b", 1}, {"a", 2}, {"c", "x"}}, {{"b", 3}, {"a", 4}, {"c", "y"}}}, false));
+    EXPECT_EQ(two, Value::array({Value{{"a", 2}, {"b", 1}, {"c", "x"}}, Value{{"a", 4}, {"b", 3}, {"c", "y"}}}));
+    EXPECT_EQ(two.dump(), R"([{"a":2,"b":1,"c":"x"},{"a":4,"b":3,"c":"y"}])");
 }
