@@ -15,6 +15,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -327,7 +328,60 @@ std::optional<Value> TestServer::loadScenario(const std::string& path, std::stri
         if (error) *error = "scenario " + path + " is not a JSON object";
         return std::nullopt;
     }
+    // "include": scenario parts (paths relative to this file), each merged over what
+    // came before, so screens can keep their routes in files of their own.
+    if (auto inc = v.find("include"); inc != v.end()) {
+        if (!inc->is_array()) {
+            if (error) *error = "scenario " + path + ": \"include\" is not a list";
+            return std::nullopt;
+        }
+        // A part that includes itself, directly or not, would never end.
+        static thread_local int depth = 0;
+        if (depth >= 8) {
+            if (error) *error = "scenario " + path + ": includes nested deeper than 8";
+            return std::nullopt;
+        }
+        namespace fs = std::filesystem;
+        const fs::path dir = fs::path(path).parent_path();
+        // An entry ending in "/" names a folder: every .json file in it, by name.
+        std::vector<std::string> files;
+        for (const auto& part : *inc) {
+            if (!part.is_string()) continue;
+            const std::string name = part.get<std::string>();
+            if (!name.empty() && name.back() == '/') {
+                std::vector<std::string> found;
+                std::error_code ec;
+                for (const auto& e : fs::directory_iterator(dir / name, ec))
+                    if (e.path().extension() == ".json") found.push_back(e.path().string());
+                std::sort(found.begin(), found.end());
+                files.insert(files.end(), found.begin(), found.end());
+            } else {
+                files.push_back((dir / name).string());
+            }
+        }
+        v.erase("include");
+        ++depth;
+        for (const auto& file : files) {
+            auto sub = loadScenario(file, error);
+            if (!sub) {
+                --depth;
+                return std::nullopt;
+            }
+            mergeScenario(v, *sub);
+        }
+        --depth;
+    }
     return v;
+}
+
+void TestServer::mergeScenario(Value& into, const Value& part) {
+    for (const auto& [key, value] : part.items()) {
+        auto it = into.find(key);
+        if (it != into.end() && it->is_object() && value.is_object())
+            mergeScenario(*it, value);
+        else
+            into[key] = value;
+    }
 }
 
 struct TestServer::Impl {

@@ -82,6 +82,8 @@ class TestServer {
 public:
     // Reads a scenario file; nullopt with *error set when unreadable or not a JSON object.
     static std::optional<engine::Value> loadScenario(const std::string& path, std::string* error);
+    // Merges a scenario part over a scenario: objects member by member, the rest replaced.
+    static void mergeScenario(engine::Value& into, const engine::Value& part);
 
     explicit TestServer(engine::Value scenario);
     ~TestServer();
