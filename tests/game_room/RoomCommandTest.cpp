@@ -4,6 +4,7 @@
 #include "RoomFixture.h"
 
 #include "app/const/RoomConst.h"
+#include "app/infomodel/ActivityInfoModel.h"
 
 using engine::Value;
 using Fields = std::map<std::string, std::string>;
@@ -106,10 +107,13 @@ TEST_F(RoomCommandTest, HttpRoutes) {
     }
 }
 
-TEST_F(RoomCommandTest, EmoteReportsLivenessFirst) {
-    std::vector<std::string> order;
-    RoomCommand::instance().livenessFace = [&] { order.push_back("liveness:" + std::to_string(http_->requests().size())); };
+TEST_F(RoomCommandTest, EmoteReportsLivenessFirstUntilTheTaskIsDone) {
+    ActivityInfoModel::resetInstance();
     RoomCommand::instance().sendRoomEmoji(1001);
-    ASSERT_EQ(order, std::vector<std::string>{"liveness:0"});
-    EXPECT_EQ(http_->requests().size(), 1u);
+    EXPECT_EQ(routes(), (std::vector<std::string>{"liveness/replay", "room/emoji"}));
+    // The emote task marked done: only the emote.
+    ActivityInfoModel::instance().livenessInfo.taskList[LivenessInfo::TASK_FACE] = 1;
+    http_->clear();
+    RoomCommand::instance().sendRoomEmoji(1002);
+    EXPECT_EQ(routes(), std::vector<std::string>{"room/emoji"});
 }

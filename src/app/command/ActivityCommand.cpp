@@ -5,6 +5,7 @@
 
 #include "app/const/URLConst.h"
 #include "app/info/GlobalVars.h"
+#include "app/infomodel/ActivityInfoModel.h"
 #include "app/net/HTTPRequest.h"
 
 namespace {
@@ -28,3 +29,10 @@ void ActivityCommand::getDailyRewardStatus() { post(URLConst::API_METHOD_DAILY_R
 void ActivityCommand::getFirstRechargeState() { post(URLConst::API_METHOD_FIRST_RECHARGE); }
 void ActivityCommand::getBankruptcyStatus() { post(URLConst::API_METHOD_BANKRUPTCY); }
 void ActivityCommand::getBankruptcyReward() { post(URLConst::API_METHOD_BANKRUPTCY_REWARD); }
+
+void ActivityCommand::livenessFace() {
+    const auto& tasks = ActivityInfoModel::instance().livenessInfo.taskList;
+    auto it = tasks.find(LivenessInfo::TASK_FACE);
+    if (it != tasks.end() && it->second != 0) return;
+    post(URLConst::API_METHOD_LIVENESS_REPLAY);
+}

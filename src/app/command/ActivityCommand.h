@@ -10,4 +10,6 @@ public:
     void getFirstRechargeState();  // "activity/first-recharge"
     void getBankruptcyStatus();    // "activity/bust"
     void getBankruptcyReward();    // "activity/bust-reward"
+    // "liveness/replay" while the emote task of the liveness record is not done.
+    void livenessFace();
 };

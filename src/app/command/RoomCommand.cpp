@@ -1,5 +1,7 @@
 #include "app/command/RoomCommand.h"
 
+#include "app/command/ActivityCommand.h"
+
 #include <memory>
 #include <string>
 
@@ -74,7 +76,7 @@ void RoomCommand::loadChest() { post(URLConst::API_METHOD_LOAD_CHEST); }
 void RoomCommand::openChest() { post(URLConst::API_METHOD_OPEN_CHEST); }
 
 void RoomCommand::sendRoomEmoji(int64_t emoji) {
-    if (livenessFace) livenessFace();
+    ActivityCommand::instance().livenessFace();
     post(URLConst::API_METHOD_ROOM_EMOJI, {{"emotion_id", emoji}});
 }
 

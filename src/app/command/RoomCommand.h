@@ -9,7 +9,6 @@
 //   RoomCommand::instance().sitDown(3, 2000, true);    // SIT_DOWN {seat: 2, ...}
 //   RoomCommand::instance().raise(400);                // RAISE {chips: 400}
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -57,10 +56,6 @@ public:
     void getSpinAndGoBonus();                                // "match/spinandgo/reward"
     void getRoomSitTime();                                   // "room/sittime" {room_id of roomInfo}
     void grabLuckyBag(int64_t roomId);                       // "activity/lucky-bag/room-bag"
-
-    // The emote liveness report (livenessFace of the activity builders), bound
-    // at start-up; unbound, nothing runs before the emote is posted.
-    std::function<void()> livenessFace;
 
 private:
     void send(uint16_t id, const engine::Value& body = nullptr);
