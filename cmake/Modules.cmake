@@ -48,3 +48,14 @@ function(client_bench dir)
   target_link_libraries(bench_${dir} PRIVATE ${B_DEPS} benchmark::benchmark benchmark::benchmark_main)
   target_compile_definitions(bench_${dir} PRIVATE CLIENT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endfunction()
+
+# client_test_support(): the fakes of the outside world (HTTP, TCP, native
+# bridge) that test and benchmark binaries link; built once, from tests/support.
+function(client_test_support)
+  if(TARGET test_support)
+    return()
+  endif()
+  file(GLOB s CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+  add_library(test_support STATIC ${s})
+  target_link_libraries(test_support PUBLIC engine_services engine_base)
+endfunction()

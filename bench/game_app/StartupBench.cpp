@@ -31,6 +31,7 @@
 #include "engine/services/Settings.h"
 #include "engine/ui/LayoutLoader.h"
 #include "tests/support/FreshApp.h"
+#include "tests/support/RecordingHttpClient.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "engine/services/Amf3.h"
 #include "engine/services/Frame.h"
 #include "engine/services/TcpSocket.h"
+#include "tests/support/FakeTcp.h"
 
 namespace {
 

@@ -6,17 +6,18 @@
 #include "app/platform/ScreenUtils.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
-#include "engine/ui/LayoutLoader.h"
 
-TopDownTip::TopDownTip(DownTipParams params) : params_(std::move(params)) {}
-
-TopDownTip::~TopDownTip() { cancelTimer(); }
-
-std::shared_ptr<TopDownTip> TopDownTip::create(DownTipParams params) {
-    auto t = std::make_shared<TopDownTip>(std::move(params));
-    t->build();
-    return t;
+namespace {
+WndParams tipParams() {
+    WndParams p;
+    p.layout = TopDownTip::LAYOUT;
+    return p;
 }
+}  // namespace
+
+TopDownTip::TopDownTip(DownTipParams params) : Wnd({}, tipParams()), params_(std::move(params)) {}
+
+std::shared_ptr<TopDownTip> TopDownTip::create(DownTipParams params) { return makeWnd<TopDownTip>(std::move(params)); }
 
 std::shared_ptr<TopDownTip> TopDownTip::show(DownTipParams params, engine::Node* parent) {
     auto t = create(std::move(params));
@@ -32,13 +33,13 @@ std::shared_ptr<TopDownTip> TopDownTip::show(const std::string& text, double sec
     return show(std::move(p), parent);
 }
 
-void TopDownTip::build() {
+void TopDownTip::onOpen() {
     setContentSize(engine::director().getWinSize());
-    banner_ = engine::LayoutLoader::instance().load(LAYOUT);
+    banner_ = layout();
+    if (!banner_) return;
     banner_->setAnchorPoint({0.5f, 0.5f});
     banner_->setPosition(screen::centreX(), screen::top());
     banner_->setScale(1.5f);
-    addChild(banner_);
     const float h = banner_->getContentSize().height;
 
     if (auto label = banner_->findAs<engine::Text>("label_txt")) {
@@ -70,8 +71,7 @@ void TopDownTip::build() {
                 auto t = self.lock();
                 if (!t) return;
                 auto fn = t->params_.callBack;
-                t->cancelTimer();
-                if (t->getParent()) t->removeFromParent(true);
+                t->dispose();
                 if (fn) fn();
             });
         }
@@ -82,11 +82,8 @@ void TopDownTip::build() {
         if (auto label = banner_->findByName("label_txt")) label->setPositionX(banner_->getContentSize().width / 2);
     }
     banner_->runAction(engine::moveTo(kSlideSeconds, {screen::centreX(), screen::top() - h / 2}));
-    timer_ = engine::scheduler().scheduleOnce(params_.time, [self] {
-        if (auto t = self.lock()) {
-            t->timer_ = 0;
-            t->slideAway();
-        }
+    scheduleWndTimer(params_.time, [self] {
+        if (auto t = self.lock()) t->slideAway();
     });
 }
 
@@ -96,16 +93,6 @@ void TopDownTip::slideAway() {
     banner_->stopAllActions();
     banner_->runAction(engine::seq(engine::moveTo(kSlideSeconds, {screen::centreX(), screen::top() + h}),
                                    engine::callFunc([self] {
-                                       auto t = self.lock();
-                                       if (t && t->getParent()) t->removeFromParent(true);
+                                       if (auto t = self.lock()) t->dispose();
                                    })));
 }
-
-void TopDownTip::cancelTimer() {
-    if (timer_) {
-        engine::scheduler().cancel(timer_);
-        timer_ = 0;
-    }
-}
-
-void TopDownTip::onCleanup() { cancelTimer(); }

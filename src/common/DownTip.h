@@ -1,8 +1,8 @@
 #pragma once
 // The toast (`DOWNTIP`): a banner that slides down from the top edge, stays a
 // few seconds and slides away, optionally with one button (join a scheduled
-// tournament, or share). Touches pass through to what lies below. Its pending
-// slide-away ends with it however it leaves.
+// tournament, or share). Touches pass through to what lies below. A window
+// without a key; its pending slide-away ends with it however it leaves.
 //   DOWNTIP::show("Saved");            // 3 s on the running scene
 #include <cstdint>
 #include <functional>
@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/base/Scheduler.h"
+#include "app/app/Wnd.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Widgets.h"
 
@@ -25,13 +25,12 @@ struct DownTipParams {
     std::function<void()> callBack;
 };
 
-class TopDownTip : public engine::Node {
+class TopDownTip : public Wnd {
 public:
     static constexpr const char* LAYOUT = "MainScene/btntip_1.ExportJson";
     static constexpr double kSlideSeconds = 0.5;
 
     explicit TopDownTip(DownTipParams params);
-    ~TopDownTip() override;
     // Builds the toast; the caller adds it to a parent.
     static std::shared_ptr<TopDownTip> create(DownTipParams params);
     // create, then adds it to `parent` (the running scene when null).
@@ -39,24 +38,22 @@ public:
     static std::shared_ptr<TopDownTip> show(const std::string& text, double seconds = 3,
                                             engine::Node* parent = nullptr);
 
-    void onCleanup() override;
-
     engine::WidgetPtr banner() const { return banner_; }
     engine::ButtonPtr button() const { return button_; }
     std::shared_ptr<engine::Label> buttonLabel() const { return buttonLabel_; }
-    bool hasTimer() const { return timer_ != 0; }
+    bool hasTimer() const { return wndTimerCount() > 0; }
     const DownTipParams& params() const { return params_; }
 
+protected:
+    void onOpen() override;
+
 private:
-    void build();
-    void cancelTimer();
     void slideAway();
 
     DownTipParams params_;
     engine::WidgetPtr banner_;
     engine::ButtonPtr button_;
     std::shared_ptr<engine::Label> buttonLabel_;
-    engine::TimerId timer_ = 0;
 };
 
 using DOWNTIP = TopDownTip;

@@ -10,6 +10,8 @@
 #include "engine/services/HttpClient.h"
 #include "engine/services/Services.h"
 #include "TempDir.h"
+#include "tests/support/RecordingHttpClient.h"
+#include "tests/support/RecordingNativeBridge.h"
 
 using namespace engine;
 

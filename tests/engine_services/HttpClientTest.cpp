@@ -21,6 +21,7 @@
 #include "engine/services/HttpClient.h"
 #include "TempDir.h"
 #include "tests/support/Ports.h"
+#include "tests/support/RecordingHttpClient.h"
 
 using namespace engine;
 

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/services/TcpSocket.h"
+#include "tests/support/FakeTcp.h"
 
 using namespace engine;
 

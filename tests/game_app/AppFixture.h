@@ -32,6 +32,7 @@
 #include "engine/services/Settings.h"
 #include "engine/ui/LayoutLoader.h"
 #include "tests/support/FreshApp.h"
+#include "tests/support/RecordingHttpClient.h"
 
 inline std::string packagedRes() { return std::string(CLIENT_SOURCE_DIR) + "/res/"; }
 

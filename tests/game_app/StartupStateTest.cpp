@@ -8,6 +8,7 @@
 #include "app/infomodel/ActivityInfoModel.h"
 #include "app/proxy/ActivityProxy.h"
 #include "app/scenes/UpdateScene.h"
+#include "tests/support/RecordingHttpClient.h"
 
 namespace {
 

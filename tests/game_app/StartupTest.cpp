@@ -14,6 +14,7 @@
 #include "common/Alert.h"
 #include "engine/base/Log.h"
 #include "engine/services/Md5.h"
+#include "tests/support/RecordingNativeBridge.h"
 
 using engine::Value;
 

@@ -1,6 +1,7 @@
 #include "NetFixture.h"
 
 #include "engine/services/Settings.h"
+#include "tests/support/RecordingHttpClient.h"
 
 using engine::Value;
 

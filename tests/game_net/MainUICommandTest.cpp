@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include "tests/support/RecordingNativeBridge.h"
 
 
 using engine::Value;

@@ -29,6 +29,8 @@
 #include "engine/services/HttpClient.h"
 #include "engine/services/TcpSocket.h"
 #include "tests/support/FreshTransport.h"
+#include "tests/support/RecordingHttpClient.h"
+#include "tests/support/FakeTcp.h"
 
 struct SeenEvent {
     std::string name;

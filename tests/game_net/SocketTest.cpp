@@ -2,6 +2,7 @@
 
 #include "app/infomodel/ServerInfoModel.h"
 #include "engine/services/Settings.h"
+#include "tests/support/FakeTcp.h"
 
 using engine::ConnectStatus;
 using engine::Value;

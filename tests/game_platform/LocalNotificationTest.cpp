@@ -13,6 +13,12 @@ protected:
         PlatformFixture::SetUp();
         loginAs(10004);
     }
+    // Ids of the alarms the phone was asked to cancel, in order.
+    std::vector<std::string> killedIds() const {
+        std::vector<std::string> out;
+        for (const auto* c : bridge->callsOf("killAlarm")) out.push_back(c->args.at(0));
+        return out;
+    }
 };
 
 TEST_F(LocalNotificationTest, IdsMatchTheTableRows) {
@@ -76,16 +82,13 @@ TEST_F(LocalNotificationTest, MissingRecordIsCreatedOpen) {
     EXPECT_EQ(LN::getTriggerTimeById(LN::TEST), 0);
 }
 
-TEST_F(LocalNotificationTest, DesktopRecordsFireTimeWithoutPhone) {
+TEST_F(LocalNotificationTest, DesktopKeepsFireTimeWithoutPhone) {
     start("global", "windows");
     loginAs(10000);
     const int64_t now = LN::deviceNow();
     LN::setInfoById(LN::TOKEN_WHEEL_FREE);
     EXPECT_TRUE(LN::schedule(LN::TOKEN_WHEEL_FREE, 3600));
     EXPECT_TRUE(bridge->calls().empty());
-    ASSERT_EQ(LN::firedAlarms().size(), 1u);
-    EXPECT_EQ(LN::firedAlarms()[0].id, 2);
-    EXPECT_EQ(LN::firedAlarms()[0].fireTime, now + 3600);
     EXPECT_EQ(LN::getTriggerTimeById(LN::TOKEN_WHEEL_FREE), now + 3600);
     EXPECT_TRUE(LN::checkSetById(LN::TOKEN_WHEEL_FREE));
 }
@@ -121,7 +124,7 @@ TEST_F(LocalNotificationTest, LoginCreatesRecordsAndCancelsByPlayer) {
     // Without a server clock the weekend list waits for it.
     MainProxy::setupLocalNotification();
     for (int id = 1; id <= 6; ++id) EXPECT_TRUE(LN::checkOpenById(id)) << id;
-    EXPECT_TRUE(LN::killedAlarms().empty());
+    EXPECT_TRUE(killedIds().empty());
     EXPECT_TRUE(MainProxy::instance()._waitTimeForMatch);
 
     MainProxy::resetInstance();
@@ -129,13 +132,12 @@ TEST_F(LocalNotificationTest, LoginCreatesRecordsAndCancelsByPlayer) {
     LN::setValuesByKeys(LN::WEEKEND_MATCH, std::nullopt, std::nullopt, false);
     MainProxy::setupLocalNotification();
     EXPECT_FALSE(MainProxy::instance()._waitTimeForMatch);  // the reminder is off: no list wanted
-    EXPECT_EQ(LN::killedAlarms(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(killedIds(), (std::vector<std::string>{"1", "3"}));
 
-    LN::killedAlarms().clear();
+    bridge->clear();
     gd["lastPlayer"] = "20000";  // another player was the last one here
     MainProxy::setupLocalNotification();
-    EXPECT_EQ(LN::killedAlarms(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(bridge->callsOf("killAlarm").size(), 8u);
+    EXPECT_EQ(killedIds(), (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
 }
 
 TEST_F(LocalNotificationTest, IosAlarmUsesFields) {

@@ -34,6 +34,7 @@
 #include "engine/ui/Animation.h"
 #include "engine/ui/Audio.h"
 #include "engine/ui/LayoutLoader.h"
+#include "tests/support/RecordingNativeBridge.h"
 
 inline std::string packagedRes() { return std::string(CLIENT_SOURCE_DIR) + "/res/"; }
 
@@ -77,8 +78,6 @@ protected:
         FacebookFeedManager::resetInstance();
         SoundManager::resetInstance();
         ArmatureManager::resetInstance();
-        LocalNotification::firedAlarms().clear();
-        LocalNotification::killedAlarms().clear();
         pushDelegateSet() = false;
 
         const std::string lang = currentLanguage();

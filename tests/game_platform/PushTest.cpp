@@ -2,6 +2,7 @@
 
 #include "app/command/MainUICommand.h"
 #include "app/sdk/CWManager.h"
+#include "tests/support/RecordingNativeBridge.h"
 
 namespace {
 

@@ -6,10 +6,12 @@
 #include "ProxyFixture.h"
 #include "app/command/MainUICommand.h"
 #include "app/const/MsgIDConst.h"
+#include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
 #include "app/scenes/MainScene.h"
 #include "app/views/BroadCastInputLayer.h"
 #include "app/views/BroadCastTopLabel.h"
+#include "tests/support/RecordingHttpClient.h"
 
 using engine::Value;
 using R = ReceiveMsgIDConst;
@@ -108,9 +110,13 @@ TEST_F(HandlerFaults, FailedPurchaseLendsNoQuantityToTheNextOne) {
     auto* failed = buy(3010, 10);
     answer(failed, {{"item_id", -3010}});
     EXPECT_EQ(self().typhonCnt, 0);
+    const std::string countText = Lang::instance().parse(LangConst::GLOBAL_TYPHON_COUNT) + ": ";
+    auto line = box->findAs<engine::Text>("typhonCount");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->getString(), countText + "0");
     answer(buy(3010, 1), {{"item_id", 3010}});
     EXPECT_EQ(self().typhonCnt, 1);
-    EXPECT_EQ(box->count("updateTyphonCnt"), 1u);
+    EXPECT_EQ(line->getString(), countText + "1");
 }
 
 TEST_F(HandlerFaults, UnansweredPurchaseLendsNoQuantityToTheNextOne) {

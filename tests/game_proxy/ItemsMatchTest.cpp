@@ -17,7 +17,9 @@
 #include "app/views/StrongBoxEntranceWnd.h"
 #include "app/views/StrongBoxMainWnd.h"
 #include "app/views/TurnamenListWnd.h"
+#include "app/app/Boot.h"
 #include "engine/base/Clock.h"
+#include "tests/support/RecordingNativeBridge.h"
 
 using engine::Value;
 using R = ReceiveMsgIDConst;
@@ -31,13 +33,17 @@ TEST_F(Items, BackpackCountsLoudspeakersOfTheOwnPlayerOnly) {
     Value items = {{{"item_id", 3010}, {"num", 2}}, {{"item_id", "3010"}, {"num", "3"}}, {{"item_id", 5019}, {"num", 9}}};
     reply("player/items", {{"player_id", 7}, {"items", items}});
     EXPECT_EQ(self().typhonCnt, 0);
-    EXPECT_TRUE(wnd->calls().empty());
+    EXPECT_EQ(wnd->tab(), 0);  // not redrawn for another player
     reply("player/items", {{"player_id", SELF}, {"items", items}});
     EXPECT_EQ(self().typhonCnt, 5);
     EXPECT_EQ(lobby()._packageInfo, items);
-    EXPECT_EQ(wnd->lastArgs("handleData"), Value::array({1}));
+    // The props tab, rows by item id.
+    EXPECT_EQ(wnd->tab(), 1);
+    ASSERT_EQ(wnd->rows().size(), 3u);
+    EXPECT_EQ(wnd->rows()[2]["item_id"], 5019);
     reply("player/items", {{"player_id", SELF}, {"items", Value::array()}});
     EXPECT_EQ(self().typhonCnt, 0);
+    EXPECT_TRUE(wnd->rows().empty());
 }
 
 TEST_F(Items, BuyingLoudspeakersAddsTheQuantityBought) {
@@ -55,10 +61,13 @@ TEST_F(Items, BuyingLoudspeakersAddsTheQuantityBought) {
     // A reply with no request of this run behind it counts one.
     reply("shop/buy", {{"item_id", 3010}});
     EXPECT_EQ(self().typhonCnt, 17);
-    box->clearCalls();
+    const std::string countText = Lang::instance().parse(LangConst::GLOBAL_TYPHON_COUNT) + ": ";
+    auto line = box->findAs<engine::Text>("typhonCount");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->getString(), countText + "17");
     reply("shop/buy", {{"item_id", 3010}});
     EXPECT_EQ(self().typhonCnt, 18);
-    EXPECT_EQ(box->callNames(), std::vector<std::string>{"updateTyphonCnt"});
+    EXPECT_EQ(line->getString(), countText + "18");
     ASSERT_NE(lastTip(), nullptr);
     EXPECT_EQ(lastTip()->params().text, Lang::instance().parse(LangConst::SHOP_BUY_SUCCESS));
     EXPECT_EQ(lastTip()->params().time, 5);
@@ -154,7 +163,27 @@ protected:
         ProxyFixture::SetUp();
         now = static_cast<int64_t>(engine::runtime().wall->epochSeconds());
         GlobalVars::instance().serverInfoModel.setServerTime(now);
+        // On a phone, so the reminders reach the native side.
+        auto b = std::make_unique<engine::RecordingNativeBridge>();
+        bridge = b.get();
+        engine::setNativeBridge(std::move(b));
+        PLATFORM = "android";
     }
+    void TearDown() override {
+        PLATFORM = "windows";
+        engine::setNativeBridge(nullptr);
+        ProxyFixture::TearDown();
+    }
+    // The alarms the phone was asked to raise: {id, seconds}, in order.
+    std::vector<std::pair<int64_t, int64_t>> alarms() const {
+        std::vector<std::pair<int64_t, int64_t>> out;
+        for (const auto* c : bridge->callsOf("alarm")) {
+            auto req = Value::parse(c->args.at(0));
+            out.emplace_back(std::stoll(req["id"].get<std::string>()), std::stoll(req["sec"].get<std::string>()));
+        }
+        return out;
+    }
+    engine::RecordingNativeBridge* bridge = nullptr;
     // Device and server clocks both at `t`.
     void setNow(int64_t t) {
         auto* wall = dynamic_cast<engine::FixedWallClock*>(engine::runtime().wall.get());
@@ -190,25 +219,23 @@ TEST_P(Match, WeekendListFillsTheMapAndSetsTheReminderOnce) {
     EXPECT_EQ(dic.at(60)->regCnt, 8);
     EXPECT_EQ(dic.at(60)->status, "0");
     EXPECT_FALSE(dic.at(61)->isReg);
-    EXPECT_EQ(hall->callNames(), std::vector<std::string>{"handleDewaJudiData"});
+    EXPECT_EQ(hall->shownTab(), TurnamenListWnd::Tab::Weekend);
 
     // Starts in 2 and 3 days: the earlier one, 7 minutes (player 12) before it.
     auto saved = LocalNotification::getInfoById(3);
     ASSERT_TRUE(saved);
     EXPECT_TRUE(saved->isSet);
     EXPECT_EQ(saved->time, now + 2 * DAY - 420);
-    auto& alarms = LocalNotification::firedAlarms();
-    ASSERT_EQ(alarms.size(), 1u);
-    EXPECT_EQ(alarms.back().id, 3);
-    EXPECT_EQ(alarms.back().seconds, 2 * DAY - 420);
+    using Alarms = std::vector<std::pair<int64_t, int64_t>>;
+    EXPECT_EQ(alarms(), (Alarms{{3, 2 * DAY - 420}}));
 
     // A second list moves nothing while the reminder is still ahead.
     reply("match/mu", list);
-    EXPECT_EQ(alarms.size(), 1u);
+    EXPECT_EQ(alarms().size(), 1u);
     // Once its time has passed the reminder counts as not set: the next one is armed.
     LocalNotification::setValuesByKeys(3, now - 1, std::nullopt);
     reply("match/mu", list);
-    EXPECT_EQ(alarms.size(), 2u);
+    EXPECT_EQ(alarms().size(), 2u);
 }
 
 TEST_P(Match, ReminderSkipsATournamentStartingWithinItsLeadTime) {
@@ -221,16 +248,15 @@ TEST_P(Match, ReminderSkipsATournamentStartingWithinItsLeadTime) {
     ASSERT_TRUE(saved);
     EXPECT_TRUE(saved->isSet);
     EXPECT_EQ(saved->time, now + 240 + DAY - 420);
-    auto& alarms = LocalNotification::firedAlarms();
-    ASSERT_EQ(alarms.size(), 1u);
-    EXPECT_EQ(alarms.back().seconds, 240 + DAY - 420);
+    ASSERT_EQ(alarms().size(), 1u);
+    EXPECT_EQ(alarms().back().second, 240 + DAY - 420);
 }
 
 TEST_P(Match, ReminderNeedsASavedRecordWithItsSwitchOn) {
     reply("match/mu", {{{"id", 60}, {"player_num", 1}}});
     LocalNotification::setValuesByKeys(3, 0, false, false);
     reply("match/mu", {{{"id", 60}, {"player_num", 1}}});
-    EXPECT_TRUE(LocalNotification::firedAlarms().empty());
+    EXPECT_TRUE(alarms().empty());
 }
 
 TEST_P(Match, CountdownReachesTheTableOrShowsTheJoinToast) {
@@ -252,7 +278,7 @@ TEST_P(Match, CountdownReachesTheTableOrShowsTheJoinToast) {
     EXPECT_EQ(tip.muid, 61);
     // It is shown on the lobby.
     EXPECT_EQ(lastTip()->getParent(), lobbyScene.get());
-    EXPECT_EQ(hall->callNames(), std::vector<std::string>{"handleDewaJudiData"});
+    EXPECT_EQ(hall->shownTab(), TurnamenListWnd::Tab::Weekend);
     push(R::RECEIVE_MU_COUNT_DOWN, {{"mu_id", 0}, {"minute", 3}});
     EXPECT_EQ(tips().size(), 1u);
 }
@@ -261,7 +287,7 @@ TEST_P(Match, RegistrationResultUpdatesTheRecordAndReopensTheWeekendTab) {
     lobby().weekendMatchInfoDic[60] = std::make_shared<MURoomInfo>(60);
     auto hall = TurnamenListWnd::create();
     reply("match/mu/reg", {{"id", 60}, {"is_join", 1}, {"status", "0"}, {"player_num", "9"}});
-    EXPECT_EQ(hall->callNames(), (std::vector<std::string>{"showWeekendMatchPanel", "handleDewaJudiData"}));
+    EXPECT_EQ(hall->shownTab(), TurnamenListWnd::Tab::Weekend);
     EXPECT_TRUE(lobby().weekendMatchInfoDic.empty());
     ASSERT_NE(lastPost("match/mu"), nullptr);  // the hall asks again
     EXPECT_EQ(lastPost("match/mu")->field("type"), "4");
@@ -300,7 +326,7 @@ TEST_P(Match, SpinAndGoListKeepsRowsWithATableRow) {
     EXPECT_EQ(list[0]["info"]["R_Buy"], spin->_R_Buy.intOr(-1));
     EXPECT_EQ(list[0]["info"]["spinAndGoInfo"]["maxBonus"], spin->_Reward_1.intOr(-1));
     EXPECT_EQ(list[0]["info"]["spinAndGoInfo"]["minBonus"], spin->_Reward_8.intOr(-1));
-    EXPECT_EQ(hall->callNames(), std::vector<std::string>{"handleSpinAndGoData"});
+    EXPECT_EQ(hall->shownTab(), TurnamenListWnd::Tab::SpinAndGo);
 }
 
 TEST_P(Match, FinalResultTextsAndButtons) {

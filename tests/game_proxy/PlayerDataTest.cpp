@@ -7,7 +7,10 @@
 #include "app/views/BankruptcyLayer.h"
 #include "app/lang/LangConst.h"
 #include "app/utils/StringTools.h"
+#include "app/views/FriendDetailWnd.h"
+#include "app/views/SitngoResultWnd.h"
 #include "app/views/SlotWnd.h"
+#include "app/views/TokenWheelWnd.h"
 
 using engine::Value;
 using R = ReceiveMsgIDConst;
@@ -180,12 +183,29 @@ TEST_F(PlayerData, BankruptcyReplyOpensTheHintOnlyWhileTheFlagIsSet) {
     EXPECT_TRUE(WndManager::instance().hasWnd("roomtoplabel"));
 }
 
+TEST_F(PlayerData, PlayerRepliesRedrawTheOpenCardAndResult) {
+    auto card = FriendDetailWnd::create(nullptr, {{"playerId", 9}});
+    auto result = SitngoResultWnd::create();
+    // No record yet: the card stays empty.
+    EXPECT_EQ(card->findAs<engine::Text>("chipLabel"), nullptr);
+    reply("otherplayer", {{"player_id", 9}, {"player_name", "Ann"}, {"chips", 12000}, {"lev", 7}});
+    auto chips = card->findAs<engine::Text>("chipLabel");
+    ASSERT_NE(chips, nullptr);
+    EXPECT_EQ(chips->getString(), StringTools::partNum(int64_t{12000}));
+    EXPECT_EQ(card->findAs<engine::Text>("playerLevel")->getString(), "7");
+    EXPECT_EQ(card->findAs<engine::Text>("playerID")->getString(), "9");
+    EXPECT_EQ(result->shownName(9), "Ann");
+    // Another player's reply leaves the card on its own player.
+    reply("otherplayer", {{"player_id", 10}, {"player_name", "Bo"}, {"chips", 5}});
+    EXPECT_EQ(chips->getString(), StringTools::partNum(int64_t{12000}));
+}
+
 TEST_F(PlayerData, RisingBalanceGoesToAnOpenSlotFallingOneToTheLobby) {
     auto lobby = MainScene::create();
     auto slotWnd = SlotWnd::create(lobby.get());
     self().money = 100;
     push(R::RECEIVE_MONEY_BALANCE, {{"chips", 300}});
-    EXPECT_EQ(slotWnd->lastArgs("showMoneyChange"), Value::array({300}));
+    EXPECT_EQ(slotWnd->keptChips(), 300);
     EXPECT_EQ(lobby->chipsText(), "");
     push(R::RECEIVE_MONEY_BALANCE, {{"chips", 200}});
     EXPECT_EQ(lobby->chipsText(), StringTools::partNum(int64_t{200}));
@@ -331,10 +351,14 @@ TEST_F(SmallReplies, EachGoesToItsWindowOrModel) {
     auto lobby = MainScene::create();
     auto slotWnd = SlotWnd::create();
     reply("activity/playslot", {{"card", {1, 2, 3}}, {"chips", 0}});
-    EXPECT_EQ(slotWnd->lastArgs("handleData")[0]["card"], Value::array({1, 2, 3}));
+    EXPECT_EQ(slotWnd->spin()["card"], Value::array({1, 2, 3}));
 
+    auto wheel = TokenWheelWnd::create();
     push(R::RECEIVE_YUANBAO_BALANCE, {{"gold", "77"}});
     EXPECT_EQ(self().yuanbao, 77);
+    auto tokens = wheel->findAs<engine::Text>("tokenLabel");
+    ASSERT_NE(tokens, nullptr);
+    EXPECT_EQ(tokens->getString(), "77");
 
     reply("room/chips", {{"now_time", 5000}, {"prev_time", 10}});
     EXPECT_EQ(GlobalVars::instance().serverInfoModel.getServerTime(), 5000);

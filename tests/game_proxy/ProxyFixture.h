@@ -50,6 +50,9 @@
 #include "engine/services/TcpSocket.h"
 #include "tests/support/FreshTransport.h"
 #include "tests/support/Screen.h"
+#include "tests/support/RecordingHttpClient.h"
+#include "tests/support/RecordingNativeBridge.h"
+#include "tests/support/FakeTcp.h"
 
 class ProxyFixture : public ::testing::Test {
 protected:
@@ -75,8 +78,6 @@ protected:
         TaskProxy::resetInstance();
         TaskProxy::instance().init();
         GameData::resetInstance();
-        LocalNotification::firedAlarms().clear();
-        LocalNotification::killedAlarms().clear();
         app_ = std::make_unique<MyApp>();
         auto rec = std::make_unique<engine::RecordingHttpClient>();
         http_ = rec.get();

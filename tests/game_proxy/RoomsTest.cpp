@@ -109,7 +109,7 @@ TEST_P(Rooms, SitAndGoListCarriesBuyInAndSwitchesTheHall) {
     const Value& e = lobby()._roomListDic.at(6)[0];
     EXPECT_EQ(e.value("is_playing", 0), 1);
     EXPECT_TRUE(e.contains("R_Buy"));
-    EXPECT_EQ(hall->callNames(), std::vector<std::string>{"changeToSitAndGo"});
+    EXPECT_EQ(hall->shownTab(), TurnamenListWnd::Tab::SitAndGo);
 }
 
 TEST_P(Rooms, SearchKeepsAtMost36RowsInOrderWithoutQuickMark) {

@@ -70,14 +70,14 @@ TEST_F(Social, DeletingRecountsUnreadOfTypes1To4AndLeavesRecent) {
     lobby()._msgList[0] = lobby()._msgList[2];
     auto wnd = MailWnd::create();
     wnd->setTab(2);
-    wnd->clearCalls();
+    lobby().msgUnreadList[0] = 99;
     reply("mail/del", "[7, 9]");
     EXPECT_EQ(ids(2), std::vector<int64_t>{8});
     EXPECT_EQ(ids(3), std::vector<int64_t>{10});
     EXPECT_EQ(lobby().msgUnreadList[2], 1);
     EXPECT_EQ(lobby().msgUnreadList[3], 0);
     EXPECT_EQ(lobby().msgUnreadList[4], 1);
-    EXPECT_EQ(wnd->callNames(), std::vector<std::string>{"handleData"});
+    EXPECT_EQ(lobby().msgUnreadList[0], 2);  // the tab rebuild's recount
     EXPECT_EQ(lobby()._msgList[0].size(), 2u);  // untouched by the delete
 }
 
@@ -132,14 +132,16 @@ TEST_F(Social, FriendListSortsOnlineFirstThenByNameAndSkipsSelf) {
                      {{"player_id", 1}, {"online", "1"}, {"player_name", "b"}, {"room_id", 12}},
                      {{"player_id", SELF}, {"online", "1"}, {"player_name", "Me"}},
                      {{"player_id", 2}, {"online", 1}, {"player_name", "a"}, {"uid", "u2"}}}}});
-    EXPECT_EQ(wnd->lastArgs("handleData"), Value::array({Value::array({2, 1, 3}), 2}));
+    EXPECT_EQ(wnd->rowIds(), (std::vector<int64_t>{2, 1, 3}));
+    EXPECT_EQ(wnd->tab(), 2);
     auto p3 = GlobalVars::instance().otherPlayerInfo.at("3");
     EXPECT_FALSE(p3->isOnline);
     EXPECT_EQ(p3->level, 2);
     EXPECT_EQ(p3->money, 40);
     EXPECT_EQ(GlobalVars::instance().otherPlayerInfo.at("1")->inRoomId, 12);
     reply("rank", {{"player_type", 3}, {"rank_type", 2}, {"result", Value::array()}});
-    EXPECT_EQ(wnd->lastArgs("handleData")[1], 1);
+    EXPECT_EQ(wnd->tab(), 1);
+    EXPECT_TRUE(wnd->rowIds().empty());
 }
 
 TEST_F(Social, RankListsGoToTheirChannels) {
@@ -148,9 +150,11 @@ TEST_F(Social, RankListsGoToTheirChannels) {
     reply("rank", {{"player_type", 2}, {"rank_type", 1}, {"result", rows}});
     EXPECT_EQ(lobby()._rankFriendList, rows);
     EXPECT_TRUE(lobby().isFriend(5));
-    EXPECT_EQ(wnd->lastArgs("handleData")[1], 2);
-    reply("rank", {{"player_type", 7}, {"rank_type", 1}, {"result", rows}});
-    EXPECT_EQ(wnd->count("handleData"), 1u);
+    EXPECT_EQ(wnd->channel(), 2);
+    EXPECT_EQ(wnd->rows(), rows);
+    // An unknown player type reaches no channel.
+    reply("rank", {{"player_type", 7}, {"rank_type", 1}, {"result", {{{"player_id", 6}}}}});
+    EXPECT_EQ(wnd->rows(), rows);
 }
 
 TEST_F(Social, FriendAcceptedWithoutRecordShowsAnEmptyNameAndLoadsThePlayer) {

@@ -55,8 +55,10 @@ TEST_F(WindowForms, ShopSwitchesOffABoughtRewardPack) {
 
 TEST_F(WindowForms, MessagesWindowSharesTheMailBoxKey) {
     auto w = MsgWnd::create();
+    lobby().msgUnreadList[0] = 5;
     reply("mail/read", Value::object());
-    EXPECT_EQ(w->callNames(), std::vector<std::string>{"handleData"});
+    // The recent tab was rebuilt from the (empty) mail lists.
+    EXPECT_EQ(lobby().msgUnreadList[0], 0);
 }
 
 TEST_F(WindowForms, SettingsWriteSoundAndPickThePasswordWindow) {

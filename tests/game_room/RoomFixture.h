@@ -32,6 +32,8 @@
 #include "engine/services/HttpClient.h"
 #include "engine/services/TcpSocket.h"
 #include "tests/support/FreshTransport.h"
+#include "tests/support/RecordingHttpClient.h"
+#include "tests/support/FakeTcp.h"
 
 class RoomFixture : public ::testing::Test {
 protected:

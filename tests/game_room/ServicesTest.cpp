@@ -7,6 +7,7 @@
 #include "app/views/MailWnd.h"
 #include "app/views/SelfRankLayer.h"
 #include "tests/support/Screen.h"
+#include "tests/support/RecordingHttpClient.h"
 
 using engine::Value;
 

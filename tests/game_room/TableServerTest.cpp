@@ -28,6 +28,7 @@
 #include "engine/services/Services.h"
 #include "engine/services/TcpSocket.h"
 #include "tests/support/FreshTransport.h"
+#include "tests/support/RecordingHttpClient.h"
 
 using engine::Value;
 using namespace std::chrono_literals;

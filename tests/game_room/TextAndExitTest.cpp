@@ -167,7 +167,7 @@ TEST_F(DefaultWindowsTest, OwnExitReturnsToTheLobbyPageThePlayerCameFrom) {
     auto hall = WndManager::instance().get<TurnamenListWnd>(std::string(TurnamenListWnd::WND_KEY));
     ASSERT_NE(hall, nullptr);
     EXPECT_EQ(hall->getParent(), lobby.get());
-    EXPECT_EQ(hall->callNames(), std::vector<std::string>{"changeToSitAndGo"});
+    EXPECT_EQ(hall->shownTab(), TurnamenListWnd::Tab::SitAndGo);
 
     // From the quick start: the lobby alone.
     hall->dispose();

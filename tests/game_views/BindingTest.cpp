@@ -10,6 +10,7 @@
 #include "common/Alert.h"
 #include "common/DownTip.h"
 #include "engine/services/NativeBridge.h"
+#include "tests/support/RecordingNativeBridge.h"
 
 using namespace engine;
 

@@ -9,6 +9,7 @@
 #include "app/lang/LangConst.h"
 #include "common/Alert.h"
 #include "tests/support/FakeProcessExit.h"
+#include "tests/support/RecordingNativeBridge.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

@@ -6,6 +6,7 @@
 #include "app/net/HTTPRequest.h"
 #include "common/DownTip.h"
 #include "engine/ui/Widgets.h"
+#include "tests/support/RecordingHttpClient.h"
 
 using namespace engine;
 

@@ -10,6 +10,7 @@
 #include "app/command/MainUICommand.h"
 #include "app/views/PasswordInputWnd.h"
 #include "common/Alert.h"
+#include "tests/support/RecordingHttpClient.h"
 
 using engine::Value;
 using testserver::SocketKind;

@@ -9,6 +9,7 @@
 #include "common/Alert.h"
 #include "common/Progress.h"
 #include "engine/core/Label.h"
+#include "tests/support/RecordingNativeBridge.h"
 
 using engine::Value;
 

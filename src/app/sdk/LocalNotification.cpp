@@ -47,16 +47,6 @@ int64_t LocalNotification::deviceNow() {
     return static_cast<int64_t>(std::floor(engine::runtime().wall->epochSeconds()));
 }
 
-std::vector<LocalNotification::Alarm>& LocalNotification::firedAlarms() {
-    static std::vector<Alarm> v;
-    return v;
-}
-
-std::vector<int>& LocalNotification::killedAlarms() {
-    static std::vector<int> v;
-    return v;
-}
-
 int64_t LocalNotification::delta(int64_t playerId) {
     int64_t m = playerId % 5;
     if (m < 0) m += 5;
@@ -132,18 +122,16 @@ bool LocalNotification::alarm(int64_t seconds, int id) {
     if (!row || row->_Open.str() != "1") return false;
     if (!checkOpenById(id)) return false;
     Value request = alarmRequest(seconds, id, row->_Ticker.str(), row->_Title.str(), row->_Msg.str());
-    firedAlarms().push_back(Alarm{id, seconds, deviceNow() + seconds, request});
     if (sdk::isAndroid())
         sdk::android("alarm", {request.dump()});
     else if (sdk::isIos())
         sdk::ios("alarm", request);
     else
-        engine::debugLog(1, "local notification ", id, " in ", seconds, " s (recorded only)");
+        engine::debugLog(1, "local notification ", id, " in ", seconds, " s (no phone to raise it)");
     return true;
 }
 
 void LocalNotification::killAlarmById(int id) {
-    killedAlarms().push_back(id);
     if (sdk::isAndroid())
         sdk::android("killAlarm", {std::to_string(id)});
     else if (sdk::isIos())

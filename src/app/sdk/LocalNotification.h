@@ -2,7 +2,7 @@
 // Local notifications: alarms the phone raises by itself. Each player can switch
 // each kind off; the client remembers per player which alarms it has set
 // (saved state "localNotification" / player id / notification id). Off the
-// phones the alarms are only recorded (firedAlarms), never passed to the OS.
+// phones an alarm is only logged, never passed to the OS.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,14 +21,6 @@ public:
     static constexpr int TEST = 6;
     static constexpr int FIRST_ID = 1;
     static constexpr int LAST_ID = 6;
-
-    // An alarm as it was asked of the phone (kept on every platform).
-    struct Alarm {
-        int id = 0;
-        int64_t seconds = 0;   // from the moment it was set
-        int64_t fireTime = 0;  // device clock, whole seconds
-        engine::Value request;  // sec, ticker, title, msg, id
-    };
 
     // Schedules notification `id` in `seconds`, when its row is open and the
     // player's switch is on.
@@ -68,10 +60,6 @@ public:
     static std::optional<int64_t> activityEndSeconds(int64_t endTime, int64_t serverNow, int64_t delta);
     static engine::Value alarmRequest(int64_t seconds, int id, const std::string& ticker, const std::string& title,
                                       const std::string& msg);
-
-    // What was asked of the phone (desktop: the only trace of an alarm).
-    static std::vector<Alarm>& firedAlarms();
-    static std::vector<int>& killedAlarms();
 
     // The device clock in whole seconds.
     static int64_t deviceNow();

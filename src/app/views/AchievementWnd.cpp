@@ -5,9 +5,11 @@
 #include <string>
 #include <utility>
 
+#include "app/infomodel/LobbyInfoModel.h"
+
 using engine::Value;
 
-AchievementWnd::AchievementWnd(Value params) : RecordingWnd(std::string(WND_KEY), LangConst::GLOBAL_ACHIEVEMENT, std::move(params)) {}
+AchievementWnd::AchievementWnd(Value params) : PanelWnd(std::string(WND_KEY), LangConst::GLOBAL_ACHIEVEMENT, std::move(params)) {}
 
 std::shared_ptr<AchievementWnd> AchievementWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<AchievementWnd>(std::move(params));
@@ -16,5 +18,10 @@ std::shared_ptr<AchievementWnd> AchievementWnd::create(engine::Node* parent, Val
 }
 
 void AchievementWnd::handleData() {
-    record("handleData");
+    achieved_.clear();
+    const auto& list = LobbyInfoModel::instance().lobbyInfo._achievementList;
+    if (!list.is_array()) return;
+    for (const auto& row : list) {
+        if (auto id = engine::val::integer(row, "id")) achieved_.insert(*id);
+    }
 }

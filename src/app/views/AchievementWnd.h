@@ -1,13 +1,15 @@
 #pragma once
 // The achievement window.
-// Minimal form: registers its key and records the calls it receives.
+// Minimal form: the shared panel, registered under its key.
+#include <cstdint>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string_view>
 
-#include "app/views/RecordingWnd.h"
+#include "app/views/PanelWnd.h"
 
-class AchievementWnd : public RecordingWnd {
+class AchievementWnd : public PanelWnd {
 public:
     static constexpr std::string_view WND_KEY = "AchievementWnd";
 
@@ -16,5 +18,10 @@ public:
     static std::shared_ptr<AchievementWnd> create(engine::Node* parent = nullptr,
                                        engine::Value params = engine::Value::object());
 
+    // Redraws from the lobby's achievement list: ids in it show as reached.
     void handleData();
+    bool isAchieved(int64_t id) const { return achieved_.count(id) > 0; }
+
+private:
+    std::set<int64_t> achieved_;
 };

@@ -7,7 +7,7 @@
 
 using engine::Value;
 
-ActivityCenterWnd::ActivityCenterWnd(Value params) : RecordingWnd(std::string(WND_KEY), LangConst::GLOBAL_ACTIVITY_CENTER, std::move(params)) {}
+ActivityCenterWnd::ActivityCenterWnd(Value params) : PanelWnd(std::string(WND_KEY), LangConst::GLOBAL_ACTIVITY_CENTER, std::move(params)) {}
 
 std::shared_ptr<ActivityCenterWnd> ActivityCenterWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<ActivityCenterWnd>(std::move(params));
@@ -16,5 +16,5 @@ std::shared_ptr<ActivityCenterWnd> ActivityCenterWnd::create(engine::Node* paren
 }
 
 void ActivityCenterWnd::handClick(int entryId) {
-    record("handClick", Value::array({entryId}));
+    shownEntry_ = entryId;
 }

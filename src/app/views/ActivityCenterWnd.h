@@ -1,13 +1,13 @@
 #pragma once
 // The activity centre.
-// Minimal form: registers its key and records the calls it receives.
+// Minimal form: the shared panel, registered under its key.
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
-#include "app/views/RecordingWnd.h"
+#include "app/views/PanelWnd.h"
 
-class ActivityCenterWnd : public RecordingWnd {
+class ActivityCenterWnd : public PanelWnd {
 public:
     static constexpr std::string_view WND_KEY = "ActivityCenterWnd";
 
@@ -16,5 +16,10 @@ public:
     static std::shared_ptr<ActivityCenterWnd> create(engine::Node* parent = nullptr,
                                        engine::Value params = engine::Value::object());
 
+    // Opens the entry's page; it stays the one shown.
     void handClick(int entryId);
+    int shownEntry() const { return shownEntry_; }
+
+private:
+    int shownEntry_ = 0;
 };

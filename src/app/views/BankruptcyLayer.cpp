@@ -11,7 +11,7 @@
 using engine::Value;
 
 BankruptcyLayer::BankruptcyLayer(Value params)
-    : RecordingWnd(std::string(WND_KEY), LangConst::GM_GET_BANKRUPTCY, std::move(params)),
+    : PanelWnd(std::string(WND_KEY), LangConst::GM_GET_BANKRUPTCY, std::move(params)),
       offersClaim_(GlobalVars::instance().selfInfo->canClaimBankruptcy()) {}
 
 std::shared_ptr<BankruptcyLayer> BankruptcyLayer::create(engine::Node* parent, Value params) {
@@ -21,7 +21,6 @@ std::shared_ptr<BankruptcyLayer> BankruptcyLayer::create(engine::Node* parent, V
 }
 
 void BankruptcyLayer::pressButton() {
-    record("pressButton", Value::array({offersClaim_}));
     auto keep = shared_from_this();
     if (offersClaim_) ActivityCommand::instance().getBankruptcyReward();
     dispose();

@@ -1,12 +1,12 @@
 #pragma once
-// The bankruptcy relief popup. Minimal form: registers its key, records what it
-// offers (claim when the own record can claim relief, else recharge) and its button.
+// The bankruptcy relief popup. Minimal form: registers its key and keeps what it
+// offers (claim when the own record can claim relief, else recharge).
 #include <memory>
 #include <string_view>
 
-#include "app/views/RecordingWnd.h"
+#include "app/views/PanelWnd.h"
 
-class BankruptcyLayer : public RecordingWnd {
+class BankruptcyLayer : public PanelWnd {
 public:
     static constexpr std::string_view WND_KEY = "bankruptcywnd";
 

@@ -1,13 +1,13 @@
 #pragma once
 // The broadcast input box.
-// Minimal form: registers its key and records the calls it receives.
+// Minimal form: the shared panel, registered under its key.
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
-#include "app/views/RecordingWnd.h"
+#include "app/views/PanelWnd.h"
 
-class BroadCastInputLayer : public RecordingWnd {
+class BroadCastInputLayer : public PanelWnd {
 public:
     static constexpr std::string_view WND_KEY = "broadcastinputwnd";
 
@@ -16,5 +16,7 @@ public:
     static std::shared_ptr<BroadCastInputLayer> create(engine::Node* parent = nullptr,
                                        engine::Value params = engine::Value::object());
 
+    // Redraws the loudspeaker count line ("typhonCount"): the count text, ": "
+    // and the own typhonCnt.
     void updateTyphonCnt();
 };

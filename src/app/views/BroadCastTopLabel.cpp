@@ -7,7 +7,7 @@
 
 using engine::Value;
 
-BroadCastTopLabel::BroadCastTopLabel(Value params) : RecordingWnd(std::string(WND_KEY), LangConst::GLOBAL_SYSTEM_PROMPT, std::move(params), false) {}
+BroadCastTopLabel::BroadCastTopLabel(Value params) : PanelWnd(std::string(WND_KEY), LangConst::GLOBAL_SYSTEM_PROMPT, std::move(params), false) {}
 
 std::shared_ptr<BroadCastTopLabel> BroadCastTopLabel::create(engine::Node* parent, Value params) {
     double time = engine::val::numOr(params, "time", DEFAULT_TIME);

@@ -1,14 +1,14 @@
 #pragma once
 // The world broadcast banner (built with {playerName, label, roomId, time}).
-// Minimal form: registers its key, records the calls it receives and leaves
+// Minimal form: registers its key and leaves
 // its parent after `time` seconds.
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
-#include "app/views/RecordingWnd.h"
+#include "app/views/PanelWnd.h"
 
-class BroadCastTopLabel : public RecordingWnd {
+class BroadCastTopLabel : public PanelWnd {
 public:
     static constexpr std::string_view WND_KEY = "";
     // Seconds shown when the parameters give no usable `time`.

@@ -7,7 +7,7 @@
 
 using engine::Value;
 
-FeedbackReviewWnd::FeedbackReviewWnd(Value params) : RecordingWnd(std::string(WND_KEY), LangConst::GM_FEEDBACK, std::move(params)) {}
+FeedbackReviewWnd::FeedbackReviewWnd(Value params) : PanelWnd(std::string(WND_KEY), LangConst::GM_FEEDBACK, std::move(params)) {}
 
 std::shared_ptr<FeedbackReviewWnd> FeedbackReviewWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<FeedbackReviewWnd>(std::move(params));
@@ -16,5 +16,5 @@ std::shared_ptr<FeedbackReviewWnd> FeedbackReviewWnd::create(engine::Node* paren
 }
 
 void FeedbackReviewWnd::onReceiveData(const engine::Value& tickets) {
-    record("onReceiveData", Value::array({tickets}));
+    tickets_ = tickets.is_array() ? tickets : Value::array();
 }

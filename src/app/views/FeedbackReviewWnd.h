@@ -1,13 +1,13 @@
 #pragma once
 // The support-ticket history.
-// Minimal form: registers its key and records the calls it receives.
+// Minimal form: the shared panel, registered under its key.
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
-#include "app/views/RecordingWnd.h"
+#include "app/views/PanelWnd.h"
 
-class FeedbackReviewWnd : public RecordingWnd {
+class FeedbackReviewWnd : public PanelWnd {
 public:
     static constexpr std::string_view WND_KEY = "FeedbackReviewWnd";
 
@@ -16,5 +16,10 @@ public:
     static std::shared_ptr<FeedbackReviewWnd> create(engine::Node* parent = nullptr,
                                        engine::Value params = engine::Value::object());
 
+    // The ticket rows shown: the list received (nothing when it is not a list).
     void onReceiveData(const engine::Value& tickets);
+    const engine::Value& tickets() const { return tickets_; }
+
+private:
+    engine::Value tickets_ = engine::Value::array();
 };

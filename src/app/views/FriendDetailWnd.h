@@ -1,13 +1,13 @@
 #pragma once
 // The player detail card.
-// Minimal form: registers its key and records the calls it receives.
+// Minimal form: the shared panel, registered under its key.
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
-#include "app/views/RecordingWnd.h"
+#include "app/views/PanelWnd.h"
 
-class FriendDetailWnd : public RecordingWnd {
+class FriendDetailWnd : public PanelWnd {
 public:
     static constexpr std::string_view WND_KEY = "FriendDetailWnd";
 
@@ -16,5 +16,8 @@ public:
     static std::shared_ptr<FriendDetailWnd> create(engine::Node* parent = nullptr,
                                        engine::Value params = engine::Value::object());
 
+    // Refills the card ("chipLabel", "playerLevel", "playerID", "playerWinRate")
+    // from the record of the player it shows (params `playerId`); without a
+    // record nothing changes.
     void handleData();
 };

@@ -1,13 +1,15 @@
 #pragma once
 // The friend list (tab 1 social-network friends, 2 game friends).
-// Minimal form: registers its key and records the calls it receives.
+// Minimal form: the shared panel, registered under its key.
+#include <cstdint>
 #include <cstdint>
 #include <memory>
+#include <vector>
 #include <string_view>
 
-#include "app/views/RecordingWnd.h"
+#include "app/views/PanelWnd.h"
 
-class FriendWnd : public RecordingWnd {
+class FriendWnd : public PanelWnd {
 public:
     static constexpr std::string_view WND_KEY = "FriendWnd";
 
@@ -16,5 +18,13 @@ public:
     static std::shared_ptr<FriendWnd> create(engine::Node* parent = nullptr,
                                        engine::Value params = engine::Value::object());
 
+    // Rebuilds the rows: one per id with a record in otherPlayerInfo, in order.
+    // `tab` names the list the ids belong to.
     void handleData(const engine::Value& ids, int tab);
+    const std::vector<int64_t>& rowIds() const { return rowIds_; }
+    int tab() const { return tab_; }
+
+private:
+    std::vector<int64_t> rowIds_;
+    int tab_ = 0;
 };

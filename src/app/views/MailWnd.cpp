@@ -13,7 +13,7 @@
 
 using engine::Value;
 
-MailWnd::MailWnd(Value params) : RecordingWnd(std::string(WND_KEY), LangConst::MAIL_SUBJECT, std::move(params)) {}
+MailWnd::MailWnd(Value params) : PanelWnd(std::string(WND_KEY), LangConst::MAIL_SUBJECT, std::move(params)) {}
 
 std::shared_ptr<MailWnd> MailWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<MailWnd>(std::move(params));
@@ -34,7 +34,6 @@ int64_t unreadOf(const std::vector<MsgInfo>& list) {
 }  // namespace
 
 void MailWnd::handleData() {
-    record("handleData", Value::array({tab_}));
     auto& lobby = LobbyInfoModel::instance().lobbyInfo;
     int64_t total = 0;
     if (tab_ == MessageConst::MSG_TYPE_RECENT) {
@@ -70,5 +69,4 @@ void MailWnd::readMail(int64_t mailId) {
             if (own.mailId == mailId) own.status = 1;
         break;
     }
-    record("readMail", Value::array({mailId}));
 }

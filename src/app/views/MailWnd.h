@@ -1,14 +1,14 @@
 #pragma once
 // The mail box (registry key `MsgWnd`, shared with the messages window). Minimal
-// form: records its calls, but keeps the mail counts as the box does: the tab
+// form that keeps the mail counts as the box does: the tab
 // rebuild of handleData and the read mark.
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
-#include "app/views/RecordingWnd.h"
+#include "app/views/PanelWnd.h"
 
-class MailWnd : public RecordingWnd {
+class MailWnd : public PanelWnd {
 public:
     static constexpr std::string_view WND_KEY = "MsgWnd";
 

@@ -7,7 +7,7 @@
 
 using engine::Value;
 
-NewRankWnd::NewRankWnd(Value params) : RecordingWnd(std::string(WND_KEY), LangConst::GLOBAL_RANK, std::move(params)) {}
+NewRankWnd::NewRankWnd(Value params) : PanelWnd(std::string(WND_KEY), LangConst::GLOBAL_RANK, std::move(params)) {}
 
 std::shared_ptr<NewRankWnd> NewRankWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<NewRankWnd>(std::move(params));
@@ -16,5 +16,6 @@ std::shared_ptr<NewRankWnd> NewRankWnd::create(engine::Node* parent, Value param
 }
 
 void NewRankWnd::handleData(const engine::Value& rows, int channel) {
-    record("handleData", Value::array({rows, channel}));
+    rows_ = rows.is_array() ? rows : Value::array();
+    channel_ = channel;
 }

@@ -1,13 +1,13 @@
 #pragma once
 // The rank window.
-// Minimal form: registers its key and records the calls it receives.
+// Minimal form: the shared panel, registered under its key.
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
-#include "app/views/RecordingWnd.h"
+#include "app/views/PanelWnd.h"
 
-class NewRankWnd : public RecordingWnd {
+class NewRankWnd : public PanelWnd {
 public:
     static constexpr std::string_view WND_KEY = "NewRankWnd";
 
@@ -16,5 +16,12 @@ public:
     static std::shared_ptr<NewRankWnd> create(engine::Node* parent = nullptr,
                                        engine::Value params = engine::Value::object());
 
+    // Redraws the rank list of `channel` from the rows received.
     void handleData(const engine::Value& rows, int channel);
+    const engine::Value& rows() const { return rows_; }
+    int channel() const { return channel_; }
+
+private:
+    engine::Value rows_ = engine::Value::array();
+    int channel_ = 0;
 };

@@ -9,7 +9,7 @@
 
 using engine::Value;
 
-NewShopWnd::NewShopWnd(Value params) : RecordingWnd(std::string(WND_KEY), LangConst::GAMESETTING_SHOP, std::move(params)) {}
+NewShopWnd::NewShopWnd(Value params) : PanelWnd(std::string(WND_KEY), LangConst::GAMESETTING_SHOP, std::move(params)) {}
 
 std::shared_ptr<NewShopWnd> NewShopWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<NewShopWnd>(std::move(params));
@@ -23,7 +23,6 @@ bool NewShopWnd::canBuySpree(int pack) const {
 }
 
 void NewShopWnd::spreeBought(int pack) {
-    record("spreeBought", Value::array({pack}));
     auto& flags = GlobalVars::instance().selfInfo->canBuySpree;
     if (pack >= 1 && static_cast<size_t>(pack) <= flags.size()) flags[static_cast<size_t>(pack - 1)] = false;
 }

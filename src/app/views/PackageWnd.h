@@ -1,13 +1,13 @@
 #pragma once
 // The backpack (tab 1 props, 2 gifts).
-// Minimal form: registers its key and records the calls it receives.
+// Minimal form: the shared panel, registered under its key.
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
-#include "app/views/RecordingWnd.h"
+#include "app/views/PanelWnd.h"
 
-class PackageWnd : public RecordingWnd {
+class PackageWnd : public PanelWnd {
 public:
     static constexpr std::string_view WND_KEY = "PackageWnd";
 
@@ -16,5 +16,12 @@ public:
     static std::shared_ptr<PackageWnd> create(engine::Node* parent = nullptr,
                                        engine::Value params = engine::Value::object());
 
+    // Rebuilds the list of `tab` from the lobby's package records, by item id.
     void handleData(int tab);
+    int tab() const { return tab_; }
+    const engine::Value& rows() const { return rows_; }
+
+private:
+    int tab_ = 0;
+    engine::Value rows_ = engine::Value::array();
 };

@@ -38,6 +38,14 @@ void PanelWnd::onOpen() {
     playOpen(*root);
 }
 
+std::shared_ptr<engine::Text> PanelWnd::label(const std::string& name) {
+    if (auto t = std::dynamic_pointer_cast<engine::Text>(getChildByName(name))) return t;
+    auto t = std::make_shared<engine::Text>();
+    t->setName(name);
+    addChild(t);
+    return t;
+}
+
 void PanelWnd::attachTo(engine::Node* parent) {
     if (parent && !getParent()) parent->addChild(shared_from_this());
 }

@@ -27,6 +27,8 @@ protected:
     void onOpen() override;
     // Adds the window to `parent` when one is given and it has none yet.
     void attachTo(engine::Node* parent);
+    // The window's own text line `name`, made on first use.
+    std::shared_ptr<engine::Text> label(const std::string& name);
 
 private:
     std::string titleKey_;

@@ -8,7 +8,7 @@
 using engine::Value;
 
 RechargeGiftWnd::RechargeGiftWnd(Value params, std::function<void()> closeCallBack)
-    : RecordingWnd(std::string(WND_KEY), LangConst::RECHARGEGIFT_TITLE, std::move(params)), closeCallBack_(std::move(closeCallBack)) {}
+    : PanelWnd(std::string(WND_KEY), LangConst::RECHARGEGIFT_TITLE, std::move(params)), closeCallBack_(std::move(closeCallBack)) {}
 
 std::shared_ptr<RechargeGiftWnd> RechargeGiftWnd::create(engine::Node* parent, Value params,
                                                          std::function<void()> closeCallBack) {
@@ -20,11 +20,10 @@ std::shared_ptr<RechargeGiftWnd> RechargeGiftWnd::create(engine::Node* parent, V
 void RechargeGiftWnd::dispose() {
     auto cb = std::move(closeCallBack_);
     closeCallBack_ = nullptr;
-    RecordingWnd::dispose();
+    PanelWnd::dispose();
     if (cb) cb();
 }
 
 void RechargeGiftWnd::topUp() {
-    record("topUp");
     closeCallBack_ = nullptr;
 }

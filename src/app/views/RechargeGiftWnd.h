@@ -1,13 +1,13 @@
 #pragma once
-// The cumulative recharge-gift window. Minimal form: registers its key, records
-// its calls and runs the close callback it holds when disposed.
+// The cumulative recharge-gift window. Minimal form: registers its key and
+// runs the close callback it holds when disposed.
 #include <functional>
 #include <memory>
 #include <string_view>
 
-#include "app/views/RecordingWnd.h"
+#include "app/views/PanelWnd.h"
 
-class RechargeGiftWnd : public RecordingWnd {
+class RechargeGiftWnd : public PanelWnd {
 public:
     static constexpr std::string_view WND_KEY = "RechargeGiftWnd";
 

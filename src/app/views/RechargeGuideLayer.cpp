@@ -7,7 +7,7 @@
 
 using engine::Value;
 
-RechargeGuideLayer::RechargeGuideLayer(Value params) : RecordingWnd(std::string(WND_KEY), LangConst::GLOBAL_RECHARGE_RIGHT_NOW, std::move(params)) {}
+RechargeGuideLayer::RechargeGuideLayer(Value params) : PanelWnd(std::string(WND_KEY), LangConst::GLOBAL_RECHARGE_RIGHT_NOW, std::move(params)) {}
 
 std::shared_ptr<RechargeGuideLayer> RechargeGuideLayer::create(engine::Node* parent, Value params) {
     auto w = makeWnd<RechargeGuideLayer>(std::move(params));

@@ -1,13 +1,13 @@
 #pragma once
 // The not-enough-chips-or-gold prompt (built with {label}).
-// Minimal form: registers its key and records the calls it receives.
+// Minimal form: the shared panel, registered under its key.
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
-#include "app/views/RecordingWnd.h"
+#include "app/views/PanelWnd.h"
 
-class RechargeGuideLayer : public RecordingWnd {
+class RechargeGuideLayer : public PanelWnd {
 public:
     static constexpr std::string_view WND_KEY = "rechargeguidewnd";
 

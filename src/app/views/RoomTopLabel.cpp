@@ -7,7 +7,7 @@
 
 using engine::Value;
 
-RoomTopLabel::RoomTopLabel(Value params) : RecordingWnd(std::string(WND_KEY), LangConst::GLOBAL_SYSTEM_PROMPT, std::move(params), false) {}
+RoomTopLabel::RoomTopLabel(Value params) : PanelWnd(std::string(WND_KEY), LangConst::GLOBAL_SYSTEM_PROMPT, std::move(params), false) {}
 
 std::shared_ptr<RoomTopLabel> RoomTopLabel::create(engine::Node* parent, Value params) {
     auto w = makeWnd<RoomTopLabel>(std::move(params));

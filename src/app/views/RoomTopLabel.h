@@ -1,13 +1,13 @@
 #pragma once
 // The top notice (built with {label, time, x, y}).
-// Minimal form: registers its key and records the calls it receives.
+// Minimal form: the shared panel, registered under its key.
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
-#include "app/views/RecordingWnd.h"
+#include "app/views/PanelWnd.h"
 
-class RoomTopLabel : public RecordingWnd {
+class RoomTopLabel : public PanelWnd {
 public:
     static constexpr std::string_view WND_KEY = "roomtoplabel";
 

@@ -8,7 +8,7 @@
 using engine::Value;
 
 SelfRankLayer::SelfRankLayer(Value params, std::function<void()> callBack)
-    : RecordingWnd(std::string(WND_KEY), LangConst::TOURNAMENT_GAME_FINISH, std::move(params)), callBack_(std::move(callBack)) {}
+    : PanelWnd(std::string(WND_KEY), LangConst::TOURNAMENT_GAME_FINISH, std::move(params)), callBack_(std::move(callBack)) {}
 
 std::shared_ptr<SelfRankLayer> SelfRankLayer::create(engine::Node* parent, Value params,
                                                      std::function<void()> callBack) {
@@ -18,13 +18,11 @@ std::shared_ptr<SelfRankLayer> SelfRankLayer::create(engine::Node* parent, Value
 }
 
 void SelfRankLayer::pressFirst() {
-    record("pressFirst");
     auto keep = std::static_pointer_cast<SelfRankLayer>(shared_from_this());
     if (callBack_) callBack_();
     dispose();
 }
 
 void SelfRankLayer::pressSecond() {
-    record("pressSecond");
     if (engine::val::intOr(params(), "buttonNum", 1) >= 2) dispose();
 }

@@ -1,13 +1,13 @@
 #pragma once
 // The tournament result popup, built with {textLabel, chip, buttonNum,
-// noButtonLabel}; registers under no key. Minimal form: records its buttons.
+// noButtonLabel}; registers under no key. Minimal form: the panel and its two buttons.
 #include <functional>
 #include <memory>
 #include <string_view>
 
-#include "app/views/RecordingWnd.h"
+#include "app/views/PanelWnd.h"
 
-class SelfRankLayer : public RecordingWnd {
+class SelfRankLayer : public PanelWnd {
 public:
     static constexpr std::string_view WND_KEY = "";
 

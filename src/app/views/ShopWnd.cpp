@@ -9,7 +9,7 @@
 
 using engine::Value;
 
-ShopWnd::ShopWnd(Value params) : RecordingWnd(std::string(WND_KEY), LangConst::GAMESETTING_SHOP, std::move(params)) {}
+ShopWnd::ShopWnd(Value params) : PanelWnd(std::string(WND_KEY), LangConst::GAMESETTING_SHOP, std::move(params)) {}
 
 std::shared_ptr<ShopWnd> ShopWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<ShopWnd>(std::move(params));
@@ -23,7 +23,6 @@ bool ShopWnd::canBuySpree(int pack) const {
 }
 
 void ShopWnd::spreeBought(int pack) {
-    record("spreeBought", Value::array({pack}));
     auto& flags = GlobalVars::instance().selfInfo->canBuySpree;
     if (pack >= 1 && static_cast<size_t>(pack) <= flags.size()) flags[static_cast<size_t>(pack - 1)] = false;
 }

@@ -1,12 +1,12 @@
 #pragma once
-// The shop. Minimal form: registers its key, records its calls and keeps the
+// The shop. Minimal form: registers its key and keeps the
 // monthly reward packs' buy switches of the own player.
 #include <memory>
 #include <string_view>
 
-#include "app/views/RecordingWnd.h"
+#include "app/views/PanelWnd.h"
 
-class ShopWnd : public RecordingWnd {
+class ShopWnd : public PanelWnd {
 public:
     static constexpr std::string_view WND_KEY = "ShopWnd";
 

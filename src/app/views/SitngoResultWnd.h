@@ -1,13 +1,16 @@
 #pragma once
 // The Sit-N-Go result window.
-// Minimal form: registers its key and records the calls it receives.
+// Minimal form: the shared panel, registered under its key.
 #include <cstdint>
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 
-#include "app/views/RecordingWnd.h"
+#include "app/views/PanelWnd.h"
 
-class SitngoResultWnd : public RecordingWnd {
+class SitngoResultWnd : public PanelWnd {
 public:
     static constexpr std::string_view WND_KEY = "sitngoresultwnd";
 
@@ -16,5 +19,11 @@ public:
     static std::shared_ptr<SitngoResultWnd> create(engine::Node* parent = nullptr,
                                        engine::Value params = engine::Value::object());
 
+    // Redraws the listed player's short name from the player's record.
     void receivePlayerInfo(int64_t playerId);
+    // The name shown for a player, "" before its record came.
+    std::string shownName(int64_t playerId) const;
+
+private:
+    std::map<int64_t, std::string> names_;
 };

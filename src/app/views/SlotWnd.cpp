@@ -7,7 +7,7 @@
 
 using engine::Value;
 
-SlotWnd::SlotWnd(Value params) : RecordingWnd(std::string(WND_KEY), LangConst::GLOBAL_ACTIVITY_CENTER, std::move(params)) {}
+SlotWnd::SlotWnd(Value params) : PanelWnd(std::string(WND_KEY), LangConst::GLOBAL_ACTIVITY_CENTER, std::move(params)) {}
 
 std::shared_ptr<SlotWnd> SlotWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<SlotWnd>(std::move(params));
@@ -16,9 +16,9 @@ std::shared_ptr<SlotWnd> SlotWnd::create(engine::Node* parent, Value params) {
 }
 
 void SlotWnd::showMoneyChange(int64_t chips) {
-    record("showMoneyChange", Value::array({chips}));
+    keptChips_ = chips;
 }
 
 void SlotWnd::handleData(const engine::Value& reply) {
-    record("handleData", Value::array({reply}));
+    spin_ = reply;
 }

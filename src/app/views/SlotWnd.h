@@ -1,13 +1,13 @@
 #pragma once
 // The slot machine.
-// Minimal form: registers its key and records the calls it receives.
+// Minimal form: the shared panel, registered under its key.
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
-#include "app/views/RecordingWnd.h"
+#include "app/views/PanelWnd.h"
 
-class SlotWnd : public RecordingWnd {
+class SlotWnd : public PanelWnd {
 public:
     static constexpr std::string_view WND_KEY = "SlotWnd";
 
@@ -16,6 +16,14 @@ public:
     static std::shared_ptr<SlotWnd> create(engine::Node* parent = nullptr,
                                        engine::Value params = engine::Value::object());
 
+    // Keeps the new chips balance for the running spin to show.
     void showMoneyChange(int64_t chips);
+    // The spin result drawn on the reels.
     void handleData(const engine::Value& reply);
+    int64_t keptChips() const { return keptChips_; }
+    const engine::Value& spin() const { return spin_; }
+
+private:
+    int64_t keptChips_ = 0;
+    engine::Value spin_;
 };

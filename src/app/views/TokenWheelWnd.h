@@ -1,13 +1,13 @@
 #pragma once
 // The token wheel.
-// Minimal form: registers its key and records the calls it receives.
+// Minimal form: the shared panel, registered under its key.
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
-#include "app/views/RecordingWnd.h"
+#include "app/views/PanelWnd.h"
 
-class TokenWheelWnd : public RecordingWnd {
+class TokenWheelWnd : public PanelWnd {
 public:
     static constexpr std::string_view WND_KEY = "TokenWheelWnd";
 
@@ -16,5 +16,6 @@ public:
     static std::shared_ptr<TokenWheelWnd> create(engine::Node* parent = nullptr,
                                        engine::Value params = engine::Value::object());
 
+    // Writes the own yuanbao into the token label ("tokenLabel").
     void updateTokenLabel();
 };

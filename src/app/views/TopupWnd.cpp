@@ -7,7 +7,7 @@
 
 using engine::Value;
 
-TopupWnd::TopupWnd(Value params) : RecordingWnd(std::string(WND_KEY), LangConst::GLOBAL_RECHARGE_RIGHT_NOW, std::move(params)) {}
+TopupWnd::TopupWnd(Value params) : PanelWnd(std::string(WND_KEY), LangConst::GLOBAL_RECHARGE_RIGHT_NOW, std::move(params)) {}
 
 std::shared_ptr<TopupWnd> TopupWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<TopupWnd>(std::move(params));

@@ -11,7 +11,7 @@
 
 using engine::Value;
 
-TurnamenListWnd::TurnamenListWnd(Value params) : RecordingWnd(std::string(WND_KEY), LangConst::TOURNAMENT_WEEKENDTURNAMENT, std::move(params)) {}
+TurnamenListWnd::TurnamenListWnd(Value params) : PanelWnd(std::string(WND_KEY), LangConst::TOURNAMENT_WEEKENDTURNAMENT, std::move(params)) {}
 
 std::shared_ptr<TurnamenListWnd> TurnamenListWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<TurnamenListWnd>(std::move(params));
@@ -20,25 +20,24 @@ std::shared_ptr<TurnamenListWnd> TurnamenListWnd::create(engine::Node* parent, V
 }
 
 void TurnamenListWnd::changeToSitAndGo() {
-    record("changeToSitAndGo");
+    tab_ = Tab::SitAndGo;
     if (!LobbyInfoModel::instance().lobbyInfo._roomListDic.count(RoomConst::SitngoRoomType))
         MainUICommand::instance().loadRoomList({{"room_type", RoomConst::SitngoRoomType}});
 }
 
 void TurnamenListWnd::handleSpinAndGoData() {
-    record("handleSpinAndGoData");
+    tab_ = Tab::SpinAndGo;
     if (!LobbyInfoModel::instance().lobbyInfo._roomListDic.count(RoomConst::SpinAndGoRoomType))
         MainUICommand::instance().getSpinngoList();
 }
 
 void TurnamenListWnd::handleDewaJudiData() {
-    record("handleDewaJudiData");
+    tab_ = Tab::Weekend;
     const auto& dic = LobbyInfoModel::instance().lobbyInfo.weekendMatchInfoDic;
     if (!dic.count(RoomConst::Weekend1MuId) && !dic.count(RoomConst::Weekend2MuId))
         MainUICommand::instance().getMuList({{"type", 4}});
 }
 void TurnamenListWnd::showWeekendMatchPanel() {
     LobbyInfoModel::instance().lobbyInfo.weekendMatchInfoDic.clear();
-    record("showWeekendMatchPanel");
     handleDewaJudiData();
 }

@@ -1,13 +1,13 @@
 #pragma once
 // The tournament hall.
-// Minimal form: registers its key and records the calls it receives.
+// Minimal form: the shared panel, registered under its key.
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
-#include "app/views/RecordingWnd.h"
+#include "app/views/PanelWnd.h"
 
-class TurnamenListWnd : public RecordingWnd {
+class TurnamenListWnd : public PanelWnd {
 public:
     static constexpr std::string_view WND_KEY = "TurnamenListWnd";
 
@@ -16,10 +16,16 @@ public:
     static std::shared_ptr<TurnamenListWnd> create(engine::Node* parent = nullptr,
                                        engine::Value params = engine::Value::object());
 
-    // Each redraws its tab from the stored lists, or asks for a list that is missing.
+    enum class Tab { None, SitAndGo, SpinAndGo, Weekend };
+    Tab shownTab() const { return tab_; }
+
+    // Each shows and redraws its tab from the stored lists, or asks for a list that is missing.
     void changeToSitAndGo();
     void handleSpinAndGoData();
     void handleDewaJudiData();
     // Drops the cached weekend entries and shows the weekend tab (which asks again).
     void showWeekendMatchPanel();
+
+private:
+    Tab tab_ = Tab::None;
 };
