@@ -232,18 +232,33 @@ TEST_F(LoginRoadClientTest, ApiDownCountsEachFailedLoginUpToTheOfflineAlert) {
     std::string script = "wait 0.5\n";
     for (int i = 1; i <= 6; ++i) {
         script += "touch LOGIN\nwait 0.5\n";
-        if (i < 6) script += "touch closebtn\nwait 0.2\n";
+        // Each failed login ends in the network alert; its cancel gives LOGIN back.
+        if (i < 6) script += "expect-not LoadingLayer\ntouch buttonL\nwait 0.2\n";
     }
     script += "screenshot " + dir + "offline.png\nquit\n";
     itest::ClientRun run = itest::runClient(dir, script, {deadApi});
     ASSERT_FALSE(run.timedOut) << run.log;
     size_t failures = 0;
     for (auto& l : run.lines())
-        if (l.find("http error 7") != std::string::npos && l.find("access_token") != std::string::npos) ++failures;
+        if (l.find("http error 7 (") != std::string::npos && l.find("access_token") != std::string::npos) ++failures;
     EXPECT_EQ(failures, 6u) << run.log;
     EXPECT_FALSE(run.has("no node named")) << run.log;
     EXPECT_TRUE(std::filesystem::exists(dir + "offline.png"));
     keepShot(dir + "offline.png", "offline_api_down.png");
+}
+
+TEST_F(LoginRoadClientTest, WrongApiAddressLeavesTheLoginSceneReadyForAnotherTry) {
+    const std::string deadApi = "--api-server=http://127.0.0.1:" + std::to_string(deadPort());
+    const std::string script =
+        "wait 0.5\ntouch LOGIN\nwait-for Alert 5\nexpect-not LoadingLayer\n"
+        "expect alertText text Tidak bisa terhubung ke server. Periksa jaringanmu.\n"
+        "screenshot " + dir + "failed.png\ntouch buttonL\nexpect-not Alert\nexpect loginwnd\n"
+        "touch LOGIN\nexpect LoadingLayer\nwait-for Alert 5\nexpect-not LoadingLayer\nquit\n";
+    itest::ClientRun run = itest::runClient(dir, script, {deadApi});
+    ASSERT_FALSE(run.timedOut) << run.log;
+    EXPECT_FALSE(run.has("script line")) << run.log;
+    EXPECT_TRUE(run.has("login road: access_token: http error 7")) << run.log;
+    EXPECT_TRUE(std::filesystem::exists(dir + "failed.png"));
 }
 
 }  // namespace

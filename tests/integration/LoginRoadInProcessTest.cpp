@@ -122,12 +122,13 @@ TEST_F(LoginRoadInProcessTest, ApiDownRaisesTheOfflineAlertAtTheSixthFailure) {
             [&] { return HTTPRequest::instance().pendingCount() == 0 && HTTPRequest::instance().OFFLINE_COUNT == want; },
             5));
         if (attempt < 6) {
-            EXPECT_FALSE(Alert::current());
-            // The loading screen stays; its close button gives the login button back.
-            auto loading = LoadingLayer::current();
-            ASSERT_TRUE(loading);
-            touchCentre(loading->closeButton());
+            // Each failed login ends its loading screen with the network alert
+            // at once; closing it gives the login button back.
+            ASSERT_TRUE(Alert::current());
+            EXPECT_EQ(Alert::current()->params().text, langText(LangConst::GLOBAL_NETWORK_CONNECT_ERROR));
             EXPECT_FALSE(LoadingLayer::current());
+            Alert::current()->closeWnd();
+            EXPECT_FALSE(Alert::current());
         }
     }
     ASSERT_TRUE(Alert::current());

@@ -10,6 +10,7 @@
 #include "TestServer.h"
 #include "app/app/WndManager.h"
 #include "app/command/RoomCommand.h"
+#include "app/const/RoomConst.h"
 #include "app/event/MsgDispatcher.h"
 #include "app/event/SocketCallback.h"
 #include "app/info/GlobalVars.h"
@@ -45,7 +46,21 @@ Value rows(int lastOther, int lastSelf, int64_t chipsOther, int64_t chipsSelf) {
                          {{"player_id", kSelf}, {"last_action", lastSelf}, {"chips", chipsSelf}, {"status", 1}}});
 }
 
-Value handScenario() {
+Value flopRound(bool roundBets) {
+    Value round = {{"period", 2},
+                   {"blind_seat", 2},
+                   {"small_blind_seat", 0},
+                   {"dealer_seat", 0},
+                   {"players", rows(3, 2, 1900, 1900)},
+                   {"public_cards", Value::array({0, 22, 31})}};
+    if (roundBets) round["seat_chips"] = Value::array({{{"seat", 0}, {"chips", 0}}, {{"seat", 2}, {"chips", 0}}});
+    return round;
+}
+
+// poolsPeriod: the period BET_POOLS carries when the preflop bets are collected
+// (2 the round to come, 1 the round that ended); roundBets: whether the flop's
+// GAME_NEXT_BET_ROUND lists the (zero) round bets.
+Value handScenario(int poolsPeriod = 2, bool roundBets = true) {
     Value waiting = {{"rule_id", kRule},
                      {"period", 0},
                      // Zeros rather than -1 before the first hand.
@@ -78,14 +93,8 @@ Value handScenario() {
     Value afterCheck = Value::array({
         msg(271, {{"player_id", kSelf}, {"seat_chips", 100}, {"chips", 1900}}),
         // The pots with the period of the round to come.
-        msg(518, {{"period", 2}, {"bet_pools", Value::array({200})}}),
-        msg(514, {{"period", 2},
-                  {"blind_seat", 2},
-                  {"small_blind_seat", 0},
-                  {"dealer_seat", 0},
-                  {"players", rows(3, 2, 1900, 1900)},
-                  {"seat_chips", Value::array({{{"seat", 0}, {"chips", 0}}, {{"seat", 2}, {"chips", 0}}})},
-                  {"public_cards", Value::array({0, 22, 31})}}),
+        msg(518, {{"period", poolsPeriod}, {"bet_pools", Value::array({200})}}),
+        msg(514, flopRound(roundBets)),
         msg(515, {{"player_id", kSelf}, {"count_down", 15}}),
     });
     return Value{{"table", {{"on", {{"3", login}, {"270", afterCheck}}}}}};
@@ -225,4 +234,28 @@ TEST_F(TableProtocolChoicesTest, ReconnectWithHoleCardsAndTurnSentApart) {
     EXPECT_EQ(t.countDown, 9);
     ASSERT_EQ(t.betPools.size(), 1u);
     EXPECT_EQ(t.betPools[0].amount, 200);
+}
+
+// The pots' period as the round to come (2, before any flop) or as the round
+// that ended (1), and a new round without its round bets: the hand state is
+// never negative, and last round's bets do not stay on the seats.
+class PotsPeriodChoiceTest : public TableProtocolChoicesTest, public ::testing::WithParamInterface<int> {};
+INSTANTIATE_TEST_SUITE_P(Period, PotsPeriodChoiceTest, ::testing::Values(2, 1));
+
+TEST_P(PotsPeriodChoiceTest, PotsBeforeTheFlopAndARoundWithoutBetsKeepTheHandSound) {
+    start(handScenario(GetParam(), false));
+    ASSERT_TRUE(pumpUntil([&] { return seen_["515"] == 2; }));
+    EXPECT_EQ(table().seatsInfo.at(1).bet, 100);
+    RoomCommand::instance().check();
+    ASSERT_TRUE(pumpUntil([&] { return seen_["515"] == 3; }));
+    // Preflop's round ended or the flop's is next: either way a state of the hand.
+    EXPECT_EQ(stateAtPools_, GetParam() == 2 ? RoomConst::STATE_FLOP : RoomConst::STATE_PREFLOP);
+    EXPECT_EQ(table().playingState, RoomConst::STATE_FLOP);
+    ASSERT_EQ(table().betPools.size(), 1u);
+    EXPECT_EQ(table().betPools[0].amount, 200);
+    // The flop's round came without seat_chips: no bet from the preflop stays.
+    EXPECT_EQ(table().seatsInfo.at(1).bet, 0);
+    EXPECT_EQ(table().seatsInfo.at(3).bet, 0);
+    EXPECT_EQ(table().seatsInfo.at(1).money, 1900);
+    EXPECT_TRUE(server_->errors().empty()) << Value(server_->errors()).dump();
 }

@@ -11,6 +11,7 @@
 // Comment lines at the top of a script set up the run:
 //   # scenario: tests/scenarios/other.json   (default tests/scenarios/desktop.json)
 //   # api: down                              the API address is a loopback port nobody serves
+//   # api: silent                            a loopback port that takes requests and never answers
 //   # client: --area=global --size 1024x768  more client options
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -40,6 +41,7 @@ std::string trim(const std::string& s) {
 struct Setup {
     std::string scenario = "tests/scenarios/desktop.json";
     bool apiDown = false;
+    bool apiSilent = false;
     std::vector<std::string> clientArgs;
     std::string error;
 };
@@ -59,8 +61,12 @@ Setup readSetup(const std::string& script) {
         if (key == "scenario") {
             s.scenario = value;
         } else if (key == "api") {
-            if (value != "down") s.error = "api: only 'down' is known, not '" + value + "'";
-            s.apiDown = true;
+            if (value == "silent") {
+                s.apiSilent = true;
+            } else {
+                if (value != "down") s.error = "api: only 'down' or 'silent' is known, not '" + value + "'";
+                s.apiDown = true;
+            }
         } else if (key == "client") {
             std::istringstream words(value);
             for (std::string w; words >> w;) s.clientArgs.push_back(w);
@@ -89,6 +95,20 @@ std::string placeShots(const std::string& script, const std::string& shots, std:
 }
 
 // A loopback port nobody listens on.
+// A listening socket that is never accepted from: connections are made and
+// requests sent, but no reply ever comes. Returns its port; fd stays open.
+int silentPort(int& fd) {
+    fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(fd, 16);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    return ntohs(a.sin_port);
+}
+
 int deadPort() {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
@@ -149,11 +169,13 @@ int main(int argc, char** argv) {
     std::vector<std::string> names;
     const std::string placed = placeShots(script, shots, names);
 
-    const int port = setup.apiDown ? deadPort() : server.ports().http;
+    int silentFd = -1;
+    const int port = setup.apiSilent ? silentPort(silentFd) : setup.apiDown ? deadPort() : server.ports().http;
     std::vector<std::string> args = {"--api-server=http://127.0.0.1:" + std::to_string(port)};
     args.insert(args.end(), setup.clientArgs.begin(), setup.clientArgs.end());
     itest::ClientRun run = itest::runClient(dir, placed, args);
     server.stop();
+    if (silentFd >= 0) ::close(silentFd);
 
     bool ok = !run.timedOut && run.exitCode == 0;
     std::vector<std::string> problems;

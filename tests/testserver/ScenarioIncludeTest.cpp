@@ -63,3 +63,18 @@ TEST_F(ScenarioInclude, BadPartsAreRefusedWithTheirName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScenarioInclude, AScenarioNestedBeyondTheJsonLimitIsRefused) {
+    std::string deep;
+    for (int i = 0; i < 5000; ++i) deep += "{\"a\":";
+    deep += "1";
+    deep += std::string(5000, '}');
+    write("main.json", deep);
+    std::string error;
+    EXPECT_FALSE(load(&error));
+    EXPECT_NE(error.find("not a JSON object"), std::string::npos) << error;
+}
+
+}  // namespace

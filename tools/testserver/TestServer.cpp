@@ -323,7 +323,7 @@ std::optional<Value> TestServer::loadScenario(const std::string& path, std::stri
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    Value v = Value::parse(ss.str(), nullptr, false);
+    Value v = engine::val::parseJson(ss.str());
     if (v.is_discarded() || !v.is_object()) {
         if (error) *error = "scenario " + path + " is not a JSON object";
         return std::nullopt;

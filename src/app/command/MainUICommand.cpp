@@ -61,8 +61,24 @@ void MainUICommand::post(std::string_view route, Value fields) {
 
 void MainUICommand::loadPlayerInfo(const Value& args) {
     int64_t id = playerIdOrOwn(args);
-    post(id == ownPlayerId() ? URLConst::API_METHOD_GET_PLAYER : URLConst::API_METHOD_GET_OTHER_PLAYER,
-         {{"player_id", id}});
+    if (id == ownPlayerId()) {
+        post(URLConst::API_METHOD_GET_PLAYER, {{"player_id", id}});
+        return;
+    }
+    // Another player already asked for is not asked again while that request
+    // is in flight (a table can name the same players many times over).
+    auto& http = HTTPRequest::instance();
+    auto asked = otherPlayerAsked_.find(id);
+    if (asked != otherPlayerAsked_.end()) {
+        const HTTPRequest::RetryRecord* rec = http.record(asked->second);
+        if (rec && rec->route == URLConst::API_METHOD_GET_OTHER_PLAYER &&
+            val::integer(member(rec->postData, "player_id")) == id)
+            return;
+    }
+    if (otherPlayerAsked_.size() >= 256)
+        std::erase_if(otherPlayerAsked_, [&](const auto& kv) { return http.record(kv.second) == nullptr; });
+    Value fields = {{"player_id", id}, {"token", GlobalVars::instance().accessToken}};
+    otherPlayerAsked_[id] = http.connect(URLConst::API_METHOD_GET_OTHER_PLAYER, fields);
 }
 
 void MainUICommand::loadPlayerEquipments(const Value& args) {

@@ -8,6 +8,7 @@
 //   MainUICommand::instance().loadRoomList({{"room_type", 6}});
 //   MainUICommand::instance().delMsg({{"mail_id", engine::Value::array({5})}});
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -90,4 +91,6 @@ public:
 private:
     // Posts `fields` plus the token to the route.
     void post(std::string_view route, engine::Value fields = engine::Value::object());
+    // "otherplayer" requests by player id, to ask for each player once at a time.
+    std::map<int64_t, uint64_t> otherPlayerAsked_;
 };

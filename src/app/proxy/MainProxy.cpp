@@ -23,6 +23,7 @@
 #include "app/proxy/MainUIProxy.h"
 #include "app/proxy/ProxyUtil.h"
 #include "app/scenes/LoadingLayer.h"
+#include "app/scenes/LoginScene.h"
 #include "app/sdk/CWManager.h"
 #include "app/sdk/FacebookSDK.h"
 #include "app/sdk/LocalNotification.h"
@@ -218,7 +219,9 @@ void MainProxy::reconnectRoom() {
 void MainProxy::onAccessToken(const SocketEvent& e) {
     const std::string token = textOf(e.data, "access_token");
     if (token.empty()) {
-        engine::log("access_token: the reply holds no token");
+        loginFailed(e.data.is_object() ? "access_token: the reply holds no token"
+                                       : "access_token: the reply is not a record",
+                    false);
         return;
     }
     GlobalVars& gv = GlobalVars::instance();
@@ -227,7 +230,12 @@ void MainProxy::onAccessToken(const SocketEvent& e) {
     MsgDispatcher::instance().addEventListener(URLConst::API_METHOD_GET_PLAYER, &MainProxy::onGetPlayer);
     auto playerId = engine::val::integer(e.data, "player_id");
     if (!playerId) {
-        engine::log("access_token: the reply's player_id is not a number");
+        loginFailed("access_token: the reply's player_id is not a number", false);
+        return;
+    }
+    // 0 is an account without a player yet; below that no account at all.
+    if (*playerId < 0) {
+        loginFailed("access_token: player_id " + std::to_string(*playerId) + " refused", false);
         return;
     }
     if (*playerId > 0) {
@@ -245,7 +253,12 @@ void MainProxy::onGetPlayer(const SocketEvent& e) {
     const std::string msgIp = textOf(d, "msg_ip");
     const std::string msgPort = textOf(d, "msg_port");
     if (msgIp.empty() || msgPort.empty()) {
-        engine::log("player: the reply names no message server; the login stops here");
+        loginFailed("player: the reply names no message server", false);
+        return;
+    }
+    auto ownId = engine::val::integer(d, "player_id");
+    if (!ownId || *ownId <= 0) {
+        loginFailed("player: the reply names no player id above 0", false);
         return;
     }
     MsgSocket::instance().connect(msgIp, msgPort, true);
@@ -357,4 +370,31 @@ void MainProxy::enterMainScene() {
     auto running = engine::director().getRunningScene();
     engine::log("login road: lobby entered (running scene ", running ? running->getName() : std::string("none"),
                 ", lobbywnd ", WndManager::instance().hasWnd("lobbywnd") ? "registered" : "missing", ")");
+}
+
+void MainProxy::loginFailed(std::string_view why, bool unreachable) {
+    engine::log("login road: ", why, "; the login stops here");
+    auto login = LoginScene::current();
+    auto loading = LoadingLayer::current();
+    if (!login || !loading) return;
+    if (unreachable) {
+        // The offline alert closes the loading screen itself.
+        MainUIProxy::instance().offline();
+        return;
+    }
+    loading->dispose();
+    AlertParams a;
+    a.text = "CONNECT FAILED";
+    Alert::show(std::move(a), login.get());
+}
+
+void MainProxy::onRequestLost(std::string_view route, std::string_view why, bool unreachable) {
+    static constexpr std::string_view kRoad[] = {
+        URLConst::API_METHOD_GET_ACCESS_TOKEN, URLConst::API_METHOD_GET_PLAYER, URLConst::API_METHOD_CREATE_PLAYER,
+        URLConst::API_PASSWORD_CHECK, URLConst::API_METHOD_UPDATE_VERSION};
+    for (auto r : kRoad)
+        if (r == route) {
+            loginFailed(std::string(route) + ": " + std::string(why), unreachable);
+            return;
+        }
 }

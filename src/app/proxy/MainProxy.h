@@ -6,6 +6,7 @@
 // and the lobby.
 //   MainProxy::instance().init();   // once, before MainUIProxy's
 #include <cstdint>
+#include <string_view>
 
 #include "app/event/SocketEvent.h"
 
@@ -49,6 +50,14 @@ public:
     static void afterLoading();
     // Into the lobby.
     static void enterMainScene();
+
+    // A step of the road failed or was refused while the login scene waits on
+    // its loading screen: the loading screen goes and an alert says what failed
+    // (the network alert when the server could not be reached), so that another
+    // login can start. Logged in any case; without a waiting login nothing else.
+    static void loginFailed(std::string_view why, bool unreachable);
+    // HTTPRequest: a request ended without a reply a handler could use.
+    static void onRequestLost(std::string_view route, std::string_view why, bool unreachable);
 
 private:
     bool inited_ = false;

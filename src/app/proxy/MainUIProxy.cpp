@@ -18,6 +18,7 @@
 #include "app/net/MsgSocket.h"
 #include "app/net/RoomSocket.h"
 #include "app/proxy/ProxyUtil.h"
+#include "app/proxy/TableGuard.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/RoomScene.h"
 #include "app/utils/StringTools.h"
@@ -234,7 +235,7 @@ void fillCommon(PlayerInfo& p, const Value& d, bool own) {
 void MainUIProxy::onPlayerInfo(const SocketEvent& e) {
     const Value& d = e.data;
     auto pid = val::integer(d, "player_id");
-    if (!pid || *pid == 0) return;
+    if (!pid || *pid <= 0) return;  // no player (ids start at 1)
     auto& g = GlobalVars::instance();
     auto& own = *g.selfInfo;
     // Before the first player reply of a login only the own reply fills the
@@ -282,6 +283,7 @@ void MainUIProxy::onPlayerInfo(const SocketEvent& e) {
 // ---- Balances
 
 void MainUIProxy::onMoneyBalance(const SocketEvent& e) {
+    if (!tableguard::amountsOk("onMoneyBalance", e.data)) return;
     auto chips = val::integer(e.data, "chips");
     if (!chips) return;
     auto& own = *GlobalVars::instance().selfInfo;
@@ -302,6 +304,7 @@ void MainUIProxy::onMoneyBalance(const SocketEvent& e) {
 }
 
 void MainUIProxy::onYuanbaoBalance(const SocketEvent& e) {
+    if (!tableguard::amountsOk("onYuanbaoBalance", e.data)) return;
     auto gold = val::integer(e.data, "gold");
     if (!gold) return;
     GlobalVars::instance().selfInfo->yuanbao = *gold;

@@ -123,7 +123,7 @@ bool addMailObj(const Value& obj, bool isOnTop) {
 }
 
 void deleteMails(const std::string& mailIdstr) {
-    Value ids = Value::parse(mailIdstr, nullptr, false);
+    Value ids = val::parseJson(mailIdstr);
     if (!ids.is_array()) {
         engine::log("mail delete: not a list of ids, nothing removed");
         return;

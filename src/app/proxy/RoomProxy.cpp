@@ -1,6 +1,8 @@
 #include "app/proxy/RoomProxy.h"
 
+#include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
 #include "app/net/RoomSocket.h"
+#include "app/proxy/TableGuard.h"
 #include "app/const/MessageConst.h"
 #include "app/platform/Notices.h"
 #include "app/platform/ScreenUtils.h"
@@ -99,18 +102,29 @@ BetPoolsInfo& potFor(size_t j) {
     return pots[j - 1];
 }
 
-std::vector<int64_t> amountsOf(const Value& list) {
+// Amounts of a list field, at most one per seat (a pot per seat at most).
+std::vector<int64_t> amountsOf(std::string_view handler, const Value& d, std::string_view key) {
     std::vector<int64_t> out;
-    if (!list.is_array()) return out;
-    for (const auto& v : list) out.push_back(val::integer(v).value_or(0));
+    for (const auto& v : tableguard::rows(handler, d, key, size_t(std::max(room().seatNumber, 0))))
+        out.push_back(val::integer(v).value_or(0));
     return out;
 }
 
-std::vector<BetPoolsInfo> potsOf(const Value& list) {
+std::vector<BetPoolsInfo> potsOf(std::string_view handler, const Value& d) {
     std::vector<BetPoolsInfo> out;
     int i = 0;
-    for (int64_t amount : amountsOf(list)) out.emplace_back(++i, amount);
+    for (int64_t amount : amountsOf(handler, d, "bet_pools")) out.emplace_back(++i, amount);
     return out;
+}
+
+// Amounts and the sums formed from them are checked before anything changes.
+bool amountsSafe(std::string_view handler, const Value& d) {
+    return tableguard::amountsOk(handler, d) && tableguard::sumsOk(handler, d, room().seatNumber, room().smallBlindBet);
+}
+
+// Rows of a list field, at most one per seat.
+std::span<const Value> seatRows(std::string_view handler, const Value& d, std::string_view key) {
+    return tableguard::rows(handler, d, key, size_t(std::max(room().seatNumber, 0)));
 }
 
 // Blind level of a message: the table's blinds follow the room's small blind
@@ -118,6 +132,8 @@ std::vector<BetPoolsInfo> potsOf(const Value& list) {
 bool applyBlindTimes(const Value& d) {
     auto times = val::num(d, "blind_times");
     if (!times) return false;
+    const double level = static_cast<double>(room().smallBlindBet) * *times;
+    if (!(level >= 0 && level * 2 <= static_cast<double>(tableguard::MAX_AMOUNT))) return false;
     int64_t small = RoomWire::blindFor(room().smallBlindBet, *times);
     if (small == table().smallBlindBet) return false;
     table().smallBlindBet = small;
@@ -155,6 +171,7 @@ bool readBoard(std::string_view handler, const Value& d, std::optional<std::vect
 void bettingAction(const SocketEvent& e, int code, void (RoomScene::*op)()) {
     const Value& d = e.data;
     if (!inCurrentRoom(d)) return;
+    if (!amountsSafe("bettingAction", d)) return;
     std::string key = val::idKey(val::field(d, "player_id") ? d["player_id"] : Value());
     int seat = seatIn(table().inGamePlayerDic, key);
     SeatsInfo* rec = seat > 0 ? existingSeat(seat) : nullptr;
@@ -271,6 +288,7 @@ void RoomProxy::onTableInfo(const SocketEvent& e) {
     auto rule = val::integer(d, "rule_id");
     if (!rule || *rule != r.ruleId) return;
     if (!seatCountOk("onTableInfo")) return;
+    if (!amountsSafe("onTableInfo", d)) return;
     const int seats = r.seatNumber;
 
     // Whole-message fields first: nothing changes when one is unreadable.
@@ -297,7 +315,7 @@ void RoomProxy::onTableInfo(const SocketEvent& e) {
                                             static_cast<int>(t.commCards.size()));
     const Value* pools = val::field(d, "bet_pools");
     if (pools && pools->is_array() && t.playingState != RoomConst::STATE_WAIT)
-        t.betPools = potsOf(*pools);
+        t.betPools = potsOf("onTableInfo", d);
     else
         t.betPools = {BetPoolsInfo(1, 0)};
 
@@ -308,7 +326,7 @@ void RoomProxy::onTableInfo(const SocketEvent& e) {
     t.holeCards.clear();
     t.inGamePlayerDic.clear();
     Value collected = Value::array();
-    for (const auto& row : RoomWire::listOf(d, "players")) {
+    for (const auto& row : seatRows("onTableInfo", d, "players")) {
         auto seat = RoomWire::clientSeat(val::field(row, "seat") ? row["seat"] : Value(), seats);
         if (!seat) {
             drop("onTableInfo", "seat row outside the table " + row.dump());
@@ -330,7 +348,7 @@ void RoomProxy::onTableInfo(const SocketEvent& e) {
         rec.status = static_cast<int>(val::intOr(row, "status", RoomConst::PLAYER_STATE_STANDUP));
         if (auto chips = val::integer(row, "chips")) rec.money = *chips;
         if (const Value* settle = val::field(row, "settle_chips"); settle && settle->is_array()) {
-            rec.chipsFromBetPools = amountsOf(*settle);
+            rec.chipsFromBetPools = amountsOf("onTableInfo", row, "settle_chips");
             for (size_t j = 1; j <= rec.chipsFromBetPools.size(); ++j) {
                 int64_t amount = rec.chipsFromBetPools[j - 1];
                 if (amount <= 0) continue;
@@ -350,7 +368,7 @@ void RoomProxy::onTableInfo(const SocketEvent& e) {
     }
     if (!collected.empty()) MainUICommand::instance().loadPlayerEquipmentsGroup({{"player_ids", collected}});
 
-    for (const auto& row : RoomWire::listOf(d, "seat_chips")) {
+    for (const auto& row : seatRows("onTableInfo", d, "seat_chips")) {
         auto seat = RoomWire::clientSeat(val::field(row, "seat") ? row["seat"] : Value(), seats);
         if (!seat) {
             drop("onTableInfo", "round bet outside the table " + row.dump());
@@ -365,7 +383,7 @@ void RoomProxy::onTableInfo(const SocketEvent& e) {
     t.tournamentState = val::truthy(d, "is_tournament_ongoing");
     t.hostFee = val::intOr(d, "host_fee", 0);
 
-    for (const auto& row : RoomWire::listOf(d, "tournament_players")) {
+    for (const auto& row : seatRows("onTableInfo", d, "tournament_players")) {
         auto pid = val::integer(row, "player_id");
         if (!pid || *pid == 0) continue;
         std::string key = val::idKey(*pid);
@@ -394,6 +412,7 @@ void RoomProxy::onSatDown(const SocketEvent& e) {
     const Value& d = e.data;
     if (!inCurrentRoom(d)) return;
     if (!seatCountOk("onSatDown")) return;
+    if (!amountsSafe("onSatDown", d)) return;
     auto seat = RoomWire::clientSeat(val::field(d, "seat") ? d["seat"] : Value(), room().seatNumber);
     if (!seat) {
         drop("onSatDown", "seat outside the table " + d.dump());
@@ -491,6 +510,7 @@ void RoomProxy::onGameNextBetRound(const SocketEvent& e) {
     const Value& d = e.data;
     if (!inCurrentRoom(d)) return;
     if (!seatCountOk("onGameNextBetRound")) return;
+    if (!amountsSafe("onGameNextBetRound", d)) return;
     const int seats = room().seatNumber;
     std::optional<std::vector<CardInfo>> board;
     if (!readBoard("onGameNextBetRound", d, board)) return;
@@ -524,7 +544,7 @@ void RoomProxy::onGameNextBetRound(const SocketEvent& e) {
             }
         }
     }
-    for (const auto& row : RoomWire::listOf(d, "players")) {
+    for (const auto& row : seatRows("onGameNextBetRound", d, "players")) {
         auto pid = val::integer(row, "player_id");
         if (!pid) continue;
         std::string key = val::idKey(*pid);
@@ -544,7 +564,10 @@ void RoomProxy::onGameNextBetRound(const SocketEvent& e) {
         }
         t.inGamePlayerDic[key] = seat;
     }
-    for (const auto& row : RoomWire::listOf(d, "seat_chips")) {
+    // A server may leave the round bets out: a new round starts with none.
+    if (!val::field(d, "seat_chips"))
+        for (auto& [n, rec] : t.seatsInfo) rec.bet = 0;
+    for (const auto& row : seatRows("onGameNextBetRound", d, "seat_chips")) {
         auto seat = RoomWire::clientSeat(val::field(row, "seat") ? row["seat"] : Value(), seats);
         if (!seat) {
             drop("onGameNextBetRound", "round bet outside the table " + row.dump());
@@ -564,6 +587,7 @@ void RoomProxy::onGameNextBetRound(const SocketEvent& e) {
 void RoomProxy::onGameNextTurn(const SocketEvent& e) {
     const Value& d = e.data;
     if (!inCurrentRoom(d)) return;
+    if (!amountsSafe("onGameNextTurn", d)) return;
     auto& t = table();
     const Value* pid = val::field(d, "player_id");
     t.currentPlayer = seatIn(room().playersDic, val::idKey(pid ? *pid : Value()));
@@ -594,6 +618,7 @@ void RoomProxy::onGameSettle(const SocketEvent& e) {
     const Value& d = e.data;
     if (!inCurrentRoom(d)) return;
     if (!seatCountOk("onGameSettle")) return;
+    if (!amountsSafe("onGameSettle", d)) return;
     std::optional<std::vector<CardInfo>> board;
     if (!readBoard("onGameSettle", d, board)) return;
     auto& t = table();
@@ -603,7 +628,7 @@ void RoomProxy::onGameSettle(const SocketEvent& e) {
     for (int seat = 1; seat <= room().seatNumber; ++seat)
         if (SeatsInfo* rec = existingSeat(seat)) rec->privCards.clear();
 
-    for (const auto& row : RoomWire::listOf(d, "players")) {
+    for (const auto& row : seatRows("onGameSettle", d, "players")) {
         const Value* pidField = val::field(row, "player_id");
         if (!pidField) continue;
         std::string key = val::idKey(*pidField);
@@ -620,7 +645,7 @@ void RoomProxy::onGameSettle(const SocketEvent& e) {
             rec = &seatRecord(seat);
             rec->playerId = val::integer(*pidField).value_or(0);
         }
-        rec->chipsFromBetPools = amountsOf(val::field(row, "settle_chips") ? row["settle_chips"] : Value());
+        rec->chipsFromBetPools = amountsOf("onGameSettle", row, "settle_chips");
         rec->lastMoney = rec->money;
         if (auto chips = val::integer(row, "chips")) rec->money = *chips;
         rec->winAmount = 0;
@@ -639,11 +664,14 @@ void RoomProxy::onGameSettle(const SocketEvent& e) {
 void RoomProxy::onBetPools(const SocketEvent& e) {
     const Value& d = e.data;
     if (!inCurrentRoom(d)) return;
+    if (!amountsSafe("onBetPools", d)) return;
     auto& t = table();
     t.playingState = static_cast<int>(val::intOr(d, "period", 0));
+    // Period 2 may name the round to come before its flop is dealt: the flop then.
     if (t.playingState == RoomConst::STATE_SERVER_FLOP)
-        t.playingState = RoomConst::clientState(RoomConst::STATE_SERVER_FLOP, static_cast<int>(t.commCards.size()));
-    t.betPools = potsOf(val::field(d, "bet_pools") ? d["bet_pools"] : Value());
+        t.playingState = RoomConst::clientState(RoomConst::STATE_SERVER_FLOP,
+                                                std::max(static_cast<int>(t.commCards.size()), 3));
+    t.betPools = potsOf("onBetPools", d);
     if (auto s = scene()) s->updateBetPools();
 }
 
@@ -720,6 +748,7 @@ void RoomProxy::onRoomMessage(const SocketEvent& e) {
 void RoomProxy::onReceiveRoomFee(const SocketEvent& e) {
     const Value& d = e.data;
     if (!inCurrentRoom(d)) return;
+    if (!amountsSafe("onReceiveRoomFee", d)) return;
     auto& r = room();
     int64_t tipper = val::intOr(d, "player_id", 0);
     r.fromPlayer = tipper;
@@ -735,6 +764,7 @@ void RoomProxy::onReceiveRoomFee(const SocketEvent& e) {
 
 void RoomProxy::onReceiveFace(const SocketEvent& e) {
     const Value& d = e.data;
+    if (!amountsSafe("onReceiveFace", d)) return;
     auto faceId = val::integer(d, "emotion_id");
     if (!faceId) {
         drop("onReceiveFace", "no emote id");
@@ -776,6 +806,7 @@ void RoomProxy::onActiveItemUsed(const SocketEvent& e) {
 void RoomProxy::onReceiveGiveChips(const SocketEvent& e) {
     const Value& d = e.data;
     if (!inCurrentRoom(d)) return;
+    if (!amountsSafe("onReceiveGiveChips", d)) return;
     auto& r = room();
     r.serviceType = RoomConst::SERVICE_TYPE_GIVE_CHIPS;
     r.fromPlayer = val::intOr(d, "player_id", 0);
