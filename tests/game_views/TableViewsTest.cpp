@@ -14,6 +14,7 @@
 #include "app/views/table/ChipSet.h"
 #include "app/views/table/RaiseSlider.h"
 #include "app/views/table/RoomPlayerInf.h"
+#include "common/VipSign.h"
 
 using namespace engine;
 
@@ -639,4 +640,23 @@ TEST_F(BadgeTest, TouchCallsBackUnlessDisabled) {
     b.setTouchable(false);
     tap(*b.root()->findByName("playerBg"));
     EXPECT_EQ(touches, 1);
+}
+
+TEST_F(BadgeTest, VipSignFollowsTypeAndLevelAndStaysOnTypeZero) {
+    auto p = other(12, "Dewi");
+    RoomPlayerInf b(scene.get(), 12, {}, 300, 300, 7);
+    b.updatePlayerInf(12);
+    EXPECT_FALSE(b.root()->findByName("vipSign"));
+    p->vipType = 1;
+    p->vipLevel = 3;
+    b.updatePlayerInf(12);
+    auto sign = b.root()->findAs<VipSign>("vipSign");
+    ASSERT_TRUE(sign);
+    EXPECT_EQ(sign->sprite()->getFile(), "vip/v1_3.png");
+    p->vipLevel = 4;
+    b.updatePlayerInf(12);
+    EXPECT_EQ(b.root()->findAs<VipSign>("vipSign")->sprite()->getFile(), "vip/v1_4.png");
+    p->vipType = 0;
+    b.updatePlayerInf(12);
+    EXPECT_EQ(b.root()->findAs<VipSign>("vipSign")->sprite()->getFile(), "vip/v1_4.png");
 }
