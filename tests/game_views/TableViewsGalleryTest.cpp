@@ -28,6 +28,7 @@ protected:
             if (line.find("image not found") != std::string_view::npos) missing.emplace_back(line);
         });
         auto bg = std::make_shared<Sprite>("images/common/scene_bg.png");
+        bg->setName("galleryBg");
         bg->setAnchorPoint({0, 0});
         bg->setContentSize(director().getWinSize());
         scene->addChild(bg, -10);
@@ -199,4 +200,25 @@ TEST_F(TableGalleryTest, RaisePanelAtMinMidMax) {
     panel.open(100, false, true);
     advance(0.05);
     shot("raise_pot_labels");
+}
+
+TEST_F(TableGalleryTest, DialogsAtTheOtherScreenSizes) {
+    RoomInfoModel::instance().roomInfo.minBuy = 1000;
+    RoomInfoModel::instance().roomInfo.maxBuy = 20000;
+    GlobalVars::instance().selfInfo->money = 1000000000000;
+    for (auto [w, h] : {std::pair{1600, 720}, {1024, 768}}) {
+        director().resize(w, h);
+        scene->findByName("galleryBg")->setContentSize(director().getWinSize());
+        BuyPopParams p;
+        p.parent = scene.get();
+        auto buy = makeWnd<BuyPopWnd>(p);
+        advance(0.3);
+        shot("buyin_" + std::to_string(w) + "x" + std::to_string(h));
+        buy->dispose();
+        auto st = makeWnd<StandUpWnd>(StandUpParams{});
+        scene->addChild(st);
+        advance(0.3);
+        shot("standup_" + std::to_string(w) + "x" + std::to_string(h));
+        st->dispose();
+    }
 }
