@@ -46,7 +46,11 @@ function(client_bench dir)
   endif()
   add_executable(bench_${dir} ${s})
   target_link_libraries(bench_${dir} PRIVATE ${B_DEPS} benchmark::benchmark benchmark::benchmark_main)
-  target_compile_definitions(bench_${dir} PRIVATE CLIENT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_compile_definitions(bench_${dir} PRIVATE CLIENT_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                             CLIENT_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  if(TARGET art)
+    add_dependencies(bench_${dir} art)
+  endif()
 endfunction()
 
 # client_test_support(): the fakes of the outside world (HTTP, TCP, native

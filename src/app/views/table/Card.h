@@ -1,0 +1,99 @@
+#pragma once
+// One playing card (face, darkened face, back, highlight border) placed into a
+// parent node; a lone card back; the hand-ranking panel of the table.
+#include <memory>
+
+#include "app/info/CardInfo.h"
+#include "engine/core/Sprite.h"
+#include "engine/ui/Widgets.h"
+
+class Card {
+public:
+    static constexpr float DEFAULT_SCALE = 0.9f;
+    static constexpr double FLIP_HALF = 0.2;  // each side's half of a flip
+
+    Card(engine::Node* parent, CardInfo info, float scale = DEFAULT_SCALE);
+    ~Card();
+    Card(const Card&) = delete;
+    Card& operator=(const Card&) = delete;
+
+    void setPos(float x, float y, bool visible = false, bool faceUp = false);
+    void setFace();
+    void setBack();
+    void flipCard(bool isCommCard = false);
+    void turnAround();
+    void moveBy(float dx, float dy, double duration);
+    void setX(float x);
+    void setY(float y);
+    void setRotation(float degrees);
+    void setAnchorPoint(engine::Vec2 a);
+    void setVisible(bool shown);
+    void showBorder();
+    void clearBorder();
+    void fold();
+    void notNeed();
+    void clear();
+    engine::Size getFullSize() const;
+    engine::Size getScaleSize() const { return getScaleSize(scale_); }
+    engine::Size getScaleSize(float scale) const;
+    void dispose();
+
+    const CardInfo& cardInfo() const { return info_; }
+    bool isFace() const { return isFace_; }
+    // The face is on screen, fully turned: a shown card of another seat counts
+    // as shown only from then on.
+    bool isFaceDrawn() const;
+    bool isGreyed() const { return grey_ && grey_->isVisible(); }
+    bool hasBorder() const { return border_ && border_->isVisible(); }
+    float scale() const { return scale_; }
+    engine::SpritePtr face() const { return face_; }
+    engine::SpritePtr back() const { return back_; }
+
+private:
+    engine::Node* parent_;
+    CardInfo info_;
+    float scale_;
+    bool isFace_ = false;
+    bool placed_ = false;
+    engine::SpritePtr face_, grey_, back_, border_;
+};
+
+class CardBack : public engine::Sprite {
+public:
+    CardBack();
+};
+
+struct CardTypeLayerParams {
+    engine::Vec2 align{0.5f, 0.5f};
+    float x = 0, y = 0;
+    engine::Node* parent = nullptr;
+    float scale = 1;
+};
+
+class CardTypeLayer : public engine::Node {
+public:
+    static constexpr float ROW_X = 197, ROW_Y0 = 47, ROW_STEP = 61;
+    static constexpr double ROW_SECONDS = 0.05;
+
+    explicit CardTypeLayer(CardTypeLayerParams p);
+    static std::shared_ptr<CardTypeLayer> create(CardTypeLayerParams p);
+
+    void setPanelVisible(bool shown);
+    bool isPanelVisible() const;
+    void setCardType(int t);
+    void moveCardType(int t);
+    void changePositionForTutorial(float x, float y);
+
+    engine::ButtonPtr button() const { return button_; }
+    engine::SpritePtr panel() const { return panel_; }
+    engine::SpritePtr cover() const { return cover_; }
+    static engine::Vec2 rowPos(int t) { return {ROW_X, ROW_Y0 + ROW_STEP * static_cast<float>(t)}; }
+
+private:
+    void build();
+    CardTypeLayerParams p_;
+    float scale_;
+    int row_ = 0;
+    engine::ButtonPtr button_;
+    engine::SpritePtr panel_, cover_;
+};

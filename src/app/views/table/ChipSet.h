@@ -1,0 +1,62 @@
+#pragma once
+// One chip of one denomination, and an amount drawn as a pile of at most eight
+// chips with the amount written beside it.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Label.h"
+#include "engine/core/Sprite.h"
+
+class Chip : public engine::Sprite {
+public:
+    static constexpr float SIZE = 54;
+    explicit Chip(size_t index);  // denomination index 1..27
+    size_t index() const { return index_; }
+    static engine::Size getContentSizeStatic() { return {SIZE, SIZE}; }
+    static engine::Size getScaleSize();
+
+private:
+    size_t index_;
+};
+
+class ChipSet {
+public:
+    explicit ChipSet(engine::Node* parent, std::string plateImage = {}, std::optional<engine::Rect> plateRect = {});
+    ~ChipSet();
+    ChipSet(const ChipSet&) = delete;
+    ChipSet& operator=(const ChipSet&) = delete;
+
+    // Denomination indexes (1..27) of the pile for an amount, bottom chip first.
+    static std::vector<size_t> pileFor(int64_t amount);
+
+    void setBet(int64_t amount, int type, float x, float y);
+    void updateBet(int64_t amount);
+    int64_t getBet() const { return bet_; }
+    int chipType() const { return type_; }
+    void setPosition(float x, float y, std::optional<int> type = {});
+    void moveTo(float x, float y, double duration, std::function<void()> onComplete = {},
+                std::function<void()> onStart = {}, double delay = 0, std::optional<bool> labelMode = {},
+                bool hideOnArrival = false);
+    void dispose();
+
+    const std::vector<std::shared_ptr<Chip>>& chips() const { return chips_; }
+    std::shared_ptr<engine::Label> label() const { return label_; }
+    engine::SpritePtr plate() const { return plate_; }
+    engine::Vec2 base() const { return {cx_, cy_}; }
+
+private:
+    void buildPile();
+    void placeLabel();
+    engine::Node* parent_;
+    std::string plateImage_;
+    std::vector<std::shared_ptr<Chip>> chips_;
+    int64_t bet_ = 0;
+    int type_ = 0;
+    float cx_ = 0, cy_ = 0;
+    std::shared_ptr<engine::Label> label_;
+    engine::SpritePtr plate_;
+};

@@ -1,0 +1,187 @@
+#include "app/views/table/RaiseSlider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Sprite.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kBgW = 190, kBgH = 420;
+constexpr float kSliderLen = 260;
+}  // namespace
+
+RaiseSlider::RaiseSlider(Node* parent, std::function<void()> raiseFunc)
+    : parent_(parent), raiseFunc_(std::move(raiseFunc)) {
+    auto bg = std::make_shared<Sprite>("room/raiseslider/raisebar_bg.png");
+    bg->setName("RaiseBarBg");
+    bg->setAnchorPoint({0.5f, 0.5f});
+    bg_ = bg;
+    if (parent_) parent_->addChild(bg_, 50);
+
+    amount_ = std::make_shared<Label>("", "Arial", 20);
+    amount_->setName("RaiseAmountText");
+    amount_->setAnchorPoint({0.5f, 0.5f});
+    amount_->setPosition(kBgW / 2, kBgH - 22);
+    amount_->setColor({255, 224, 138});
+    bg_->addChild(amount_, 3);
+
+    const char* names[4] = {"RaiseButton1", "RaiseButton2", "RaiseButton3", "RaiseButton4"};
+    const char* first[4] = {"ALL-in", "5bigBlindBet", "4bigBlindBet", "3bigBlindBet"};
+    for (int i = 0; i < 4; ++i) {
+        auto b = std::make_shared<Button>("room/raiseslider/quick_btn.png", "room/raiseslider/quick_btn_down.png");
+        b->setName(names[i]);
+        b->setContentSize({96, 44});
+        b->setAnchorPoint({0.5f, 0.5f});
+        b->setPosition(132, kBgH - 90 - 86.0f * static_cast<float>(i));
+        b->setTitleText(first[i]);
+        b->setTitleFontSize(18);
+        b->setTitleColor({20, 20, 26});
+        b->setPressAndReleaseScale(1.1f);
+        const int n = i + 1;
+        b->addClickEventListener([this, n](Widget*) { pressQuick(n); });
+        bg_->addChild(b, 2);
+        quick_[i] = b;
+    }
+    auto add = std::make_shared<Button>("room/raiseslider/add_btn.png");
+    add->setName("AddButton");
+    add->setContentSize({40, 40});
+    add->setAnchorPoint({0.5f, 0.5f});
+    add->setPosition(44, kBgH - 58);
+    add->addClickEventListener([this](Widget*) { setSliderButton(1); });
+    bg_->addChild(add, 2);
+    auto minus = std::make_shared<Button>("room/raiseslider/minus_btn.png");
+    minus->setName("MinusButton");
+    minus->setContentSize({40, 40});
+    minus->setAnchorPoint({0.5f, 0.5f});
+    minus->setPosition(44, 36);
+    minus->addClickEventListener([this](Widget*) { setSliderButton(-1); });
+    bg_->addChild(minus, 2);
+
+    slider_ = std::make_shared<Slider>();
+    slider_->setName("RaiseSlider");
+    slider_->setDirection(Slider::Direction::Vertical);
+    slider_->loadBarTexture("room/sliderbar/slider_track_v.png");
+    slider_->loadProgressBarTexture("room/sliderbar/slider_bar_v.png");
+    slider_->loadSlidBallTextures("room/sliderbar/slider_bar_button.png");
+    slider_->setContentSize({24, kSliderLen});
+    slider_->setAnchorPoint({0.5f, 0.5f});
+    slider_->setPosition(44, 200);
+    slider_->addEventListener([this](Slider*, Slider::EventType t) {
+        if (t != Slider::EventType::PercentChanged) return;
+        if (!settingValue_) value_ = std::clamp(slider_->getPercent() / 100.0, 0.0, 1.0);
+        if (onChange_) onChange_();
+    });
+    bg_->addChild(slider_, 2);
+}
+
+RaiseSlider::~RaiseSlider() {
+    if (bg_) bg_->removeFromParent(true);
+}
+
+void RaiseSlider::setScale(float factor) {
+    scale_ = factor;
+    bg_->setScale(factor);
+}
+
+void RaiseSlider::setPos(float x, float y) { bg_->setPosition(x, y); }
+
+void RaiseSlider::setVisible(bool shown) {
+    bg_->setVisible(shown);
+    amount_->setVisible(shown);
+    slider_->setEnabled(shown);
+}
+
+bool RaiseSlider::isVisible() const { return bg_->isVisible(); }
+
+double RaiseSlider::getSliderValue() const { return value_; }
+
+void RaiseSlider::setSliderValue(double u) {
+    value_ = (u >= 0) ? std::min(u, 1.0) : 0;  // NaN reads as the bottom
+    settingValue_ = true;
+    const float before = slider_->getPercent();
+    slider_->setPercent(static_cast<float>(value_ * 100));
+    settingValue_ = false;
+    // The thumb did not move (same place): the handler still hears of the change.
+    if (before == slider_->getPercent() && onChange_) onChange_();
+}
+
+int64_t RaiseSlider::getSliderBarValue() const {
+    if (value_ >= 1) return p_ + q_;
+    const double q = static_cast<double>(q_);
+    // Steps of one big blind add up in floating point: a hair under a whole chip is that chip.
+    const double eps = std::max(1e-7, q * 1e-12);
+    return std::min(static_cast<int64_t>(std::floor(value_ * q + eps)), q_) + p_;
+}
+
+void RaiseSlider::setString(const std::string& text) { amount_->setString(text); }
+
+void RaiseSlider::initThumb(int64_t p, int64_t q, int64_t lipat) {
+    p_ = p;
+    q_ = std::max<int64_t>(q, 0);
+    lipat_ = lipat;
+    setSliderValue(0);
+}
+
+void RaiseSlider::setIsRoundFirstRaise(bool b) {
+    isRoundFirstRaise_ = b;
+    setButtonLabels();
+}
+
+void RaiseSlider::setButtonLabels() {
+    static const char* labels[3][3] = {{"5BB", "4BB", "3BB"}, {"1POT", "2/3 pot", "1/2 pot"},
+                                       {"5 Lipat", "4 Lipat", "3 Lipat"}};
+    buttonType_ = !isRoundFirstRaise_ ? 3 : (isFirstRound_ ? 1 : 2);
+    for (int i = 0; i < 3; ++i) quick_[i + 1]->setTitleText(labels[buttonType_ - 1][i]);
+    quick_[0]->setTitleText("ALL-in");
+}
+
+int64_t RaiseSlider::quickAmount(int n, int type, int64_t p, int64_t q, int64_t lipat, int64_t betPool,
+                                 int64_t bigBlind) {
+    const int64_t top = p + std::max<int64_t>(q, 0);
+    if (n <= 1) return top;
+    int64_t v = 0;
+    const int64_t mult = n == 2 ? 5 : (n == 3 ? 4 : 3);
+    switch (type) {
+        case 1: v = mult * bigBlind; break;
+        case 2: v = n == 2 ? betPool : (n == 3 ? 2 * betPool / 3 : betPool / 2); break;
+        default: v = mult * lipat; break;
+    }
+    // A quick amount is a legal raise: never below the minimum raise, never above the most.
+    return std::clamp(v, p, top);
+}
+
+int64_t RaiseSlider::getRaiseChip() const {
+    return quickAmount(button_, buttonType_, p_, q_, lipat_, betPool_, bigBlindBet_);
+}
+
+void RaiseSlider::pressQuick(int n) {
+    button_ = n;
+    if (raiseFunc_) raiseFunc_();
+}
+
+void RaiseSlider::setSliderButton(int direction) {
+    if (bigBlindBet_ <= 0 || q_ <= 0) return;
+    const double u = getSliderValue() + direction * static_cast<double>(bigBlindBet_) / static_cast<double>(q_);
+    setSliderValue(std::clamp(u, 0.0, 1.0));
+}
+
+void RaiseSlider::setTurn(int64_t minRaise, int64_t maxRaise, int64_t highestBet) {
+    if (minRaise < maxRaise) {
+        initThumb(minRaise, maxRaise - minRaise, highestBet);
+    } else {
+        initThumb(maxRaise, 0, highestBet);
+    }
+}
+
+void RaiseSlider::open(int64_t bigBlind, bool firstRound, bool roundFirstRaise) {
+    setbigBlindBet(bigBlind);
+    setIsFirstRound(firstRound);
+    setIsRoundFirstRaise(roundFirstRaise);
+    setVisible(true);
+}
+
+bool RaiseSlider::canRaise(int64_t maxRaise, int64_t callAmount, int64_t highestBet) {
+    return maxRaise > 0 && maxRaise > callAmount && maxRaise > highestBet;
+}

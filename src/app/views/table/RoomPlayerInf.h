@@ -1,0 +1,131 @@
+#pragma once
+// The seat badge of one seated player, and the turn clock it runs while the
+// player is to act.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/info/PlayerInfo.h"
+#include "engine/base/Scheduler.h"
+#include "engine/core/Label.h"
+#include "engine/core/ProgressTimer.h"
+#include "engine/core/Sprite.h"
+#include "engine/ui/Widgets.h"
+
+class TimerProgress : public engine::Node {
+public:
+    static constexpr float STEP = 0.5f;      // percent per tick
+    static constexpr float WARN_SHARE = 25;  // the last quarter of the turn
+
+    TimerProgress(double secondsLeft, double turnLength, std::function<void()> onDone);
+    static std::shared_ptr<TimerProgress> create(double secondsLeft, double turnLength, std::function<void()> onDone);
+
+    // The share left in percent for a clock started with these values, always 0..100.
+    static float startShare(double secondsLeft, double turnLength);
+    // The ring's colour at share p (clamped to 0..100; NaN reads as 0).
+    static engine::Color3B colourAt(float p);
+    // Called once when the share first reaches the last quarter.
+    void setOnWarning(std::function<void()> fn) { onWarning_ = std::move(fn); }
+
+    float share() const { return p_; }
+    double tickSeconds() const { return tick_; }
+    std::shared_ptr<engine::ProgressTimer> ring() const { return ring_; }
+    void onEnter() override;
+
+private:
+    void tick();
+    void paint();
+    float p_;
+    double tick_;
+    bool warned_ = false;
+    std::function<void()> onDone_, onWarning_;
+    std::shared_ptr<engine::ProgressTimer> ring_;
+    engine::NodeTimerId timer_ = 0;
+};
+
+class RoomPlayerInf {
+public:
+    static constexpr size_t SHOW_BUBBLE_MAX_CHAR = 15;
+    static constexpr size_t SHOW_BUBBLE_KEEP = 12;
+    static constexpr double SHOW_BUBBLE_TIME = 3;
+    static constexpr double CHANGE_GIFT_TIME = 120;
+    static constexpr float CLOCK_W = 93, CLOCK_H = 125;
+    static constexpr float BG_W = 89, BG_H = 121;
+    static constexpr float GIFT_RIGHT_X = 90, GIFT_LEFT_X = -35;
+    static constexpr float VIP_X = -30, VIP_Y = 33;
+    static constexpr float BADGE_SCALE = 1.3f;
+
+    RoomPlayerInf(engine::Node* parent, int64_t playerId, std::function<void(RoomPlayerInf&)> onTouch, float x,
+                  float y, int slot);
+    ~RoomPlayerInf();
+    RoomPlayerInf(const RoomPlayerInf&) = delete;
+    RoomPlayerInf& operator=(const RoomPlayerInf&) = delete;
+
+    void updatePlayerInf(int64_t playerId);
+    void updatePlayerGifts();
+    void setMoney(int64_t amount);
+    void setStatus(int status);
+    int getStatus() const { return status_; }
+    void showWinBg(int handType);
+    void removeWinBg();
+    void setFold();
+    void clearFold();
+    void displayClock(double secondsLeft, double turnLength);
+    void removeClock();
+    void showBubble(const std::string& text);
+    void removeBubble();
+    void showSitDownEffect();
+    void rotatePos(float x, float y, int slot);
+    engine::Vec2 getPosition() const { return {px_, py_}; }
+    int64_t getPlayerId() const { return playerId_; }
+    bool isMe() const;
+    std::shared_ptr<PlayerInfo> playerInfo() const;
+    engine::Size getContentSize() const;
+    static engine::Size contentSize() { return {BG_W * BADGE_SCALE, BG_H * BADGE_SCALE}; }
+    // The tutorial and novice tables: the badge does not answer touches.
+    void setTouchable(bool on);
+    void dispose();
+
+    // The bubble's text for a chat line: at most 15 bytes, else the first 12
+    // whole characters and "...".
+    static std::string bubbleText(const std::string& line);
+    // Font size of the chips text by its length.
+    static float moneyFontSize(size_t chars);
+
+    engine::NodePtr root() const { return root_; }
+    std::shared_ptr<TimerProgress> clock() const { return clock_.lock(); }
+    int64_t currentGiftId() const { return currentGiftId_; }
+    int loadPhotoStatus() const { return loadPhotoStatus_; }
+
+private:
+    void loadPlayerPhoto();
+    void showNextGift();
+    void placeGift(bool rotated);
+    void stopGiftTimer();
+    void showName(bool name);
+
+    engine::Node* parent_;
+    int64_t playerId_;
+    std::string uid_, photoUrl_;
+    int loadPhotoStatus_ = 0;
+    int status_ = 8;
+    int64_t chips_ = 0;
+    int64_t vipType_ = 0, vipLevel_ = 0;
+    float px_, py_;
+    int changeTranPos_;
+    std::function<void(RoomPlayerInf&)> clickFunc_;
+    std::vector<int64_t> giftList_;
+    int64_t currentGiftId_ = 0;
+    size_t currentGiftPos_ = 0;
+    engine::TimerId giftTimer_ = 0, bubbleTimer_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
+    engine::NodePtr root_;
+    engine::ButtonPtr base_, giftBtn_;
+    engine::SpritePtr glow_, photo_, overlay_, bubble_, chipsFrame_, statusFrame_, statusImg_, gift_, effect_;
+    engine::NodePtr clockArea_, vip_;
+    std::shared_ptr<engine::Label> bubbleText_, chipsText_, nameText_;
+    std::weak_ptr<TimerProgress> clock_;
+};
