@@ -90,6 +90,16 @@ void RoomListWnd::buildScreen() {
     addChild(bg, -1);
     auto root = layout();
     if (!root) return;
+    // The layout is drawn for 1280 x 720; on taller or shorter screens the top
+    // bars keep to the top edge and the list takes the height between.
+    const float dy = win.height - 720;
+    root->setContentSize(win);
+    for (const char* n : {"topbanner", "roomtitle"})
+        if (auto node = root->findByName(n)) node->setPosition({node->getPositionX(), node->getPositionY() + dy});
+    if (auto lv = root->findAs<engine::ListView>("roomlist")) {
+        const engine::Size sz = lv->getContentSize();
+        lv->setContentSize({sz.width, std::max(kRowSize.height, sz.height + dy)});
+    }
 
     if (auto chips = textOf(*root, "chiptxt")) chips->setString(StringTools::partNum(GlobalVars::instance().selfInfo->money));
     if (auto t = textOf(*root, "quicktxt")) t->setString(Lang::instance().parse(LangConst::LOBBY_QUICK_ROOM));
@@ -150,6 +160,9 @@ void RoomListWnd::buildSetting() {
     if (!setting_) return;
     setting_->setVisible(false);
     addChild(setting_, 10);
+    // Under the top bar whatever the screen's height.
+    if (auto bg = setting_->findByName("roomsettingbg"))
+        bg->setPosition({bg->getPositionX(), bg->getPositionY() + engine::director().getWinSize().height - 720});
     if (auto bg = setting_->findAs<engine::Widget>("roomsettingbg")) {
         bg->setTouchEnabled(true);
         bg->setSwallowTouches(true);
@@ -267,12 +280,13 @@ void RoomListWnd::bindRow(engine::Widget& item, size_t index) {
     if (auto old = item.getChildByName("process")) old->removeFromParent(true);
     auto bar = makeRoomProcess(numberOf(row, "onplay"), numberOf(row, "sit_num"));
     bar->setPosition({kColumnX[3], kRowSize.height / 2});
+    item.addChild(bar, 1);
+    // Over the bar and its marker, so the count stays readable.
+    if (auto old = item.getChildByName("col4")) old->removeFromParent(true);
     auto label = std::make_shared<engine::Text>(columnText(row, 4), "Tahoma", 20);
     label->setName("col4");
-    const engine::Size s = bar->getContentSize();
-    label->setPosition({s.width / 2, s.height / 2});
-    bar->addChild(label, 3);
-    item.addChild(bar);
+    label->setPosition({kColumnX[3], kRowSize.height / 2});
+    item.addChild(label, 5);
     item.setTag(static_cast<int>(index));
 }
 
