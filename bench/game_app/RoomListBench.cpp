@@ -14,6 +14,7 @@
 #include "app/views/RoomListWnd.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/core/Resource.h"
 #include "engine/core/Scene.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/LayoutLoader.h"
@@ -39,8 +40,21 @@ bool prepare(benchmark::State& state) {
         dir = std::string(tmpl) + "/";
     }
     engine::setLogSink([](std::string_view) {});
-    resetApplicationState(dir, std::string(CLIENT_SOURCE_DIR) + "/res/");
-    engine::Settings::instance().set("area", "id");
+    static bool ready = false;
+    if (!ready) {
+        resetApplicationState(dir, std::string(CLIENT_SOURCE_DIR) + "/res/");
+        engine::Settings::instance().set("area", "id");
+        // Layouts from the packaged folder, images from the art step's output when it is beside it.
+        const std::string src = std::string(CLIENT_SOURCE_DIR);
+        engine::setResourceResolver([src](const std::string& name) -> std::string {
+            for (const std::string& base : {src + "/build/res/", src + "/res/"}) {
+                std::string p = base + name;
+                if (std::filesystem::is_regular_file(p)) return p;
+            }
+            return "";
+        });
+        ready = true;
+    }
     Value rows = Value::array();
     for (int i = 0; i < 200; ++i)
         rows.push_back({{"room_id", 10000 + i}, {"rule_id", 101}, {"onplay", i % 10}, {"sit_num", 9},
@@ -68,7 +82,10 @@ void BM_RoomListOpen200Rows(benchmark::State& state) {
     for (auto _ : state) {
         auto w = RoomListWnd::create(scene.get());
         d.frame(1.0 / 60.0);
-        benchmark::DoNotOptimize(w->shownRows().size());
+        if (!w->listView() || w->listView()->rowCount() != 200) {
+            state.SkipWithError("the 200 rows are not listed");
+            break;
+        }
         state.PauseTiming();
         w->Wnd::dispose();
         d.frame(1.0 / 60.0);
