@@ -96,7 +96,10 @@ TEST_P(Rooms, SortOrderQuickLuckyPlayersFullEmpty) {
     for (const auto& r : lobby()._roomListDic.at(2)) order.push_back(r.value("room_id", 0));
     // Quick, lucky bag, more players first, then full, then empty; room 7 has no rule.
     EXPECT_EQ(order, (std::vector<int64_t>{6, 5, 4, 3, 2, 1}));
-    EXPECT_EQ(wnd->lastArgs("handleRoomListData"), Value::array({2}));
+    // The open window lists the new rows in that order.
+    EXPECT_EQ(wnd->shownKey(), 2);
+    ASSERT_EQ(wnd->shownRows().size(), 6u);
+    EXPECT_EQ(wnd->shownRows()[0].value("room_id", 0), 6);
     const Value& e = lobby()._roomListDic.at(2)[2];
     EXPECT_EQ(e.value("sit_num", 0), sitNum);
     EXPECT_TRUE(e.contains("_R_Name"));
@@ -112,16 +115,18 @@ TEST_P(Rooms, SitAndGoListCarriesBuyInAndSwitchesTheHall) {
     EXPECT_EQ(hall->shownTab(), TurnamenListWnd::Tab::SitAndGo);
 }
 
-TEST_P(Rooms, SearchKeepsAtMost36RowsInOrderWithoutQuickMark) {
+TEST_P(Rooms, SearchKeepsAtMost36RowsInOrderWithTheirQuickMark) {
     auto wnd = RoomListWnd::create();
     reply("room/search", {{"list", rows(2, 40, 0)}});
     const Value& stored = lobby()._roomListDic.at(111);
     ASSERT_EQ(stored.size(), 36u);
     for (size_t i = 0; i < stored.size(); ++i) {
         EXPECT_EQ(stored[i].value("room_id", 0), static_cast<int64_t>(i + 1));
-        EXPECT_FALSE(stored[i].contains("isSimpleRoom"));
+        // Rows 1 and 2 are quick rooms: the mark comes from the rule row.
+        EXPECT_EQ(stored[i].value("isSimpleRoom", !(i < 2)), i < 2) << i;
     }
-    EXPECT_EQ(wnd->lastArgs("handleRoomListData"), Value::array({111}));
+    EXPECT_EQ(wnd->shownKey(), 111);
+    EXPECT_EQ(wnd->shownRows().size(), 36u);
     reply("room/search", Value::object());
     EXPECT_EQ(lobby()._roomListDic.at(111).size(), 36u);
 }

@@ -174,7 +174,6 @@ TEST_F(WndTest, EveryMinimalFormDrawsItsPanelTitleAndCloseButton) {
         {"PasswordSetWnd", PasswordSetWnd::WND_KEY, LangConst::PASSWORD_SETTING_LABEL, [&](Node* p) { return PasswordSetWnd::create(p, none); }},
         {"RechargeGiftWnd", RechargeGiftWnd::WND_KEY, LangConst::RECHARGEGIFT_TITLE, [&](Node* p) { return RechargeGiftWnd::create(p, none); }},
         {"RechargeGuideLayer", RechargeGuideLayer::WND_KEY, LangConst::GLOBAL_RECHARGE_RIGHT_NOW, [&](Node* p) { return RechargeGuideLayer::create(p, none); }},
-        {"RoomListWnd", RoomListWnd::WND_KEY, LangConst::GLOBAL_ENTER_ROOM, [&](Node* p) { return RoomListWnd::create(p, none); }},
         {"SettingWnd", SettingWnd::WND_KEY, LangConst::GLOBAL_SETTING, [&](Node* p) { return SettingWnd::create(p, none); }},
         {"ShopWnd", ShopWnd::WND_KEY, LangConst::GAMESETTING_SHOP, [&](Node* p) { return ShopWnd::create(p, none); }},
         {"SitngoResultWnd", SitngoResultWnd::WND_KEY, LangConst::TOURNAMENT_SITNGO, [&](Node* p) { return SitngoResultWnd::create(p, none); }},

@@ -709,7 +709,16 @@ TEST(TestServerProgram, PrintsPortsAndEndsWhenTold) {
 TEST_F(DesktopScenarioTest, QuickStartSitsAtALiveTable) {
     const std::string token = "tk-desktop-10001";
     Value rooms = post("rooms", {{"token", token}, {"type", "1"}});
-    ASSERT_EQ(rooms["list"].size(), scenario_["live"]["rooms"].size());
+    // The list holds every live room (beside the scenario's own rows of the type).
+    for (const auto& live : scenario_["live"]["rooms"]) {
+        size_t found = 0;
+        for (const auto& row : rooms["list"])
+            if (row["room_id"] == live["room_id"]) {
+                ++found;
+                EXPECT_TRUE(row["on_seat"].is_number()) << row.dump();
+            }
+        EXPECT_EQ(found, 1u) << live.dump();
+    }
     for (const auto& row : rooms["list"]) EXPECT_TRUE(row["on_seat"].is_number()) << row.dump();
 
     Value enter = post("room/enter", {{"token", token}, {"room_id", "0"}, {"type", "1"}, {"password", ""}});

@@ -411,6 +411,7 @@ struct LangConst {
     static constexpr std::string_view ROOM_RETURN_LOBBY = "room_return_lobby";
     static constexpr std::string_view ROOM_SAME_IP_CANT_SIT = "room_same_ip_cant_sit";
     static constexpr std::string_view ROOM_SMALL_BIG_BLIND = "room_small_big_blind";
+    static constexpr std::string_view ROOM_SEARCH_NOT_NUMBER = "room_search_not_number";
     static constexpr std::string_view ROOM_STAND_UP = "room_stand_up";
     static constexpr std::string_view ROOM_TRUE_GAME = "room_true_game";
     static constexpr std::string_view ROOM_UP_LEVEL = "room_up_level";
@@ -543,7 +544,7 @@ struct LangConst {
         std::string_view key;
     };
     // Every name, sorted, for names built at run time.
-    static constexpr std::array<Entry, 500> ENTRIES{{
+    static constexpr std::array<Entry, 501> ENTRIES{{
         {"ACTIVITY_ACCOMPLISH", "activity_accomplish_task_try_it_tomorrow"},
         {"ACTIVITY_ACCOMPLISH_TASK_TRY_IT_TOMORROW", "activity_accomplish_task_try_it_tomorrow"},
         {"ACTIVITY_ALLPART_TIPS1", "activity_allpart_tips1"},
@@ -939,6 +940,7 @@ struct LangConst {
         {"ROOM_RAISE", "room_raise"},
         {"ROOM_RETURN_LOBBY", "room_return_lobby"},
         {"ROOM_SAME_IP_CANT_SIT", "room_same_ip_cant_sit"},
+        {"ROOM_SEARCH_NOT_NUMBER", "room_search_not_number"},
         {"ROOM_SMALL_BIG_BLIND", "room_small_big_blind"},
         {"ROOM_STAND_UP", "room_stand_up"},
         {"ROOM_TRUE_GAME", "room_true_game"},

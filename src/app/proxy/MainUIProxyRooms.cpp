@@ -218,7 +218,8 @@ void MainUIProxy::onSearchRoomResult(const SocketEvent& e) {
     Value list = Value::array();
     for (size_t i = 0; i < rows->size() && i < MAX_SEARCH; ++i) {
         const Value& row = (*rows)[i];
-        if (auto rule = ruleRow(row.value("rule_id", Value()))) list.push_back(roomEntry(row, *rule, false, false));
+        // Search rows carry the quick mark too: the quick-only filter and the lightning mark read it.
+        if (auto rule = ruleRow(row.value("rule_id", Value()))) list.push_back(roomEntry(row, *rule, true, false));
     }
     LobbyInfoModel::instance().lobbyInfo._roomListDic[SEARCH_LIST_KEY] = std::move(list);
     if (auto w = WndManager::instance().get<RoomListWnd>("RoomListWnd")) w->handleRoomListData(SEARCH_LIST_KEY);

@@ -10,6 +10,7 @@
 #include "app/app/GameData.h"
 #include "app/command/MainUICommand.h"
 #include "app/views/RoomListWnd.h"
+#include "engine/ui/Widgets.h"
 #include "app/views/TurnamenListWnd.h"
 #include "common/DownTip.h"
 
@@ -51,6 +52,15 @@ void MainScene::build() {
     mark->setName("mail_mark");
     mark->setVisible(false);
     addChild(mark);
+    // Room-list entry until the lobby layout is drawn (the lobby's own button replaces it).
+    auto rooms = std::make_shared<engine::Button>("images/common/btn_green.png", "images/common/btn_green_down.png");
+    rooms->setName("normalbtn");
+    rooms->setTitleText(Lang::instance().parse(LangConst::GLOBAL_ENTER_ROOM));
+    rooms->setPosition({640, 360});
+    rooms->addClickEventListener([this](engine::Widget*) {
+        if (!WndManager::instance().hasWnd(std::string(RoomListWnd::WND_KEY))) RoomListWnd::create(this);
+    });
+    addChild(rooms);
 }
 
 std::shared_ptr<engine::Label> MainScene::label(std::string_view name) const {

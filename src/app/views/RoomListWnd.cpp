@@ -1,26 +1,377 @@
 #include "app/views/RoomListWnd.h"
 
-#include "app/lang/LangConst.h"
-
-#include <string>
+#include <algorithm>
 #include <utility>
 
 #include "app/command/MainUICommand.h"
+#include "app/const/RoomConst.h"
+#include "app/info/GlobalVars.h"
 #include "app/infomodel/LobbyInfoModel.h"
+#include "app/lang/Lang.h"
+#include "app/lang/LangConst.h"
+#include "app/sdk/PurchaseSDK.h"
+#include "app/utils/StringTools.h"
+#include "common/DownTip.h"
+#include "common/LoadingActionLayer.h"
+#include "common/Progress.h"
+#include "engine/ui/LayoutLoader.h"
+#include "engine/core/Action.h"
+#include "engine/core/Director.h"
 
 using engine::Value;
+namespace val = engine::val;
 
-RoomListWnd::RoomListWnd(Value params) : RecordingWnd(std::string(WND_KEY), LangConst::GLOBAL_ENTER_ROOM, std::move(params)) {}
+namespace {
+
+constexpr std::array<const char*, RoomListWnd::kTabs> kTabImages = {"xinshouX", "chujiX", "zhongjiX", "gaojiX", "fastX"};
+constexpr std::array<const char*, RoomListWnd::kColumns> kSortKeys = {"room_id", "_R_Blind", "_R_MaxBuy", "onplay"};
+constexpr const char* kArrowDown = "NormalRoomList/ydown.png";  // ascending
+constexpr const char* kArrowUp = "NormalRoomList/yup.png";      // descending
+const engine::Size kRowSize{1180, 62};
+constexpr float kColumnX[RoomListWnd::kColumns] = {230, 530, 800, 1050};
+
+std::string tabImage(int tab, bool selected) {
+    return std::string("NormalRoomList/") + kTabImages[static_cast<size_t>(tab - 1)] + (selected ? "" : "1") + ".png";
+}
+
+int64_t numberOf(const Value& row, const char* key) {
+    const Value v = row.value(key, Value());
+    if (auto i = val::integer(v)) return *i;
+    if (auto t = val::text(v)) {
+        try {
+            return std::stoll(*t);
+        } catch (...) {
+            return 0;
+        }
+    }
+    return 0;
+}
+
+std::shared_ptr<engine::Text> textOf(const engine::Node& n, std::string_view name) { return n.findAs<engine::Text>(name); }
+
+bool plainDigits(const std::string& s) {
+    return !s.empty() && s.size() <= 18 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+RoomListWnd::RoomListWnd(engine::Node* parent, Value params)
+    : Wnd(std::string(WND_KEY), WndParams{parent, 0, 1, true, LAYOUT, {}}), parentScene_(parent), params_(std::move(params)) {
+    setName(std::string(WND_KEY));
+}
 
 std::shared_ptr<RoomListWnd> RoomListWnd::create(engine::Node* parent, Value params) {
-    auto w = makeWnd<RoomListWnd>(std::move(params));
-    w->attachTo(parent);
-    return w;
+    return makeWnd<RoomListWnd>(parent, std::move(params));
+}
+
+int RoomListWnd::calcRoomType() {
+    const auto& own = *GlobalVars::instance().selfInfo;
+    if (own.level < 8) return own.money > 10000 ? 3 : own.money > 1000 ? 2 : 1;
+    return own.money > 100000 ? 4 : own.money > 10000 ? 3 : 2;
+}
+
+void RoomListWnd::onOpen() {
+    auto& gv = GlobalVars::instance();
+    const int tab = gv.lastSelectedRoomType >= 1 && gv.lastSelectedRoomType <= kTabs
+                        ? static_cast<int>(gv.lastSelectedRoomType) : calcRoomType();
+    buildScreen();
+    // Registered before the first listing: its reply may come at once.
+    registerKey();
+    updateSelectedRoomType(tab, tab);
+    buildSetting();
+}
+
+void RoomListWnd::buildScreen() {
+    const engine::Size win = engine::director().getWinSize();
+    auto bg = std::make_shared<engine::ImageView>("NormalRoomList/roombg.jpg");
+    bg->setName("roombg");
+    bg->setAnchorPoint({0, 0});
+    bg->setContentSize(win);
+    addChild(bg, -1);
+    auto root = layout();
+    if (!root) return;
+    // The layout is drawn for 1280 x 720; on taller or shorter screens the top
+    // bars keep to the top edge and the list takes the height between.
+    const float dy = win.height - 720;
+    root->setContentSize(win);
+    for (const char* n : {"topbanner", "roomtitle"})
+        if (auto node = root->findByName(n)) node->setPosition({node->getPositionX(), node->getPositionY() + dy});
+    if (auto lv = root->findAs<engine::ListView>("roomlist")) {
+        const engine::Size sz = lv->getContentSize();
+        lv->setContentSize({sz.width, std::max(kRowSize.height, sz.height + dy)});
+    }
+
+    if (auto chips = textOf(*root, "chiptxt")) chips->setString(StringTools::partNum(GlobalVars::instance().selfInfo->money));
+    if (auto t = textOf(*root, "quicktxt")) t->setString(Lang::instance().parse(LangConst::LOBBY_QUICK_ROOM));
+    const std::array<std::string_view, kColumns> heads = {LangConst::ROOM_ID_ROOM, LangConst::ROOM_SMALL_BIG_BLIND,
+                                                         LangConst::ROOM_MIN_BUY, LangConst::ROOM_PLAYER};
+    for (int c = 1; c <= kColumns; ++c) {
+        const std::string n = std::to_string(c);
+        auto head = root->findAs<engine::Text>("titletxt" + n);
+        if (head) head->setString(Lang::instance().parse(heads[static_cast<size_t>(c - 1)]));
+        arrows_[static_cast<size_t>(c - 1)] = root->findAs<engine::ImageView>("arrow" + n);
+        if (auto a = arrows_[static_cast<size_t>(c - 1)]) a->loadTexture(kArrowUp);
+        for (auto w : {std::dynamic_pointer_cast<engine::Widget>(head),
+                       std::dynamic_pointer_cast<engine::Widget>(arrows_[static_cast<size_t>(c - 1)])}) {
+            if (!w) continue;
+            w->setTouchEnabled(true);
+            w->addTouchEventListener([this, c](engine::Widget*, engine::Widget::TouchEventType t) {
+                if (t == engine::Widget::TouchEventType::Began) touchColumn(c);
+            });
+        }
+    }
+    auto click = [&](const char* name, std::function<void()> fn) {
+        if (auto b = root->findAs<engine::Widget>(name)) b->addClickEventListener([fn = std::move(fn)](engine::Widget*) { fn(); });
+    };
+    click("backbtn", [this] { dispose(); });
+    click("topupbtn", [this] { topUp(); });
+    click("refreshbtn", [this] { refresh(); });
+    click("settingbtn", [this] { toggleSetting(); });
+    click("diangou", [this] { toggleOnlyQuick(); });
+    if (auto tick = root->findByName("gou")) tick->setVisible(false);
+
+    if (auto desk = root->findByName("desk")) {
+        for (const char* n : {"xinshoubtn", "chujibtn", "zhongjibtn", "gaojibtn", "fastbtn"})
+            if (auto b = desk->findByName(n)) b->setVisible(false);
+        for (int t = 1; t <= kTabs; ++t) {
+            auto img = desk->findAs<engine::ImageView>("tab" + std::to_string(t));
+            if (!img) continue;
+            img->loadTexture(tabImage(t, false));
+            img->setTouchEnabled(true);
+            img->addTouchEventListener([this, t](engine::Widget*, engine::Widget::TouchEventType e) {
+                if (e == engine::Widget::TouchEventType::Began) updateSelectedRoomType(t, t);
+            });
+            tabs_[static_cast<size_t>(t - 1)] = img;
+        }
+    }
+
+    list_ = root->findAs<engine::ListView>("roomlist");
+    if (list_) {
+        list_->setItemsMargin(4);
+        list_->addItemEventListener([this](engine::ListView* lv, engine::ListView::EventType e) {
+            if (e == engine::ListView::EventType::SelectedItemEnd && lv->getCurSelectedIndex() >= 0)
+                chooseRow(static_cast<size_t>(lv->getCurSelectedIndex()));
+        });
+    }
+}
+
+void RoomListWnd::buildSetting() {
+    setting_ = engine::LayoutLoader::instance().load(SETTING_LAYOUT);
+    if (!setting_) return;
+    setting_->setVisible(false);
+    addChild(setting_, 10);
+    // Under the top bar whatever the screen's height.
+    if (auto bg = setting_->findByName("roomsettingbg"))
+        bg->setPosition({bg->getPositionX(), bg->getPositionY() + engine::director().getWinSize().height - 720});
+    if (auto bg = setting_->findAs<engine::Widget>("roomsettingbg")) {
+        bg->setTouchEnabled(true);
+        bg->setSwallowTouches(true);
+    }
+    auto box = [&](const char* name, std::string_view caption, std::function<void(bool)> fn) {
+        if (auto t = textOf(*setting_, std::string(name) + "txt")) t->setString(Lang::instance().parse(caption));
+        if (auto c = setting_->findAs<engine::CheckBox>(name)) {
+            c->setSelected(false);
+            c->addEventListener([fn = std::move(fn)](engine::CheckBox* s, engine::CheckBox::EventType) { fn(s->isSelected()); });
+        }
+    };
+    box("hidefull", LangConst::ROOM_NOT_FULL, [this](bool on) { setHideFull(on); });
+    box("hideempty", LangConst::ROOM_NOT_EMPTY, [this](bool on) { setHideEmpty(on); });
+    if (auto f = setting_->findAs<engine::TextField>("inputroomid"))
+        f->setPlaceHolder(Lang::instance().parse(LangConst::LOBBY_INPUT_ROOM_ID));
+    if (auto b = setting_->findAs<engine::Widget>("searchbtn")) b->addClickEventListener([this](engine::Widget*) { search(); });
+}
+
+void RoomListWnd::updateSelectedRoomType(int tab, int index) {
+    if (tab < 1 || tab > kTabs) return;
+    GlobalVars::instance().lastSelectedRoomType = index;
+    if (tab == preSelect_) return;
+    currentType_ = tab;
+    handleRoomListData(tab);
+    if (auto img = tabs_[static_cast<size_t>(tab - 1)]) img->loadTexture(tabImage(tab, true));
+    if (preSelect_ != 0)
+        if (auto old = tabs_[static_cast<size_t>(preSelect_ - 1)]) old->loadTexture(tabImage(preSelect_, false));
+    preSelect_ = tab;
 }
 
 void RoomListWnd::handleRoomListData(int64_t listKey) {
-    record("handleRoomListData", Value::array({listKey}));
-    // A list not held yet is asked for; its reply redraws the window.
-    if (!LobbyInfoModel::instance().lobbyInfo._roomListDic.count(listKey))
+    LoadingActionLayer::removeCurrent();
+    auto& dic = LobbyInfoModel::instance().lobbyInfo._roomListDic;
+    auto it = dic.find(listKey);
+    if (it == dic.end()) {
+        LoadingActionLayer::show(kListWaitSeconds, this);
         MainUICommand::instance().loadRoomList({{"room_type", listKey}});
+        return;
+    }
+    shown_.clear();
+    shownKey_ = listKey;
+    if (it->second.is_array())
+        for (const auto& row : it->second)
+            if (row.is_object() && !hidden(row)) shown_.push_back(row);
+    if (!list_) return;
+    // Only the rows in view are built; scrolling rebinds them.
+    list_->setReusableRows(shown_.size(), kRowSize, [this] { return makeRowItem(); },
+                           [this](engine::Widget& item, size_t i) { bindRow(item, i); });
+    list_->jumpToTop();
+}
+
+bool RoomListWnd::isEmpty(const Value& row) { return numberOf(row, "onplay") == 0; }
+bool RoomListWnd::isFull(const Value& row) { return !isEmpty(row) && numberOf(row, "onplay") == numberOf(row, "sit_num"); }
+
+bool RoomListWnd::hidden(const Value& row) const {
+    return (onlyQuick_ && !row.value("isSimpleRoom", false)) || (notFull_ && isFull(row)) || (notEmpty_ && isEmpty(row));
+}
+
+std::string RoomListWnd::columnText(const Value& row, int column) {
+    auto text = [&](const char* k) { return val::text(row.value(k, Value())).value_or(std::to_string(numberOf(row, k))); };
+    switch (column) {
+        case 1: return std::to_string(numberOf(row, "room_id")) + " / " + val::text(row.value("_R_Name", Value())).value_or("");
+        case 2: return StringTools::numberShorten(text("_R_Blind")) + "/" + StringTools::numberShorten(text("_R_BigBlind"));
+        case 3: return StringTools::numberShorten(text("_R_MinBuy")) + "/" + StringTools::numberShorten(text("_R_MaxBuy"));
+        case 4: return std::to_string(numberOf(row, "onplay")) + " / " + std::to_string(numberOf(row, "sit_num"));
+        default: return {};
+    }
+}
+
+std::shared_ptr<Progress> RoomListWnd::makeRoomProcess(int64_t players, int64_t seats) {
+    auto bar = Progress::create("MatchList/process2.png", "MatchList/process1.png");
+    bar->setName("process");
+    const float pct = seats > 0 ? static_cast<float>(players) * 100.0f / static_cast<float>(seats) : 0.0f;
+    bar->setProgress(pct);
+    if (players > 0 && players < seats) {
+        auto mark = std::make_shared<engine::Sprite>("MatchList/process3.png");
+        mark->setName("process3");
+        const engine::Size s = bar->getContentSize();
+        mark->setPosition({s.width * std::clamp(pct, 0.0f, 100.0f) / 100.0f, s.height / 2});
+        bar->addChild(mark, 2);
+    }
+    return bar;
+}
+
+engine::WidgetPtr RoomListWnd::makeRowItem() {
+    auto item = std::make_shared<engine::Layout>();
+    item->setName("roomitem");
+    item->setContentSize(kRowSize);
+    item->setBackGroundImage("MatchList/xlan.png", true);
+    item->setTouchEnabled(true);
+    for (const char* mark : {"shandian", "parlayFlag"}) {
+        auto m = std::make_shared<engine::ImageView>(std::string("NormalRoomList/") + mark + ".png");
+        m->setName(mark);
+        m->setPosition({40, kRowSize.height / 2});
+        m->setVisible(false);
+        item->addChild(m);
+    }
+    for (int c = 1; c <= 3; ++c) {
+        auto t = std::make_shared<engine::Text>("", "Tahoma", 22);
+        t->setName("col" + std::to_string(c));
+        t->setPosition({kColumnX[c - 1], kRowSize.height / 2});
+        item->addChild(t);
+    }
+    return item;
+}
+
+void RoomListWnd::bindRow(engine::Widget& item, size_t index) {
+    if (index >= shown_.size()) return;
+    const Value& row = shown_[index];
+    for (int c = 1; c <= 3; ++c)
+        if (auto t = textOf(item, "col" + std::to_string(c))) t->setString(columnText(row, c));
+    const bool simple = row.value("isSimpleRoom", false);
+    item.findByName("shandian")->setVisible(simple);
+    item.findByName("parlayFlag")->setVisible(!simple && numberOf(row, "spl") == RoomConst::ROOM_SPL_TYPE_PRE_BET);
+    if (auto old = item.getChildByName("process")) old->removeFromParent(true);
+    auto bar = makeRoomProcess(numberOf(row, "onplay"), numberOf(row, "sit_num"));
+    bar->setPosition({kColumnX[3], kRowSize.height / 2});
+    item.addChild(bar, 1);
+    // Over the bar and its marker, so the count stays readable.
+    if (auto old = item.getChildByName("col4")) old->removeFromParent(true);
+    auto label = std::make_shared<engine::Text>(columnText(row, 4), "Tahoma", 20);
+    label->setName("col4");
+    label->setPosition({kColumnX[3], kRowSize.height / 2});
+    item.addChild(label, 5);
+    item.setTag(static_cast<int>(index));
+}
+
+void RoomListWnd::relist() { handleRoomListData(currentType_); }
+
+void RoomListWnd::touchColumn(int column) {
+    if (column < 1 || column > kColumns) return;
+    const size_t c = static_cast<size_t>(column - 1);
+    ascending_[c] = !ascending_[c];
+    if (arrows_[c]) arrows_[c]->loadTexture(ascending_[c] ? kArrowDown : kArrowUp);
+    auto& dic = LobbyInfoModel::instance().lobbyInfo._roomListDic;
+    auto it = dic.find(currentType_);
+    if (it == dic.end() || !it->second.is_array()) return;
+    std::vector<Value> rows(it->second.begin(), it->second.end());
+    const char* key = kSortKeys[c];
+    const bool up = ascending_[c];
+    std::stable_sort(rows.begin(), rows.end(), [&](const Value& a, const Value& b) {
+        return up ? numberOf(a, key) < numberOf(b, key) : numberOf(a, key) > numberOf(b, key);
+    });
+    it->second = Value(rows);
+    relist();
+}
+
+void RoomListWnd::toggleOnlyQuick() {
+    onlyQuick_ = !onlyQuick_;
+    if (auto root = layout())
+        if (auto tick = root->findByName("gou")) tick->setVisible(onlyQuick_);
+    relist();
+}
+
+void RoomListWnd::setHideFull(bool on) {
+    notFull_ = on;
+    relist();
+}
+
+void RoomListWnd::setHideEmpty(bool on) {
+    notEmpty_ = on;
+    relist();
+}
+
+void RoomListWnd::toggleSetting() {
+    if (setting_) setting_->setVisible(!setting_->isVisible());
+}
+
+void RoomListWnd::refresh() {
+    LobbyInfoModel::instance().lobbyInfo._roomListDic.erase(currentType_);
+    relist();
+}
+
+void RoomListWnd::search() {
+    if (!setting_) return;
+    auto field = setting_->findAs<engine::TextField>("inputroomid");
+    if (!field) return;
+    const std::string text = field->getString();
+    // Only a room number is searched; anything else finds nothing.
+    if (!plainDigits(text)) {
+        DOWNTIP::show(Lang::instance().parse(LangConst::ROOM_SEARCH_NOT_NUMBER), 3, this);
+        return;
+    }
+    LoadingActionLayer::show(kSearchWaitSeconds, this);
+    MainUICommand::instance().searchRoom({{"keywords", text}});
+}
+
+void RoomListWnd::topUp() { PurchaseSDK::showPurchase(GlobalVars::instance().selfInfo->canUseThirdPartyPurchase()); }
+
+void RoomListWnd::chooseRow(size_t shownIndex) {
+    if (shownIndex >= shown_.size()) return;
+    MainUICommand::instance().enterRoom(numberOf(shown_[shownIndex], "room_id"));
+    enterRoom();
+    WndManager::instance().setText("prewnd", "roomlistwnd");
+}
+
+void RoomListWnd::enterRoom() {
+    engine::Node* lobby = parentScene_ ? parentScene_ : getParent();
+    if (lobby) LoadingActionLayer::show(kListWaitSeconds, lobby);
+    Wnd::dispose();
+}
+
+void RoomListWnd::dispose() {
+    if (closing_) return;
+    closing_ = true;
+    WndManager::instance().removeWndIf(wndKey(), this);
+    const float w = engine::director().getWinSize().width;
+    std::weak_ptr<engine::Node> weak = weak_from_this();
+    runAction(engine::seq(engine::moveTo(kSlideSeconds, {w, getPositionY()}), engine::callFunc([weak] {
+        if (auto self = std::static_pointer_cast<RoomListWnd>(weak.lock())) self->Wnd::dispose();
+    })));
 }

@@ -1,0 +1,126 @@
+// The room list with 200 rows in one tab, its layouts already cached: opening
+// it and drawing the first frame, and scrolling it (rows are reused, so a
+// scrolled frame rebinds the rows in view only). Target: each within one frame
+// budget (16.7 ms at 60 frames a second).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/app/WndManager.h"
+#include "app/info/GlobalVars.h"
+#include "app/infomodel/LobbyInfoModel.h"
+#include "app/views/RoomListWnd.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Resource.h"
+#include "engine/core/Scene.h"
+#include "engine/services/Settings.h"
+#include "engine/ui/LayoutLoader.h"
+#include "tests/support/FreshApp.h"
+
+namespace {
+
+using engine::Value;
+
+bool prepare(benchmark::State& state) {
+    engine::Director& d = engine::director();
+    if (!d.isInitialized() && !d.initHeadless(1280, 720)) {
+        state.SkipWithError("no headless director");
+        return false;
+    }
+    static std::string dir;
+    if (dir.empty()) {
+        char tmpl[] = "/tmp/bench_roomlist_XXXXXX";
+        if (!mkdtemp(tmpl)) {
+            state.SkipWithError("no temporary directory");
+            return false;
+        }
+        dir = std::string(tmpl) + "/";
+    }
+    engine::setLogSink([](std::string_view) {});
+    static bool ready = false;
+    if (!ready) {
+        resetApplicationState(dir, std::string(CLIENT_SOURCE_DIR) + "/res/");
+        engine::Settings::instance().set("area", "id");
+        // Layouts from the packaged folder, images from the art step's output when it is beside it.
+        const std::string src = std::string(CLIENT_SOURCE_DIR);
+        engine::setResourceResolver([src](const std::string& name) -> std::string {
+            for (const std::string& base : {src + "/build/res/", src + "/res/"}) {
+                std::string p = base + name;
+                if (std::filesystem::is_regular_file(p)) return p;
+            }
+            return "";
+        });
+        ready = true;
+    }
+    Value rows = Value::array();
+    for (int i = 0; i < 200; ++i)
+        rows.push_back({{"room_id", 10000 + i}, {"rule_id", 101}, {"onplay", i % 10}, {"sit_num", 9},
+                        {"_R_Name", "Pendatang 10/20"}, {"_R_Blind", "10"}, {"_R_BigBlind", "20"},
+                        {"_R_MinBuy", "400"}, {"_R_MaxBuy", "2000"}, {"spl", 0}, {"isSimpleRoom", i % 7 == 0}});
+    LobbyInfoModel::instance().lobbyInfo._roomListDic[1] = rows;
+    GlobalVars::instance().lastSelectedRoomType = 1;
+    engine::LayoutLoader::instance().preload(RoomListWnd::LAYOUT);
+    engine::LayoutLoader::instance().preload(RoomListWnd::SETTING_LAYOUT);
+    return true;
+}
+
+void finish() {
+    engine::director().replaceScene(std::make_shared<engine::Scene>());
+    engine::director().frame(1.0 / 60.0);
+    engine::setLogSink({});
+}
+
+void BM_RoomListOpen200Rows(benchmark::State& state) {
+    if (!prepare(state)) return;
+    engine::Director& d = engine::director();
+    auto scene = std::make_shared<engine::Scene>();
+    d.replaceScene(scene);
+    d.frame(1.0 / 60.0);
+    for (auto _ : state) {
+        auto w = RoomListWnd::create(scene.get());
+        d.frame(1.0 / 60.0);
+        if (!w->listView() || w->listView()->rowCount() != 200) {
+            state.SkipWithError("the 200 rows are not listed");
+            break;
+        }
+        state.PauseTiming();
+        w->Wnd::dispose();
+        d.frame(1.0 / 60.0);
+        state.ResumeTiming();
+    }
+    finish();
+}
+
+void BM_RoomListScroll200Rows(benchmark::State& state) {
+    if (!prepare(state)) return;
+    engine::Director& d = engine::director();
+    auto scene = std::make_shared<engine::Scene>();
+    d.replaceScene(scene);
+    auto w = RoomListWnd::create(scene.get());
+    d.frame(1.0 / 60.0);
+    auto list = w->listView();
+    if (!list) {
+        state.SkipWithError("no list view");
+        return;
+    }
+    const float top = list->getInnerContainerPosition().y;
+    float y = 0;
+    for (auto _ : state) {
+        // A step of half a row a frame, back to the top at the end.
+        y += 33;
+        if (y > 200 * 62) y = 0;
+        list->setInnerContainerPosition({0, top + y});
+        d.frame(1.0 / 60.0);
+    }
+    state.counters["rows_built"] = static_cast<double>(list->builtRowCount());
+    w->Wnd::dispose();
+    finish();
+}
+
+}  // namespace
+
+BENCHMARK(BM_RoomListOpen200Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoomListScroll200Rows)->Unit(benchmark::kMillisecond);
