@@ -52,6 +52,7 @@ constexpr const char* kPrewnd = "prewnd";
 constexpr const char* kLuckyBagFlag = "luckyBagAdOpened";
 constexpr float kDesignHeight = 720;
 constexpr float kAvatarSide = 110;
+constexpr float kMinLabelScale = 0.6f;
 
 std::string text(std::string_view k) { return Lang::instance().parse(k); }
 
@@ -118,18 +119,27 @@ void MainScene::build() {
     chipLabel_ = std::make_shared<engine::Label>(StringTools::partNum(self().money), "Tahoma", 26);
     chipLabel_->setName("chiplabel");
     chipLabel_->setColor({255, 224, 138});
-    // The labels take the places the layout holds for them.
-    for (auto [label, slotName] : {std::pair{nameLabel_.get(), "nametxt"}, std::pair{chipLabel_.get(), "moneytxt"}}) {
-        label->setAnchorPoint({0, 0.5f});
-        if (auto slot = node(slotName); slot && slot->getParent()) {
-            label->setPosition(slot->getPosition());
-            slot->getParent()->addChild(std::static_pointer_cast<engine::Node>(
-                                            label == nameLabel_.get() ? nameLabel_ : chipLabel_),
-                                        5);
-        } else {
-            addChild(label == nameLabel_.get() ? std::static_pointer_cast<engine::Node>(nameLabel_) : chipLabel_, 5);
+    // The labels take the boxes the layout holds for them: a long text shrinks
+    // a little, and what still does not fit is cut at the box's edge.
+    for (auto [label, slotName] : {std::pair{nameLabel_, "nametxt"}, std::pair{chipLabel_, "moneytxt"}}) {
+        auto slot = node(slotName);
+        if (!slot || !slot->getParent()) {
+            addChild(label, 5);
+            continue;
         }
+        auto box = std::make_shared<engine::Layout>();
+        box->setName(std::string(slotName) + "box");
+        box->setContentSize(slot->getContentSize());
+        box->setAnchorPoint(slot->getAnchorPoint());
+        box->setPosition(slot->getPosition());
+        box->setClippingEnabled(true);
+        box->setTouchEnabled(false);
+        slot->getParent()->addChild(box, 5);
+        label->setAnchorPoint({0, 0.5f});
+        label->setPosition(0, slot->getContentSize().height / 2);
+        box->addChild(label);
     }
+    fitLabels();
     updatePhoto();
 
     if (engine::val::truthy(GameData::instance().record(), "hasNewMsg")) getNewMsg();
@@ -375,8 +385,19 @@ void MainScene::onExit() {
 
 void MainScene::onCleanup() { WndManager::instance().removeWndIf(key(), this); }
 
+void MainScene::fitLabels() {
+    for (const auto& label : {nameLabel_, chipLabel_}) {
+        if (!label || !label->getParent()) continue;
+        const float room = label->getParent()->getContentSize().width;
+        const float w = label->getContentSize().width;
+        label->setScale(w > room && w > 0 ? std::max(kMinLabelScale, room / w) : 1.0f);
+    }
+}
+
 void MainScene::setChips(int64_t chips) {
-    if (chipLabel_) chipLabel_->setString(StringTools::partNum(chips));
+    if (!chipLabel_) return;
+    chipLabel_->setString(StringTools::partNum(chips));
+    fitLabels();
 }
 
 void MainScene::showChipEffective(int64_t amount) {
@@ -449,6 +470,7 @@ void MainScene::setName() {
     const std::string shortName = self().getShortName2();
     if (auto t = std::dynamic_pointer_cast<engine::Text>(node("nametxt"))) t->setString(shortName);
     if (nameLabel_) nameLabel_->setString(shortName);
+    fitLabels();
 }
 
 void MainScene::getNewMsg() {

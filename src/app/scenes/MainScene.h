@@ -91,6 +91,7 @@ private:
 
     void build();
     void layoutPanels();
+    void fitLabels();
     void buildAvatar();
     void bindControls();
     void onClick(std::string_view name, std::function<void()> action);
