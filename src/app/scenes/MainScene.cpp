@@ -97,20 +97,21 @@ void MainScene::build() {
     bg->setAnchorPoint({0.5f, 0.5f});
     bg->setPosition(screen::centre());
     screenAdapter(bg.get());
-    addChild(bg, 0, "mainbg");
+    addChild(bg, -3, "mainbg");
 
     auto woman = std::make_shared<engine::Sprite>("common/women.png");
     const auto ws = woman->getContentSize();
     if (ws.width > 0 && ws.height > 0) woman->setScale(std::min(w / ws.width, h / ws.height));
     woman->setAnchorPoint({0.5f, 0});
     woman->setPosition(w * 0.5f, 0);
-    addChild(woman, 1, "women");
+    addChild(woman, -2, "women");
 
     layout_ = engine::LayoutLoader::instance().load(LAYOUT);
     layout_->setAnchorPoint({0, 0});
     layout_->setPosition(0, 0);
     layout_->setContentSize({w, h});
-    addChild(layout_, 2);
+    // Below every window the lobby opens on itself.
+    addChild(layout_, 0);
     layoutPanels();
 
     buildAvatar();
