@@ -148,10 +148,12 @@ TEST_F(Items, LoginPasswordRepliesGoToTheirWindows) {
 }
 
 TEST_F(Items, GuestAvatarChoice) {
+    self().userId = "u42";
+    GlobalVars::instance().setPlayerIdByUserId(Value("u42"), SELF);
     auto lobbyScene = MainScene::create();
     reply("player/changeprofile", {{"is_ok", true}, {"id", 4}});
     EXPECT_EQ(self().profileLink, "4");
-    EXPECT_EQ(lobbyScene->photoLink(), "4");
+    EXPECT_EQ(lobbyScene->avatar()->getFile(), "AnonymousPhoto/anonymous_4.png");
 }
 
 // ---- Tournaments

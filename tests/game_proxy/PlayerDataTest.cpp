@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ProxyFixture.h"
+#include "app/sdk/ChipEffective.h"
 #include "app/const/MsgIDConst.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/RoomScene.h"
@@ -61,8 +62,7 @@ TEST_F(PlayerData, OwnReplyFillsEveryFieldOfTheTable) {
     EXPECT_TRUE(p.noviceDone);
     EXPECT_EQ(p.canBuySpree, (std::vector<bool>{true, false, true}));
     EXPECT_EQ(GlobalVars::instance().getPlayerIdByUserId("777"), SELF);
-    EXPECT_EQ(lobby->chipsText(), StringTools::partNum(int64_t{5000}));
-    EXPECT_EQ(lobby->label("txt_chips")->getString(), StringTools::partNum(int64_t{5000}));
+    EXPECT_EQ(lobby->chipLabel()->getString(), StringTools::partNum(int64_t{5000}));
     EXPECT_TRUE(GlobalVars::instance().otherPlayerInfo.empty());
 }
 
@@ -204,11 +204,12 @@ TEST_F(PlayerData, RisingBalanceGoesToAnOpenSlotFallingOneToTheLobby) {
     auto lobby = MainScene::create();
     auto slotWnd = SlotWnd::create(lobby.get());
     self().money = 100;
+    const std::string before = lobby->chipLabel()->getString();
     push(R::RECEIVE_MONEY_BALANCE, {{"chips", 300}});
     EXPECT_EQ(slotWnd->keptChips(), 300);
-    EXPECT_EQ(lobby->chipsText(), "");
+    EXPECT_EQ(lobby->chipLabel()->getString(), before);
     push(R::RECEIVE_MONEY_BALANCE, {{"chips", 200}});
-    EXPECT_EQ(lobby->chipsText(), StringTools::partNum(int64_t{200}));
+    EXPECT_EQ(lobby->chipLabel()->getString(), StringTools::partNum(int64_t{200}));
     push(R::RECEIVE_MONEY_BALANCE, {{"chips", "oops"}});
     EXPECT_EQ(self().money, 200);
 }
@@ -225,8 +226,9 @@ TEST_F(PlayerData, PushRewardShowsTheCountButNeverLowersOwnMoney) {
     EXPECT_EQ(Alert::current(), nullptr);
     EXPECT_EQ(self().money, 10000);
     // The label starts 3000 lower and the shower counts it back up.
-    EXPECT_EQ(lobby->label("txt_chip_effect")->getString(), "+" + StringTools::partNum(int64_t{3000}));
-    EXPECT_EQ(lobby->chipsText(), StringTools::partNum(int64_t{10000}));
+    EXPECT_EQ(lobby->chipLabel()->getString(), StringTools::partNum(int64_t{7000}));
+    ASSERT_NE(lobby->chipShower(), nullptr);
+    EXPECT_EQ(lobby->chipShower()->bet(), 3000);
     // A second reward replaces the open alert.
     push(R::PUSH_REWARD, {{"chips", 3000}});
     auto second = Alert::current();

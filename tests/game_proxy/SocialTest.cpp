@@ -48,7 +48,7 @@ TEST_F(Social, MailListCountsUnreadSetsTheFlagAndMarksTheLobby) {
     EXPECT_EQ(ids(2), std::vector<int64_t>{2});
     EXPECT_EQ(ids(0), std::vector<int64_t>{3});  // the personal mail is of type 0
     EXPECT_TRUE(hasNewMsg());
-    EXPECT_TRUE(scene->hasMailMark());
+    EXPECT_TRUE((scene->node("mailbtn")->getChildByName("newmailmark") != nullptr));
     // The friend request names its sender and asks for the sender's record.
     EXPECT_EQ(GlobalVars::instance().otherPlayerInfo.at("9")->playerName, "Bob");
     EXPECT_TRUE(posted("otherplayer"));
@@ -100,7 +100,7 @@ TEST_F(Social, PushedMailGoesOnTopAndShowsTheButton) {
     reply("mail", Value::array({mail(1, 1001, 1)}));
     push(R::RECEIVE_OFFLINE_MESSAGE, mail(2, 1001, 0));
     EXPECT_EQ(ids(2), (std::vector<int64_t>{2, 1}));
-    EXPECT_TRUE(scene->hasMailMark());
+    EXPECT_TRUE((scene->node("mailbtn")->getChildByName("newmailmark") != nullptr));
     ASSERT_EQ(msgButtons().size(), 1u);
     EXPECT_EQ(msgButtons()[0].btn->getParent(), scene.get());
     push(R::RECEIVE_OFFLINE_MESSAGE, mail(3, 999999, 0));
@@ -119,7 +119,7 @@ TEST_F(Social, RecentTabIsRebuiltFromUnreadMailsNewestFirst) {
     for (int64_t id : {2, 4, 1}) wnd->readMail(id);
     wnd->setTab(3);
     EXPECT_EQ(lobby().msgUnreadList[0], 0);
-    EXPECT_FALSE(scene->hasMailMark());
+    EXPECT_FALSE((scene->node("mailbtn")->getChildByName("newmailmark") != nullptr));
     EXPECT_FALSE(hasNewMsg());
 }
 

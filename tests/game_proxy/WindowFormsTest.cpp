@@ -23,9 +23,9 @@ TEST_F(WindowForms, LobbyBuiltWithATableStillHeldPostsItsEntryAndMarksMail) {
     EXPECT_EQ(MainScene::current(), scene);
     ASSERT_NE(lastPost("room/enter"), nullptr);
     EXPECT_EQ(lastPost("room/enter")->field("room_id"), "31");
-    EXPECT_TRUE(scene->hasMailMark());
+    EXPECT_TRUE((scene->node("mailbtn")->getChildByName("newmailmark") != nullptr));
     scene->getNewMsg();
-    EXPECT_TRUE(scene->hasMailMark());
+    EXPECT_TRUE((scene->node("mailbtn")->getChildByName("newmailmark") != nullptr));
     scene.reset();
     EXPECT_FALSE(WndManager::instance().hasWnd("lobbywnd"));
 }

@@ -6,6 +6,7 @@
 #include "app/scenes/LoadingLayer.h"
 #include "app/scenes/MainScene.h"
 #include "common/Alert.h"
+#include "tests/support/RecordingHttpClient.h"
 
 using engine::Value;
 

@@ -29,6 +29,9 @@ void ActivityCommand::getDailyRewardStatus() { post(URLConst::API_METHOD_DAILY_R
 void ActivityCommand::getFirstRechargeState() { post(URLConst::API_METHOD_FIRST_RECHARGE); }
 void ActivityCommand::getBankruptcyStatus() { post(URLConst::API_METHOD_BANKRUPTCY); }
 void ActivityCommand::getBankruptcyReward() { post(URLConst::API_METHOD_BANKRUPTCY_REWARD); }
+void ActivityCommand::getTempActivityList() { post(URLConst::API_METHOD_GET_TEMP_ACTIVITY_LIST); }
+void ActivityCommand::getSigninList() { post(URLConst::API_METHOD_SIGN_LIST); }
+void ActivityCommand::get7DayList() { post(URLConst::API_METHOD_NEWBIE_LOGIN_LIST); }
 
 void ActivityCommand::livenessFace() {
     const auto& tasks = ActivityInfoModel::instance().livenessInfo.taskList;

@@ -10,6 +10,9 @@ public:
     void getFirstRechargeState();  // "activity/first-recharge"
     void getBankruptcyStatus();    // "activity/bust"
     void getBankruptcyReward();    // "activity/bust-reward"
+    void getTempActivityList();    // "activity/list"
+    void getSigninList();          // "activity/signin/list"
+    void get7DayList();            // "activity/7day"
     // "liveness/replay" while the emote task of the liveness record is not done.
     void livenessFace();
 };
