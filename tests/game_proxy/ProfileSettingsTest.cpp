@@ -414,6 +414,8 @@ TEST_F(ProfileScreens, SoundSwitchAndVolumeSlider) {
     EXPECT_NEAR(GlobalVars::instance().volume, bar->getPercent() / 100.0, 1e-6);
     bar->setPercent(0);
     EXPECT_DOUBLE_EQ(GlobalVars::instance().volume, 0.0);
+    bar->setPercent(170);  // never past full volume
+    EXPECT_DOUBLE_EQ(GlobalVars::instance().volume, 1.0);
 }
 
 TEST_F(ProfileScreens, PasswordButtonAndLogOut) {

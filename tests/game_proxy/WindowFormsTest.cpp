@@ -7,7 +7,6 @@
 #include "app/views/StrongBoxChangeWnd.h"
 #include "app/views/TurnamenListWnd.h"
 #include "app/views/RechargeGiftWnd.h"
-#include "app/views/SettingWnd.h"
 #include "app/views/ShopWnd.h"
 
 using engine::Value;
@@ -15,15 +14,6 @@ using engine::Value;
 namespace {
 
 class WindowForms : public ProxyFixture {};
-
-// A press and release at the centre of a widget, through the director's touch path.
-void tapWidget(const engine::Node& n) {
-    if (!engine::director().isInitialized()) engine::director().initHeadless(1280, 720);
-    const engine::Size s = n.getContentSize();
-    const engine::Vec2 p = n.convertToWorldSpace({s.width / 2, s.height / 2});
-    engine::director().touchBegan(p);
-    engine::director().touchEnded(p);
-}
 
 TEST_F(WindowForms, LobbyBuiltWithATableStillHeldPostsItsEntryAndMarksMail) {
     self().inRoomId = 31;
@@ -66,27 +56,6 @@ TEST_F(WindowForms, MessagesWindowSharesTheMailBoxKey) {
     auto w = MsgWnd::create();
     reply("mail/read", Value::object());
     EXPECT_EQ(w->callNames(), std::vector<std::string>{"handleData"});
-}
-
-TEST_F(WindowForms, SettingsWriteSoundAndPickThePasswordWindow) {
-    auto s = SettingWnd::create(running_.get());
-    ASSERT_NE(s->slider(), nullptr);
-    s->slider()->setPercent(100);
-    EXPECT_EQ(GlobalVars::instance().volume, 1.0);
-    auto sound = s->checkBox("suara");
-    ASSERT_NE(sound, nullptr);
-    tapWidget(*sound);
-    EXPECT_FALSE(GlobalVars::instance().isVolumeOn);
-    auto passwd = s->layout()->findAs<engine::Button>("passwdbtn");
-    ASSERT_NE(passwd, nullptr);
-    tapWidget(*passwd);
-    EXPECT_TRUE(WndManager::instance().hasWnd("PasswordSetWnd"));
-    // The modal set window covers the settings until it goes.
-    WndManager::instance().get<Wnd>("PasswordSetWnd")->dispose();
-    engine::scheduler().advance(0.5);
-    GlobalVars::instance().serverInfoModel.entrancePwd = "abcdef";
-    tapWidget(*passwd);
-    EXPECT_TRUE(WndManager::instance().hasWnd("PasswordChangeWnd"));
 }
 
 TEST_F(WindowForms, ListsNotHeldAreAskedFor) {

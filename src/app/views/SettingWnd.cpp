@@ -120,9 +120,11 @@ void SettingWnd::bindButtonFunc() {
     if (auto s = slider()) {
         s->addEventListener([](engine::Slider* sl, engine::Slider::EventType type) {
             if (type == engine::Slider::EventType::SlideBallDown) {
-                // The bar takes the touched place at once.
-                const float x = sl->getTouchBeganPosition().x / engine::director().getWinSize().width * 1280.0f;
-                sl->setPercent(slideValueAt(x));
+                // The bar takes the touched place at once; measured on the bar itself, so
+                // the span follows the window's fitting (330..760 on the 1280 x 720 design).
+                const engine::Vec2 local = sl->convertToNodeSpace(sl->getTouchBeganPosition());
+                const float w = sl->getContentSize().width;
+                sl->setPercent(slideValueAt(SLIDE_LEFT + (w > 0 ? local.x / w : 0) * SLIDE_WIDTH));
             }
             GlobalVars::instance().volume = std::clamp(sl->getPercent(), 0.0f, 100.0f) / 100.0;
         });
