@@ -439,4 +439,28 @@ TEST_F(ProfileScreens, PasswordButtonAndLogOut) {
     EXPECT_EQ(GlobalVars::instance().selfInfo->playerId, 0);
 }
 
+// The "global" area: its amounts and its English texts.
+class ProfileScreensGlobal : public ProfileScreens {
+protected:
+    std::string area() const override { return "global"; }
+};
+
+TEST_F(ProfileScreensGlobal, AmountsAndTextsFollowTheArea) {
+    richSelf();
+    auto page = UserInfo::create(running_.get());
+    settle();
+    const std::string chips = StringTools::partNum(int64_t{1'000'000'000'000});
+    EXPECT_EQ(page->textOf("chipsLabel"), chips);
+    EXPECT_EQ(page->textOf("maxChipsLabel"), chips);
+    EXPECT_EQ(page->textOf("goldLabel"), "1000000000000");
+    EXPECT_EQ(page->textOf("winRateTitle"), Lang::instance().parse(LangConst::DETAIL_WIN_RATE));
+    shot("profile_global");
+    page->dispose();
+    auto s = SettingWnd::create(running_.get());
+    settle();
+    EXPECT_EQ(s->textOf("getaranLabel"), Lang::instance().parse(LangConst::GLOBAL_VIBRATE));
+    EXPECT_EQ(s->textOf("logoutbtn"), Lang::instance().parse(LangConst::GLOBAL_LOGOUT));
+    shot("settings_global");
+}
+
 }  // namespace
