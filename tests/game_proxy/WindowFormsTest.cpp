@@ -7,7 +7,6 @@
 #include "app/views/StrongBoxChangeWnd.h"
 #include "app/views/TurnamenListWnd.h"
 #include "app/views/RechargeGiftWnd.h"
-#include "app/views/SettingWnd.h"
 #include "app/views/ShopWnd.h"
 
 using engine::Value;
@@ -59,19 +58,6 @@ TEST_F(WindowForms, MessagesWindowSharesTheMailBoxKey) {
     reply("mail/read", Value::object());
     // The recent tab was rebuilt from the (empty) mail lists.
     EXPECT_EQ(lobby().msgUnreadList[0], 0);
-}
-
-TEST_F(WindowForms, SettingsWriteSoundAndPickThePasswordWindow) {
-    auto s = SettingWnd::create(running_.get());
-    s->setVolume(1.7);
-    EXPECT_EQ(GlobalVars::instance().volume, 1.0);
-    s->setSoundOn(false);
-    EXPECT_FALSE(GlobalVars::instance().isVolumeOn);
-    s->pressPassword();
-    EXPECT_TRUE(WndManager::instance().hasWnd("PasswordSetWnd"));
-    GlobalVars::instance().serverInfoModel.entrancePwd = "abcdef";
-    s->pressPassword();
-    EXPECT_TRUE(WndManager::instance().hasWnd("PasswordChangeWnd"));
 }
 
 TEST_F(WindowForms, ListsNotHeldAreAskedFor) {

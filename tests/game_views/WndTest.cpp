@@ -7,7 +7,6 @@
 #include "app/lang/LangConst.h"
 #include "app/views/AchievementWnd.h"
 #include "app/views/ActivityCenterWnd.h"
-#include "app/views/AvatarSelectWnd.h"
 #include "app/views/BankruptcyLayer.h"
 #include "app/views/BroadCastInputLayer.h"
 #include "app/views/FeedbackReviewWnd.h"
@@ -24,7 +23,6 @@
 #include "app/views/RechargeGuideLayer.h"
 #include "app/views/RoomListWnd.h"
 #include "app/views/SelfRankLayer.h"
-#include "app/views/SettingWnd.h"
 #include "app/views/ShopWnd.h"
 #include "app/views/SitngoResultWnd.h"
 #include "app/views/SlotWnd.h"
@@ -35,7 +33,6 @@
 #include "app/views/TokenWheelWnd.h"
 #include "app/views/TopupWnd.h"
 #include "app/views/TurnamenListWnd.h"
-#include "app/views/UserInfo.h"
 #include "engine/ui/Widgets.h"
 
 using namespace engine;
@@ -159,7 +156,6 @@ TEST_F(WndTest, EveryMinimalFormDrawsItsPanelTitleAndCloseButton) {
     const std::vector<FormCase> cases = {
         {"AchievementWnd", AchievementWnd::WND_KEY, LangConst::GLOBAL_ACHIEVEMENT, [&](Node* p) { return AchievementWnd::create(p, none); }},
         {"ActivityCenterWnd", ActivityCenterWnd::WND_KEY, LangConst::GLOBAL_ACTIVITY_CENTER, [&](Node* p) { return ActivityCenterWnd::create(p, none); }},
-        {"AvatarSelectWnd", AvatarSelectWnd::WND_KEY, LangConst::ROOMSERVICE_DETAIL_PROFILE, [&](Node* p) { return AvatarSelectWnd::create(p, none); }},
         {"BankruptcyLayer", BankruptcyLayer::WND_KEY, LangConst::GM_GET_BANKRUPTCY, [&](Node* p) { return BankruptcyLayer::create(p, none); }},
         {"BroadCastInputLayer", BroadCastInputLayer::WND_KEY, LangConst::GLOBAL_SYSTEM_PROMPT, [&](Node* p) { return BroadCastInputLayer::create(p, none); }},
         {"FeedbackReviewWnd", FeedbackReviewWnd::WND_KEY, LangConst::GM_FEEDBACK, [&](Node* p) { return FeedbackReviewWnd::create(p, none); }},
@@ -174,7 +170,6 @@ TEST_F(WndTest, EveryMinimalFormDrawsItsPanelTitleAndCloseButton) {
         {"PasswordSetWnd", PasswordSetWnd::WND_KEY, LangConst::PASSWORD_SETTING_LABEL, [&](Node* p) { return PasswordSetWnd::create(p, none); }},
         {"RechargeGiftWnd", RechargeGiftWnd::WND_KEY, LangConst::RECHARGEGIFT_TITLE, [&](Node* p) { return RechargeGiftWnd::create(p, none); }},
         {"RechargeGuideLayer", RechargeGuideLayer::WND_KEY, LangConst::GLOBAL_RECHARGE_RIGHT_NOW, [&](Node* p) { return RechargeGuideLayer::create(p, none); }},
-        {"SettingWnd", SettingWnd::WND_KEY, LangConst::GLOBAL_SETTING, [&](Node* p) { return SettingWnd::create(p, none); }},
         {"ShopWnd", ShopWnd::WND_KEY, LangConst::GAMESETTING_SHOP, [&](Node* p) { return ShopWnd::create(p, none); }},
         {"SitngoResultWnd", SitngoResultWnd::WND_KEY, LangConst::TOURNAMENT_SITNGO, [&](Node* p) { return SitngoResultWnd::create(p, none); }},
         {"SlotWnd", SlotWnd::WND_KEY, LangConst::GLOBAL_ACTIVITY_CENTER, [&](Node* p) { return SlotWnd::create(p, none); }},
@@ -185,7 +180,6 @@ TEST_F(WndTest, EveryMinimalFormDrawsItsPanelTitleAndCloseButton) {
         {"TokenWheelWnd", TokenWheelWnd::WND_KEY, LangConst::ACTIVITY_TOKEN_WHEEL_START, [&](Node* p) { return TokenWheelWnd::create(p, none); }},
         {"TopupWnd", TopupWnd::WND_KEY, LangConst::GLOBAL_RECHARGE_RIGHT_NOW, [&](Node* p) { return TopupWnd::create(p, none); }},
         {"TurnamenListWnd", TurnamenListWnd::WND_KEY, LangConst::TOURNAMENT_WEEKENDTURNAMENT, [&](Node* p) { return TurnamenListWnd::create(p, none); }},
-        {"UserInfo", UserInfo::WND_KEY, LangConst::ROOMSERVICE_DETAIL_PROFILE, [&](Node* p) { return UserInfo::create(p, none); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,14 +208,14 @@ TEST_F(WndTest, EveryMinimalFormDrawsItsPanelTitleAndCloseButton) {
 }
 
 TEST_F(WndTest, TitlesFollowTheArea) {
-    const std::string idTitle = SettingWnd::create(scene.get())->titleText()->getString();
+    const std::string idTitle = MailWnd::create(scene.get())->titleText()->getString();
     // The "global" texts give the English title.
     Lang::resetInstance();
     engine::FileSystem::instance().setSearchPaths({packagedRes(), packagedRes() + "lang/en/"});
     for (std::string_view group : LANG_XML) Lang::instance().initXML(std::string(group) + ".xml");
-    auto w = SettingWnd::create(scene.get());
+    auto w = MailWnd::create(scene.get());
     ASSERT_NE(w->titleText(), nullptr);
-    EXPECT_EQ(w->titleText()->getString(), Lang::instance().parse(LangConst::GLOBAL_SETTING));
+    EXPECT_EQ(w->titleText()->getString(), Lang::instance().parse(LangConst::MAIL_SUBJECT));
     EXPECT_FALSE(w->titleText()->getString().empty());
     EXPECT_NE(w->titleText()->getString(), idTitle);
 }

@@ -1,20 +1,51 @@
 #pragma once
-// The guest avatar chooser.
-// Minimal form: registers its key and records the calls it receives.
-#include <cstdint>
+// The guest avatar chooser: eight built-in photos over a dim layer, Confirm asks
+// the server for the selected one; the in-use mark follows `profileLink`.
+// Registered under `AvatarSelectWnd` from construction to dispose.
+#include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
-#include "app/views/RecordingWnd.h"
+#include "app/app/Wnd.h"
+#include "engine/base/Value.h"
+#include "engine/ui/Widgets.h"
 
-class AvatarSelectWnd : public RecordingWnd {
+class AvatarSelectWnd : public Wnd {
 public:
     static constexpr std::string_view WND_KEY = "AvatarSelectWnd";
+    static constexpr const char* LAYOUT = "selfinfo/AvatarSelectWnd/AvatarSelectWnd.json";
+    static constexpr int PHOTO_COUNT = 8;
 
-    explicit AvatarSelectWnd(engine::Value params = engine::Value::object());
-    // Builds it, registers its key and adds it to `parent` when given.
+    // params: parent, scale (1), align, x, y, closeCallBack (a function given
+    // separately, as the table cannot hold one).
+    explicit AvatarSelectWnd(engine::Value params = engine::Value::object(), std::function<void()> closeCallBack = {});
     static std::shared_ptr<AvatarSelectWnd> create(engine::Node* parent = nullptr,
-                                       engine::Value params = engine::Value::object());
+                                                   engine::Value params = engine::Value::object(),
+                                                   std::function<void()> closeCallBack = {});
 
     void updateUsingPhoto();
+    void updateSelectPhoto();
+    void setCloseCallBack(std::function<void()> fn) { closeCallBack_ = std::move(fn); }
+    std::string getName() const { return std::string(WND_KEY); }
+    void dispose() override;
+
+    // Photo i (1..8) touched.
+    void selectPhoto(int i);
+    void confirm();
+    int selectIndex() const { return selectIndex_; }
+    engine::ButtonPtr photoItem(int i) const;
+    engine::NodePtr usingMark(int i) const;
+
+protected:
+    void onOpen() override;
+
+private:
+    void initPanel();
+
+    engine::Value params_;
+    int selectIndex_ = 0;
+    std::vector<engine::ButtonPtr> photoItems_;
+    std::vector<engine::NodePtr> usingMcs_;
+    std::function<void()> closeCallBack_;
 };

@@ -1,22 +1,46 @@
 #pragma once
-// The settings window. Minimal form: the sound switch and volume write the
-// process-wide sound settings; the password button opens the change window when
-// a login password was typed in this run, else the set window.
+// The settings window: vibrate, sound and volume, the five notification
+// switches, the login-password and gift-code buttons, log out, exit, and the
+// account's id and name. It sends nothing itself and registers no window key.
 #include <memory>
 #include <string_view>
 
-#include "app/views/RecordingWnd.h"
+#include "app/app/Wnd.h"
+#include "engine/base/Value.h"
+#include "engine/ui/Widgets.h"
 
-class SettingWnd : public RecordingWnd {
+class SettingWnd : public Wnd {
 public:
-    static constexpr std::string_view WND_KEY = "SettingWnd";
+    static constexpr std::string_view WND_KEY = "";
+    static constexpr const char* LAYOUT = "setting/setting.json";
+    static constexpr const char* BG_IMAGE = "setting/xxxxbg.png";
+    static constexpr int VIBRATE_TIME = 500;
+    // The slider's span on the screen, design units.
+    static constexpr float SLIDE_LEFT = 330;
+    static constexpr float SLIDE_WIDTH = 430;
+    // Switch node, caption node; row and alarm id = index + 1.
+    static constexpr std::string_view SWITCHES[5][2] = {
+        {"bonus", "BonLabel"}, {"event1", "event1Label"}, {"event3", "event3Label"},
+        {"tuma", "tumLabel"}, {"event2", "event2Label"}};
 
     explicit SettingWnd(engine::Value params = engine::Value::object());
     static std::shared_ptr<SettingWnd> create(engine::Node* parent = nullptr,
                                               engine::Value params = engine::Value::object());
 
-    void setSoundOn(bool on);
-    // 0 to 1.
-    void setVolume(double volume);
+    void handleData();
+    // A touch going down on the slider at screen x (design units): 0..100.
+    static float slideValueAt(float x);
+
+    std::string textOf(std::string_view name) const;
+    engine::CheckBoxPtr checkBox(std::string_view name) const;
+    engine::SliderPtr slider() const;
+
+protected:
+    void onOpen() override;
+
+private:
+    void init();
+    void bindButtonFunc();
+    void setText(std::string_view name, const std::string& text);
     void pressPassword();
 };

@@ -1,24 +1,213 @@
 #include "app/views/UserInfo.h"
 
-#include "app/lang/LangConst.h"
-
+#include <algorithm>
 #include <string>
 #include <utility>
 
+#include "app/command/MainUICommand.h"
+#include "app/info/CardInfo.h"
+#include "app/info/GlobalVars.h"
+#include "app/lang/Lang.h"
+#include "app/lang/LangConst.h"
+#include "app/platform/HeadImg.h"
+#include "app/platform/ScreenUtils.h"
+#include "app/room/TableConst.h"
+#include "app/sdk/PurchaseSDK.h"
+#include "app/utils/StringTools.h"
+#include "app/views/AvatarSelectWnd.h"
+#include "app/views/PackageWnd.h"
+#include "common/Progress.h"
+#include "engine/core/ClippingNode.h"
+#include "engine/core/Director.h"
+#include "engine/core/Sprite.h"
+
 using engine::Value;
 
-UserInfo::UserInfo(Value params) : RecordingWnd(std::string(WND_KEY), LangConst::ROOMSERVICE_DETAIL_PROFILE, std::move(params)) {}
+namespace {
+WndParams pageParams() {
+    WndParams p;
+    p.layout = UserInfo::LAYOUT;
+    p.modal = true;
+    return p;
+}
+
+const PlayerInfo& self() { return *GlobalVars::instance().selfInfo; }
+
+void onTap(const engine::NodePtr& node, std::function<void()> fn) {
+    if (auto w = std::dynamic_pointer_cast<engine::Widget>(node))
+        w->addClickEventListener([fn = std::move(fn)](engine::Widget*) { fn(); });
+}
+}  // namespace
+
+UserInfo::UserInfo(Value) : Wnd(std::string(WND_KEY), pageParams()) {}
 
 std::shared_ptr<UserInfo> UserInfo::create(engine::Node* parent, Value params) {
     auto w = makeWnd<UserInfo>(std::move(params));
-    w->attachTo(parent);
+    if (parent && !w->getParent()) parent->addChild(w);
     return w;
 }
 
+void UserInfo::onOpen() {
+    init();
+    bindButtonFunc();
+    handleData();
+}
+
+void UserInfo::setText(std::string_view name, const std::string& text) {
+    auto root = layout();
+    if (!root) return;
+    if (auto t = root->findAs<engine::Text>(name)) t->setString(text);
+}
+
+std::string UserInfo::textOf(std::string_view name) const {
+    auto root = layout();
+    if (!root) return {};
+    if (auto t = root->findAs<engine::Text>(name)) return t->getString();
+    return {};
+}
+
+void UserInfo::init() {
+    auto bg = std::make_shared<engine::Sprite>(BG_IMAGE);
+    bg->setName("mainBg");
+    bg->setPosition(screen::centre());
+    screenAdapter(bg.get());
+    addChild(bg, -1);
+    auto root = layout();
+    if (!root) return;
+    screenAdapterH(root.get());
+    root->setPosition({screen::centreX() - root->getContentSize().width * root->getScaleX() / 2,
+                       screen::centreY() - root->getContentSize().height * root->getScaleY() / 2});
+
+    // The head picture: the photo clipped to a circle, a ring behind, a frame over.
+    head_ = std::make_shared<engine::Node>();
+    head_->setName("headPic");
+    head_->setContentSize({150, 150});
+    head_->setAnchorPoint({0.5f, 0.5f});
+    if (auto slot = root->findByName("headSlot")) {
+        head_->setPosition(slot->getPosition());
+        slot->getParent()->addChild(head_, 5);
+    } else {
+        head_->setPosition({640, 500});
+        root->addChild(head_, 5);
+    }
+    auto ring = std::make_shared<engine::Sprite>("selfinfo/head_ring.png");
+    ring->setPosition({75, 75});
+    head_->addChild(ring, 0);
+    auto clip = std::make_shared<engine::ClippingNode>(std::make_shared<engine::Sprite>("common/head1.png"));
+    clip->setAlphaThreshold(0.5f);
+    clip->setPosition({75, 75});
+    head_->addChild(clip, 1);
+    photo_ = std::make_shared<engine::Sprite>("playerInit.png");
+    photo_->setName("headPhoto");
+    photo_->setContentSize({130, 130});
+    clip->addChild(photo_);
+    auto frame = std::make_shared<engine::Sprite>("selfinfo/head_frame.png");
+    frame->setPosition({75, 75});
+    head_->addChild(frame, 2);
+    if (GlobalVars::instance().serverInfoModel.isAnonymous) {
+        std::weak_ptr<engine::Node> weak = weak_from_this();
+        ::addTouchListener(head_, [weak] {
+            if (auto self = std::static_pointer_cast<UserInfo>(weak.lock())) self->showAvatarSelectWnd();
+        });
+    }
+    updatePhoto();
+
+    if (auto pen = root->findByName("pen")) pen->setVisible(false);
+    auto& lang = Lang::instance();
+    setText("strongboxLabel", lang.parse(LangConst::STRONGBOX_STRONGBOX));
+    setText("packageLabel", lang.parse(LangConst::GLOBAL_INTERACTIVE_PROP));
+    setText("winRateTitle", lang.parse(LangConst::DETAIL_WIN_RATE));
+    setText("maxChipsTitle", lang.parse(LangConst::DETAIL_MAX_CHIPS));
+    setText("bestHandTitle", lang.parse(LangConst::DETAIL_BEST_HAND));
+    setText("maxPotTitle", lang.parse(LangConst::DETAIL_MAX_PORT));
+}
+
+void UserInfo::bindButtonFunc() {
+    auto root = layout();
+    if (!root) return;
+    std::weak_ptr<engine::Node> weak = weak_from_this();
+    auto topUp = [] { PurchaseSDK::showPurchase(self().canUseThirdPartyPurchase()); };
+    onTap(root->findByName("topupbtn1"), topUp);
+    onTap(root->findByName("topupbtn2"), topUp);
+    onTap(root->findByName("strongbtn"), [] { MainUICommand::instance().strongboxCheck(); });
+    onTap(root->findByName("packbtn"), [weak] {
+        if (auto self = weak.lock()) PackageWnd::create(self.get());
+    });
+    onTap(root->findByName("closebtn"), [weak] {
+        if (auto self = std::static_pointer_cast<UserInfo>(weak.lock())) self->dispose();
+    });
+}
+
 void UserInfo::handleData() {
-    record("handleData");
+    const PlayerInfo& p = self();
+    setText("nameLabel", p.playerName);
+    setText("idLabel", "ID:" + std::to_string(p.playerId));
+    setText("chipsLabel", StringTools::partNum(p.money));
+    setText("goldLabel", std::to_string(p.yuanbao));
+    setText("levelLabel", "Lv." + std::to_string(p.level));
+    setText("winRateLabel", p.winRate());
+    setText("maxChipsLabel", StringTools::partNum(p.highestMoney));
+    setText("maxPotLabel", StringTools::partNum(p.highestWinPool));
+    auto root = layout();
+    if (auto lev = root ? root->findByName("lev") : nullptr) {
+        if (exp_) exp_->removeFromParent();
+        exp_ = makeExpProcess(static_cast<double>(p.Exp), EXP_FULL);
+        exp_->setName("expBar");
+        if (auto slot = root->findByName("expSlot")) {
+            exp_->setPosition(slot->getPosition());
+            exp_->setScale(slot->getScaleX(), slot->getScaleY());
+        }
+        lev->addChild(exp_);
+    }
+    handleBestHand();
+}
+
+void UserInfo::handleBestHand() {
+    if (bestHandRow_) {
+        bestHandRow_->removeFromParent();
+        bestHandRow_.reset();
+    }
+    const auto& hand = self().bestHand;
+    if (hand.size() != 5) return;
+    auto root = layout();
+    auto slot = root ? root->findByName("bestHandSlot") : nullptr;
+    if (!slot) return;
+    bestHandRow_ = std::make_shared<engine::Node>();
+    bestHandRow_->setName("bestHandCards");
+    constexpr float kScale = 0.7f;
+    constexpr float kStep = 36;  // narrower than a card at 0.7: each overlaps the one before
+    for (size_t i = 0; i < hand.size(); ++i) {
+        CardInfo card(hand[i]);
+        auto s = std::make_shared<engine::Sprite>(CardConst::cardImage(card.cardSuit, card.cardNum));
+        s->setName("bestCard" + std::to_string(i + 1));
+        s->setScale(kScale);
+        s->setPosition({(static_cast<float>(i) - 2.0f) * kStep, 0});
+        bestHandRow_->addChild(s, static_cast<int>(i));
+    }
+    bestHandRow_->setPosition(slot->getPosition());
+    slot->getParent()->addChild(bestHandRow_);
 }
 
 void UserInfo::updatePhoto() {
-    record("updatePhoto");
+    if (!photo_) return;
+    setImg("playerInit.png", photo_);
+    std::weak_ptr<engine::Node> weak = photo_;
+    const PlayerInfo& p = self();
+    getHeadImg(p.userId, [weak](const std::optional<std::string>& path, const Value&) {
+        // A picture that arrives after the page has closed is dropped.
+        if (auto node = weak.lock(); node && path && !path->empty()) setImg(*path, node);
+    });
+}
+
+std::shared_ptr<Progress> UserInfo::makeExpProcess(double num, double max) {
+    auto bar = Progress::create("selfinfo/zprocess2.png", "selfinfo/zprocess1.png");
+    const double pct = max > 0 ? num / max * 100 : 0;
+    bar->setProgress(static_cast<float>(std::clamp(pct, 0.0, 100.0)));
+    return bar;
+}
+
+void UserInfo::showAvatarSelectWnd() {
+    if (auto old = WndManager::instance().get<AvatarSelectWnd>(std::string(AvatarSelectWnd::WND_KEY))) old->dispose();
+    auto scene = engine::director().getRunningScene();
+    AvatarSelectWnd::create(scene ? scene.get() : getParent(), Value{{"scale", 1}});
 }

@@ -1,22 +1,50 @@
 #pragma once
-// The own profile page. It never registers under `UserInfo`, so the handlers'
-// calls through that key find nothing.
-// Minimal form: registers its key and records the calls it receives.
-#include <cstdint>
+// The own profile page: figures of `selfInfo` as they were when it was built,
+// the strong-box, props and top-up buttons, and for a guest the head picture
+// that opens the avatar chooser. It registers no window key.
 #include <memory>
 #include <string_view>
 
-#include "app/views/RecordingWnd.h"
+#include "app/app/Wnd.h"
+#include "engine/base/Value.h"
+#include "engine/ui/Widgets.h"
 
-class UserInfo : public RecordingWnd {
+class Progress;
+
+class UserInfo : public Wnd {
 public:
     static constexpr std::string_view WND_KEY = "";
+    static constexpr const char* LAYOUT = "selfinfo/selfinfo.json";
+    static constexpr const char* BG_IMAGE = "common/mainBg.jpg";
+    // Experience that fills the bar.
+    static constexpr double EXP_FULL = 2000;
 
+    // The argument is ignored: the page reads `selfInfo`.
     explicit UserInfo(engine::Value params = engine::Value::object());
-    // Builds it, registers its key and adds it to `parent` when given.
     static std::shared_ptr<UserInfo> create(engine::Node* parent = nullptr,
-                                       engine::Value params = engine::Value::object());
+                                            engine::Value params = engine::Value::object());
 
     void handleData();
+    void handleBestHand();
     void updatePhoto();
+    static std::shared_ptr<Progress> makeExpProcess(double num, double max);
+    void showAvatarSelectWnd();
+
+    // The text of a node of the page ("" when missing).
+    std::string textOf(std::string_view name) const;
+    engine::NodePtr headPicture() const { return head_; }
+    std::shared_ptr<Progress> expBar() const { return exp_; }
+
+protected:
+    void onOpen() override;
+
+private:
+    void init();
+    void bindButtonFunc();
+    void setText(std::string_view name, const std::string& text);
+
+    engine::NodePtr head_;
+    engine::NodePtr photo_;
+    std::shared_ptr<Progress> exp_;
+    engine::NodePtr bestHandRow_;
 };
