@@ -6,6 +6,8 @@
 #include "app/platform/ScreenUtils.h"
 #include "app/utils/StringTools.h"
 #include "common/DownTip.h"
+#include "engine/core/Director.h"
+#include "engine/core/LayerColor.h"
 #include "engine/ui/Widgets.h"
 
 using engine::Value;
@@ -98,6 +100,12 @@ SecurityWnd::SecurityWnd(std::string key, std::string layout, Value params)
 void SecurityWnd::onOpen() {
     auto root = layout();
     if (!root) return;
+    // The shade covers the whole screen, whatever its shape.
+    if (auto shade = node("shade")) shade->setVisible(false);
+    const auto win = engine::director().getWinSize();
+    auto dim = std::make_shared<engine::LayerColor>(engine::Color4B{0, 0, 0, 153}, win.width, win.height);
+    dim->setName("shade");
+    addChild(dim, -1);
     screenAdapterW(root.get());
     onClick("closeButton", [this] { dispose(); });
     std::weak_ptr<Node> weak = weak_from_this();
