@@ -194,14 +194,15 @@ TEST_F(MainUICommandTest, ChangeMURoomWithTableSceneLeavesTheTable) {
     EXPECT_EQ(lastRoute(), "room/exit");
 }
 
-TEST_F(MainUICommandTest, LoginPasswordIsKeptForTheRun) {
+// The run's login password is written by the windows when the server accepts,
+// never by sending.
+TEST_F(MainUICommandTest, SendingALoginPasswordLeavesTheRunsPasswordAlone) {
     auto& server = GlobalVars::instance().serverInfoModel;
+    server.entrancePwd = "kept";
     MainUICommand::instance().entrancePwdCheck("typed");
-    EXPECT_EQ(server.entrancePwd, "typed");
+    EXPECT_EQ(server.entrancePwd, "kept");
     MainUICommand::instance().setEntrancePassword({{"new_password", "n2"}, {"old_password", "typed"}});
-    EXPECT_EQ(server.entrancePwd, "n2");
-    MainUICommand::instance().entrancePwdCheck();
-    EXPECT_EQ(server.entrancePwd, "");
+    EXPECT_EQ(server.entrancePwd, "kept");
 }
 
 TEST_F(MainUICommandTest, AcceptFriendAddsNobodyBeforeTheReply) {

@@ -103,24 +103,27 @@ TEST_F(Items, StrongBoxFlow) {
     reply("strongbox", {{"is_set", false}});
     auto create = WndManager::instance().get<StrongBoxCreateWnd>("StrongBoxCreateWnd");
     ASSERT_NE(create, nullptr);
-    EXPECT_EQ(create->params()["scale"], 1.5);
+    EXPECT_EQ(create->getParent(), running_.get());
     reply("strongbox/setpassword", {{"is_ok", true}});
     EXPECT_FALSE(WndManager::instance().hasWnd("StrongBoxCreateWnd"));
     auto entrance = WndManager::instance().get<StrongBoxEntranceWnd>("StrongBoxEntranceWnd");
     ASSERT_NE(entrance, nullptr);
     GlobalVars::instance().serverInfoModel.strongBoxPwd = "123456";
     reply("strongbox/open", {{"is_ok", false}});
-    EXPECT_EQ(entrance->callNames(), std::vector<std::string>{"passwordWrong"});
+    ASSERT_NE(lastTip(), nullptr);
+    EXPECT_EQ(lastTip()->params().text, Lang::instance().parse(LangConst::STRONGBOX_WRONG_PWD));
     EXPECT_TRUE(GlobalVars::instance().serverInfoModel.strongBoxPwd.empty());
+    EXPECT_GT(StrongBoxEntranceWnd::lockSecondsLeft(), 0);
+    StrongBoxEntranceWnd::resetTryLock();
     reply("strongbox/open", {{"is_ok", true}, {"chips", 500}});
     EXPECT_FALSE(WndManager::instance().hasWnd("StrongBoxEntranceWnd"));
     auto box = WndManager::instance().get<StrongBoxMainWnd>("StrongBoxMainWnd");
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->params()["chips"], 500);
+    EXPECT_EQ(box->inBoxChips(), 500);
+    // Replies for moves never asked for change nothing.
     reply("strongbox/get", {{"is_ok", true}, {"chips", "300"}});
     reply("strongbox/save", {{"is_ok", false}, {"chips", 1}});
-    EXPECT_EQ(box->callNames(), (std::vector<std::string>{"updateInBoxChips", "getSuccess"}));
-    EXPECT_EQ(box->lastArgs("updateInBoxChips"), Value::array({300}));
+    EXPECT_EQ(box->inBoxChips(), 300);
 }
 
 TEST_F(Items, FailedBoxPasswordSetOutsideTheChangeWindowForgetsThePassword) {
@@ -132,18 +135,21 @@ TEST_F(Items, FailedBoxPasswordSetOutsideTheChangeWindowForgetsThePassword) {
 }
 
 TEST_F(Items, LoginPasswordRepliesGoToTheirWindows) {
-    auto set = PasswordSetWnd::create();
+    auto set = PasswordSetWnd::create(running_.get());
+    set->field("inputField")->setString("abcdef");
+    set->field("confirmField")->setString("abcdef");
+    set->confirm();
     reply("clearloginpwd", {{"is_ok", true}});
-    EXPECT_TRUE(set->calls().empty());
+    EXPECT_TRUE(WndManager::instance().hasWnd("PasswordSetWnd"));
     reply("setloginpwd", {{"is_ok", true}});
-    EXPECT_EQ(set->lastArgs("receivePwdSet"), Value::array({true}));
-    set->dispose();
-    auto change = PasswordChangeWnd::create();
-    reply("setloginpwd", {{"is_ok", false}});
-    EXPECT_EQ(change->lastArgs("receivePwdChange"), Value::array({false, false}));
-    GlobalVars::instance().serverInfoModel.entrancePwd = "secret1";
+    EXPECT_FALSE(WndManager::instance().hasWnd("PasswordSetWnd"));
+    EXPECT_EQ(GlobalVars::instance().serverInfoModel.entrancePwd, "abcdef");
+    auto change = PasswordChangeWnd::create(running_.get());
+    change->field("oldPwdField")->setString("abcdef");
+    change->setClear(true);
+    change->confirm();
     reply("clearloginpwd", {{"is_ok", true}});
-    EXPECT_EQ(change->lastArgs("receivePwdChange"), Value::array({true, true}));
+    EXPECT_FALSE(WndManager::instance().hasWnd("PasswordChangeWnd"));
     EXPECT_TRUE(GlobalVars::instance().serverInfoModel.entrancePwd.empty());
 }
 

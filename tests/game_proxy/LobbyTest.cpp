@@ -9,6 +9,7 @@
 #include "app/sdk/ChipEffective.h"
 #include "app/utils/StringTools.h"
 #include "app/views/RoomListWnd.h"
+#include "app/views/SettingWnd.h"
 #include "app/views/SlotWnd.h"
 #include "app/views/TurnamenListWnd.h"
 #include "common/LoadingActionLayer.h"
@@ -428,7 +429,7 @@ TEST_F(Lobby, WindowsOpenOnTheLobby) {
         const char* button;
         const char* key;
     };
-    for (const Case c : {Case{"mailbtn", "MsgWnd"}, Case{"settingbtn", "SettingWnd"}, Case{"friendbtn", "FriendWnd"},
+    for (const Case c : {Case{"mailbtn", "MsgWnd"}, Case{"friendbtn", "FriendWnd"},
                          Case{"rankbtn", "NewRankWnd"}, Case{"shopobtn", "ShopWnd"},
                          Case{"activityCenterBtn", "ActivityCenterWnd"}}) {
         SCOPED_TRACE(c.button);
@@ -438,6 +439,10 @@ TEST_F(Lobby, WindowsOpenOnTheLobby) {
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->getParent(), lobby_.get());
     }
+    // The settings window registers no key: it is found on the lobby itself.
+    enter();
+    tap("settingbtn");
+    EXPECT_EQ(screen_test::nodesOf<SettingWnd>(lobby_.get()).size(), 1u);
 }
 
 }  // namespace

@@ -16,9 +16,6 @@
 #include "app/views/NewRankWnd.h"
 #include "app/views/NewShopWnd.h"
 #include "app/views/PackageWnd.h"
-#include "app/views/PasswordChangeWnd.h"
-#include "app/views/PasswordInputWnd.h"
-#include "app/views/PasswordSetWnd.h"
 #include "app/views/RechargeGiftWnd.h"
 #include "app/views/RechargeGuideLayer.h"
 #include "app/views/RoomListWnd.h"
@@ -26,10 +23,6 @@
 #include "app/views/ShopWnd.h"
 #include "app/views/SitngoResultWnd.h"
 #include "app/views/SlotWnd.h"
-#include "app/views/StrongBoxChangeWnd.h"
-#include "app/views/StrongBoxCreateWnd.h"
-#include "app/views/StrongBoxEntranceWnd.h"
-#include "app/views/StrongBoxMainWnd.h"
 #include "app/views/TokenWheelWnd.h"
 #include "app/views/TopupWnd.h"
 #include "app/views/TurnamenListWnd.h"
@@ -165,18 +158,11 @@ TEST_F(WndTest, EveryMinimalFormDrawsItsPanelTitleAndCloseButton) {
         {"NewRankWnd", NewRankWnd::WND_KEY, LangConst::GLOBAL_RANK, [&](Node* p) { return NewRankWnd::create(p, none); }},
         {"NewShopWnd", NewShopWnd::WND_KEY, LangConst::GAMESETTING_SHOP, [&](Node* p) { return NewShopWnd::create(p, none); }},
         {"PackageWnd", PackageWnd::WND_KEY, LangConst::GLOBAL_PACKAGE, [&](Node* p) { return PackageWnd::create(p, none); }},
-        {"PasswordChangeWnd", PasswordChangeWnd::WND_KEY, LangConst::PASSWORD_SETTING_LABEL, [&](Node* p) { return PasswordChangeWnd::create(p, none); }},
-        {"PasswordInputWnd", PasswordInputWnd::WND_KEY, LangConst::PASSWORD_INPUT_PASSWORD, [&](Node* p) { return PasswordInputWnd::create(p, none); }},
-        {"PasswordSetWnd", PasswordSetWnd::WND_KEY, LangConst::PASSWORD_SETTING_LABEL, [&](Node* p) { return PasswordSetWnd::create(p, none); }},
         {"RechargeGiftWnd", RechargeGiftWnd::WND_KEY, LangConst::RECHARGEGIFT_TITLE, [&](Node* p) { return RechargeGiftWnd::create(p, none); }},
         {"RechargeGuideLayer", RechargeGuideLayer::WND_KEY, LangConst::GLOBAL_RECHARGE_RIGHT_NOW, [&](Node* p) { return RechargeGuideLayer::create(p, none); }},
         {"ShopWnd", ShopWnd::WND_KEY, LangConst::GAMESETTING_SHOP, [&](Node* p) { return ShopWnd::create(p, none); }},
         {"SitngoResultWnd", SitngoResultWnd::WND_KEY, LangConst::TOURNAMENT_SITNGO, [&](Node* p) { return SitngoResultWnd::create(p, none); }},
         {"SlotWnd", SlotWnd::WND_KEY, LangConst::GLOBAL_ACTIVITY_CENTER, [&](Node* p) { return SlotWnd::create(p, none); }},
-        {"StrongBoxChangeWnd", StrongBoxChangeWnd::WND_KEY, LangConst::STRONGBOX_EDIT_PWD, [&](Node* p) { return StrongBoxChangeWnd::create(p, none); }},
-        {"StrongBoxCreateWnd", StrongBoxCreateWnd::WND_KEY, LangConst::STRONGBOX_CREATE_PWD, [&](Node* p) { return StrongBoxCreateWnd::create(p, none); }},
-        {"StrongBoxEntranceWnd", StrongBoxEntranceWnd::WND_KEY, LangConst::STRONGBOX_STRONGBOX, [&](Node* p) { return StrongBoxEntranceWnd::create(p, none); }},
-        {"StrongBoxMainWnd", StrongBoxMainWnd::WND_KEY, LangConst::STRONGBOX_MAIN, [&](Node* p) { return StrongBoxMainWnd::create(p, none); }},
         {"TokenWheelWnd", TokenWheelWnd::WND_KEY, LangConst::ACTIVITY_TOKEN_WHEEL_START, [&](Node* p) { return TokenWheelWnd::create(p, none); }},
         {"TopupWnd", TopupWnd::WND_KEY, LangConst::GLOBAL_RECHARGE_RIGHT_NOW, [&](Node* p) { return TopupWnd::create(p, none); }},
         {"TurnamenListWnd", TurnamenListWnd::WND_KEY, LangConst::TOURNAMENT_WEEKENDTURNAMENT, [&](Node* p) { return TurnamenListWnd::create(p, none); }},

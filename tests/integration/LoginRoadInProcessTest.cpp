@@ -197,10 +197,12 @@ TEST_F(LoginRoadInProcessTest, LoginPasswordGateOpensThePasswordWindowAndWaits) 
     EXPECT_FALSE(inLobby());
     // A second refusal tells the open window; no second window.
     auto wnd = WndManager::instance().get<PasswordInputWnd>("PasswordInputWnd");
-    MainUICommand::instance().entrancePwdCheck("wrong");
-    ASSERT_TRUE(runUntil([&] { return !wnd->calls().empty(); }, 5));
-    EXPECT_EQ(wnd->callNames(), std::vector<std::string>{"passwordWrong"});
+    wnd->field("inputField")->setString("wrong12");
+    wnd->confirm();
+    EXPECT_FALSE(wnd->button("yesButton")->isEnabled());
+    ASSERT_TRUE(runUntil([&] { return wnd->button("yesButton")->isEnabled(); }, 5));
     EXPECT_EQ(WndManager::instance().get<PasswordInputWnd>("PasswordInputWnd"), wnd);
+    EXPECT_TRUE(GlobalVars::instance().serverInfoModel.entrancePwd.empty());
 }
 
 TEST_F(LoginRoadInProcessTest, LoadingScreenClosedBeforeThePlayerReplyStopsBeforeTheGates) {

@@ -302,8 +302,8 @@ void MainUICommand::strongboxSave(const Value& args) {
     post(URLConst::API_STRONG_BOX_SAVE, {{"chips", member(args, "chips")}});
 }
 
+// The run's login password is written only when the server accepts it.
 void MainUICommand::entrancePwdCheck(const std::string& pwd) {
-    GlobalVars::instance().serverInfoModel.entrancePwd = pwd;
     post(URLConst::API_PASSWORD_CHECK, {{"password", pwd}});
 }
 
@@ -311,7 +311,6 @@ void MainUICommand::sendEntrancePasswordMail() { post(URLConst::API_PASSWORD_SEN
 
 void MainUICommand::setEntrancePassword(const Value& args) {
     Value newPwd = member(args, "new_password");
-    GlobalVars::instance().serverInfoModel.entrancePwd = val::textOr(args, "new_password");
     Value fields = {{"new_password", newPwd}, {"old_password", member(args, "old_password")}};
     if (val::field(args, "email")) fields["email"] = member(args, "email");
     post(URLConst::API_PASSWORD_SET, std::move(fields));

@@ -449,6 +449,7 @@ struct LangConst {
     static constexpr std::string_view STRONGBOX_EDIT_PWD = "strongbox_edit_pwd";
     static constexpr std::string_view STRONGBOX_FORGET_PWD = "strongbox_forget_pwd";
     static constexpr std::string_view STRONGBOX_GET_CHIPS = "strongbox_get_chips";
+    static constexpr std::string_view STRONGBOX_GET_FAIL = "strongbox_get_fail";
     static constexpr std::string_view STRONGBOX_GET_SUC = "strongbox_get_suc";
     static constexpr std::string_view STRONGBOX_MAIN = "strongbox_main";
     static constexpr std::string_view STRONGBOX_NEW_PASSWORD = "strongbox_new_password";
@@ -456,6 +457,7 @@ struct LangConst {
     static constexpr std::string_view STRONGBOX_NOT_SAME = "strongbox_not_same";
     static constexpr std::string_view STRONGBOX_OPEN = "strongbox_open";
     static constexpr std::string_view STRONGBOX_SAVE_CHIPS = "strongbox_save_chips";
+    static constexpr std::string_view STRONGBOX_SAVE_FAIL = "strongbox_save_fail";
     static constexpr std::string_view STRONGBOX_SAVE_SUC = "strongbox_save_suc";
     static constexpr std::string_view STRONGBOX_SET_PWD = "strongbox_set_pwd";
     static constexpr std::string_view STRONGBOX_SET_SUC = "strongbox_set_suc";
@@ -544,7 +546,7 @@ struct LangConst {
         std::string_view key;
     };
     // Every name, sorted, for names built at run time.
-    static constexpr std::array<Entry, 501> ENTRIES{{
+    static constexpr std::array<Entry, 503> ENTRIES{{
         {"ACTIVITY_ACCOMPLISH", "activity_accomplish_task_try_it_tomorrow"},
         {"ACTIVITY_ACCOMPLISH_TASK_TRY_IT_TOMORROW", "activity_accomplish_task_try_it_tomorrow"},
         {"ACTIVITY_ALLPART_TIPS1", "activity_allpart_tips1"},
@@ -972,6 +974,7 @@ struct LangConst {
         {"STRONGBOX_EDIT_PWD", "strongbox_edit_pwd"},
         {"STRONGBOX_FORGET_PWD", "strongbox_forget_pwd"},
         {"STRONGBOX_GET_CHIPS", "strongbox_get_chips"},
+        {"STRONGBOX_GET_FAIL", "strongbox_get_fail"},
         {"STRONGBOX_GET_SUC", "strongbox_get_suc"},
         {"STRONGBOX_MAIN", "strongbox_main"},
         {"STRONGBOX_NEW_PASSWORD", "strongbox_new_password"},
@@ -979,6 +982,7 @@ struct LangConst {
         {"STRONGBOX_NOT_SAME", "strongbox_not_same"},
         {"STRONGBOX_OPEN", "strongbox_open"},
         {"STRONGBOX_SAVE_CHIPS", "strongbox_save_chips"},
+        {"STRONGBOX_SAVE_FAIL", "strongbox_save_fail"},
         {"STRONGBOX_SAVE_SUC", "strongbox_save_suc"},
         {"STRONGBOX_SET_PWD", "strongbox_set_pwd"},
         {"STRONGBOX_SET_SUC", "strongbox_set_suc"},

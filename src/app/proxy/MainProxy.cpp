@@ -292,6 +292,7 @@ void MainProxy::onGetPlayer(const SocketEvent& e) {
 
 void MainProxy::afterLoading() {
     if (GlobalVars::instance().selfInfo->hasLoginPwd) {
+        GlobalVars::instance().serverInfoModel.entrancePwd.clear();
         MainUICommand::instance().entrancePwdCheck("");
     } else {
         onEntrancePasswordCheck(SocketEvent(std::string(URLConst::API_PASSWORD_CHECK), {{"status", true}}));
@@ -334,6 +335,8 @@ void MainProxy::onMsgReconnect(const SocketEvent& e) {
 void MainProxy::onEntrancePasswordCheck(const SocketEvent& e) {
     const Value* status = engine::val::field(e.data, "status");
     if (status && status->is_boolean() && status->get<bool>()) {
+        if (auto wnd = WndManager::instance().get<PasswordInputWnd>(std::string(PasswordInputWnd::WND_KEY)))
+            wnd->passwordRight();
         MainUICommand::instance().updateVersion();
         return;
     }

@@ -155,20 +155,28 @@ void MainUIProxy::onStrongboxOpen(const SocketEvent& e) {
     }
 }
 
+// Only a reply with is_ok moves chips; a refusal tells the box so it can
+// enable its button again. A total that is not a number is not taken.
 void MainUIProxy::onStrongboxGet(const SocketEvent& e) {
-    if (!e.hasData() || !val::truthy(e.data, "is_ok")) return;
-    if (auto box = wnd<StrongBoxMainWnd>()) {
-        box->updateInBoxChips(num(e.data, "chips"));
-        box->getSuccess();
+    auto box = wnd<StrongBoxMainWnd>();
+    if (!box || !e.hasData()) return;
+    if (!val::truthy(e.data, "is_ok")) {
+        box->getFailed();
+        return;
     }
+    if (auto chips = val::integer(e.data, "chips"); chips && *chips >= 0) box->updateInBoxChips(*chips);
+    box->getSuccess();
 }
 
 void MainUIProxy::onStrongboxSave(const SocketEvent& e) {
-    if (!e.hasData() || !val::truthy(e.data, "is_ok")) return;
-    if (auto box = wnd<StrongBoxMainWnd>()) {
-        box->updateInBoxChips(num(e.data, "chips"));
-        box->saveSuccess();
+    auto box = wnd<StrongBoxMainWnd>();
+    if (!box || !e.hasData()) return;
+    if (!val::truthy(e.data, "is_ok")) {
+        box->saveFailed();
+        return;
     }
+    if (auto chips = val::integer(e.data, "chips"); chips && *chips >= 0) box->updateInBoxChips(*chips);
+    box->saveSuccess();
 }
 
 // ---- Login password and guest avatar

@@ -1,24 +1,70 @@
 #include "app/views/PasswordInputWnd.h"
 
-#include "app/lang/LangConst.h"
-
-#include <string>
 #include <utility>
+
+#include "app/command/MainUICommand.h"
+#include "app/info/GlobalVars.h"
+#include "app/lang/Lang.h"
+#include "app/lang/LangConst.h"
 
 using engine::Value;
 
-PasswordInputWnd::PasswordInputWnd(Value params) : RecordingWnd(std::string(WND_KEY), LangConst::PASSWORD_INPUT_PASSWORD, std::move(params)) {}
+PasswordInputWnd::PasswordInputWnd(Value params) : SecurityWnd(std::string(WND_KEY), LAYOUT, std::move(params)) {}
 
 std::shared_ptr<PasswordInputWnd> PasswordInputWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<PasswordInputWnd>(std::move(params));
-    w->attachTo(parent);
+    // Above the login's loading screen, which stays up while the gate waits.
+    if (parent && !w->getParent()) parent->addChild(w, GATE_Z_ORDER);
     return w;
 }
 
-void PasswordInputWnd::passwordWrong() {
-    record("passwordWrong");
+void PasswordInputWnd::onOpen() {
+    SecurityWnd::onOpen();
+    setText("title", LangConst::PASSWORD_INPUT_PASSWORD);
+    setText("yesButton", LangConst::GLOBAL_CONFIRM);
+    setText("noButton", LangConst::GLOBAL_CANCEL);
+    setText("inputHint", LangConst::PASSWORD_NEW_WRONG_LENGTH);
+    if (auto hint = node("inputHint")) hint->setVisible(false);
+    if (auto f = field("inputField")) {
+        f->setMaxLength(static_cast<int>(security::PWD_MAX_CHAR));
+        f->setPlaceHolder(Lang::instance().parse(LangConst::PASSWORD_INPUT_PASSWORD));
+    }
+    onEdit("inputField", [this](bool left) {
+        if (!left) return;
+        auto f = field("inputField");
+        if (auto hint = node("inputHint")) hint->setVisible(!security::validPwdLength(f ? f->getString() : ""));
+    });
+    onClick("yesButton", [this] { confirm(); });
+    onClick("noButton", [this] { dispose(); });
+    onClick("resetButton", [this] { resetPassword(); });
 }
 
+void PasswordInputWnd::confirm() {
+    auto f = field("inputField");
+    sent_ = f ? f->getString() : std::string();
+    if (auto b = button("yesButton")) b->setEnabled(false);
+    MainUICommand::instance().entrancePwdCheck(sent_);
+}
+
+void PasswordInputWnd::resetPassword() {
+    if (auto b = button("resetButton")) b->setEnabled(false);
+    MainUICommand::instance().sendEntrancePasswordMail();
+}
+
+void PasswordInputWnd::passwordWrong() {
+    sent_.clear();
+    // The next try starts from an empty field.
+    if (auto f = field("inputField")) f->setString("");
+    toast(Lang::instance().parse(LangConst::PASSWORD_OLD_WRONG));
+    if (auto b = button("yesButton")) b->setEnabled(true);
+}
+
+void PasswordInputWnd::passwordRight() { GlobalVars::instance().serverInfoModel.entrancePwd = sent_; }
+
 void PasswordInputWnd::onSendMail(bool isOK) {
-    record("onSendMail", Value::array({isOK}));
+    if (isOK) {
+        toast(Lang::instance().parse(LangConst::PASSWORD_SEND_SUCCESS));
+    } else if (auto b = button("resetButton")) {
+        b->setEnabled(true);
+    }
 }

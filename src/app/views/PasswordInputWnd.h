@@ -1,21 +1,33 @@
 #pragma once
-// The entrance-password gate of the login road.
-// Minimal form: registers its key and records the calls it receives.
-#include <cstdint>
+// The login-password gate of the login road: the password, confirm, cancel
+// and the recovery mail. The typed password becomes the run's login password
+// only when the server accepts it.
 #include <memory>
+#include <string>
 #include <string_view>
 
-#include "app/views/RecordingWnd.h"
+#include "app/views/SecurityForm.h"
 
-class PasswordInputWnd : public RecordingWnd {
+class PasswordInputWnd : public SecurityWnd {
 public:
     static constexpr std::string_view WND_KEY = "PasswordInputWnd";
+    static constexpr const char* LAYOUT = "StrongBox/PasswordInputWnd.ExportJson";
+    static constexpr int GATE_Z_ORDER = 1100;
 
     explicit PasswordInputWnd(engine::Value params = engine::Value::object());
-    // Builds it, registers its key and adds it to `parent` when given.
     static std::shared_ptr<PasswordInputWnd> create(engine::Node* parent = nullptr,
-                                       engine::Value params = engine::Value::object());
+                                                    engine::Value params = engine::Value::object());
 
+    void confirm();
+    void resetPassword();
     void passwordWrong();
+    // The server accepted the password last sent.
+    void passwordRight();
     void onSendMail(bool isOK);
+
+protected:
+    void onOpen() override;
+
+private:
+    std::string sent_;
 };

@@ -1,20 +1,28 @@
 #pragma once
-// The strong-box change-password window.
-// Minimal form: registers its key and records the calls it receives.
-#include <cstdint>
+// The strong-box change-password window: old, new and new again.
 #include <memory>
+#include <string>
 #include <string_view>
 
-#include "app/views/RecordingWnd.h"
+#include "app/views/SecurityForm.h"
 
-class StrongBoxChangeWnd : public RecordingWnd {
+class StrongBoxChangeWnd : public SecurityWnd {
 public:
     static constexpr std::string_view WND_KEY = "StrongBoxChangeWnd";
+    static constexpr const char* LAYOUT = "StrongBox/StrongBoxChangeWnd.ExportJson";
 
     explicit StrongBoxChangeWnd(engine::Value params = engine::Value::object());
-    // Builds it, registers its key and adds it to `parent` when given.
     static std::shared_ptr<StrongBoxChangeWnd> create(engine::Node* parent = nullptr,
-                                       engine::Value params = engine::Value::object());
+                                                      engine::Value params = engine::Value::object());
 
+    void confirm();
+    // ok: the new password is kept, the unlock window opens and this one closes;
+    // else the old-password hint shows.
     void receiveResult(bool ok);
+
+protected:
+    void onOpen() override;
+
+private:
+    std::string tmpPwd_;
 };

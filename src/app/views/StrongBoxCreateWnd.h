@@ -1,18 +1,20 @@
 #pragma once
-// The strong-box create-password window.
-// Minimal form: registers its key and records the calls it receives.
-#include <cstdint>
+// The strong-box create-password window: the password and its confirmation.
 #include <memory>
 #include <string_view>
 
-#include "app/views/RecordingWnd.h"
+#include "app/views/SecurityForm.h"
 
-class StrongBoxCreateWnd : public RecordingWnd {
+class StrongBoxCreateWnd : public SecurityWnd {
 public:
     static constexpr std::string_view WND_KEY = "StrongBoxCreateWnd";
+    static constexpr const char* LAYOUT = "StrongBox/StrongBoxCreateWnd.ExportJson";
 
     explicit StrongBoxCreateWnd(engine::Value params = engine::Value::object());
-    // Builds it, registers its key and adds it to `parent` when given.
     static std::shared_ptr<StrongBoxCreateWnd> create(engine::Node* parent = nullptr,
-                                       engine::Value params = engine::Value::object());
+                                                      engine::Value params = engine::Value::object());
+    void confirm();
+
+protected:
+    void onOpen() override;
 };

@@ -1,13 +1,21 @@
 #include "app/views/StrongBoxMainWnd.h"
 
-#include "app/lang/LangConst.h"
-
 #include <string>
 #include <utility>
 
+#include "app/command/MainUICommand.h"
+#include "app/info/GlobalVars.h"
+#include "app/lang/Lang.h"
+#include "app/lang/LangConst.h"
+#include "app/scenes/MainScene.h"
+#include "app/utils/StringTools.h"
+#include "engine/base/Scheduler.h"
+
 using engine::Value;
 
-StrongBoxMainWnd::StrongBoxMainWnd(Value params) : RecordingWnd(std::string(WND_KEY), LangConst::STRONGBOX_MAIN, std::move(params)) {}
+StrongBoxMainWnd::StrongBoxMainWnd(Value params) : SecurityWnd(std::string(WND_KEY), LAYOUT, std::move(params)) {
+    inBoxChips_ = engine::val::integer(this->params(), "chips").value_or(0);
+}
 
 std::shared_ptr<StrongBoxMainWnd> StrongBoxMainWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<StrongBoxMainWnd>(std::move(params));
@@ -15,14 +23,89 @@ std::shared_ptr<StrongBoxMainWnd> StrongBoxMainWnd::create(engine::Node* parent,
     return w;
 }
 
+void StrongBoxMainWnd::onOpen() {
+    SecurityWnd::onOpen();
+    setText("title", LangConst::STRONGBOX_MAIN);
+    if (auto total = node("total"); auto t = std::dynamic_pointer_cast<engine::Text>(total))
+        t->setString(Lang::instance().parse(LangConst::STRONGBOX_TOTAL_DEPOSITS) + ":");
+    setText("saveButton", LangConst::STRONGBOX_SAVE_CHIPS);
+    setText("getButton", LangConst::STRONGBOX_GET_CHIPS);
+    updateInBoxChips(inBoxChips_);
+    for (const char* name : {"saveField", "getField"}) {
+        auto f = field(name);
+        if (!f) continue;
+        f->setMaxLength(MAX_CHAR);
+        std::weak_ptr<engine::TextField> weak = f;
+        f->addEventListener([weak](engine::TextField*, engine::TextField::EventType t) {
+            auto tf = weak.lock();
+            if (!tf) return;
+            if (t == engine::TextField::EventType::AttachWithIME) tf->setString(security::renewNum(tf->getString()));
+            if (t == engine::TextField::EventType::DetachWithIME) tf->setString(security::checkNum(tf->getString()));
+        });
+    }
+    onClick("saveButton", [this] { save(); });
+    onClick("getButton", [this] { get(); });
+}
+
+void StrongBoxMainWnd::save() { move(true); }
+void StrongBoxMainWnd::get() { move(false); }
+
+void StrongBoxMainWnd::move(bool deposit) {
+    Pending& p = deposit ? save_ : get_;
+    if (p.active) return;
+    auto f = field(deposit ? "saveField" : "getField");
+    // A field still focused shows bare digits: they read the same.
+    const security::Amount amount = security::parseAmount(f ? f->getString() : std::string());
+    const int64_t limit = deposit ? GlobalVars::instance().selfInfo->money : inBoxChips_;
+    if (amount.tooLong) {
+        toast(Lang::instance().parse(LangConst::GLOBAL_NOT_ENOUGH_CHIPS_OR_GOLD));
+        return;
+    }
+    if (amount.value <= 0) return;
+    if (amount.value > limit) {
+        toast(Lang::instance().parse(LangConst::GLOBAL_NOT_ENOUGH_CHIPS_OR_GOLD));
+        return;
+    }
+    p = Pending{amount.value, inBoxChips_, false, 0, true};
+    if (auto b = button(deposit ? "saveButton" : "getButton")) b->setEnabled(false);
+    p.timer = scheduleWndTimer(REPLY_WAIT_SECONDS, [this, deposit] { finish(deposit, false); });
+    if (deposit) {
+        MainUICommand::instance().strongboxSave({{"chips", amount.value}});
+    } else {
+        MainUICommand::instance().strongboxGet(
+            {{"chips", amount.value}, {"password", GlobalVars::instance().serverInfoModel.strongBoxPwd}});
+    }
+}
+
+void StrongBoxMainWnd::finish(bool deposit, bool ok) {
+    Pending& p = deposit ? save_ : get_;
+    if (!p.active) return;
+    p.active = false;
+    if (p.timer) engine::scheduler().cancel(p.timer);
+    if (auto b = button(deposit ? "saveButton" : "getButton")) b->setEnabled(true);
+    if (!ok) {
+        inBoxChips_ = p.boxBefore;
+        updateInBoxChips(inBoxChips_);
+        toast(Lang::instance().parse(deposit ? LangConst::STRONGBOX_SAVE_FAIL : LangConst::STRONGBOX_GET_FAIL));
+        return;
+    }
+    // A success without the new total: the box moved by the amount asked.
+    if (!p.totalKnown) updateInBoxChips(p.boxBefore + (deposit ? p.amount : -p.amount));
+    auto& self = *GlobalVars::instance().selfInfo;
+    self.money += deposit ? -p.amount : p.amount;
+    if (auto lobby = MainScene::current()) lobby->setChips(self.money);
+    toast(Lang::instance().parse(deposit ? LangConst::STRONGBOX_SAVE_SUC : LangConst::STRONGBOX_GET_SUC));
+}
+
 void StrongBoxMainWnd::updateInBoxChips(int64_t chips) {
-    record("updateInBoxChips", Value::array({chips}));
+    inBoxChips_ = chips;
+    if (save_.active) save_.totalKnown = true;
+    if (get_.active) get_.totalKnown = true;
+    if (auto t = std::dynamic_pointer_cast<engine::Text>(node("totalLabel")))
+        t->setString(StringTools::toMoneyID(chips));
 }
 
-void StrongBoxMainWnd::getSuccess() {
-    record("getSuccess");
-}
-
-void StrongBoxMainWnd::saveSuccess() {
-    record("saveSuccess");
-}
+void StrongBoxMainWnd::saveSuccess() { finish(true, true); }
+void StrongBoxMainWnd::getSuccess() { finish(false, true); }
+void StrongBoxMainWnd::saveFailed() { finish(true, false); }
+void StrongBoxMainWnd::getFailed() { finish(false, false); }

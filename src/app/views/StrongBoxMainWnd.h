@@ -1,22 +1,49 @@
 #pragma once
-// The strong-box deposit and withdraw window (built with {chips}).
-// Minimal form: registers its key and records the calls it receives.
+// The unlocked strong box (built with {chips}): the box total, deposit and
+// withdraw. A move counts as done only on a reply with is_ok; a refused or
+// unanswered one shows its failure toast, changes no amount and enables the
+// button again.
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
-#include "app/views/RecordingWnd.h"
+#include "app/views/SecurityForm.h"
 
-class StrongBoxMainWnd : public RecordingWnd {
+class StrongBoxMainWnd : public SecurityWnd {
 public:
     static constexpr std::string_view WND_KEY = "StrongBoxMainWnd";
+    static constexpr const char* LAYOUT = "StrongBox/StrongBoxMainWnd.ExportJson";
+    static constexpr int MAX_CHAR = 25;
+    // A move with no reply by then is taken as refused.
+    static constexpr double REPLY_WAIT_SECONDS = 15;
 
     explicit StrongBoxMainWnd(engine::Value params = engine::Value::object());
-    // Builds it, registers its key and adds it to `parent` when given.
     static std::shared_ptr<StrongBoxMainWnd> create(engine::Node* parent = nullptr,
-                                       engine::Value params = engine::Value::object());
+                                                    engine::Value params = engine::Value::object());
 
+    void save();
+    void get();
     void updateInBoxChips(int64_t chips);
     void getSuccess();
     void saveSuccess();
+    void getFailed();
+    void saveFailed();
+    int64_t inBoxChips() const { return inBoxChips_; }
+
+protected:
+    void onOpen() override;
+
+private:
+    struct Pending {
+        int64_t amount = 0;
+        int64_t boxBefore = 0;
+        bool totalKnown = false;  // the reply carried the new total
+        engine::TimerId timer = 0;
+        bool active = false;
+    };
+    void move(bool deposit);
+    void finish(bool deposit, bool ok);
+
+    int64_t inBoxChips_ = 0;
+    Pending save_, get_;
 };
