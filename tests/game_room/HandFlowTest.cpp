@@ -110,7 +110,8 @@ TEST_F(HandFlowTest, StandedUp) {
     EXPECT_EQ(seat(3).money, 0);
     EXPECT_EQ(seat(3).status, 2);
     EXPECT_EQ(room().playersDic.at("7"), 0);
-    EXPECT_EQ(seatText(3, "chips"), StringTools::partNum(int64_t{0}));
+    EXPECT_EQ(seatText(3, "name"), "");  // the badge is gone
+    EXPECT_EQ(seatText(3, "chips"), "");
     mark();
     publish(STANDED_UP, inRoom({{"player_id", 7}}));  // no seat any more
     publish(STANDED_UP, inRoom({{"player_id", 123}}));

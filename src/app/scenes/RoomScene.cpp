@@ -89,10 +89,14 @@ std::string_view actionKey(int action) {
     }
 }
 
+// A stood-up record keeps its player id, without chips or seat.
+bool stoodUp(const SeatsInfo& rec) { return rec.status == RoomConst::PLAYER_STATE_STANDUP && rec.money == 0; }
+
 const SeatsInfo* seatRec(int seat) {
     const auto& m = RoomInfoModel::instance().tableInfo.seatsInfo;
     auto it = m.find(seat);
-    return it == m.end() || it->second.playerId == 0 ? nullptr : &it->second;
+    if (it == m.end() || it->second.playerId == 0 || stoodUp(it->second)) return nullptr;
+    return &it->second;
 }
 }  // namespace
 
@@ -850,7 +854,7 @@ int RoomScene::mySeatIndex() const {
     int64_t self = GlobalVars::instance().selfInfo->playerId;
     if (self == 0) return 0;
     for (const auto& [seat, rec] : RoomInfoModel::instance().tableInfo.seatsInfo)
-        if (rec.playerId == self) return seat;
+        if (rec.playerId == self && !stoodUp(rec)) return seat;
     return 0;
 }
 
