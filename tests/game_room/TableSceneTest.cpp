@@ -212,3 +212,47 @@ TEST_F(TableSceneTest, InitConstFillsTheSharedTables) {
     EXPECT_EQ(RoomConst::PLAYER_STATE[0], Lang::instance().parse(LangConst::ROOM_FOLD));
     EXPECT_TRUE(RoomConst::PLAYER_STATE[9].empty());
 }
+
+struct BuyinCase {
+    const char* label;
+    int64_t ownChips, minBuy, maxBuy;
+    int64_t sent;  // 0: no SIT_DOWN, the recharge prompt instead
+};
+
+TEST_F(TableSceneTest, SitDownThroughTheBuyin) {
+    const std::vector<BuyinCase> cases = {
+        {"buys the room's most", 5000, 1000, 3000, 3000},
+        {"buys all when below the most", 2500, 1000, 3000, 2500},
+        {"below the least: no seat, the recharge prompt", 500, 1000, 3000, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        RoomSocket::resetInstance();
+        connect();
+        room().subType = 1;
+        room().minBuy = c.minBuy;
+        room().maxBuy = c.maxBuy;
+        GlobalVars::instance().selfInfo->money = c.ownChips;
+        openScene();
+        publish(TABLE_INFO, snapshot({{"players", Value::array({{{"seat", 2}, {"player_id", 7}, {"chips", 900}}})}}));
+        auto sit = std::dynamic_pointer_cast<engine::Button>(seatNode(2)->getChildByName("sit"));
+        ASSERT_TRUE(sit->isVisible());
+        screen_test::press(*sit);
+        auto dlg = scene_->getChildByName("buyin_dialog");
+        ASSERT_NE(dlg, nullptr);
+        screen_test::press(*std::dynamic_pointer_cast<engine::Button>(dlg->getChildByName("confirm")));
+        EXPECT_EQ(scene_->getChildByName("buyin_dialog"), nullptr);
+        std::vector<Value> sits;
+        for (auto& f : framesWritten())
+            if (f.first == 0x0108) sits.push_back(f.second);
+        if (c.sent > 0) {
+            ASSERT_EQ(sits.size(), 1u);
+            EXPECT_EQ(sits[0]["seat"], 1);
+            EXPECT_EQ(sits[0]["chips"], c.sent);
+        } else {
+            EXPECT_TRUE(sits.empty());
+            EXPECT_EQ(noticeText("recharge"), Lang::instance().parse(LangConst::ROOM_NORMAL_NOT_ENOUGH_CHIPS));
+        }
+        scene_->dispose();
+    }
+}
