@@ -67,6 +67,9 @@ cli_case(switches_from_settings_flag EXIT 0 WRITES ${CLI_DIR}/file.png ABSENT "$
          ENV ${HEADLESS_ENV} ARGS --settings=${CLI_DIR}/good.json)
 cli_case(switches_from_settings_variable EXIT 0 WRITES ${CLI_DIR}/file.png
          ENV ${HEADLESS_ENV} CLIENT_SETTINGS=${CLI_DIR}/good.json)
+# Both write the screenshot the one settings file names: never at once.
+set_tests_properties(cli_switches_from_settings_flag cli_switches_from_settings_variable
+                     PROPERTIES RESOURCE_LOCK cli_settings_file_png)
 cli_case(switches_from_flags EXIT 0 WRITES ${CLI_DIR}/flags.png
          ENV ${HEADLESS_ENV} ARGS --headless --frames=3 --screenshot ${CLI_DIR}/flags.png --debug-fps --debug-mem)
 # A flag beats the variable: 0 frames would run for ever.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Label.h"
+#include "tests/support/Screen.h"
 #include "ProxyFixture.h"
 #include "app/command/MainUICommand.h"
 #include "app/const/MsgIDConst.h"
@@ -91,12 +93,17 @@ TEST_F(Items, ShownGiftsSkipFramesAnimatedAndUnknownItems) {
     EXPECT_EQ(other->giftIds, (std::vector<int64_t>{2001, 2002}));
     reply("player/equipment", {{"player_id", SELF}, {"items", {5019, 3010}}});
     EXPECT_EQ(self().giftIds, (std::vector<int64_t>{3010}));
+    room().seatNumber = 9;
+    other->playerName = "Budi";
     auto scene = RoomScene::create();
     room().playersDic["7"] = 2;
+    RoomInfoModel::instance().tableInfo.seatsInfo[2].playerId = 7;
     reply("player/equipment/group", Value::array({{{"player_id", 7}, {"items", {5022}}}, {{"player_id", 8}, {"items", {2001}}}}));
     EXPECT_TRUE(other->giftIds.empty());
     EXPECT_EQ(GlobalVars::instance().otherPlayerInfo.count("8"), 0u);
-    EXPECT_EQ(scene->callNames(), std::vector<std::string>{"updatePlayerGifts"});
+    // The badge of the seat is drawn again.
+    auto name = std::dynamic_pointer_cast<engine::Label>(scene->seatNode(2)->getChildByName("name"));
+    EXPECT_EQ(name->getString(), "Budi");
 }
 
 TEST_F(Items, StrongBoxFlow) {
@@ -350,8 +357,7 @@ TEST_P(Match, FinalResultTextsAndButtons) {
 
     auto table = RoomScene::create();
     push(R::RECEIVE_SELF_RANK, {{"rank", 1}, {"chips", 5000}, {"rule_id", 601}});
-    ASSERT_EQ(table->getChildren().size(), 1u);
-    auto atTable = std::dynamic_pointer_cast<SelfRankLayer>(table->getChildren()[0]);
+    auto atTable = screen_test::lastOf<SelfRankLayer>(table.get());
     ASSERT_NE(atTable, nullptr);
     auto points = TblManager::instance().getRow<PointsData>("601_1");
     ASSERT_NE(points, nullptr);
@@ -360,8 +366,10 @@ TEST_P(Match, FinalResultTextsAndButtons) {
                          {1, StringTools::partNum(int64_t{5000}), points->_Points.str()}));
     EXPECT_EQ(atTable->params()["buttonNum"], 2);
     atTable->pressFirst();
-    ASSERT_FALSE(table->callNames().empty());
-    EXPECT_EQ(table->callNames()[0], "closeScene");
+    // The table closes: the waiting layer covers it.
+    auto waiting = table->getChildByName("waiting_layer");
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_TRUE(waiting->isVisible());
 }
 
 TEST_P(Match, TournamentRankListsByType) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Label.h"
 #include "ProxyFixture.h"
 #include "app/sdk/ChipEffective.h"
 #include "app/const/MsgIDConst.h"
@@ -133,17 +134,25 @@ TEST_F(PlayerData, BeforeTheFirstOwnReplyOnlyThePlayerRouteFillsTheOwnRecord) {
 }
 
 TEST_F(PlayerData, SeatedPlayerAtTheOpenTableIsRedrawn) {
+    room().seatNumber = 9;
     auto scene = RoomScene::create();
     room().roomId = 31;
     RoomInfoModel::instance().tableInfo.inRoomId = 31;
     room().playersDic["7"] = 3;
     RoomInfoModel::instance().tableInfo.seatsInfo[3].playerId = 7;
-    reply("otherplayer", {{"player_id", 7}, {"room_id", 31}});
-    EXPECT_EQ(scene->callNames(), std::vector<std::string>{"updateSinglePlayer"});
-    scene->clearCalls();
-    reply("otherplayer", {{"player_id", 7}, {"room_id", 32}});
+    auto name = [&](int s) {
+        return std::dynamic_pointer_cast<engine::Label>(scene->seatNode(s)->getChildByName("name"))->getString();
+    };
+    reply("otherplayer", {{"player_id", 7}, {"room_id", 31}, {"player_name", "Budi"}});
+    EXPECT_EQ(name(3), "Budi");
+    reply("otherplayer", {{"player_id", 7}, {"room_id", 32}, {"player_name", "Elsewhere"}});
     reply("otherplayer", {{"player_id", 8}, {"room_id", 31}});
-    EXPECT_TRUE(scene->calls().empty());
+    EXPECT_EQ(name(3), "Budi");  // a reply from another room draws nothing
+    for (int s = 1; s <= 9; ++s) {
+        if (s != 3) {
+            EXPECT_EQ(name(s), "") << s;
+        }
+    }
     EXPECT_EQ(room().playersDic.at("8"), 0);
 }
 
@@ -321,7 +330,9 @@ TEST_F(PlayerData, TopTipGoesToTheTableThenTheLobbyElseNowhere) {
     auto scene = RoomScene::create();
     showTopTip("c", 4);
     EXPECT_FALSE(WndManager::instance().hasWnd("roomtoplabel"));
-    EXPECT_EQ(scene->callNames(), std::vector<std::string>{"showRoomTopLabel"});
+    auto top = std::dynamic_pointer_cast<engine::Label>(scene->getChildByName("notices")->getChildByName("top_label"));
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->getString(), "c");
 }
 
 TEST_F(PlayerData, ListenersAreRegisteredOnceInOrder) {

@@ -1,6 +1,7 @@
 // Table-server input that the model could not hold safely is dropped where it
 // is read, with a log line; nothing indexes outside the table.
 #include "RoomFixture.h"
+#include "app/utils/StringTools.h"
 
 using engine::Value;
 
@@ -15,7 +16,7 @@ protected:
         RoomFixture::SetUp();
         openScene();
         publish(TABLE_INFO, snapshot({{"public_cards", {0, 1, 2}}}));
-        scene_->clearCalls();
+        mark();
     }
     engine::LogCapture log_;
 };
@@ -30,7 +31,7 @@ TEST_F(BoundaryTest, BadBoardDropsTheWholeMessage) {
                                         {"public_cards", board}}));
         publish(SHOW_DOWN, inRoom({{"public_cards", board}}));
         publish(SETTLE, inRoom({{"public_cards", board}}));
-        EXPECT_TRUE(sceneCalls().empty());
+        EXPECT_TRUE(unchanged());
         EXPECT_EQ(table().playingState, 1);  // the old hand record stays
         EXPECT_EQ(table().commCards.size(), 3u);
         EXPECT_TRUE(log_.contains("dropped"));
@@ -48,7 +49,10 @@ TEST_F(BoundaryTest, BadCardsInARowDropTheRow) {
     EXPECT_EQ(seat(5).playerId, 8);
     EXPECT_TRUE(table().holeCards.empty());
     EXPECT_EQ(table().inGamePlayerDic.count("42"), 0u);
-    EXPECT_EQ(sceneCalls(), std::vector<std::string>{"updateTableInfo"});
+    // The table is drawn from the rows kept: only seat 5 is taken.
+    EXPECT_EQ(seatText(5, "chips"), StringTools::partNum(int64_t{700}));
+    EXPECT_EQ(seatText(1, "name"), "");
+    EXPECT_TRUE(seatNode(1)->getChildByName("sit")->isVisible());
 
     // A settlement row with bad cards changes nothing of its seat.
     publish(SETTLE, inRoom({{"players", Value::array({{{"player_id", 8}, {"chips", 5}, {"private_cards", {1, 99}}}})}}));
@@ -60,19 +64,19 @@ TEST_F(BoundaryTest, BadHoleCardsDropTheMessage) {
     publish(PRIVATE_CARDS, inRoom({{"player_id", SELF}, {"cards", {3, 52}}}));
     publish(PRIVATE_CARDS, inRoom({{"player_id", SELF}, {"cards", {7, 7}}}));
     publish(PRIVATE_CARDS, inRoom({{"player_id", SELF}, {"cards", {7, 8, 9}}}));
-    EXPECT_TRUE(sceneCalls().empty());
+    EXPECT_TRUE(unchanged());
     EXPECT_EQ(table().holeCards[1].value, 4);
 }
 
 TEST_F(BoundaryTest, WireSeatsOutsideTheTable) {
     enterRoom(6);
     publish(TABLE_INFO, snapshot());
-    scene_->clearCalls();
+    mark();
     // SAT_DOWN: wire 6 is past a six-seat table; negative and text seats too.
     for (const Value& s : {Value(6), Value(-1), Value(100000), Value("two")}) {
         publish(SAT_DOWN, inRoom({{"seat", s}, {"player_id", 9}, {"chips", 500}}));
     }
-    EXPECT_TRUE(sceneCalls().empty());
+    EXPECT_TRUE(unchanged());
     EXPECT_EQ(room().playersDic.count("9"), 0u);
     publish(SAT_DOWN, inRoom({{"seat", "5"}, {"player_id", 9}, {"chips", 500}}));
     EXPECT_EQ(seat(6).playerId, 9);
@@ -85,10 +89,10 @@ TEST_F(BoundaryTest, WireSeatsOutsideTheTable) {
     EXPECT_EQ(seat(2).bet, 20);
 
     // A blind or dealer seat outside the table drops the message; -1 means none.
-    scene_->clearCalls();
+    mark();
     publish(TABLE_INFO, snapshot({{"dealer_seat", 6}}));
     publish(NEXT_BET_ROUND, inRoom({{"period", 1}, {"blind_seat", 9}, {"small_blind_seat", 0}, {"dealer_seat", 1}}));
-    EXPECT_TRUE(sceneCalls().empty());
+    EXPECT_TRUE(unchanged());
     publish(TABLE_INFO, snapshot({{"dealer_seat", -1}}));
     EXPECT_EQ(table().dealerIndex, 0);
 }
@@ -103,7 +107,7 @@ TEST_F(BoundaryTest, RoomsWithoutAValidSeatCountDropSeatMessages) {
         publish(GAME_WAIT, inRoom(Value::object()));
         publish(NEXT_BET_ROUND, inRoom({{"period", 1}, {"blind_seat", 0}, {"small_blind_seat", 1}, {"dealer_seat", 2}}));
         publish(SETTLE, inRoom(Value::object()));
-        EXPECT_TRUE(sceneCalls().empty());
+        EXPECT_TRUE(unchanged());
         EXPECT_EQ(table().playingState, 1);
         EXPECT_TRUE(log_.contains("seats"));
     }
@@ -113,19 +117,22 @@ TEST_F(BoundaryTest, NonListFieldsReadAsEmpty) {
     publish(TABLE_INFO, snapshot({{"players", "oops"}, {"spectators", 5}, {"bet_pools", "x"}, {"seat_chips", 1}}));
     EXPECT_TRUE(table().seatsInfo.empty());
     EXPECT_TRUE(table().betPools.size() == 1);
-    EXPECT_EQ(sceneCalls(), std::vector<std::string>{"updateTableInfo"});
+    for (int s = 1; s <= 9; ++s) EXPECT_EQ(seatText(s, "name"), "") << s;
+    EXPECT_FALSE(scene_->getChildByName("waiting_layer")->isVisible());
 }
 
 // A seat left in the room map by an earlier, larger table is no seat here.
 TEST_F(BoundaryTest, StaleSeatsFromAnEarlierTableCountAsNone) {
     enterRoom(6);
     publish(TABLE_INFO, snapshot());
-    scene_->clearCalls();
+    mark();
     room().playersDic["9"] = 9;
     publish(515, inRoom({{"player_id", 9}, {"count_down", 5}}));
     EXPECT_EQ(table().currentPlayer, 0);
     publish(282, {{"player_id", 9}, {"emotion_id", 1001}, {"chips", 1}});
     publish(279, inRoom({{"player_id", 9}, {"message", "x"}}));
     EXPECT_EQ(room().currentMsg.pos, 0);
-    EXPECT_EQ(sceneCalls(), (std::vector<std::string>{"gameNextTurn", "appendFormateMsg"}));
+    for (int s = 1; s <= 9; ++s) EXPECT_EQ(seatText(s, "clock"), "") << s;
+    EXPECT_EQ(noticeText("chat"), room().currentMsg.label);
+    EXPECT_EQ(noticeText("face"), "");  // the emote had no seat to play at
 }

@@ -1,4 +1,5 @@
 #include "RoomFixture.h"
+#include "app/utils/StringTools.h"
 
 using engine::Value;
 
@@ -13,18 +14,19 @@ protected:
         openScene();
         publish(TABLE_INFO, snapshot({{"bet_pools", {600, 200}}, {"public_cards", {0, 1, 2}}}));
         table().holeCards = {CardInfo(12), CardInfo(25)};
-        scene_->clearCalls();
+        mark();
     }
 };
 
 TEST_F(HandEndTest, ShowDown) {
     table().currentPlayer = 3;
+    seat(3).privCards = {CardInfo(40), CardInfo(41)};
     publish(SHOW_DOWN, inRoom({{"public_cards", {0, 1, 2, 3, 4}}, {"is_tournament_ongoing", true}}));
     EXPECT_EQ(table().currentPlayer, 0);
     EXPECT_EQ(table().playingState, 5);
     EXPECT_TRUE(table().tournamentState);
     EXPECT_EQ(table().commCards.size(), 5u);
-    EXPECT_EQ(sceneCalls(), std::vector<std::string>{"gameShowDown"});
+    EXPECT_EQ(seatText(3, "cards"), "40 41");  // the shown cards face up at their seat
 }
 
 TEST_F(HandEndTest, SettleCountsOnlyHeldPotsAndKeepsOwnHoleCards) {
@@ -49,7 +51,10 @@ TEST_F(HandEndTest, SettleCountsOnlyHeldPotsAndKeepsOwnHoleCards) {
     EXPECT_EQ(t.betPools[1].players, (std::vector<int>{1, 3}));
     EXPECT_EQ(t.betPools.size(), 2u);
     EXPECT_EQ(t.commCards.size(), 5u);
-    EXPECT_EQ(sceneCalls(), std::vector<std::string>{"gameSettle"});
+    // The winners' badges show what they take; the stacks are the settled ones.
+    EXPECT_EQ(seatText(1, "action"), "+" + StringTools::partNum(int64_t{600}));
+    EXPECT_EQ(seatText(3, "action"), "+" + StringTools::partNum(int64_t{100}));
+    EXPECT_EQ(seatText(1, "chips"), StringTools::partNum(int64_t{1600}));
 }
 
 TEST_F(HandEndTest, SettleWithoutShownCardsEmptiesThem) {
@@ -65,29 +70,30 @@ TEST_F(HandEndTest, BetPools) {
     ASSERT_EQ(table().betPools.size(), 3u);
     EXPECT_EQ(table().betPools[2].poolId, 3);
     EXPECT_EQ(table().betPools[2].amount, 50);
+    EXPECT_EQ(noticeText("pots"), StringTools::partNum(int64_t{1250}));
     publish(BET_POOLS, inRoom({{"period", 1}, {"bet_pools", Value::array({150})}}));
     EXPECT_EQ(table().playingState, 1);
-    EXPECT_EQ(sceneCalls(), (std::vector<std::string>{"updateBetPools", "updateBetPools"}));
+    EXPECT_EQ(noticeText("pots"), StringTools::partNum(int64_t{150}));
 }
 
 TEST_F(HandEndTest, SitngoResultOnlyShownInASitngoRoom) {
     table().tournamentState = true;
     publish(SITNGO_RESULT, {{"players", {7, SELF}}});
     EXPECT_FALSE(table().tournamentState);
-    EXPECT_TRUE(sceneCalls().empty());
+    EXPECT_TRUE(unchanged());
     room().roomType = 6;
     publish(SITNGO_RESULT, {{"players", {7, SELF}}});
-    ASSERT_EQ(sceneCalls(), std::vector<std::string>{"showSitngoResult"});
-    EXPECT_EQ(scene_->calls()[0].args[0]["players"], Value::array({7, SELF}));
+    EXPECT_EQ(noticeText("sitngo_result"), "7 42");
 }
 
 TEST_F(HandEndTest, OtherRoomsAreDropped) {
     publish(SHOW_DOWN, {{"room_id", 99}});
     publish(SETTLE, {{"room_id", "99"}});
     publish(BET_POOLS, {{"room_id", 99}, {"period", 1}, {"bet_pools", {1, 2}}});
-    EXPECT_TRUE(sceneCalls().empty());
+    EXPECT_TRUE(unchanged());
     EXPECT_EQ(table().playingState, 1);
     // The room id may come as decimal text.
+    seat(3).privCards = {CardInfo(40), CardInfo(41)};
     publish(SHOW_DOWN, {{"room_id", "31"}});
-    EXPECT_EQ(sceneCalls(), std::vector<std::string>{"gameShowDown"});
+    EXPECT_EQ(seatText(3, "cards"), "40 41");
 }

@@ -2,6 +2,8 @@
 #include <functional>
 
 #include "RoomFixture.h"
+#include "app/lang/Lang.h"
+#include "app/utils/StringTools.h"
 
 using engine::Value;
 
@@ -18,7 +20,7 @@ protected:
         RoomFixture::SetUp();
         openScene();
         publish(TABLE_INFO, snapshot());
-        scene_->clearCalls();
+        mark();
         seat(3).bet = 40;
     }
 };
@@ -30,24 +32,24 @@ struct BetCase {
     int currentAction;
     int64_t bet, lastBet, money, lastMoney;
     int lastAction;
-    const char* sceneCall;
+    const char* shown;  // the action on the badge of seat 3
 };
 
 TEST_F(HandFlowTest, BettingMessagesTable) {
     const std::vector<BetCase> cases = {
-        {"call to all-in", CALLED, {{"seat_chips", 2000}, {"chips", 0}}, 3, 2000, 40, 0, 2000, 5, "called"},
-        {"call", CALLED, {{"seat_chips", 100}, {"chips", 1900}}, 3, 100, 40, 1900, 2000, 3, "called"},
-        {"check", CHECKED, {{"seat_chips", 40}, {"chips", 2000}}, 2, 40, 40, 2000, 2000, 2, "checked"},
-        {"raise", RAISED, {{"seat_chips", 300}, {"chips", 1700}}, 4, 300, 40, 1700, 2000, 4, "raised"},
-        {"raise to all-in", RAISED, {{"seat_chips", 2000}, {"chips", 0}}, 4, 2000, 40, 0, 2000, 5, "raised"},
-        {"fold with both", FOLDED, {{"seat_chips", 40}, {"chips", 1960}}, 1, 40, 40, 1960, 2000, 1, "folded"},
-        {"fold without seat_chips or chips", FOLDED, Value::object(), 1, 0, 40, 2000, 0, 1, "folded"},
+        {"call to all-in", CALLED, {{"seat_chips", 2000}, {"chips", 0}}, 3, 2000, 40, 0, 2000, 5, "room_allin"},
+        {"call", CALLED, {{"seat_chips", 100}, {"chips", 1900}}, 3, 100, 40, 1900, 2000, 3, "room_call"},
+        {"check", CHECKED, {{"seat_chips", 40}, {"chips", 2000}}, 2, 40, 40, 2000, 2000, 2, "room_check"},
+        {"raise", RAISED, {{"seat_chips", 300}, {"chips", 1700}}, 4, 300, 40, 1700, 2000, 4, "room_raise"},
+        {"raise to all-in", RAISED, {{"seat_chips", 2000}, {"chips", 0}}, 4, 2000, 40, 0, 2000, 5, "room_allin"},
+        {"fold with both", FOLDED, {{"seat_chips", 40}, {"chips", 1960}}, 1, 40, 40, 1960, 2000, 1, "room_fold"},
+        {"fold without seat_chips or chips", FOLDED, Value::object(), 1, 0, 40, 2000, 0, 1, "room_fold"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         publish(TABLE_INFO, snapshot());
         seat(3).bet = 40;
-        scene_->clearCalls();
+        mark();
         Value body = c.body;
         body["player_id"] = 7;
         publish(c.id, inRoom(body));
@@ -59,7 +61,8 @@ TEST_F(HandFlowTest, BettingMessagesTable) {
         EXPECT_EQ(s.money, c.money);
         EXPECT_EQ(s.lastMoney, c.lastMoney);
         EXPECT_EQ(s.lastAction, c.lastAction);
-        EXPECT_EQ(sceneCalls(), std::vector<std::string>{c.sceneCall});
+        EXPECT_EQ(seatText(3, "action"), Lang::instance().parse(c.shown));
+        EXPECT_EQ(seatText(3, "chips"), StringTools::partNum(c.money));
     }
 }
 
@@ -70,7 +73,7 @@ TEST_F(HandFlowTest, ActionsOutsideTheHandOrRoomChangeNothing) {
     // In the hand map at seat 3, but seat 3's record holds somebody else.
     seat(3).playerId = 8;
     publish(CALLED, inRoom({{"player_id", 7}, {"seat_chips", 100}, {"chips", 0}}));
-    EXPECT_TRUE(sceneCalls().empty());
+    EXPECT_TRUE(unchanged());
     EXPECT_EQ(table().currentAction, -1);
     EXPECT_EQ(seat(3).money, 2000);
 }
@@ -81,8 +84,7 @@ TEST_F(HandFlowTest, SatDownSamePlayerOnlyMovesTheStack) {
     EXPECT_EQ(seat(3).money, 3000);
     EXPECT_EQ(seat(3).lastMoney, 2000);
     EXPECT_EQ(seat(3).lastAction, 4);
-    EXPECT_EQ(sceneCalls(), std::vector<std::string>{"satDown"});
-    EXPECT_EQ(scene_->calls()[0].args, Value::array({3}));
+    EXPECT_EQ(seatText(3, "chips"), StringTools::partNum(int64_t{3000}));
     EXPECT_EQ(lastPost("otherplayer"), nullptr);
 }
 
@@ -99,7 +101,8 @@ TEST_F(HandFlowTest, SatDownNewPlayerWaitsForTheNextHand) {
     ASSERT_NE(lastPost("otherplayer"), nullptr);
     EXPECT_EQ(lastPost("otherplayer")->field("player_id"), "9");
     ASSERT_NE(lastPost("player/equipment"), nullptr);
-    EXPECT_EQ(sceneCalls(), std::vector<std::string>{"satDown"});
+    EXPECT_EQ(seatText(9, "chips"), StringTools::partNum(int64_t{500}));
+    EXPECT_FALSE(seatNode(9)->getChildByName("sit")->isVisible());
 }
 
 TEST_F(HandFlowTest, StandedUp) {
@@ -107,11 +110,12 @@ TEST_F(HandFlowTest, StandedUp) {
     EXPECT_EQ(seat(3).money, 0);
     EXPECT_EQ(seat(3).status, 2);
     EXPECT_EQ(room().playersDic.at("7"), 0);
-    EXPECT_EQ(sceneCalls(), std::vector<std::string>{"standedUp"});
-    scene_->clearCalls();
+    EXPECT_EQ(seatText(3, "name"), "");  // the badge is gone
+    EXPECT_EQ(seatText(3, "chips"), "");
+    mark();
     publish(STANDED_UP, inRoom({{"player_id", 7}}));  // no seat any more
     publish(STANDED_UP, inRoom({{"player_id", 123}}));
-    EXPECT_TRUE(sceneCalls().empty());
+    EXPECT_TRUE(unchanged());
 }
 
 TEST_F(HandFlowTest, PrivateCards) {
@@ -122,9 +126,9 @@ TEST_F(HandFlowTest, PrivateCards) {
     EXPECT_EQ(seat(1).privCards.size(), 2u);
     // Another player outside the hand: no record changes, the scene hears seat 0.
     publish(PRIVATE_CARDS, inRoom({{"player_id", 99}, {"cards", {3, 4}}}));
-    ASSERT_EQ(scene_->calls().size(), 2u);
-    EXPECT_EQ(scene_->calls()[0].args, Value::array({1}));
-    EXPECT_EQ(scene_->calls()[1].args, Value::array({0}));
+    // The own cards at the own seat; the outsider's reach no seat.
+    EXPECT_EQ(seatText(1, "cards"), "51 0");
+    for (int s = 2; s <= 9; ++s) EXPECT_EQ(seatText(s, "cards"), "") << s;
 }
 
 TEST_F(HandFlowTest, GameWaitPutsSeatedPlayersToWaiting) {
@@ -135,7 +139,8 @@ TEST_F(HandFlowTest, GameWaitPutsSeatedPlayersToWaiting) {
     EXPECT_EQ(seat(1).status, 0);
     EXPECT_EQ(seat(3).status, 0);
     EXPECT_EQ(table().seatsInfo.at(5).status, 2);
-    EXPECT_EQ(sceneCalls(), std::vector<std::string>{"gameWait"});
+    EXPECT_FALSE(scene_->getChildByName("opButtons")->isVisible());
+    EXPECT_FALSE(scene_->getChildByName("checkButtons")->isVisible());
 }
 
 TEST_F(HandFlowTest, NewHandClearsTheHandAndRefillsRows) {
@@ -167,7 +172,9 @@ TEST_F(HandFlowTest, NewHandClearsTheHandAndRefillsRows) {
     EXPECT_EQ(room().playersDic.at("77"), 0);
     EXPECT_EQ(t.inGamePlayerDic.at("77"), 0);
     EXPECT_EQ(t.inGamePlayerDic.count("7"), 0u);
-    EXPECT_EQ(sceneCalls(), std::vector<std::string>{"gameNextBetRound"});
+    EXPECT_EQ(seatText(1, "chips"), StringTools::partNum(int64_t{950}));
+    EXPECT_EQ(seatText(1, "bet"), StringTools::partNum(int64_t{50}));
+    EXPECT_EQ(seatText(3, "name"), "");  // the row-less seat is drawn empty
 }
 
 TEST_F(HandFlowTest, LaterRoundsConvertThePeriodByTheBoard) {
@@ -189,7 +196,8 @@ TEST_F(HandFlowTest, NextTurn) {
     publish(NEXT_TURN, inRoom({{"player_id", 99}, {"count_down", 9}, {"is_tournament_ongoing", true}}));
     EXPECT_EQ(table().currentPlayer, 0);
     EXPECT_TRUE(table().tournamentState);
-    EXPECT_EQ(sceneCalls(), (std::vector<std::string>{"gameNextTurn", "gameNextTurn"}));
+    // The second turn went to nobody at the table: no clock anywhere.
+    for (int s = 1; s <= 9; ++s) EXPECT_EQ(seatText(s, "clock"), "") << s;
 }
 
 TEST_F(HandFlowTest, BlindLevels) {
@@ -203,16 +211,15 @@ TEST_F(HandFlowTest, BlindLevels) {
     for (const auto& st : {Step{NEXT_BET_ROUND, 3, 150, 300, true}, Step{NEXT_TURN, 3, 150, 300, false},
                            Step{NEXT_BET_ROUND, 3, 150, 300, false}, Step{NEXT_TURN, 1, 50, 100, true}}) {
         SCOPED_TRACE(st.times);
-        scene_->clearCalls();
+        mark();
         Value body = st.id == NEXT_BET_ROUND ? round : Value{{"player_id", 7}};
         body["blind_times"] = st.times;
         publish(st.id, inRoom(body));
         EXPECT_EQ(table().smallBlindBet, st.small);
         EXPECT_EQ(table().bigBlindBet, st.big);
-        auto calls = sceneCalls();
-        EXPECT_EQ(std::count(calls.begin(), calls.end(), "updateRoomBlind"), st.blindCall ? 1 : 0);
+        auto blinds = std::dynamic_pointer_cast<engine::Label>(scene_->getChildByName("blinds"));
         if (st.blindCall) {
-            EXPECT_EQ(calls.front(), "updateRoomBlind");
+            EXPECT_EQ(blinds->getString(), StringTools::partNum(st.small) + "/" + StringTools::partNum(st.big));
         }
     }
 }
@@ -226,7 +233,7 @@ TEST_F(HandFlowTest, EnteredRoom) {
     EXPECT_EQ(room().sitTime, 0);
     ASSERT_NE(lastPost("room/sittime"), nullptr);
     EXPECT_EQ(lastPost("room/sittime")->field("room_id"), "31");
-    EXPECT_TRUE(sceneCalls().empty());
+    EXPECT_TRUE(unchanged());
     // The reply sets the ban again.
     reply("room/sittime", {{"can_sit_time", "123456"}});
     EXPECT_EQ(room().sitTime, 123456);

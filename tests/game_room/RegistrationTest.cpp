@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "RoomFixture.h"
+#include "app/lang/Lang.h"
+#include "app/lang/LangConst.h"
 
 #include "app/const/MsgIDConst.h"
 #include "app/room/TableConst.h"
@@ -76,11 +78,14 @@ TEST_F(RoomSceneRegistry, SceneOperationsForOtherHandlers) {
     EXPECT_EQ(lastPost("room/exit"), nullptr);
     EXPECT_TRUE(RoomScene::leaveTable(false));
     EXPECT_NE(lastPost("room/exit"), nullptr);
-    EXPECT_EQ(scene->calls().back().name, "closeRoomScene");
-    EXPECT_EQ(scene->calls().back().args, Value::array({true, "global_change_room"}));
+    auto waiting = scene->getChildByName("waiting_layer");
+    auto text = [&] { return std::dynamic_pointer_cast<engine::Label>(waiting->getChildByName("text"))->getString(); };
+    EXPECT_TRUE(waiting->isVisible());
+    EXPECT_EQ(text(), Lang::instance().parse(LangConst::GLOBAL_CHANGE_ROOM));
     LobbyInfoModel::instance().lobbyInfo.changeRoom = -1;
     scene->closeRoomScene(false);
-    EXPECT_EQ(scene->calls().back().args, Value::array({false, "global_exit_room"}));
+    EXPECT_EQ(text(), Lang::instance().parse(LangConst::GLOBAL_EXIT_ROOM));
+    EXPECT_NE(waiting->getChildByName("back"), nullptr);  // the way back to the lobby
     scene->dispose();
     EXPECT_FALSE(RoomScene::leaveTable(false));
 }

@@ -26,6 +26,8 @@
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/core/Director.h"
+#include "engine/core/Label.h"
+#include "engine/ui/Widgets.h"
 #include "engine/core/Scene.h"
 #include "engine/services/Amf3.h"
 #include "engine/services/Frame.h"
@@ -106,7 +108,35 @@ protected:
         scene_ = RoomScene::create();
         return scene_;
     }
-    std::vector<std::string> sceneCalls() const { return scene_ ? scene_->callNames() : std::vector<std::string>{}; }
+    // What the table shows: every node by path with its visibility and text.
+    static void dumpTree(const engine::Node& n, const std::string& path, std::string& out) {
+        out += path + (n.isVisible() ? "" : " hidden");
+        if (auto l = dynamic_cast<const engine::Label*>(&n)) out += " '" + l->getString() + "'";
+        if (auto b = dynamic_cast<const engine::Button*>(&n)) out += " [" + b->getTitleText() + "]";
+        out += "\n";
+        for (const auto& c : n.getChildren()) dumpTree(*c, path + "/" + c->getName(), out);
+    }
+    std::string sceneTree() const {
+        std::string out;
+        if (scene_) dumpTree(*scene_, "", out);
+        return out;
+    }
+    // Marks the table as it is; unchanged() is true while nothing on it moved.
+    void mark() { marked_ = sceneTree(); }
+    bool unchanged() const { return sceneTree() == marked_; }
+    std::shared_ptr<engine::Node> seatNode(int s) const { return scene_ ? scene_->seatNode(s) : nullptr; }
+    // A text on a seat ("name", "chips", "action", "bet", "clock", "cards"); "" when absent.
+    std::string seatText(int s, const char* child) const {
+        auto n = seatNode(s);
+        auto l = n ? std::dynamic_pointer_cast<engine::Label>(n->getChildByName(child)) : nullptr;
+        return l ? l->getString() : std::string();
+    }
+    // A notice line of the table ("chest", "chat", "service", "face", ...); "" when absent.
+    std::string noticeText(const char* name) const {
+        auto box = scene_ ? scene_->getChildByName("notices") : nullptr;
+        auto l = box ? std::dynamic_pointer_cast<engine::Label>(box->getChildByName(name)) : nullptr;
+        return l ? l->getString() : std::string();
+    }
 
     // Routes posted so far (without the address prefix).
     std::vector<std::string> routes() const {
@@ -156,4 +186,5 @@ protected:
     engine::RecordingHttpClient* http_ = nullptr;
     engine::FakeTcpNetwork net_;
     std::shared_ptr<RoomScene> scene_;
+    std::string marked_;
 };

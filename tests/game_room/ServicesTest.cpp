@@ -1,4 +1,7 @@
 #include "RoomFixture.h"
+#include "app/lang/Lang.h"
+#include "app/lang/LangConst.h"
+#include "app/utils/StringTools.h"
 
 #include "app/const/RoomConst.h"
 #include "app/info/LobbyInfo.h"
@@ -23,7 +26,7 @@ protected:
         RoomFixture::SetUp();
         openScene();
         publish(TABLE_INFO, snapshot());
-        scene_->clearCalls();
+        mark();
     }
 };
 
@@ -48,23 +51,23 @@ TEST_F(ServicesTest, ChestReplies) {
         EXPECT_EQ(room().chestInfo->canOpen, c.canOpen);
         EXPECT_EQ(room().chestInfo->countDown, c.countDown);
         EXPECT_EQ(room().chestInfo->chips, c.chips);
+        EXPECT_EQ(noticeText("chest"), c.canOpen ? StringTools::partNum(c.chips) : std::to_string(c.countDown) + "s");
     }
-    EXPECT_EQ(sceneCalls().size(), cases.size());
 }
 
 TEST_F(ServicesTest, ChestRewardIsTheOldChest) {
     reply("activity/timebox", {{"time", 0}, {"chips", 1000}});
-    scene_->clearCalls();
+    mark();
     reply("activity/timebox-reward", {{"time", 600}, {"chips", 2000}});
-    ASSERT_EQ(sceneCalls(), (std::vector<std::string>{"showChestInfo", "getChestReward"}));
-    EXPECT_EQ(scene_->calls()[1].args, Value::array({1000, 2000}));
+    EXPECT_EQ(noticeText("chest"), "600s");
+    EXPECT_EQ(noticeText("chest_reward"), "+" + StringTools::partNum(int64_t{1000}) + " / " + StringTools::partNum(int64_t{2000}));
     EXPECT_EQ(room().chestInfo->countDown, 600);
     reply("activity/timebox-reward", {{"time", 0}, {"chips", 0}});
-    EXPECT_EQ(scene_->calls().back().args, Value::array({2000, 0}));
+    EXPECT_EQ(noticeText("chest_reward"), "+" + StringTools::partNum(int64_t{2000}) + " / " + StringTools::partNum(int64_t{0}));
     // Without any chest before, the reward is 0.
     room().chestInfo.reset();
     reply("activity/timebox-reward", {{"time", 5}, {"chips", 10}});
-    EXPECT_EQ(scene_->calls().back().args, Value::array({0, 10}));
+    EXPECT_EQ(noticeText("chest_reward"), "+" + StringTools::partNum(int64_t{0}) + " / " + StringTools::partNum(int64_t{10}));
 }
 
 TEST_F(ServicesTest, KickOfTheOwnPlayerBansForAnHour) {
@@ -77,8 +80,10 @@ TEST_F(ServicesTest, KickOfTheOwnPlayerBansForAnHour) {
     EXPECT_EQ(room().toPlayer, 9);
     publish(KICK, {{"room_id", "31"}, {"player_id", 7}, {"kick_player_id", SELF}});
     EXPECT_EQ(room().sitTime, 1'700'000'000 + 3600);
+    EXPECT_EQ(noticeText("service").substr(0, 7), "9:7>42 ");
+    mark();
     publish(KICK, {{"room_id", "32"}, {"player_id", 7}, {"kick_player_id", SELF}});
-    EXPECT_EQ(sceneCalls(), (std::vector<std::string>{"receiveRoomServiceInfo", "receiveRoomServiceInfo"}));
+    EXPECT_TRUE(unchanged());
 }
 
 struct ChatCase {
@@ -105,8 +110,8 @@ TEST_F(ServicesTest, ChatLines) {
         EXPECT_EQ(room().currentMsg.msg, c.msg);
         EXPECT_EQ(room().currentMsg.label, c.label_);
         EXPECT_EQ(room().currentMsg.pos, c.pos);
+        EXPECT_EQ(noticeText("chat"), c.label_);
     }
-    EXPECT_EQ(sceneCalls().size(), cases.size());
 }
 
 struct FaceCase {
@@ -125,29 +130,32 @@ TEST_F(ServicesTest, EmoteIdsDecode) {
         EXPECT_EQ(room().currentFace.pos, 3);
         EXPECT_EQ(room().currentFace.playerId, 7);
         EXPECT_EQ(seat(3).money, 1990);
+        EXPECT_EQ(noticeText("face"), c.kind + "/" + std::to_string(c.index) + "@3");
+        EXPECT_EQ(seatText(3, "chips"), StringTools::partNum(int64_t{1990}));
     }
-    EXPECT_EQ(scene_->callNames().back(), "receiveFace");
 }
 
 TEST_F(ServicesTest, EmoteChangesChipsOnlyOnTheSendersOwnSeat) {
     // No seat: nothing.
     publish(FACE, {{"player_id", 555}, {"emotion_id", 1001}, {"chips", 1}});
-    EXPECT_TRUE(sceneCalls().empty());
+    EXPECT_TRUE(unchanged());
     // A seat in the room map whose record is missing: nothing, and no record is made.
     room().playersDic["9"] = 6;
     publish(FACE, {{"player_id", 9}, {"emotion_id", 1001}, {"chips", 1}});
-    EXPECT_TRUE(sceneCalls().empty());
+    EXPECT_TRUE(unchanged());
     EXPECT_EQ(table().seatsInfo.count(6), 0u);
     // A stale map entry pointing at another player's seat: his stack stays.
     room().playersDic["9"] = 3;
     publish(FACE, {{"player_id", 9}, {"emotion_id", 1001}, {"chips", 1}});
     EXPECT_EQ(seat(3).money, 2000);
-    EXPECT_EQ(sceneCalls(), std::vector<std::string>{"receiveFace"});
+    EXPECT_EQ(seatText(3, "chips"), StringTools::partNum(int64_t{2000}));
+    EXPECT_NE(noticeText("face"), "");
     // The sender's own seat.
-    scene_->clearCalls();
+    mark();
     publish(FACE, {{"player_id", 7}, {"emotion_id", 1001}, {"chips", 1500}});
     EXPECT_EQ(seat(3).money, 1500);
-    EXPECT_EQ(sceneCalls(), (std::vector<std::string>{"updateSinglePlayer", "receiveFace"}));
+    EXPECT_EQ(seatText(3, "chips"), StringTools::partNum(int64_t{1500}));
+    EXPECT_EQ(noticeText("face"), "f0/0@3");
 }
 
 TEST_F(ServicesTest, ItemsTipsGiftsAndFriendRequests) {
@@ -168,24 +176,21 @@ TEST_F(ServicesTest, ItemsTipsGiftsAndFriendRequests) {
                                 {"player_chips", 1900}, {"to_player_chips", 1090}}));
     EXPECT_EQ(room().serviceType, 8);
     EXPECT_EQ(room().serviceValue, 100);
+    EXPECT_EQ(noticeText("service"), "8:7>42 100 " + StringTools::partNum(int64_t{1090}) + " " + StringTools::partNum(int64_t{1900}));  // the gift's new stacks
 
     publish(ADD_FRIEND, inRoom({{"from_player_id", 7}, {"to_player_id", SELF}}));
     EXPECT_EQ(room().serviceType, 2);
     EXPECT_EQ(room().serviceValue, 0);
 
-    EXPECT_EQ(sceneCalls(), (std::vector<std::string>{"receiveRoomServiceInfo", "receiveRoomServiceInfo",
-                                                      "giveFeeSuccess", "receiveRoomServiceInfo",
-                                                      "receiveRoomServiceInfo", "receiveRoomServiceInfo",
-                                                      "receiveRoomServiceInfo"}));
-    const Value gift = scene_->calls()[5].args[0];
-    EXPECT_EQ(gift["to_player_chips"], 1090);
-    EXPECT_EQ(gift["from_player_chips"], 1900);
+    EXPECT_EQ(noticeText("fee"), "17");
+    EXPECT_EQ(seatText(1, "chips"), StringTools::partNum(int64_t{990}));
+    EXPECT_EQ(noticeText("service"), "2:7>42 0");
 
     reply("room/interactive", {{"is_ok", true}});
     reply("room/interactive", Value::object());
+    EXPECT_EQ(noticeText("item"), "");
     reply("room/interactive", {{"is_ok", false}});
-    EXPECT_EQ(sceneCalls().back(), "activeItemUseFailed");
-    EXPECT_EQ(sceneCalls().size(), 8u);
+    EXPECT_EQ(noticeText("item"), Lang::instance().parse(LangConst::GLOBAL_SEND_FAILED));
 }
 
 TEST_F(ServicesTest, RoomPlayersReply) {
@@ -206,9 +211,9 @@ TEST_F(ServicesTest, RoomPlayersReply) {
     EXPECT_EQ(other->inRoomId, 31);
     EXPECT_FALSE(other->isSelf);
     EXPECT_EQ(GlobalVars::instance().selfInfo->playerName, "Me2");
-    EXPECT_TRUE(sceneCalls().empty());  // another room: no redraw
+    EXPECT_TRUE(unchanged());  // another room: no redraw
     reply("room", {{"room_id", 31}, {"players", rows}});
-    EXPECT_EQ(sceneCalls(), std::vector<std::string>{"updatePlayers"});
+    EXPECT_EQ(seatText(3, "name"), "Budi");
 }
 
 TEST_F(ServicesTest, TournamentRanks) {
@@ -223,10 +228,12 @@ TEST_F(ServicesTest, TournamentRanks) {
     EXPECT_EQ(mu->rankList[0]["player_name"], "p0");
     EXPECT_EQ(mu->selfRank, 3);
     EXPECT_EQ(mu->leftCnt, 40);
-    EXPECT_EQ(sceneCalls(), (std::vector<std::string>{"updateSelfRank", "updateMURank"}));
+    EXPECT_EQ(noticeText("self_rank"), "3/40");
+    EXPECT_EQ(noticeText("mu_rank"), "20");
     room().muRoomInfo.reset();
+    mark();
     reply("match/mu/rank", {{"mu_id", 60}, {"rank_list", rows}});
-    EXPECT_EQ(sceneCalls().size(), 2u);
+    EXPECT_TRUE(unchanged());
 }
 
 TEST_F(ServicesTest, TournamentPushes) {
@@ -236,10 +243,10 @@ TEST_F(ServicesTest, TournamentPushes) {
     publish(SPIN_BONUS, inRoom({{"reward_chips", 900}}));
     publish(SPIN_BONUS, {{"room_id", 1}, {"reward_chips", 900}});
     reply("match/spinandgo/reward", inRoom({{"reward_chips", 800}}));
-    ASSERT_EQ(sceneCalls(), (std::vector<std::string>{"canBuyinAgain", "showLuckyBag", "receiveBonus", "updateBonusLabel"}));
-    EXPECT_EQ(scene_->calls()[0].args, Value::array({3000}));
-    EXPECT_EQ(scene_->calls()[1].args, Value::array({7}));
-    EXPECT_EQ(scene_->calls()[2].args[0]["reward_chips"], 900);
+    EXPECT_EQ(noticeText("buyin_again"), StringTools::partNum(int64_t{3000}));
+    EXPECT_NE(noticeText("lucky_bag"), "");
+    EXPECT_EQ(noticeText("bonus"), StringTools::partNum(int64_t{900}));
+    EXPECT_EQ(noticeText("bonus_label"), StringTools::partNum(int64_t{800}));
 }
 
 TEST_F(ServicesTest, NewTournamentRoomWithoutTheSceneEntersAtOnce) {
@@ -255,8 +262,10 @@ TEST_F(ServicesTest, NewTournamentRoomWithTheSceneClosesTheTable) {
     EXPECT_EQ(lastPost("room/enter"), nullptr);
     EXPECT_EQ(lastPost("room/exit"), nullptr);  // a dispatch closes without "room/exit"
     EXPECT_EQ(LobbyInfoModel::instance().lobbyInfo.changeRoom, 77);
-    ASSERT_EQ(sceneCalls(), std::vector<std::string>{"closeRoomScene"});
-    EXPECT_EQ(scene_->calls()[0].args, Value::array({true, "global_change_room"}));
+    auto waiting = scene_->getChildByName("waiting_layer");
+    ASSERT_TRUE(waiting && waiting->isVisible());
+    EXPECT_EQ(std::dynamic_pointer_cast<engine::Label>(waiting->getChildByName("text"))->getString(),
+              Lang::instance().parse(LangConst::GLOBAL_CHANGE_ROOM));
     // SELF_EXITED_ROOM then leads into the new room.
     publish(SELF_EXITED, Value());
     ASSERT_NE(lastPost("room/enter"), nullptr);
@@ -340,5 +349,5 @@ TEST_F(ServicesTest, LuckyBagAndGuessRewardGoToTheirWindows) {
     auto mail = WndManager::instance().get<MailWnd>("MsgWnd");
     ASSERT_NE(mail, nullptr);
     EXPECT_EQ(mail->params()["tabIndex"], 5);
-    EXPECT_TRUE(sceneCalls().empty());
+    EXPECT_TRUE(unchanged());
 }

@@ -13,18 +13,18 @@ class TableInfoTest : public RoomFixture {};
 TEST_F(TableInfoTest, RuleMismatchKeepsTheOldRecordAndCallsNothing) {
     openScene();
     publish(TABLE_INFO, snapshot());
-    scene_->clearCalls();
+    mark();
     Value other = snapshot({{"rule_id", RULE + 1}, {"period", 0}});
     other["players"] = Value::array();
     publish(TABLE_INFO, other);
-    EXPECT_TRUE(sceneCalls().empty());
+    EXPECT_TRUE(unchanged());
     EXPECT_EQ(table().seatsInfo.size(), 2u);
     EXPECT_EQ(table().playingState, 1);
     // A snapshot without any rule is dropped the same way.
     Value none = snapshot();
     none.erase("rule_id");
     publish(TABLE_INFO, none);
-    EXPECT_TRUE(sceneCalls().empty());
+    EXPECT_TRUE(unchanged());
 }
 
 struct SnapshotCase {
@@ -153,6 +153,9 @@ TEST_F(TableInfoTest, WithoutTheSceneOnlyTheModelChanges) {
     EXPECT_EQ(table().seatsInfo.size(), 2u);
     auto scene = openScene();
     scene->dispose();
-    publish(TABLE_INFO, snapshot());
-    EXPECT_TRUE(scene->callNames() == std::vector<std::string>{"dispose"});
+    mark();
+    publish(TABLE_INFO, snapshot({{"players", Value::array()}}));
+    EXPECT_EQ(table().seatsInfo.size(), 0u);
+    EXPECT_EQ(RoomScene::current(), nullptr);
+    EXPECT_TRUE(unchanged());  // the disposed table is not drawn again
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <thread>
 
+#include "engine/core/Label.h"
 #include "TestServer.h"
 #include "app/app/WndManager.h"
 #include "app/command/MainUICommand.h"
@@ -49,10 +50,17 @@ void scaleDelays(Value& v, double factor) {
     }
 }
 
-bool called(const RoomScene& scene, const std::string& name) {
-    for (const auto& c : scene.calls())
-        if (c.name == name) return true;
-    return false;
+// The first snapshot is drawn: the waiting layer is gone.
+bool tableDrawn(const RoomScene& scene) {
+    auto w = scene.getChildByName("waiting_layer");
+    return w && !w->isVisible();
+}
+
+// The turn clock runs on the seat's badge.
+bool clockOn(const RoomScene& scene, int seat) {
+    auto n = scene.seatNode(seat);
+    auto l = n ? std::dynamic_pointer_cast<engine::Label>(n->getChildByName("clock")) : nullptr;
+    return l && !l->getString().empty();
 }
 
 }  // namespace
@@ -128,7 +136,7 @@ TEST_F(TableServerTest, DesktopHandEndsWithTheScenarioStacksAndPots) {
     RoomSocket::instance().connect("127.0.0.1", server_->ports().table, true);
 
     // LOGIN brings ENTERED_ROOM and the snapshot.
-    ASSERT_TRUE(pumpUntil([&] { return called(*scene_, "updateTableInfo"); }));
+    ASSERT_TRUE(pumpUntil([&] { return tableDrawn(*scene_); }));
     ASSERT_EQ(table().seatsInfo.size(), 2u);
     EXPECT_EQ(table().seatsInfo.at(1).playerId, 20001);
     EXPECT_EQ(table().seatsInfo.at(3).money, 5000);
@@ -137,7 +145,7 @@ TEST_F(TableServerTest, DesktopHandEndsWithTheScenarioStacksAndPots) {
 
     // Sit at client seat 2 with 2000; the server deals a hand and gives us the turn.
     RoomCommand::instance().sitDown(2, 2000, true);
-    ASSERT_TRUE(pumpUntil([&] { return called(*scene_, "gameNextTurn") && table().currentPlayer == 2; }));
+    ASSERT_TRUE(pumpUntil([&] { return table().currentPlayer == 2 && clockOn(*scene_, 2); }));
     EXPECT_EQ(table().seatsInfo.at(2).money, 2000);
     EXPECT_EQ(table().seatsInfo.at(2).bet, 0);
     EXPECT_EQ(table().seatsInfo.at(1).bet, 50);

@@ -15,6 +15,11 @@
 #include "app/net/HTTPRequest.h"
 #include "app/net/MsgSocket.h"
 #include "app/net/RoomSocket.h"
+#include "app/proxy/ActivityProxy.h"
+#include "app/proxy/MainProxy.h"
+#include "app/proxy/MainUIProxy.h"
+#include "app/proxy/RoomProxy.h"
+#include "app/proxy/TaskProxy.h"
 #include "app/table/TblManager.h"
 #include "app/utils/Area.h"
 #include "engine/core/Resource.h"
@@ -45,4 +50,11 @@ inline void resetApplicationState(const std::string& writableDir, const std::str
     SocketCallback::resetInstance();
     MsgSocket::resetInstance();
     RoomSocket::resetInstance();
+    // The handlers register once per instance: one kept from an earlier test in
+    // the same process would not register on the new bus.
+    MainProxy::resetInstance();
+    MainUIProxy::resetInstance();
+    ActivityProxy::resetInstance();
+    TaskProxy::resetInstance();
+    RoomProxy::resetInstance();
 }

@@ -133,4 +133,5 @@ struct RoomConst {
     static inline std::vector<std::string> DIALOG_BOX_OPT;    // twelve quick phrases
     static inline std::vector<Point> DEALER_POINT_POS;        // by place 1..9
     static inline std::vector<Point> FACE_POS;                // by place 1..9
+    static inline std::vector<Point> DEALER_POINT_INIT_POS;   // one entry: the marker before the first dealer
 };

@@ -2,13 +2,14 @@
 // The table scene, registered under `roomwnd` from its construction (and again
 // on every entry) until it is disposed or cleaned up. It draws only from
 // RoomInfoModel; the reply handlers change the model and then call one of the
-// operations below.
+// operations below, which redraw the part of the table concerned.
 //
-// This form keeps a record of every operation called on it, with its
-// arguments, so the handlers can be checked before the drawn table exists:
-//   auto scene = RoomScene::create();
-//   ... RoomProxy handles a message ...
-//   scene->callNames();  // {"updateTableInfo"}
+// Node names (tests and screen scripts find them): "felt", "dealer_point",
+// "room_name", "blinds", "seat_1".."seat_n" (children "sit", "name", "chips",
+// "action", "bet", "clock"), "opButtons" (foldButton, checkButton, callButton,
+// raiseButton, allinButton), "checkButtons" (checkOrFold, autoCheck, autoCall,
+// callX), "raise_slider", "closeBtnSet", "panel" (standButton, exitButton,
+// changeButton), "waiting_layer", "buyin_dialog", "notices" (one label per notice).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,14 +19,14 @@
 #include "engine/base/Value.h"
 #include "engine/core/Scene.h"
 
+namespace engine {
+class Label;
+class Button;
+}  // namespace engine
+
 class RoomScene : public engine::Scene {
 public:
     static constexpr std::string_view WND_KEY = "roomwnd";
-
-    struct Call {
-        std::string name;
-        engine::Value args;  // null, or the arguments in order
-    };
 
     // Builds the scene and registers it under `roomwnd`.
     static std::shared_ptr<RoomScene> create();
@@ -39,11 +40,6 @@ public:
 
     void onEnter() override;
     void onCleanup() override;
-
-    // --- Recorded calls (tests read them).
-    const std::vector<Call>& calls() const { return calls_; }
-    std::vector<std::string> callNames() const;
-    void clearCalls() { calls_.clear(); }
 
     // --- Snapshot, seats and betting
     void updateTableInfo();
@@ -95,15 +91,78 @@ public:
     int mySeatIndex() const;
     // Posts "room/exit", then closeRoomScene with the same flag.
     void closeScene(bool muDispatch);
-    // Covers the table with the waiting layer (recorded with its label key).
+    // Covers the table with the waiting layer and its way back to the lobby.
     void closeRoomScene(bool muDispatch);
     void showWaitingLayer(const std::string& text);
     void removeWaitingWnd();
     // Clears `roomwnd` while it names this scene and removes the scene.
     void dispose();
 
-private:
-    void record(std::string name, engine::Value args = nullptr);
+    // --- Seats on the screen
+    int style() const { return style_; }
+    int rotateKey() const { return rotateKey_; }
+    int stdPos() const { return stdPos_; }
+    // ((seat + rotateKey - 1) mod n) + 1.
+    int rotationPos(int seat) const;
+    // The display slot (1..9) a seat is drawn in, 0 for no seat of this table.
+    int slotOf(int seat) const;
+    // Turns the table so that `seat` is drawn at the bottom centre.
+    void rotatePos(int seat);
+    // The node of a seat, null outside the table.
+    std::shared_ptr<engine::Node> seatNode(int seat) const;
+    // The armed pre-action (AUTO_CHECK 1, CHECK_OR_FOLD 2, AUTO_CALL 3, CALL_X 4), 0 for none.
+    int armedPreAction() const { return armed_; }
+    int64_t raiseCount() const { return raiseCnt_; }
+    int64_t minRaise() const { return minRaise_; }
+    int64_t maxRaise() const { return maxRaise_; }
+    // The slider moved to a total; it is kept inside the turn's raise limits.
+    void setRaiseCount(int64_t chips);
 
-    std::vector<Call> calls_;
+private:
+    void build();
+    void buildSeats();
+    void buildControls();
+    void buildMenu();
+    void placeSeats();
+    engine::Vec2 slotPosition(int slot) const;
+
+    // The stand-in seat views; the real badges replace these three functions.
+    void drawSeat(int seat);
+    void drawSeatAction(int seat);
+    void drawClock();
+
+    void drawBaseInfo();
+    void drawDealer();
+    void refreshControls();
+    void onOwnTurn();
+    void pressAction(int action);
+    void pressRaise();
+    void pressPreAction(int id);
+    void pressSit(int seat);
+    void confirmBuyin(int seat, int64_t chips);
+    void standUpPressed();
+    void exitPressed();
+    void changePressed();
+    void armTurnAlert();
+    void cancelTurnAlert();
+    void notice(const std::string& name, const std::string& text);
+    int64_t maxBet() const;
+    int seatCount() const;
+
+    std::shared_ptr<engine::Label> label(engine::Node* parent, std::string_view name) const;
+    std::shared_ptr<engine::Button> button(engine::Node* parent, std::string_view name) const;
+
+    int seats_ = 0;
+    int style_ = 2;
+    int rotateKey_ = 0;
+    int stdPos_ = 5;
+    int armed_ = 0;
+    int64_t callxNum_ = 0;
+    int64_t raiseCnt_ = 0, minRaise_ = 0, maxRaise_ = 0;
+    int64_t lastMaxBet_ = -1;
+    int clockSeat_ = 0;
+    int64_t clockLeft_ = 0;
+    uint64_t clockTimer_ = 0;
+    uint64_t alertTimer_ = 0;
+    std::shared_ptr<engine::Node> seatsPanel_, controls_, checks_, slider_, menuPanel_, notices_;
 };
