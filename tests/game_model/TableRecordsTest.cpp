@@ -84,6 +84,10 @@ TEST(TableConstants, ServerPeriodsToClientStates) {
     EXPECT_EQ(RoomConst::clientState(2, 3), RoomConst::STATE_FLOP);
     EXPECT_EQ(RoomConst::clientState(2, 4), RoomConst::STATE_TURN_ROUND);
     EXPECT_EQ(RoomConst::clientState(2, 5), RoomConst::STATE_RIVER_ROUND);
+    // Betting after the flop announced before the board is dealt, or a board too long.
+    EXPECT_EQ(RoomConst::clientState(2, 0), RoomConst::STATE_FLOP);
+    EXPECT_EQ(RoomConst::clientState(2, 2), RoomConst::STATE_FLOP);
+    EXPECT_EQ(RoomConst::clientState(2, 7), RoomConst::STATE_RIVER_ROUND);
     EXPECT_EQ(RoomConst::clientState(3, 5), RoomConst::STATE_SHOW_DOWN);
     EXPECT_EQ(RoomConst::clientState(4, 5), RoomConst::STATE_SETTLE);
 }

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "app/const/RoomConst.h"
 
 const std::array<std::vector<int>, 4>& RoomConst::tranSeat() {
@@ -17,7 +19,9 @@ int RoomConst::styleForSeats(int seats) {
 }
 
 int RoomConst::clientState(int period, int boardCards) {
-    if (period == STATE_SERVER_FLOP) return STATE_FLOP + boardCards - 3;
+    // A server may announce the betting after the flop before the board is dealt
+    // (or a snapshot may hold too few cards): the state stays within flop..river.
+    if (period == STATE_SERVER_FLOP) return std::clamp(STATE_FLOP + boardCards - 3, STATE_FLOP, STATE_RIVER_ROUND);
     if (period == STATE_SERVER_SHOW_DOWN) return STATE_SHOW_DOWN;
     if (period == STATE_SERVER_SETTLE) return STATE_SETTLE;
     return period;
