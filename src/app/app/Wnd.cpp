@@ -6,6 +6,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
 #include "engine/ui/LayoutLoader.h"
+#include "engine/ui/Widgets.h"
 
 Wnd::~Wnd() { stopTimers(); }
 
@@ -84,4 +85,16 @@ void Wnd::playClose(engine::Node& node, std::function<void()> done) {
     node.stopAllActions();
     node.runAction(engine::seq(engine::easeIn(engine::scaleTo(kAnimSeconds, node.getScale() * 0.8f)),
                                engine::callFunc(std::move(done))));
+}
+
+std::string Wnd::textOf(std::string_view name) const {
+    if (!layout_) return {};
+    if (auto t = layout_->findAs<engine::Text>(name)) return t->getString();
+    if (auto b = layout_->findAs<engine::Button>(name)) return b->getTitleText();
+    return {};
+}
+
+void Wnd::setText(std::string_view name, const std::string& text) {
+    if (!layout_) return;
+    if (auto t = layout_->findAs<engine::Text>(name)) t->setString(text);
 }

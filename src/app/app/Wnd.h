@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,10 @@ public:
     const std::string& wndKey() const { return key_; }
     const WndParams& wndParams() const { return wndParams_; }
     engine::WidgetPtr layout() const { return layout_; }
+    // The text of the layout's text node `name`, or a button's title; "" when absent.
+    std::string textOf(std::string_view name) const;
+    // Writes the layout's text node `name`; nothing when there is none.
+    void setText(std::string_view name, const std::string& text);
 
     // Stores this window under its key (no-op for a window without a key).
     void registerKey();

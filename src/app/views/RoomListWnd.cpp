@@ -47,7 +47,7 @@ int64_t numberOf(const Value& row, const char* key) {
     return 0;
 }
 
-std::shared_ptr<engine::Text> textOf(const engine::Node& n, std::string_view name) { return n.findAs<engine::Text>(name); }
+std::shared_ptr<engine::Text> textNode(const engine::Node& n, std::string_view name) { return n.findAs<engine::Text>(name); }
 
 bool plainDigits(const std::string& s) {
     return !s.empty() && s.size() <= 18 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
@@ -101,8 +101,8 @@ void RoomListWnd::buildScreen() {
         lv->setContentSize({sz.width, std::max(kRowSize.height, sz.height + dy)});
     }
 
-    if (auto chips = textOf(*root, "chiptxt")) chips->setString(StringTools::partNum(GlobalVars::instance().selfInfo->money));
-    if (auto t = textOf(*root, "quicktxt")) t->setString(Lang::instance().parse(LangConst::LOBBY_QUICK_ROOM));
+    if (auto chips = textNode(*root, "chiptxt")) chips->setString(StringTools::partNum(GlobalVars::instance().selfInfo->money));
+    if (auto t = textNode(*root, "quicktxt")) t->setString(Lang::instance().parse(LangConst::LOBBY_QUICK_ROOM));
     const std::array<std::string_view, kColumns> heads = {LangConst::ROOM_ID_ROOM, LangConst::ROOM_SMALL_BIG_BLIND,
                                                          LangConst::ROOM_MIN_BUY, LangConst::ROOM_PLAYER};
     for (int c = 1; c <= kColumns; ++c) {
@@ -168,7 +168,7 @@ void RoomListWnd::buildSetting() {
         bg->setSwallowTouches(true);
     }
     auto box = [&](const char* name, std::string_view caption, std::function<void(bool)> fn) {
-        if (auto t = textOf(*setting_, std::string(name) + "txt")) t->setString(Lang::instance().parse(caption));
+        if (auto t = textNode(*setting_, std::string(name) + "txt")) t->setString(Lang::instance().parse(caption));
         if (auto c = setting_->findAs<engine::CheckBox>(name)) {
             c->setSelected(false);
             c->addEventListener([fn = std::move(fn)](engine::CheckBox* s, engine::CheckBox::EventType) { fn(s->isSelected()); });
@@ -273,7 +273,7 @@ void RoomListWnd::bindRow(engine::Widget& item, size_t index) {
     if (index >= shown_.size()) return;
     const Value& row = shown_[index];
     for (int c = 1; c <= 3; ++c)
-        if (auto t = textOf(item, "col" + std::to_string(c))) t->setString(columnText(row, c));
+        if (auto t = textNode(item, "col" + std::to_string(c))) t->setString(columnText(row, c));
     const bool simple = row.value("isSimpleRoom", false);
     item.findByName("shandian")->setVisible(simple);
     item.findByName("parlayFlag")->setVisible(!simple && numberOf(row, "spl") == RoomConst::ROOM_SPL_TYPE_PRE_BET);

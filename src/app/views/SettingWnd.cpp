@@ -50,19 +50,7 @@ void SettingWnd::onOpen() {
     handleData();
 }
 
-void SettingWnd::setText(std::string_view name, const std::string& text) {
-    auto root = layout();
-    if (!root) return;
-    if (auto t = root->findAs<engine::Text>(name)) t->setString(text);
-}
 
-std::string SettingWnd::textOf(std::string_view name) const {
-    auto root = layout();
-    if (!root) return {};
-    if (auto t = root->findAs<engine::Text>(name)) return t->getString();
-    if (auto b = root->findAs<engine::Button>(name)) return b->getTitleText();
-    return {};
-}
 
 engine::CheckBoxPtr SettingWnd::checkBox(std::string_view name) const {
     auto root = layout();

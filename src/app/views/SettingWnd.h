@@ -31,7 +31,6 @@ public:
     // A touch going down on the slider at screen x (design units): 0..100.
     static float slideValueAt(float x);
 
-    std::string textOf(std::string_view name) const;
     engine::CheckBoxPtr checkBox(std::string_view name) const;
     engine::SliderPtr slider() const;
 
@@ -41,6 +40,5 @@ protected:
 private:
     void init();
     void bindButtonFunc();
-    void setText(std::string_view name, const std::string& text);
     void pressPassword();
 };

@@ -53,18 +53,7 @@ void UserInfo::onOpen() {
     handleData();
 }
 
-void UserInfo::setText(std::string_view name, const std::string& text) {
-    auto root = layout();
-    if (!root) return;
-    if (auto t = root->findAs<engine::Text>(name)) t->setString(text);
-}
 
-std::string UserInfo::textOf(std::string_view name) const {
-    auto root = layout();
-    if (!root) return {};
-    if (auto t = root->findAs<engine::Text>(name)) return t->getString();
-    return {};
-}
 
 void UserInfo::init() {
     auto bg = std::make_shared<engine::Sprite>(BG_IMAGE);

@@ -30,8 +30,6 @@ public:
     static std::shared_ptr<Progress> makeExpProcess(double num, double max);
     void showAvatarSelectWnd();
 
-    // The text of a node of the page ("" when missing).
-    std::string textOf(std::string_view name) const;
     engine::NodePtr headPicture() const { return head_; }
     std::shared_ptr<Progress> expBar() const { return exp_; }
 
@@ -41,7 +39,6 @@ protected:
 private:
     void init();
     void bindButtonFunc();
-    void setText(std::string_view name, const std::string& text);
 
     engine::NodePtr head_;
     engine::NodePtr photo_;
