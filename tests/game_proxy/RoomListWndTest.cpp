@@ -131,6 +131,44 @@ TEST_F(RoomList, RowsShowIdNameStakesAndOccupancyWithMarks) {
     EXPECT_FLOAT_EQ(bar->getProgress(), 100);
 }
 
+// A name too long for its column is cut between characters and marked, so it
+// never runs into the stakes; a short one stands whole.
+TEST_F(RoomList, LongNamesAreCutBetweenCharactersToTheirColumn) {
+    const std::string names[] = {
+        "Meja 21",
+        "Very Long Newcomer Table Name With Plain Letters Only 10/20",
+        "Meja Pemula Sangat Panjang Dengan Nama \u00dcn\u00efc\u00f8d\u00e9 \u2660\u2665\u2666\u2663 10/20",
+        "\u2660\u2665\u2666\u2663\u2660\u2665\u2666\u2663\u2660\u2665\u2666\u2663\u2660\u2665\u2666\u2663\u2660\u2665\u2666\u2663"
+        "\u2660\u2665\u2666\u2663\u2660\u2665\u2666\u2663\u2660\u2665\u2666\u2663\u2660\u2665\u2666\u2663\u2660\u2665\u2666\u2663",
+    };
+    Value rows = Value::array();
+    for (size_t i = 0; i < std::size(names); ++i) {
+        Value row = entry(21 + static_cast<int64_t>(i), 1, 9);
+        row["_R_Name"] = names[i];
+        rows.push_back(row);
+    }
+    lobby()._roomListDic[1] = rows;
+    auto w = open();
+    for (size_t i = 0; i < std::size(names); ++i) {
+        auto t = w->listView()->rowAt(i)->findAs<engine::Text>("col1");
+        ASSERT_NE(t, nullptr);
+        const std::string full = std::to_string(21 + i) + " / " + names[i];
+        const std::string shown = t->getString();
+        EXPECT_LE(t->getContentSize().width, 300) << shown;
+        if (i == 0) {
+            EXPECT_EQ(shown, full);
+            continue;
+        }
+        ASSERT_GT(shown.size(), 3u) << full;
+        ASSERT_EQ(shown.substr(shown.size() - 3), "...") << shown;
+        const std::string kept = shown.substr(0, shown.size() - 3);
+        EXPECT_LT(kept.size(), full.size());
+        EXPECT_EQ(full.compare(0, kept.size(), kept), 0) << shown;
+        // The cut falls before a lead byte, never inside a character.
+        EXPECT_NE(static_cast<unsigned char>(full[kept.size()]) & 0xC0, 0x80) << shown;
+    }
+}
+
 TEST_F(RoomList, ColumnsSortTheCachedListAndEachKeepsItsDirection) {
     seedTab(1);
     auto w = open();

@@ -11,6 +11,7 @@
 #include "app/lang/LangConst.h"
 #include "app/sdk/PurchaseSDK.h"
 #include "app/utils/StringTools.h"
+#include "app/utils/Utf8.h"
 #include "common/DownTip.h"
 #include "common/LoadingActionLayer.h"
 #include "common/Progress.h"
@@ -29,6 +30,8 @@ constexpr const char* kArrowDown = "NormalRoomList/ydown.png";  // ascending
 constexpr const char* kArrowUp = "NormalRoomList/yup.png";      // descending
 const engine::Size kRowSize{1180, 62};
 constexpr float kColumnX[RoomListWnd::kColumns] = {230, 530, 800, 1050};
+// The id and name stay clear of the marks on the left and of the stakes.
+constexpr float kNameWidth = 300;
 
 std::string tabImage(int tab, bool selected) {
     return std::string("NormalRoomList/") + kTabImages[static_cast<size_t>(tab - 1)] + (selected ? "" : "1") + ".png";
@@ -48,6 +51,16 @@ int64_t numberOf(const Value& row, const char* key) {
 }
 
 std::shared_ptr<engine::Text> textNode(const engine::Node& n, std::string_view name) { return n.findAs<engine::Text>(name); }
+
+// A text too wide for its column loses whole characters from the end and gets "...".
+void setFitting(engine::Text& t, const std::string& full, float maxWidth) {
+    t.setString(full);
+    std::string_view kept = full;
+    while (t.getContentSize().width > maxWidth && !kept.empty()) {
+        kept = utf8Prefix(kept, kept.size() - 1);
+        t.setString(std::string(kept) + "...");
+    }
+}
 
 bool plainDigits(const std::string& s) {
     return !s.empty() && s.size() <= 18 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
@@ -272,7 +285,8 @@ engine::WidgetPtr RoomListWnd::makeRowItem() {
 void RoomListWnd::bindRow(engine::Widget& item, size_t index) {
     if (index >= shown_.size()) return;
     const Value& row = shown_[index];
-    for (int c = 1; c <= 3; ++c)
+    if (auto t = textNode(item, "col1")) setFitting(*t, columnText(row, 1), kNameWidth);
+    for (int c = 2; c <= 3; ++c)
         if (auto t = textNode(item, "col" + std::to_string(c))) t->setString(columnText(row, c));
     const bool simple = row.value("isSimpleRoom", false);
     item.findByName("shandian")->setVisible(simple);
