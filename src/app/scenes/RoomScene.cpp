@@ -1,4 +1,5 @@
 #include "app/scenes/RoomScene.h"
+#include "app/scenes/RoomSceneParts.h"
 
 #include <algorithm>
 #include <utility>
@@ -29,76 +30,8 @@ using engine::Value;
 
 extern MyApp* app;
 
-namespace {
-const std::string& key() {
-    static const std::string k(RoomScene::WND_KEY);
-    return k;
-}
+using namespace room_scene;
 
-// Unscaled table image; positions are measured on it.
-constexpr float TABLE_W = 1000, TABLE_H = 500;
-constexpr const char* FELT = "table/scene/felt.png";
-constexpr const char* DEALER = "table/scene/dealer.png";
-constexpr const char* MENU = "table/scene/menu.png";
-constexpr const char* BUTTON = "table/scene/button.png";
-constexpr const char* BUTTON_OFF = "table/scene/button_off.png";
-
-constexpr int AUTO_CHECK = 1, CHECK_OR_FOLD = 2, AUTO_CALL = 3, CALL_X = 4;
-// Seconds before the end of the own turn at which the alert fires.
-constexpr double ALERT_AHEAD = 5;
-
-std::string tr(std::string_view k) { return Lang::instance().parse(k); }
-
-std::shared_ptr<engine::Label> makeLabel(engine::Node* parent, const std::string& name, float size, float x, float y) {
-    auto l = std::make_shared<engine::Label>("", "Tahoma", size);
-    l->setName(name);
-    l->setPosition({x, y});
-    parent->addChild(l);
-    return l;
-}
-
-std::shared_ptr<engine::Button> makeButton(engine::Node* parent, const std::string& name, const std::string& title,
-                                           float x, float y, float w = 150, float h = 56) {
-    auto b = std::make_shared<engine::Button>(BUTTON, "", BUTTON_OFF);
-    b->setName(name);
-    b->setScale9Enabled(true);
-    b->setContentSize({w, h});
-    b->setTitleText(title);
-    b->setTitleFontSize(22);
-    b->setPosition({x, y});
-    parent->addChild(b);
-    return b;
-}
-
-std::string playerName(int64_t id) {
-    auto& g = GlobalVars::instance();
-    if (id == g.selfInfo->playerId) return g.selfInfo->getShortName();
-    auto it = g.otherPlayerInfo.find(std::to_string(id));
-    if (it != g.otherPlayerInfo.end() && it->second) return it->second->getShortName();
-    return "ID " + std::to_string(id);
-}
-
-std::string_view actionKey(int action) {
-    switch (action) {
-        case RoomConst::PLAYER_FOLD: return LangConst::ROOM_FOLD;
-        case RoomConst::PLAYER_CHECK: return LangConst::ROOM_CHECK;
-        case RoomConst::PLAYER_CALL: return LangConst::ROOM_CALL;
-        case RoomConst::PLAYER_RAISE: return LangConst::ROOM_RAISE;
-        case RoomConst::PLAYER_ALLIN: return LangConst::ROOM_ALLIN;
-        default: return {};
-    }
-}
-
-// A stood-up record keeps its player id, without chips or seat.
-bool stoodUp(const SeatsInfo& rec) { return rec.status == RoomConst::PLAYER_STATE_STANDUP && rec.money == 0; }
-
-const SeatsInfo* seatRec(int seat) {
-    const auto& m = RoomInfoModel::instance().tableInfo.seatsInfo;
-    auto it = m.find(seat);
-    if (it == m.end() || it->second.playerId == 0 || stoodUp(it->second)) return nullptr;
-    return &it->second;
-}
-}  // namespace
 
 std::shared_ptr<RoomScene> RoomScene::create() {
     auto scene = std::make_shared<RoomScene>();
@@ -107,16 +40,6 @@ std::shared_ptr<RoomScene> RoomScene::create() {
 }
 
 std::shared_ptr<RoomScene> RoomScene::current() { return WndManager::instance().get<RoomScene>(key()); }
-
-bool RoomScene::leaveTable(bool isDispatch) {
-    auto scene = current();
-    if (!scene) return false;
-    if (isDispatch)
-        scene->closeRoomScene(true);
-    else
-        scene->closeScene(true);
-    return true;
-}
 
 RoomScene::RoomScene() {
     setName(std::string(WND_KEY));
@@ -622,11 +545,6 @@ void RoomScene::standUpPressed() {
     if (mySeatIndex() > 0) RoomCommand::instance().standUp();
 }
 
-void RoomScene::exitPressed() {
-    menuPanel_->setVisible(false);
-    closeScene(false);
-}
-
 void RoomScene::changePressed() {
     menuPanel_->setVisible(false);
     if (mySeatIndex() > 0) return;
@@ -682,17 +600,6 @@ void RoomScene::checked() { folded(); }
 void RoomScene::called() { folded(); }
 void RoomScene::raised() { folded(); }
 
-void RoomScene::privateCards(int seat) {
-    auto node = seatNode(seat);
-    if (!node) return;
-    const auto& hc = RoomInfoModel::instance().tableInfo.holeCards;
-    std::string s;
-    for (const auto& c : hc) s += (s.empty() ? "" : " ") + std::to_string(c.value);
-    auto l = label(node.get(), "cards");
-    if (!l) l = makeLabel(node.get(), "cards", 18, 44, -44);
-    l->setString(s);
-}
-
 void RoomScene::gameWait() {
     cancelTurnAlert();
     armed_ = 0;
@@ -731,123 +638,10 @@ void RoomScene::updateRoomBlind() { drawBaseInfo(); }
 
 // --- Hand end and players
 
-void RoomScene::gameShowDown() {
-    for (int s = 1; s <= seatCount(); ++s) {
-        const SeatsInfo* rec = seatRec(s);
-        auto n = seatNode(s);
-        if (!rec || !n || rec->privCards.empty()) continue;
-        std::string text;
-        for (const auto& c : rec->privCards) text += (text.empty() ? "" : " ") + std::to_string(c.value);
-        auto l = label(n.get(), "cards");
-        if (!l) l = makeLabel(n.get(), "cards", 18, 44, -44);
-        l->setString(text);
-    }
-}
-
-void RoomScene::gameSettle() {
-    cancelTurnAlert();
-    armed_ = 0;
-    for (int s = 1; s <= seatCount(); ++s) {
-        drawSeat(s);
-        const SeatsInfo* rec = seatRec(s);
-        if (auto n = seatNode(s); n && rec && rec->winAmount > 0)
-            label(n.get(), "action")->setString("+" + StringTools::partNum(rec->winAmount));
-    }
-    refreshControls();
-    drawClock();
-}
-
-void RoomScene::updateBetPools() {
-    int64_t total = 0;
-    for (const auto& p : RoomInfoModel::instance().tableInfo.betPools) total += p.amount;
-    notice("pots", total > 0 ? StringTools::partNum(total) : "");
-    for (int s = 1; s <= seatCount(); ++s) drawSeatAction(s);
-}
-
 void RoomScene::updatePlayers() {
     for (int s = 1; s <= seatCount(); ++s) drawSeat(s);
 }
 void RoomScene::updateSinglePlayer(int seat) { drawSeat(seat); }
-void RoomScene::updatePlayerGifts(int64_t playerId) {
-    auto it = RoomInfoModel::instance().roomInfo.playersDic.find(std::to_string(playerId));
-    if (it != RoomInfoModel::instance().roomInfo.playersDic.end()) drawSeat(it->second);
-}
-
-// --- Table services
-
-void RoomScene::showChestInfo() {
-    const auto& c = RoomInfoModel::instance().roomInfo.chestInfo;
-    if (!c) return notice("chest", "");
-    notice("chest", c->canOpen ? StringTools::partNum(c->chips) : std::to_string(c->countDown) + "s");
-}
-void RoomScene::getChestReward(int64_t reward, int64_t nextChips) {
-    notice("chest_reward", "+" + StringTools::partNum(reward) + " / " + StringTools::partNum(nextChips));
-}
-void RoomScene::appendFormateMsg() { notice("chat", RoomInfoModel::instance().roomInfo.currentMsg.label); }
-// The own tip went through: the own stack is smaller, the croupier's reply number shown.
-void RoomScene::giveFeeSuccess() {
-    drawSeat(mySeatIndex());
-    notice("fee", std::to_string(RoomInfoModel::instance().roomInfo.serviceValue));
-}
-void RoomScene::receiveRoomServiceInfo(const Value& data) {
-    const auto& r = RoomInfoModel::instance().roomInfo;
-    std::string text = std::to_string(r.serviceType) + ":" + std::to_string(r.fromPlayer) + ">" +
-                       std::to_string(r.toPlayer) + " " + std::to_string(r.serviceValue);
-    if (data.is_object()) {
-        if (data.contains("to_player_chips")) text += " " + StringTools::partNum(data["to_player_chips"].get<int64_t>());
-        if (data.contains("from_player_chips"))
-            text += " " + StringTools::partNum(data["from_player_chips"].get<int64_t>());
-    }
-    notice("service", text);
-}
-void RoomScene::receiveFace() {
-    const auto& f = RoomInfoModel::instance().roomInfo.currentFace;
-    notice("face", f.subType + "/" + std::to_string(f.id) + "@" + std::to_string(f.pos));
-}
-void RoomScene::activeItemUseFailed() { notice("item", tr(LangConst::GLOBAL_SEND_FAILED)); }
-void RoomScene::showRoomTopLabel(const std::string& text, double time) {
-    notice("top_label", text);
-    scheduleOnce(
-        [this] {
-            if (auto l = label(notices_.get(), "top_label")) l->setString("");
-        },
-        time);
-}
-void RoomScene::sendChipsSuccess() {
-    auto& g = GlobalVars::instance();
-    g.selfInfo->lastGiveChipsTime = g.serverInfoModel.getServerTime();
-    notice("gift", tr(LangConst::GLOBAL_SEND_SUCCESS));
-}
-
-void RoomScene::showSitngoResult(const Value& data) {
-    std::string text;
-    if (data.is_object() && data.contains("players") && data["players"].is_array())
-        for (const auto& p : data["players"]) text += (text.empty() ? "" : " ") + p.dump();
-    notice("sitngo_result", text);
-}
-void RoomScene::receiveBonus(const Value& data) {
-    int64_t chips = data.is_object() && data.contains("reward_chips") && data["reward_chips"].is_number()
-                        ? data["reward_chips"].get<int64_t>()
-                        : 0;
-    notice("bonus", StringTools::partNum(chips));
-}
-void RoomScene::updateBonusLabel(const Value& data) {
-    int64_t chips = data.is_object() && data.contains("reward_chips") && data["reward_chips"].is_number()
-                        ? data["reward_chips"].get<int64_t>()
-                        : 0;
-    notice("bonus_label", StringTools::partNum(chips));
-}
-void RoomScene::updateSelfRank() {
-    auto mu = RoomInfoModel::instance().roomInfo.muRoomInfo;
-    notice("self_rank", mu ? std::to_string(mu->selfRank) + "/" + std::to_string(mu->leftCnt) : "");
-}
-void RoomScene::updateMURank() {
-    auto mu = RoomInfoModel::instance().roomInfo.muRoomInfo;
-    notice("mu_rank", mu ? std::to_string(mu->rankList.size()) : "");
-}
-void RoomScene::canBuyinAgain(int64_t chips) { notice("buyin_again", StringTools::partNum(chips)); }
-void RoomScene::showLuckyBag(int64_t playerId) { notice("lucky_bag", playerName(playerId)); }
-
 // --- Entering and leaving
 
 int RoomScene::mySeatIndex() const {
@@ -858,50 +652,3 @@ int RoomScene::mySeatIndex() const {
     return 0;
 }
 
-void RoomScene::closeScene(bool muDispatch) {
-    RoomCommand::instance().exitRoom();
-    closeRoomScene(muDispatch);
-}
-
-void RoomScene::closeRoomScene(bool muDispatch) {
-    bool changing = LobbyInfoModel::instance().lobbyInfo.changeRoom >= 0 || muDispatch;
-    cancelTurnAlert();
-    showWaitingLayer(tr(changing ? LangConst::GLOBAL_CHANGE_ROOM : LangConst::GLOBAL_EXIT_ROOM));
-}
-
-void RoomScene::showWaitingLayer(const std::string& text) {
-    auto layer = getChildByName("waiting_layer");
-    if (!layer) {
-        auto win = engine::director().getWinSize();
-        layer = std::make_shared<engine::Node>();
-        layer->setName("waiting_layer");
-        layer->setContentSize(win);
-        addChild(layer, 30);
-        makeLabel(layer.get(), "text", 24, win.width / 2, win.height / 2)->setAnchorPoint({0.5f, 0.5f});
-        // The way back to the lobby while nothing answers.
-        auto back = makeButton(layer.get(), "back", tr(LangConst::ROOM_RETURN_LOBBY), win.width / 2 - 75,
-                               win.height / 2 - 100);
-        back->addClickEventListener([this](engine::Widget*) {
-            RoomCommand::instance().exitRoom();
-            if (app) app->enterMainScene();
-        });
-    }
-    layer->setVisible(true);
-    label(layer.get(), "text")->setString(text);
-}
-
-void RoomScene::removeWaitingWnd() {
-    if (auto layer = getChildByName("waiting_layer")) layer->setVisible(false);
-    auto w = WndManager::instance().getWnd("waitingwnd");
-    if (w && w->getParent() == this) w->removeFromParent(true);
-}
-
-void RoomScene::dispose() {
-    WndManager::instance().removeWndIf(key(), this);
-    removeMsgButtonsOf(this);
-    cancelTurnAlert();
-    unscheduleAll();
-    stopAllActions();
-    SoundManager::instance().unloadSound(SoundConst::ROOM_SOUNDS);
-    if (getParent()) removeFromParent(true);
-}

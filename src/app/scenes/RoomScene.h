@@ -4,6 +4,11 @@
 // RoomInfoModel; the reply handlers change the model and then call one of the
 // operations below, which redraw the part of the table concerned.
 //
+// The scene's code is split by concern: RoomScene.cpp (construction, seats,
+// betting and the turn), RoomSceneHand.cpp (cards, board, chips and payout),
+// RoomSceneServices.cpp (chat, emotes, items, gifts, the chest) and
+// RoomSceneModes.cpp (room kinds, notices and leaving).
+//
 // Node names (tests and screen scripts find them): "felt", "dealer_point",
 // "room_name", "blinds", "seat_1".."seat_n" (children "sit", "name", "chips",
 // "action", "bet", "clock"), "opButtons" (foldButton, checkButton, callButton,
@@ -165,4 +170,11 @@ private:
     uint64_t clockTimer_ = 0;
     uint64_t alertTimer_ = 0;
     std::shared_ptr<engine::Node> seatsPanel_, controls_, checks_, slider_, menuPanel_, notices_;
+
+    // --- Dealing, board, showdown, chips, pots and payout (RoomSceneHand.cpp)
+
+    // --- Table services, player popup, dealer menu, chat and emotes (RoomSceneServices.cpp)
+
+    // --- Table modes, notices, overlays, activity panel and leaving (RoomSceneModes.cpp)
+
 };
