@@ -397,6 +397,34 @@ TEST_F(Lobby, TournamentPagesUseTheHallOnScreenOrBuildANewOne) {
     EXPECT_EQ(screen_test::nodesOf<TurnamenListWnd>(lobby_.get()).size(), 1u);
 }
 
+TEST_F(Lobby, TournamentPagesDropTheirTabsCachedListAndAskAgain) {
+    enter();
+    for (int64_t k : {1, 6, 9}) lobby()._roomListDic[k] = Value::array({Value{{"room_id", 7}}});
+    http_->clear();
+    // The Sit-and-Go page shows at once, without the stale list.
+    lobby_->openSitAndGoPage();
+    EXPECT_FALSE(lobby()._roomListDic.count(6));
+    ASSERT_NE(lastPost("rooms"), nullptr);
+    EXPECT_EQ(lastPost("rooms")->field("type"), "6");
+    EXPECT_TRUE(lobby()._roomListDic.count(9));
+    EXPECT_TRUE(lobby()._roomListDic.count(1));
+    // The same hall serves the Spin-and-Go page: its list goes and is asked for.
+    lobby_->openSpinAndGoPage();
+    EXPECT_FALSE(lobby()._roomListDic.count(9));
+    EXPECT_TRUE(posted("match/spinandgo"));
+    EXPECT_TRUE(lobby()._roomListDic.count(1));
+    // A fresh hall drops the Spin-and-Go list only once its slide has ended.
+    WndManager::instance().get<TurnamenListWnd>(std::string(TurnamenListWnd::WND_KEY))->dispose();
+    run(0.3);
+    lobby()._roomListDic[9] = Value::array();
+    http_->clear();
+    lobby_->openSpinAndGoPage();
+    EXPECT_TRUE(lobby()._roomListDic.count(9));
+    run(MainScene::HALL_SLIDE_TIME + 0.02);
+    EXPECT_FALSE(lobby()._roomListDic.count(9));
+    EXPECT_TRUE(posted("match/spinandgo"));
+}
+
 TEST_F(Lobby, LuckyBagAdvertOnceAndNoOpsChangeNothing) {
     enter();
     lobby_->openLuckyBagAdWnd();
@@ -444,5 +472,30 @@ TEST_F(Lobby, WindowsOpenOnTheLobby) {
     tap("settingbtn");
     EXPECT_EQ(screen_test::nodesOf<SettingWnd>(lobby_.get()).size(), 1u);
 }
+
+// The big entry buttons draw their captions in the area's language.
+class LobbyAreas : public Lobby, public ::testing::WithParamInterface<const char*> {
+protected:
+    std::string area() const override { return GetParam(); }
+};
+
+TEST_P(LobbyAreas, BigButtonCaptionsFollowTheArea) {
+    enter();
+    const bool idArea = std::string(GetParam()) == "id";
+    struct Case {
+        const char* button;
+        const char* id;
+        const char* global;
+    };
+    for (const Case c : {Case{"mulaibtn", "MAIN SEKARANG", "PLAY NOW"}, Case{"normalbtn", "RUANG", "ROOMS"},
+                         Case{"matchbtn", "TURNAMEN", "TOURNAMENTS"}}) {
+        SCOPED_TRACE(c.button);
+        auto b = std::dynamic_pointer_cast<engine::Button>(lobby_->node(c.button));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->getTitleText(), idArea ? c.id : c.global);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Areas, LobbyAreas, ::testing::Values("id", "global"));
 
 }  // namespace

@@ -3,6 +3,8 @@
 // the requests sent.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "ProxyFixture.h"
 #include "app/lang/LangConst.h"
 #include "app/scenes/MainScene.h"
@@ -349,5 +351,39 @@ TEST_F(RoomList, TwoHundredRowsBuildOnlyTheRowsInView) {
     EXPECT_EQ(w->listView()->rowCount(), 200u);
     EXPECT_LT(w->listView()->builtRowCount(), 20u);
 }
+
+// The tabs draw their captions in the area's language, in the colour of their state.
+class RoomListAreas : public RoomList, public ::testing::WithParamInterface<const char*> {
+protected:
+    std::string area() const override { return GetParam(); }
+};
+
+TEST_P(RoomListAreas, TabCaptionsFollowTheAreaAndTheSelection) {
+    const bool idArea = std::string(GetParam()) == "id";
+    const std::array<const char*, 5> idTexts = {"Pendatang", "Dasar", "Menengah", "Senior", "Cepat"};
+    const std::array<const char*, 5> globalTexts = {"Newcomer", "Beginner", "Intermediate", "Senior", "Quick"};
+    lobby()._roomListDic[2] = Value::array();
+    GlobalVars::instance().lastSelectedRoomType = 2;
+    auto w = open();
+    const engine::Color3B ink{20, 20, 26}, muted{200, 210, 224};
+    auto caption = [&](int t) {
+        auto tab = w->findAs<engine::ImageView>("tab" + std::to_string(t));
+        return tab ? tab->findAs<engine::Text>("tabtxt" + std::to_string(t)) : nullptr;
+    };
+    for (int t = 1; t <= 5; ++t) {
+        SCOPED_TRACE(t);
+        auto c = caption(t);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->getString(), idArea ? idTexts[size_t(t - 1)] : globalTexts[size_t(t - 1)]);
+        EXPECT_EQ(c->getLabel()->getColor(), t == 2 ? ink : muted);
+        // A long caption is shrunk to stay inside its tab.
+        EXPECT_LE(c->getContentSize().width * c->getScaleX(), 150.5f);
+    }
+    w->updateSelectedRoomType(4, 4);
+    EXPECT_EQ(caption(4)->getLabel()->getColor(), ink);
+    EXPECT_EQ(caption(2)->getLabel()->getColor(), muted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Areas, RoomListAreas, ::testing::Values("id", "global"));
 
 }  // namespace

@@ -3,36 +3,12 @@
 #if __has_include("TestServer.h")
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <optional>
-#include <thread>
 
 #include "engine/core/Label.h"
-#include "TestServer.h"
-#include "app/app/WndManager.h"
-#include "app/command/MainUICommand.h"
-#include "app/command/RoomCommand.h"
-#include "app/event/MsgDispatcher.h"
-#include "app/event/SocketCallback.h"
-#include "app/event/URLCallback.h"
-#include "app/info/GlobalVars.h"
-#include "app/infomodel/LobbyInfoModel.h"
-#include "app/infomodel/RoomInfoModel.h"
-#include "app/net/HTTPRequest.h"
-#include "app/net/RoomSocket.h"
-#include "app/proxy/RoomProxy.h"
-#include "app/scenes/RoomScene.h"
-#include "engine/base/Log.h"
-#include "engine/base/Scheduler.h"
-#include "engine/services/HttpClient.h"
-#include "engine/services/Services.h"
-#include "engine/services/TcpSocket.h"
-#include "tests/support/FreshTransport.h"
-#include "tests/support/RecordingHttpClient.h"
+#include "tests/support/TableSocketFixture.h"
 
 using engine::Value;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -65,75 +41,26 @@ bool clockOn(const RoomScene& scene, int seat) {
 
 }  // namespace
 
-class TableServerTest : public ::testing::Test {
+class TableServerTest : public TableSocketFixture {
 protected:
     void SetUp() override {
-        RoomSocket::resetInstance();
-        engine::resetRuntime(false);
-        engine::setTcpSocketFactory(nullptr);
-        resetBusModelAndTransport();
-        WndManager::resetInstance();
-        RoomCommand::resetInstance();
-        RoomProxy::resetInstance();
-        RoomProxy::instance().init();
-        // Lobby requests the handlers cause are only recorded here.
-        engine::setHttp(std::make_unique<engine::RecordingHttpClient>());
-
+        TableSocketFixture::SetUp();
         std::string error;
         auto scenario = testserver::TestServer::loadScenario(
             std::string(CLIENT_SOURCE_DIR) + "/tests/scenarios/desktop.json", &error);
         ASSERT_TRUE(scenario) << error;
         scaleDelays(*scenario, 0.1);
-        token_ = engine::val::textOr(*scenario, "token");
-        server_ = std::make_unique<testserver::TestServer>(*scenario);
-        ASSERT_TRUE(server_->start());
-
-        // What room entry would have filled: the scenario's room 2001 of rule 201 (9 seats, 50/100).
-        auto& g = GlobalVars::instance();
-        g.accessToken = token_;
-        g.selfInfo->playerId = 10001;
-        auto& r = RoomInfoModel::instance().roomInfo;
-        r.roomId = 2001;
-        r.ruleId = 201;
-        r.seatNumber = 9;
-        r.smallBlindBet = 50;
-        r.bigBlindBet = 100;
-        // The table socket's LOGIN on connection, as the reply handlers send it.
-        MsgDispatcher::instance().addEventListener(
-            std::string(SocketEvent::ROOM_CONNECTED), "test.roomLogin", [](const SocketEvent&, void*) {
-                RoomSocket::instance().send(0x0003, {{"token", GlobalVars::instance().accessToken}});
-            });
+        signIn(engine::val::textOr(*scenario, "token"), 10001);
+        startServer(std::move(*scenario));
+        if (HasFatalFailure()) return;
+        // The scenario's room 2001 of rule 201 (9 seats, 50/100).
+        enteredRoom(2001, 201, 9, 50);
         scene_ = RoomScene::create();
     }
-
-    void TearDown() override {
-        RoomSocket::resetInstance();
-        if (server_) server_->stop();
-        engine::setHttp(nullptr);
-        engine::resetRuntime(true);
-    }
-
-    // Runs the frame loop until `done` holds; false after `limit`.
-    bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
-        auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            engine::pumpServices();
-            engine::scheduler().tick();
-            if (done()) return true;
-            std::this_thread::sleep_for(2ms);
-        }
-        return false;
-    }
-
-    static TableInfo& table() { return RoomInfoModel::instance().tableInfo; }
-
-    std::string token_;
-    std::unique_ptr<testserver::TestServer> server_;
-    std::shared_ptr<RoomScene> scene_;
 };
 
 TEST_F(TableServerTest, DesktopHandEndsWithTheScenarioStacksAndPots) {
-    RoomSocket::instance().connect("127.0.0.1", server_->ports().table, true);
+    connectTable();
 
     // LOGIN brings ENTERED_ROOM and the snapshot.
     ASSERT_TRUE(pumpUntil([&] { return tableDrawn(*scene_); }));

@@ -7,26 +7,9 @@
 #include <httplib.h>
 
 #include <chrono>
-#include <functional>
-#include <thread>
 
 #include "LiveTables.h"
-#include "TestServer.h"
-#include "app/app/WndManager.h"
-#include "app/command/RoomCommand.h"
-#include "app/event/MsgDispatcher.h"
-#include "app/event/SocketCallback.h"
-#include "app/info/GlobalVars.h"
-#include "app/infomodel/RoomInfoModel.h"
-#include "app/net/RoomSocket.h"
-#include "app/proxy/RoomProxy.h"
-#include "app/scenes/RoomScene.h"
-#include "engine/base/Scheduler.h"
-#include "engine/services/HttpClient.h"
-#include "engine/services/Services.h"
-#include "engine/services/TcpSocket.h"
-#include "tests/support/FreshTransport.h"
-#include "tests/support/RecordingHttpClient.h"
+#include "tests/support/TableSocketFixture.h"
 
 using engine::Value;
 using namespace std::chrono_literals;
@@ -61,50 +44,26 @@ Value liveScenario(int seats, int robots) {
 
 }  // namespace
 
-class LiveTableClientTest : public ::testing::Test {
+class LiveTableClientTest : public TableSocketFixture {
 protected:
     void SetUp() override {
-        RoomSocket::resetInstance();
-        engine::resetRuntime(false);
-        engine::setTcpSocketFactory(nullptr);
-        resetBusModelAndTransport();
-        WndManager::resetInstance();
-        RoomCommand::resetInstance();
-        RoomProxy::resetInstance();
-        // Registered before the handlers, so it sees the stack a stand-up ends with.
+        TableSocketFixture::SetUp();
+        signIn(kToken, kSelf);
+    }
+
+    // Registered before the handlers, so it sees the stack a stand-up ends with.
+    void beforeHandlers() override {
         MsgDispatcher::instance().addEventListener("267", "test.stoodUp", [this](const SocketEvent& e, void*) {
             if (engine::val::intOr(e.data, "player_id", 0) != kSelf) return;
             const auto& seats = table().seatsInfo;
             auto it = seats.find(mySeat_);
             stoodWith_ = it != seats.end() ? it->second.money : -1;
         });
-        RoomProxy::instance().init();
-        engine::setHttp(std::make_unique<engine::RecordingHttpClient>());
-        auto& g = GlobalVars::instance();
-        g.accessToken = kToken;
-        g.selfInfo->playerId = kSelf;
-        MsgDispatcher::instance().addEventListener(
-            std::string(SocketEvent::ROOM_CONNECTED), "test.roomLogin", [](const SocketEvent&, void*) {
-                RoomSocket::instance().send(0x0003, {{"token", GlobalVars::instance().accessToken}});
-            });
-    }
-
-    void TearDown() override {
-        RoomSocket::resetInstance();
-        if (server_) server_->stop();
-        engine::setHttp(nullptr);
-        engine::resetRuntime(true);
     }
 
     void start(int seats, int robots) {
-        server_ = std::make_unique<testserver::TestServer>(liveScenario(seats, robots));
-        ASSERT_TRUE(server_->start());
-        auto& r = RoomInfoModel::instance().roomInfo;
-        r.roomId = kRoom;
-        r.ruleId = kRule;
-        r.seatNumber = seats;
-        r.smallBlindBet = 10;
-        r.bigBlindBet = 20;
+        startServer(liveScenario(seats, robots));
+        enteredRoom(kRoom, kRule, seats, 10);
         scene_ = RoomScene::create();
     }
 
@@ -120,19 +79,6 @@ protected:
         return Value::parse(res->body);
     }
 
-    bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
-        auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            engine::pumpServices();
-            engine::scheduler().tick();
-            if (done()) return true;
-            std::this_thread::sleep_for(1ms);
-        }
-        return false;
-    }
-
-    static TableInfo& table() { return RoomInfoModel::instance().tableInfo; }
-
     int freeClientSeat() const {
         const int n = RoomInfoModel::instance().roomInfo.seatNumber;
         for (int s = 1; s <= n; ++s) {
@@ -142,8 +88,6 @@ protected:
         return 0;
     }
 
-    std::unique_ptr<testserver::TestServer> server_;
-    std::shared_ptr<RoomScene> scene_;
     int mySeat_ = 0;
     int64_t stoodWith_ = -1;
 };

@@ -5,17 +5,13 @@
 
 #include <ostream>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ClientProcess.h"
-#include "TestServer.h"
+#include "tests/support/ClientStart.h"
 
 using engine::Value;
 using testserver::SocketKind;
@@ -25,7 +21,7 @@ namespace {
 
 Value desktopScenario() {
     std::string err;
-    auto s = TestServer::loadScenario(std::string(CLIENT_SOURCE_DIR) + "/tests/scenarios/desktop.json", &err);
+    auto s = itest::loadSourceScenario("tests/scenarios/desktop.json", &err);
     EXPECT_TRUE(s.has_value()) << err;
     return s ? *s : Value::object();
 }
@@ -47,10 +43,10 @@ protected:
         }
     }
     void startServer(Value scenario) {
-        server = std::make_unique<TestServer>(std::move(scenario));
-        ASSERT_TRUE(server->start());
+        server = itest::startServer(std::move(scenario));
+        ASSERT_NE(server, nullptr);
     }
-    std::string api() const { return "--api-server=http://127.0.0.1:" + std::to_string(server->ports().http); }
+    std::string api() const { return itest::apiServerArg(server->ports().http); }
 
     std::vector<testserver::HttpRecord> requestsOf(const std::string& route) const {
         std::vector<testserver::HttpRecord> out;
@@ -189,19 +185,6 @@ TEST_P(NewAccountTest, IsCreatedAndGoesOnLikeAPlayerReply) {
 }
 
 
-// A loopback port nobody listens on.
-int deadPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
 void keepShot(const std::string& from, const char* name) {
     std::error_code ec;
     std::filesystem::copy_file(from, std::string(CLIENT_BINARY_DIR) + "/" + name,
@@ -209,7 +192,7 @@ void keepShot(const std::string& from, const char* name) {
 }
 
 TEST_F(LoginRoadClientTest, RefusedMessageSocketAsksForTheAddressOnceAndStops) {
-    const int dead = deadPort();
+    const int dead = unusedLoopbackPort();
     Value s = desktopScenario();
     s["http"]["player"]["reply"]["msg_port"] = dead;
     s["http"]["msg/reconnect"]["reply"]["msg_port"] = dead;
@@ -228,7 +211,7 @@ TEST_F(LoginRoadClientTest, RefusedMessageSocketAsksForTheAddressOnceAndStops) {
 
 TEST_F(LoginRoadClientTest, ApiDownCountsEachFailedLoginUpToTheOfflineAlert) {
     startServer(desktopScenario());
-    const std::string deadApi = "--api-server=http://127.0.0.1:" + std::to_string(deadPort());
+    const std::string deadApi = itest::apiServerArg(unusedLoopbackPort());
     std::string script = "wait 0.5\n";
     for (int i = 1; i <= 6; ++i) {
         script += "touch LOGIN\nwait 0.5\n";
@@ -248,7 +231,7 @@ TEST_F(LoginRoadClientTest, ApiDownCountsEachFailedLoginUpToTheOfflineAlert) {
 }
 
 TEST_F(LoginRoadClientTest, WrongApiAddressLeavesTheLoginSceneReadyForAnotherTry) {
-    const std::string deadApi = "--api-server=http://127.0.0.1:" + std::to_string(deadPort());
+    const std::string deadApi = itest::apiServerArg(unusedLoopbackPort());
     const std::string script =
         "wait 0.5\ntouch LOGIN\nwait-for Alert 5\nexpect-not LoadingLayer\n"
         "expect alertText text Tidak bisa terhubung ke server. Periksa jaringanmu.\n"

@@ -3,30 +3,13 @@
 // ones, over a real loopback socket into the client's table layer.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-#include <thread>
+#include <map>
+#include <string>
 
-#include "TestServer.h"
-#include "app/app/WndManager.h"
-#include "app/command/RoomCommand.h"
 #include "app/const/RoomConst.h"
-#include "app/event/MsgDispatcher.h"
-#include "app/event/SocketCallback.h"
-#include "app/info/GlobalVars.h"
-#include "app/infomodel/RoomInfoModel.h"
-#include "app/net/RoomSocket.h"
-#include "app/proxy/RoomProxy.h"
-#include "app/scenes/RoomScene.h"
-#include "engine/base/Scheduler.h"
-#include "engine/services/HttpClient.h"
-#include "engine/services/Services.h"
-#include "engine/services/TcpSocket.h"
-#include "tests/support/FreshTransport.h"
-#include "tests/support/RecordingHttpClient.h"
+#include "tests/support/TableSocketFixture.h"
 
 using engine::Value;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -127,31 +110,12 @@ Value reconnectScenario() {
 
 }  // namespace
 
-class TableProtocolChoicesTest : public ::testing::Test {
+class TableProtocolChoicesTest : public TableSocketFixture {
 protected:
     void SetUp() override {
-        RoomSocket::resetInstance();
-        engine::resetRuntime(false);
-        engine::setTcpSocketFactory(nullptr);
-        resetBusModelAndTransport();
-        WndManager::resetInstance();
-        RoomCommand::resetInstance();
-        RoomProxy::resetInstance();
-        RoomProxy::instance().init();
-        engine::setHttp(std::make_unique<engine::RecordingHttpClient>());
-        auto& g = GlobalVars::instance();
-        g.accessToken = "tok";
-        g.selfInfo->playerId = kSelf;
-        auto& r = RoomInfoModel::instance().roomInfo;
-        r.roomId = kRoom;
-        r.ruleId = kRule;
-        r.seatNumber = 3;
-        r.smallBlindBet = 50;
-        r.bigBlindBet = 100;
-        MsgDispatcher::instance().addEventListener(
-            std::string(SocketEvent::ROOM_CONNECTED), "test.roomLogin", [](const SocketEvent&, void*) {
-                RoomSocket::instance().send(0x0003, {{"token", GlobalVars::instance().accessToken}});
-            });
+        TableSocketFixture::SetUp();
+        signIn("tok", kSelf);
+        enteredRoom(kRoom, kRule, 3, 50);
         for (const char* id : {"512", "515", "518", "514"})
             MsgDispatcher::instance().addEventListener(id, std::string("test.count") + id,
                                                        [this, id](const SocketEvent&, void*) {
@@ -161,36 +125,13 @@ protected:
         scene_ = RoomScene::create();
     }
 
-    void TearDown() override {
-        RoomSocket::resetInstance();
-        if (server_) server_->stop();
-        engine::setHttp(nullptr);
-        engine::resetRuntime(true);
-    }
-
     void start(Value scenario) {
-        server_ = std::make_unique<testserver::TestServer>(std::move(scenario));
-        ASSERT_TRUE(server_->start());
-        RoomSocket::instance().connect("127.0.0.1", server_->ports().table, true);
+        startServer(std::move(scenario));
+        connectTable();
     }
-
-    bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-        auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            engine::pumpServices();
-            engine::scheduler().tick();
-            if (done()) return true;
-            std::this_thread::sleep_for(1ms);
-        }
-        return false;
-    }
-
-    static TableInfo& table() { return RoomInfoModel::instance().tableInfo; }
 
     std::map<std::string, int> seen_;
     int stateAtPools_ = -99;
-    std::unique_ptr<testserver::TestServer> server_;
-    std::shared_ptr<RoomScene> scene_;
 };
 
 TEST_F(TableProtocolChoicesTest, TheOtherChoicesOfAHandStillBuildTheTable) {

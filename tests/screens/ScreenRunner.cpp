@@ -13,10 +13,6 @@
 //   # api: down                              the API address is a loopback port nobody serves
 //   # api: silent                            a loopback port that takes requests and never answers
 //   # client: --area=global --size 1024x768  more client options
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,7 +22,7 @@
 #include <vector>
 
 #include "../integration/ClientProcess.h"
-#include "TestServer.h"
+#include "../support/ClientStart.h"
 
 namespace fs = std::filesystem;
 
@@ -94,33 +90,6 @@ std::string placeShots(const std::string& script, const std::string& shots, std:
     return out;
 }
 
-// A loopback port nobody listens on.
-// A listening socket that is never accepted from: connections are made and
-// requests sent, but no reply ever comes. Returns its port; fd stays open.
-int silentPort(int& fd) {
-    fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(fd, 16);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    return ntohs(a.sin_port);
-}
-
-int deadPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,16 +114,14 @@ int main(int argc, char** argv) {
         std::cerr << scriptPath.string() << ": " << setup.error << "\n";
         return 2;
     }
-    fs::path scenarioPath = setup.scenario;
-    if (scenarioPath.is_relative()) scenarioPath = fs::path(CLIENT_SOURCE_DIR) / scenarioPath;
     std::string err;
-    auto scenario = testserver::TestServer::loadScenario(scenarioPath.string(), &err);
+    auto scenario = itest::loadSourceScenario(setup.scenario, &err);
     if (!scenario) {
-        std::cerr << "scenario " << scenarioPath.string() << ": " << err << "\n";
+        std::cerr << "scenario " << setup.scenario << ": " << err << "\n";
         return 2;
     }
-    testserver::TestServer server(std::move(*scenario));
-    if (!server.start()) {
+    auto server = itest::startServer(std::move(*scenario));
+    if (!server) {
         std::cerr << "the test server did not start\n";
         return 1;
     }
@@ -169,13 +136,12 @@ int main(int argc, char** argv) {
     std::vector<std::string> names;
     const std::string placed = placeShots(script, shots, names);
 
-    int silentFd = -1;
-    const int port = setup.apiSilent ? silentPort(silentFd) : setup.apiDown ? deadPort() : server.ports().http;
-    std::vector<std::string> args = {"--api-server=http://127.0.0.1:" + std::to_string(port)};
+    using Api = itest::ApiAddress::Kind;
+    const itest::ApiAddress api(setup.apiSilent ? Api::Silent : setup.apiDown ? Api::Down : Api::Served, server.get());
+    std::vector<std::string> args = {api.arg()};
     args.insert(args.end(), setup.clientArgs.begin(), setup.clientArgs.end());
     itest::ClientRun run = itest::runClient(dir, placed, args);
-    server.stop();
-    if (silentFd >= 0) ::close(silentFd);
+    server->stop();
 
     bool ok = !run.timedOut && run.exitCode == 0;
     std::vector<std::string> problems;
@@ -202,7 +168,7 @@ int main(int argc, char** argv) {
             std::cout << "screenshot " << to.string() << "\n";
         }
     }
-    for (const std::string& e : server.errors()) {
+    for (const std::string& e : server->errors()) {
         problems.push_back("test server: " + e);
         ok = false;
     }

@@ -288,10 +288,18 @@ struct LangConst {
     static constexpr std::string_view LOBBY_MU_START_ALERT = "lobby_mu_start_alert";
     static constexpr std::string_view LOBBY_MU_START_TIME = "lobby_mu_start_time";
     static constexpr std::string_view LOBBY_NO_ROOM_CAN_ENTER = "lobby_no_room_can_enter";
+    static constexpr std::string_view LOBBY_PLAY_NOW = "lobby_play_now";
     static constexpr std::string_view LOBBY_QUICK_ROOM = "lobby_quick_room";
+    static constexpr std::string_view LOBBY_ROOMS = "lobby_rooms";
     static constexpr std::string_view LOBBY_SITNGO_ROOM = "lobby_sitngo_room";
     static constexpr std::string_view LOBBY_SNG_GAMING = "lobby_sng_gaming";
     static constexpr std::string_view LOBBY_SNG_WAITING = "lobby_sng_waiting";
+    static constexpr std::string_view LOBBY_TAB_INTERMEDIATE = "lobby_tab_intermediate";
+    static constexpr std::string_view LOBBY_TAB_NEWER = "lobby_tab_newer";
+    static constexpr std::string_view LOBBY_TAB_PRIMARY = "lobby_tab_primary";
+    static constexpr std::string_view LOBBY_TAB_QUICK = "lobby_tab_quick";
+    static constexpr std::string_view LOBBY_TAB_SENIOR = "lobby_tab_senior";
+    static constexpr std::string_view LOBBY_TOURNAMENTS = "lobby_tournaments";
     static constexpr std::string_view LOBBY_UNDER_GOING = "lobby_under_going";
     static constexpr std::string_view LOBBY_UPGRADE = "lobby_upgrade";
     static constexpr std::string_view LOBBY_WATCH_TUTORIAL = "lobby_watch_tutorial";
@@ -546,7 +554,7 @@ struct LangConst {
         std::string_view key;
     };
     // Every name, sorted, for names built at run time.
-    static constexpr std::array<Entry, 503> ENTRIES{{
+    static constexpr std::array<Entry, 511> ENTRIES{{
         {"ACTIVITY_ACCOMPLISH", "activity_accomplish_task_try_it_tomorrow"},
         {"ACTIVITY_ACCOMPLISH_TASK_TRY_IT_TOMORROW", "activity_accomplish_task_try_it_tomorrow"},
         {"ACTIVITY_ALLPART_TIPS1", "activity_allpart_tips1"},
@@ -826,10 +834,18 @@ struct LangConst {
         {"LOBBY_MU_START_ALERT", "lobby_mu_start_alert"},
         {"LOBBY_MU_START_TIME", "lobby_mu_start_time"},
         {"LOBBY_NO_ROOM_CAN_ENTER", "lobby_no_room_can_enter"},
+        {"LOBBY_PLAY_NOW", "lobby_play_now"},
         {"LOBBY_QUICK_ROOM", "lobby_quick_room"},
+        {"LOBBY_ROOMS", "lobby_rooms"},
         {"LOBBY_SITNGO_ROOM", "lobby_sitngo_room"},
         {"LOBBY_SNG_GAMING", "lobby_sng_gaming"},
         {"LOBBY_SNG_WAITING", "lobby_sng_waiting"},
+        {"LOBBY_TAB_INTERMEDIATE", "lobby_tab_intermediate"},
+        {"LOBBY_TAB_NEWER", "lobby_tab_newer"},
+        {"LOBBY_TAB_PRIMARY", "lobby_tab_primary"},
+        {"LOBBY_TAB_QUICK", "lobby_tab_quick"},
+        {"LOBBY_TAB_SENIOR", "lobby_tab_senior"},
+        {"LOBBY_TOURNAMENTS", "lobby_tournaments"},
         {"LOBBY_UNDER_GOING", "lobby_under_going"},
         {"LOBBY_UPGRADE", "lobby_upgrade"},
         {"LOBBY_WATCH_TUTORIAL", "lobby_watch_tutorial"},

@@ -113,6 +113,10 @@ void MainScene::build() {
     // Below every window the lobby opens on itself.
     addChild(layout_, 0);
     layoutPanels();
+    // The big buttons speak the area's language.
+    for (auto [btnName, caption] : {std::pair{"mulaibtn", LangConst::LOBBY_PLAY_NOW}, std::pair{"normalbtn", LangConst::LOBBY_ROOMS},
+                                    std::pair{"matchbtn", LangConst::LOBBY_TOURNAMENTS}})
+        if (auto b = std::dynamic_pointer_cast<engine::Button>(node(btnName))) b->setTitleText(text(caption));
 
     buildAvatar();
     nameLabel_ = std::make_shared<engine::Label>(self().playerName, "Tahoma", 26);
@@ -517,11 +521,11 @@ void MainScene::openHall(bool slide, void (*panel)(TurnamenListWnd&)) {
 }
 
 void MainScene::openSitAndGoPage() {
-    openHall(false, [](TurnamenListWnd& h) { h.changeToSitAndGo(); });
+    openHall(false, [](TurnamenListWnd& h) { h.showSitAndGoPanel(); });
 }
 
 void MainScene::openSpinAndGoPage() {
-    openHall(true, [](TurnamenListWnd& h) { h.handleSpinAndGoData(); });
+    openHall(true, [](TurnamenListWnd& h) { h.showSpinAndGoPanel(); });
 }
 
 void MainScene::openWeekendMatchPage() {

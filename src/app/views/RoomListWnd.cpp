@@ -33,8 +33,23 @@ constexpr float kColumnX[RoomListWnd::kColumns] = {230, 530, 800, 1050};
 // The id and name stay clear of the marks on the left and of the stakes.
 constexpr float kNameWidth = 300;
 
+const std::array<std::string_view, RoomListWnd::kTabs> kTabCaptions = {
+    LangConst::LOBBY_TAB_NEWER, LangConst::LOBBY_TAB_PRIMARY, LangConst::LOBBY_TAB_INTERMEDIATE, LangConst::LOBBY_TAB_SENIOR,
+    LangConst::LOBBY_TAB_QUICK};
+// The caption sits right of the tab's suit mark, inside its rim.
+constexpr float kTabCaptionX = 130;
+constexpr float kTabCaptionWidth = 150;
+constexpr engine::Color3B kTabInk{20, 20, 26};
+constexpr engine::Color3B kTabMuted{200, 210, 224};
+
 std::string tabImage(int tab, bool selected) {
     return std::string("NormalRoomList/") + kTabImages[static_cast<size_t>(tab - 1)] + (selected ? "" : "1") + ".png";
+}
+
+// The tab's image and the colour of its caption for its state.
+void showTab(engine::ImageView& img, int tab, bool selected) {
+    img.loadTexture(tabImage(tab, selected));
+    if (auto caption = img.findAs<engine::Text>("tabtxt" + std::to_string(tab))) caption->setTextColor(selected ? kTabInk : kTabMuted);
 }
 
 int64_t numberOf(const Value& row, const char* key) {
@@ -149,7 +164,15 @@ void RoomListWnd::buildScreen() {
         for (int t = 1; t <= kTabs; ++t) {
             auto img = desk->findAs<engine::ImageView>("tab" + std::to_string(t));
             if (!img) continue;
-            img->loadTexture(tabImage(t, false));
+            // The caption in the area's language; a long one shrinks to the tab.
+            auto caption = std::make_shared<engine::Text>(
+                Lang::instance().parse(kTabCaptions[static_cast<size_t>(t - 1)]), "Tahoma", 26);
+            caption->setName("tabtxt" + std::to_string(t));
+            caption->setPosition({kTabCaptionX, img->getContentSize().height / 2});
+            const float cw = caption->getContentSize().width;
+            if (cw > kTabCaptionWidth) caption->setScale(kTabCaptionWidth / cw);
+            img->addChild(caption, 1);
+            showTab(*img, t, false);
             img->setTouchEnabled(true);
             img->addTouchEventListener([this, t](engine::Widget*, engine::Widget::TouchEventType e) {
                 if (e == engine::Widget::TouchEventType::Began) updateSelectedRoomType(t, t);
@@ -200,9 +223,9 @@ void RoomListWnd::updateSelectedRoomType(int tab, int index) {
     if (tab == preSelect_) return;
     currentType_ = tab;
     handleRoomListData(tab);
-    if (auto img = tabs_[static_cast<size_t>(tab - 1)]) img->loadTexture(tabImage(tab, true));
+    if (auto img = tabs_[static_cast<size_t>(tab - 1)]) showTab(*img, tab, true);
     if (preSelect_ != 0)
-        if (auto old = tabs_[static_cast<size_t>(preSelect_ - 1)]) old->loadTexture(tabImage(preSelect_, false));
+        if (auto old = tabs_[static_cast<size_t>(preSelect_ - 1)]) showTab(*old, preSelect_, false);
     preSelect_ = tab;
 }
 

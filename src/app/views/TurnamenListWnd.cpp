@@ -37,6 +37,16 @@ void TurnamenListWnd::handleDewaJudiData() {
     if (!dic.count(RoomConst::Weekend1MuId) && !dic.count(RoomConst::Weekend2MuId))
         MainUICommand::instance().getMuList({{"type", 4}});
 }
+void TurnamenListWnd::showSitAndGoPanel() {
+    LobbyInfoModel::instance().lobbyInfo._roomListDic.erase(RoomConst::SitngoRoomType);
+    changeToSitAndGo();
+}
+
+void TurnamenListWnd::showSpinAndGoPanel() {
+    LobbyInfoModel::instance().lobbyInfo._roomListDic.erase(RoomConst::SpinAndGoRoomType);
+    handleSpinAndGoData();
+}
+
 void TurnamenListWnd::showWeekendMatchPanel() {
     LobbyInfoModel::instance().lobbyInfo.weekendMatchInfoDic.clear();
     handleDewaJudiData();

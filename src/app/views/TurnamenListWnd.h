@@ -23,6 +23,9 @@ public:
     void changeToSitAndGo();
     void handleSpinAndGoData();
     void handleDewaJudiData();
+    // Each drops its tab's cached list, then shows the tab, which asks for it again.
+    void showSitAndGoPanel();
+    void showSpinAndGoPanel();
     // Drops the cached weekend entries and shows the weekend tab (which asks again).
     void showWeekendMatchPanel();
 
