@@ -9,6 +9,7 @@
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
 #include "app/proxy/MainProxy.h"
+#include "app/utils/StringTools.h"
 #include "app/views/PasswordChangeWnd.h"
 #include "app/views/PasswordInputWnd.h"
 #include "app/views/PasswordSetWnd.h"
@@ -313,6 +314,85 @@ TEST_F(StrongBoxMain, TooManyDigitsAreRefusedNotWrapped) {
     EXPECT_FALSE(posted("strongbox/save"));
 }
 
+// What an amount typed into one field and the tap of its button come to.
+struct SmallAmountCase {
+    const char* typed;
+    bool leftField;     // the field lost focus before the tap
+    bool deposit;
+    const char* sent;   // the chips sent, or nullptr for no request
+    bool toldMinimum;   // the toast naming the smallest amount
+};
+
+class StrongBoxSmallAmounts : public StrongBoxMain {
+protected:
+    void check(const std::vector<SmallAmountCase>& cases) {
+        self().money = 1000000;
+        const std::string minimum =
+            Lang::instance().parse(LangConst::STRONGBOX_MIN_AMOUNT, {StringTools::toMoneyID(1)});
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.deposit ? "save '" : "get '") + c.typed + (c.leftField ? "' left" : "'"));
+            http_->clear();
+            auto w = box(1000000);
+            ASSERT_NE(w, nullptr);
+            const char* name = c.deposit ? "saveField" : "getField";
+            auto f = w->field(name);
+            f->attachWithIME();
+            f->insertText(c.typed);
+            if (c.leftField) f->detachWithIME();
+            const size_t before = tips().size();
+            c.deposit ? w->save() : w->get();
+            const char* route = c.deposit ? "strongbox/save" : "strongbox/get";
+            if (c.sent) {
+                ASSERT_NE(lastPost(route), nullptr);
+                EXPECT_EQ(lastPost(route)->field("chips"), c.sent);
+            } else {
+                EXPECT_FALSE(posted(route));
+            }
+            const bool told = tips().size() > before && tipText() == minimum;
+            EXPECT_EQ(told, c.toldMinimum);
+            if (!c.sent && !c.toldMinimum) {
+                EXPECT_EQ(tips().size(), before);
+            }
+            w->dispose();
+            advance(4);
+        }
+    }
+};
+
+class StrongBoxSmallAmountsGlobal : public StrongBoxSmallAmounts {
+protected:
+    std::string area() const override { return "global"; }
+};
+
+// "id" amounts are typed times 10000: under that the player is told so.
+TEST_F(StrongBoxSmallAmounts, IdAmountUnderOneUnitIsToldAndNotSent) {
+    EXPECT_EQ(Lang::instance().parse(LangConst::STRONGBOX_MIN_AMOUNT, {StringTools::toMoneyID(1)}),
+              "Jumlah terkecil 10.000 chip.");
+    check({
+        {"5000", false, true, nullptr, true},
+        {"9999", true, true, nullptr, true},
+        {"9999", true, false, nullptr, true},
+        {"1", false, false, nullptr, true},
+        {"10000", true, true, "1", false},
+        {"25000", false, false, "2", false},
+        // Nothing typed, or nothing but zeros or letters: nothing at all.
+        {"", true, true, nullptr, false},
+        {"0", true, true, nullptr, false},
+        {"000", false, true, nullptr, false},
+        {"abc", true, false, nullptr, false},
+    });
+}
+
+TEST_F(StrongBoxSmallAmountsGlobal, GlobalAmountsAreSentAsTyped) {
+    check({
+        {"5000", false, true, "5000", false},
+        {"1", true, true, "1", false},
+        {"9999", true, false, "9999", false},
+        {"", true, true, nullptr, false},
+        {"0", true, false, nullptr, false},
+    });
+}
+
 // ---- login password
 
 TEST_F(Security, GateWritesThePasswordOnlyWhenRight) {
@@ -460,6 +540,50 @@ TEST_F(Security, EveryWindowHasItsTitleCloseButtonAndKey) {
         EXPECT_FALSE(WndManager::instance().hasWnd(c.key));
         EXPECT_EQ(w->getParent(), nullptr);
     }
+}
+
+// Every window, its close button included, inside the screen at the design
+// size and at the wider and narrower shapes, and its panel follows a drag.
+TEST_F(Security, EveryWindowFitsTheScreenAndFollowsADrag) {
+    using Make = std::function<std::shared_ptr<SecurityWnd>()>;
+    const std::pair<const char*, Make> windows[] = {
+        {"StrongBoxCreateWnd", [&] { return StrongBoxCreateWnd::create(running_.get()); }},
+        {"StrongBoxEntranceWnd", [&] { return StrongBoxEntranceWnd::create(running_.get()); }},
+        {"StrongBoxChangeWnd", [&] { return StrongBoxChangeWnd::create(running_.get()); }},
+        {"StrongBoxMainWnd", [&] { return StrongBoxMainWnd::create(running_.get()); }},
+        {"PasswordInputWnd", [&] { return PasswordInputWnd::create(running_.get()); }},
+        {"PasswordSetWnd", [&] { return PasswordSetWnd::create(running_.get()); }},
+        {"PasswordChangeWnd", [&] { return PasswordChangeWnd::create(running_.get()); }},
+    };
+    auto inside = [](const engine::Rect& r, engine::Size screen) {
+        return r.minX() >= 0 && r.minY() >= 0 && r.maxX() <= screen.width && r.maxY() <= screen.height;
+    };
+    for (auto [pw, ph] : {std::pair{1280, 720}, {1600, 720}, {1024, 768}}) {
+        engine::director().resize(pw, ph);
+        const engine::Size screen = engine::director().getWinSize();
+        for (const auto& [key, make] : windows) {
+            SCOPED_TRACE(std::string(key) + " at " + std::to_string(pw) + "x" + std::to_string(ph));
+            auto w = make();
+            advance(0.5);  // the opening pop is over
+            auto panel = w->node("panel");
+            ASSERT_NE(panel, nullptr);
+            const engine::Rect box = panel->getWorldBoundingBox();
+            EXPECT_TRUE(inside(box, screen)) << box.minX() << "," << box.minY() << " " << box.maxX() << ","
+                                             << box.maxY();
+            EXPECT_TRUE(inside(w->button("closeButton")->getWorldBoundingBox(), screen));
+            EXPECT_NEAR(box.midX(), screen.width / 2, screen.width * 0.05f);
+            // A drag that begins beside the panel moves it by as much and closes nothing.
+            engine::director().touchBegan({4, 4});
+            engine::director().touchMoved({24, 14});
+            engine::director().touchEnded({44, 24});
+            const engine::Rect moved = panel->getWorldBoundingBox();
+            EXPECT_NEAR(moved.minX() - box.minX(), 40, 0.5);
+            EXPECT_NEAR(moved.minY() - box.minY(), 20, 0.5);
+            EXPECT_TRUE(WndManager::instance().hasWnd(key));
+            w->dispose();
+        }
+    }
+    engine::director().resize(1280, 720);
 }
 
 }  // namespace

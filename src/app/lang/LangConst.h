@@ -326,8 +326,16 @@ struct LangConst {
     static constexpr std::string_view NOVICETIP_COMM_CARDS = "novicetip_comm_cards";
     static constexpr std::string_view NOVICETIP_TITLE = "novicetip_title";
     // Password
+    static constexpr std::string_view PASSWORD_CAPTION_CONFIRM = "password_caption_confirm";
+    static constexpr std::string_view PASSWORD_CAPTION_EMAIL = "password_caption_email";
+    static constexpr std::string_view PASSWORD_CAPTION_NEW = "password_caption_new";
+    static constexpr std::string_view PASSWORD_CAPTION_OLD = "password_caption_old";
+    static constexpr std::string_view PASSWORD_CAPTION_PASSWORD = "password_caption_password";
+    static constexpr std::string_view PASSWORD_CLEAR_LABEL = "password_clear_label";
     static constexpr std::string_view PASSWORD_CLEAR_SUCCESS = "password_clear_success";
     static constexpr std::string_view PASSWORD_CONFIRM_UNMATCH = "password_confirm_unmatch";
+    static constexpr std::string_view PASSWORD_EMAIL_WRONG = "password_email_wrong";
+    static constexpr std::string_view PASSWORD_FORGET = "password_forget";
     static constexpr std::string_view PASSWORD_INPUT_PASSWORD = "password_input_password";
     static constexpr std::string_view PASSWORD_NEW_WRONG_LENGTH = "password_new_wrong_length";
     static constexpr std::string_view PASSWORD_OLD_WRONG = "password_old_wrong";
@@ -452,6 +460,7 @@ struct LangConst {
     static constexpr std::string_view STRONGBOX_GET_FAIL = "strongbox_get_fail";
     static constexpr std::string_view STRONGBOX_GET_SUC = "strongbox_get_suc";
     static constexpr std::string_view STRONGBOX_MAIN = "strongbox_main";
+    static constexpr std::string_view STRONGBOX_MIN_AMOUNT = "strongbox_min_amount";
     static constexpr std::string_view STRONGBOX_NEW_PASSWORD = "strongbox_new_password";
     static constexpr std::string_view STRONGBOX_NEW_PASSWORD_AGAIN = "strongbox_new_password_again";
     static constexpr std::string_view STRONGBOX_NOT_SAME = "strongbox_not_same";
@@ -546,7 +555,7 @@ struct LangConst {
         std::string_view key;
     };
     // Every name, sorted, for names built at run time.
-    static constexpr std::array<Entry, 503> ENTRIES{{
+    static constexpr std::array<Entry, 512> ENTRIES{{
         {"ACTIVITY_ACCOMPLISH", "activity_accomplish_task_try_it_tomorrow"},
         {"ACTIVITY_ACCOMPLISH_TASK_TRY_IT_TOMORROW", "activity_accomplish_task_try_it_tomorrow"},
         {"ACTIVITY_ALLPART_TIPS1", "activity_allpart_tips1"},
@@ -860,8 +869,16 @@ struct LangConst {
         {"NATIONALFESTIVAL_TITLE", "nationalfestival_title"},
         {"NOVICETIP_COMM_CARDS", "novicetip_comm_cards"},
         {"NOVICETIP_TITLE", "novicetip_title"},
+        {"PASSWORD_CAPTION_CONFIRM", "password_caption_confirm"},
+        {"PASSWORD_CAPTION_EMAIL", "password_caption_email"},
+        {"PASSWORD_CAPTION_NEW", "password_caption_new"},
+        {"PASSWORD_CAPTION_OLD", "password_caption_old"},
+        {"PASSWORD_CAPTION_PASSWORD", "password_caption_password"},
+        {"PASSWORD_CLEAR_LABEL", "password_clear_label"},
         {"PASSWORD_CLEAR_SUCCESS", "password_clear_success"},
         {"PASSWORD_CONFIRM_UNMATCH", "password_confirm_unmatch"},
+        {"PASSWORD_EMAIL_WRONG", "password_email_wrong"},
+        {"PASSWORD_FORGET", "password_forget"},
         {"PASSWORD_INPUT_PASSWORD", "password_input_password"},
         {"PASSWORD_NEW_WRONG_LENGTH", "password_new_wrong_length"},
         {"PASSWORD_OLD_WRONG", "password_old_wrong"},
@@ -977,6 +994,7 @@ struct LangConst {
         {"STRONGBOX_GET_FAIL", "strongbox_get_fail"},
         {"STRONGBOX_GET_SUC", "strongbox_get_suc"},
         {"STRONGBOX_MAIN", "strongbox_main"},
+        {"STRONGBOX_MIN_AMOUNT", "strongbox_min_amount"},
         {"STRONGBOX_NEW_PASSWORD", "strongbox_new_password"},
         {"STRONGBOX_NEW_PASSWORD_AGAIN", "strongbox_new_password_again"},
         {"STRONGBOX_NOT_SAME", "strongbox_not_same"},

@@ -36,11 +36,17 @@ void StrongBoxMainWnd::onOpen() {
         if (!f) continue;
         f->setMaxLength(MAX_CHAR);
         std::weak_ptr<engine::TextField> weak = f;
-        f->addEventListener([weak](engine::TextField*, engine::TextField::EventType t) {
+        std::weak_ptr<Node> self = weak_from_this();
+        std::string* typed = std::string_view(name) == "saveField" ? &typedSave_ : &typedGet_;
+        f->addEventListener([weak, self, typed](engine::TextField*, engine::TextField::EventType t) {
             auto tf = weak.lock();
-            if (!tf) return;
+            if (!tf || !self.lock()) return;
             if (t == engine::TextField::EventType::AttachWithIME) tf->setString(security::renewNum(tf->getString()));
-            if (t == engine::TextField::EventType::DetachWithIME) tf->setString(security::checkNum(tf->getString()));
+            if (t == engine::TextField::EventType::DetachWithIME) {
+                tf->setString(security::checkNum(tf->getString()));
+                return;
+            }
+            *typed = security::renewNum(tf->getString());
         });
     }
     onClick("saveButton", [this] { save(); });
@@ -61,7 +67,13 @@ void StrongBoxMainWnd::move(bool deposit) {
         toast(Lang::instance().parse(LangConst::GLOBAL_NOT_ENOUGH_CHIPS_OR_GOLD));
         return;
     }
-    if (amount.value <= 0) return;
+    if (amount.value <= 0) {
+        // Something typed that the "id" units round down to nothing.
+        const std::string& typed = deposit ? typedSave_ : typedGet_;
+        if (StringTools::isIdArea() && typed.find_first_not_of('0') != std::string::npos)
+            toast(Lang::instance().parse(LangConst::STRONGBOX_MIN_AMOUNT, {StringTools::toMoneyID(1)}));
+        return;
+    }
     if (amount.value > limit) {
         toast(Lang::instance().parse(LangConst::GLOBAL_NOT_ENOUGH_CHIPS_OR_GOLD));
         return;

@@ -5,6 +5,7 @@
 // button again.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "app/views/SecurityForm.h"
@@ -46,4 +47,7 @@ private:
 
     int64_t inBoxChips_ = 0;
     Pending save_, get_;
+    // The digits last typed into each field, before leaving it rounded them:
+    // an "id" amount under one unit reads 0 and is told, not dropped unseen.
+    std::string typedSave_, typedGet_;
 };
