@@ -2,6 +2,7 @@
 // shows, the process-wide unlock lock, the amount rules and the password rules.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,22 @@ protected:
         return n;
     }
     static void advance(double s) { engine::scheduler().advance(s); }
+    // Each window of the group, built on the running scene.
+    struct Maker {
+        std::string key;
+        std::function<std::shared_ptr<SecurityWnd>()> make;
+    };
+    std::vector<Maker> everyWindow() {
+        return {
+            {"StrongBoxCreateWnd", [&] { return StrongBoxCreateWnd::create(running_.get()); }},
+            {"StrongBoxEntranceWnd", [&] { return StrongBoxEntranceWnd::create(running_.get()); }},
+            {"StrongBoxChangeWnd", [&] { return StrongBoxChangeWnd::create(running_.get()); }},
+            {"StrongBoxMainWnd", [&] { return StrongBoxMainWnd::create(running_.get()); }},
+            {"PasswordInputWnd", [&] { return PasswordInputWnd::create(running_.get()); }},
+            {"PasswordSetWnd", [&] { return PasswordSetWnd::create(running_.get()); }},
+            {"PasswordChangeWnd", [&] { return PasswordChangeWnd::create(running_.get()); }},
+        };
+    }
 };
 
 // ---- rules
@@ -516,16 +533,7 @@ TEST_F(Security, ChangeAndClearTheLoginPassword) {
 }
 
 TEST_F(Security, EveryWindowHasItsTitleCloseButtonAndKey) {
-    struct Case { const char* key; std::function<std::shared_ptr<SecurityWnd>()> make; } cases[] = {
-        {"StrongBoxCreateWnd", [&] { return StrongBoxCreateWnd::create(running_.get()); }},
-        {"StrongBoxEntranceWnd", [&] { return StrongBoxEntranceWnd::create(running_.get()); }},
-        {"StrongBoxChangeWnd", [&] { return StrongBoxChangeWnd::create(running_.get()); }},
-        {"StrongBoxMainWnd", [&] { return StrongBoxMainWnd::create(running_.get()); }},
-        {"PasswordInputWnd", [&] { return PasswordInputWnd::create(running_.get()); }},
-        {"PasswordSetWnd", [&] { return PasswordSetWnd::create(running_.get()); }},
-        {"PasswordChangeWnd", [&] { return PasswordChangeWnd::create(running_.get()); }},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : everyWindow()) {
         SCOPED_TRACE(c.key);
         auto w = c.make();
         EXPECT_EQ(WndManager::instance().getWnd(c.key), w);
@@ -545,24 +553,14 @@ TEST_F(Security, EveryWindowHasItsTitleCloseButtonAndKey) {
 // Every window, its close button included, inside the screen at the design
 // size and at the wider and narrower shapes, and its panel follows a drag.
 TEST_F(Security, EveryWindowFitsTheScreenAndFollowsADrag) {
-    using Make = std::function<std::shared_ptr<SecurityWnd>()>;
-    const std::pair<const char*, Make> windows[] = {
-        {"StrongBoxCreateWnd", [&] { return StrongBoxCreateWnd::create(running_.get()); }},
-        {"StrongBoxEntranceWnd", [&] { return StrongBoxEntranceWnd::create(running_.get()); }},
-        {"StrongBoxChangeWnd", [&] { return StrongBoxChangeWnd::create(running_.get()); }},
-        {"StrongBoxMainWnd", [&] { return StrongBoxMainWnd::create(running_.get()); }},
-        {"PasswordInputWnd", [&] { return PasswordInputWnd::create(running_.get()); }},
-        {"PasswordSetWnd", [&] { return PasswordSetWnd::create(running_.get()); }},
-        {"PasswordChangeWnd", [&] { return PasswordChangeWnd::create(running_.get()); }},
-    };
     auto inside = [](const engine::Rect& r, engine::Size screen) {
         return r.minX() >= 0 && r.minY() >= 0 && r.maxX() <= screen.width && r.maxY() <= screen.height;
     };
     for (auto [pw, ph] : {std::pair{1280, 720}, {1600, 720}, {1024, 768}}) {
         engine::director().resize(pw, ph);
         const engine::Size screen = engine::director().getWinSize();
-        for (const auto& [key, make] : windows) {
-            SCOPED_TRACE(std::string(key) + " at " + std::to_string(pw) + "x" + std::to_string(ph));
+        for (const auto& [key, make] : everyWindow()) {
+            SCOPED_TRACE(key + " at " + std::to_string(pw) + "x" + std::to_string(ph));
             auto w = make();
             advance(0.5);  // the opening pop is over
             auto panel = w->node("panel");
