@@ -2,6 +2,7 @@
 // shows, the process-wide unlock lock, the amount rules and the password rules.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
 #include "app/proxy/MainProxy.h"
+#include "app/utils/StringTools.h"
 #include "app/views/PasswordChangeWnd.h"
 #include "app/views/PasswordInputWnd.h"
 #include "app/views/PasswordSetWnd.h"
@@ -59,6 +61,22 @@ protected:
         return n;
     }
     static void advance(double s) { engine::scheduler().advance(s); }
+    // Each window of the group, built on the running scene.
+    struct Maker {
+        std::string key;
+        std::function<std::shared_ptr<SecurityWnd>()> make;
+    };
+    std::vector<Maker> everyWindow() {
+        return {
+            {"StrongBoxCreateWnd", [&] { return StrongBoxCreateWnd::create(running_.get()); }},
+            {"StrongBoxEntranceWnd", [&] { return StrongBoxEntranceWnd::create(running_.get()); }},
+            {"StrongBoxChangeWnd", [&] { return StrongBoxChangeWnd::create(running_.get()); }},
+            {"StrongBoxMainWnd", [&] { return StrongBoxMainWnd::create(running_.get()); }},
+            {"PasswordInputWnd", [&] { return PasswordInputWnd::create(running_.get()); }},
+            {"PasswordSetWnd", [&] { return PasswordSetWnd::create(running_.get()); }},
+            {"PasswordChangeWnd", [&] { return PasswordChangeWnd::create(running_.get()); }},
+        };
+    }
 };
 
 // ---- rules
@@ -313,6 +331,78 @@ TEST_F(StrongBoxMain, TooManyDigitsAreRefusedNotWrapped) {
     EXPECT_FALSE(posted("strongbox/save"));
 }
 
+// What an amount typed into one field and the tap of its button come to.
+struct SmallAmountCase {
+    const char* typed;
+    bool leftField;     // the field lost focus before the tap
+    bool deposit;
+    const char* sent;   // the chips sent, or nullptr for no request
+};
+
+class StrongBoxSmallAmounts : public StrongBoxMain {
+protected:
+    void check(const std::vector<SmallAmountCase>& cases) {
+        self().money = 1000000;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.deposit ? "save '" : "get '") + c.typed + (c.leftField ? "' left" : "'"));
+            http_->clear();
+            auto w = box(1000000);
+            ASSERT_NE(w, nullptr);
+            const char* name = c.deposit ? "saveField" : "getField";
+            auto f = w->field(name);
+            f->attachWithIME();
+            f->insertText(c.typed);
+            if (c.leftField) f->detachWithIME();
+            const size_t before = tips().size();
+            c.deposit ? w->save() : w->get();
+            const char* route = c.deposit ? "strongbox/save" : "strongbox/get";
+            if (c.sent) {
+                ASSERT_NE(lastPost(route), nullptr);
+                EXPECT_EQ(lastPost(route)->field("chips"), c.sent);
+            } else {
+                EXPECT_FALSE(posted(route));
+            }
+            // Nothing sent means nothing said either.
+            if (!c.sent) {
+                EXPECT_EQ(tips().size(), before);
+            }
+            w->dispose();
+            advance(4);
+        }
+    }
+};
+
+class StrongBoxSmallAmountsGlobal : public StrongBoxSmallAmounts {
+protected:
+    std::string area() const override { return "global"; }
+};
+
+// "id" amounts are typed times 10000: under that the tap does nothing at all.
+TEST_F(StrongBoxSmallAmounts, IdAmountUnderOneUnitSendsNothingAndSaysNothing) {
+    check({
+        {"5000", false, true, nullptr},
+        {"9999", true, true, nullptr},
+        {"9999", true, false, nullptr},
+        {"1", false, false, nullptr},
+        {"10000", true, true, "1"},
+        {"25000", false, false, "2"},
+        {"", true, true, nullptr},
+        {"0", true, true, nullptr},
+        {"000", false, true, nullptr},
+        {"abc", true, false, nullptr},
+    });
+}
+
+TEST_F(StrongBoxSmallAmountsGlobal, GlobalAmountsAreSentAsTyped) {
+    check({
+        {"5000", false, true, "5000"},
+        {"1", true, true, "1"},
+        {"9999", true, false, "9999"},
+        {"", true, true, nullptr},
+        {"0", true, false, nullptr},
+    });
+}
+
 // ---- login password
 
 TEST_F(Security, GateWritesThePasswordOnlyWhenRight) {
@@ -436,16 +526,7 @@ TEST_F(Security, ChangeAndClearTheLoginPassword) {
 }
 
 TEST_F(Security, EveryWindowHasItsTitleCloseButtonAndKey) {
-    struct Case { const char* key; std::function<std::shared_ptr<SecurityWnd>()> make; } cases[] = {
-        {"StrongBoxCreateWnd", [&] { return StrongBoxCreateWnd::create(running_.get()); }},
-        {"StrongBoxEntranceWnd", [&] { return StrongBoxEntranceWnd::create(running_.get()); }},
-        {"StrongBoxChangeWnd", [&] { return StrongBoxChangeWnd::create(running_.get()); }},
-        {"StrongBoxMainWnd", [&] { return StrongBoxMainWnd::create(running_.get()); }},
-        {"PasswordInputWnd", [&] { return PasswordInputWnd::create(running_.get()); }},
-        {"PasswordSetWnd", [&] { return PasswordSetWnd::create(running_.get()); }},
-        {"PasswordChangeWnd", [&] { return PasswordChangeWnd::create(running_.get()); }},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : everyWindow()) {
         SCOPED_TRACE(c.key);
         auto w = c.make();
         EXPECT_EQ(WndManager::instance().getWnd(c.key), w);
@@ -460,6 +541,40 @@ TEST_F(Security, EveryWindowHasItsTitleCloseButtonAndKey) {
         EXPECT_FALSE(WndManager::instance().hasWnd(c.key));
         EXPECT_EQ(w->getParent(), nullptr);
     }
+}
+
+// Every window, its close button included, inside the screen at the design
+// size and at the wider and narrower shapes, and its panel follows a drag.
+TEST_F(Security, EveryWindowFitsTheScreenAndFollowsADrag) {
+    auto inside = [](const engine::Rect& r, engine::Size screen) {
+        return r.minX() >= 0 && r.minY() >= 0 && r.maxX() <= screen.width && r.maxY() <= screen.height;
+    };
+    for (auto [pw, ph] : {std::pair{1280, 720}, {1600, 720}, {1024, 768}}) {
+        engine::director().resize(pw, ph);
+        const engine::Size screen = engine::director().getWinSize();
+        for (const auto& [key, make] : everyWindow()) {
+            SCOPED_TRACE(key + " at " + std::to_string(pw) + "x" + std::to_string(ph));
+            auto w = make();
+            advance(0.5);  // the opening pop is over
+            auto panel = w->node("panel");
+            ASSERT_NE(panel, nullptr);
+            const engine::Rect box = panel->getWorldBoundingBox();
+            EXPECT_TRUE(inside(box, screen)) << box.minX() << "," << box.minY() << " " << box.maxX() << ","
+                                             << box.maxY();
+            EXPECT_TRUE(inside(w->button("closeButton")->getWorldBoundingBox(), screen));
+            EXPECT_NEAR(box.midX(), screen.width / 2, screen.width * 0.05f);
+            // A drag that begins beside the panel moves it by as much and closes nothing.
+            engine::director().touchBegan({4, 4});
+            engine::director().touchMoved({24, 14});
+            engine::director().touchEnded({44, 24});
+            const engine::Rect moved = panel->getWorldBoundingBox();
+            EXPECT_NEAR(moved.minX() - box.minX(), 40, 0.5);
+            EXPECT_NEAR(moved.minY() - box.minY(), 20, 0.5);
+            EXPECT_TRUE(WndManager::instance().hasWnd(key));
+            w->dispose();
+        }
+    }
+    engine::director().resize(1280, 720);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "TestServer.h"
 
 #include "LiveTables.h"
+#include "LoginPasswords.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -619,6 +620,10 @@ struct TestServer::Impl {
             checkFields(form, *expect, true, "http " + route, problems);
             for (auto& p : problems) addError(p);
         }
+        if (auto r = loginPasswords.reply(route, form)) {
+            finish(200, *r);
+            return;
+        }
         const Value& chosen = choose(*entry, form);
         TemplateContext ctx = context(&form, nullptr, nullptr);
         const Value* reply = engine::val::field(chosen, "reply");
@@ -626,6 +631,7 @@ struct TestServer::Impl {
         if (live) live->amend(route, form, out);
         int status = static_cast<int>(engine::val::intOr(chosen, "status", 200));
         if (status < 100 || status > 599) status = 500;
+        if (status == 200) loginPasswords.amend(route, form, out);
 
         if (const Value* push = engine::val::field(chosen, "push")) {
             std::vector<Planned> planned;
@@ -973,6 +979,8 @@ struct TestServer::Impl {
         out["errors"] = errors;
         return out;
     }
+
+    LoginPasswords loginPasswords;  // the login passwords set in this run
 };
 
 TestServer::TestServer(Value scenario) : impl_(std::make_unique<Impl>()) {

@@ -334,8 +334,16 @@ struct LangConst {
     static constexpr std::string_view NOVICETIP_COMM_CARDS = "novicetip_comm_cards";
     static constexpr std::string_view NOVICETIP_TITLE = "novicetip_title";
     // Password
+    static constexpr std::string_view PASSWORD_CAPTION_CONFIRM = "password_caption_confirm";
+    static constexpr std::string_view PASSWORD_CAPTION_EMAIL = "password_caption_email";
+    static constexpr std::string_view PASSWORD_CAPTION_NEW = "password_caption_new";
+    static constexpr std::string_view PASSWORD_CAPTION_OLD = "password_caption_old";
+    static constexpr std::string_view PASSWORD_CAPTION_PASSWORD = "password_caption_password";
+    static constexpr std::string_view PASSWORD_CLEAR_LABEL = "password_clear_label";
     static constexpr std::string_view PASSWORD_CLEAR_SUCCESS = "password_clear_success";
     static constexpr std::string_view PASSWORD_CONFIRM_UNMATCH = "password_confirm_unmatch";
+    static constexpr std::string_view PASSWORD_EMAIL_WRONG = "password_email_wrong";
+    static constexpr std::string_view PASSWORD_FORGET = "password_forget";
     static constexpr std::string_view PASSWORD_INPUT_PASSWORD = "password_input_password";
     static constexpr std::string_view PASSWORD_NEW_WRONG_LENGTH = "password_new_wrong_length";
     static constexpr std::string_view PASSWORD_OLD_WRONG = "password_old_wrong";
@@ -554,7 +562,7 @@ struct LangConst {
         std::string_view key;
     };
     // Every name, sorted, for names built at run time.
-    static constexpr std::array<Entry, 511> ENTRIES{{
+    static constexpr std::array<Entry, 519> ENTRIES{{
         {"ACTIVITY_ACCOMPLISH", "activity_accomplish_task_try_it_tomorrow"},
         {"ACTIVITY_ACCOMPLISH_TASK_TRY_IT_TOMORROW", "activity_accomplish_task_try_it_tomorrow"},
         {"ACTIVITY_ALLPART_TIPS1", "activity_allpart_tips1"},
@@ -876,8 +884,16 @@ struct LangConst {
         {"NATIONALFESTIVAL_TITLE", "nationalfestival_title"},
         {"NOVICETIP_COMM_CARDS", "novicetip_comm_cards"},
         {"NOVICETIP_TITLE", "novicetip_title"},
+        {"PASSWORD_CAPTION_CONFIRM", "password_caption_confirm"},
+        {"PASSWORD_CAPTION_EMAIL", "password_caption_email"},
+        {"PASSWORD_CAPTION_NEW", "password_caption_new"},
+        {"PASSWORD_CAPTION_OLD", "password_caption_old"},
+        {"PASSWORD_CAPTION_PASSWORD", "password_caption_password"},
+        {"PASSWORD_CLEAR_LABEL", "password_clear_label"},
         {"PASSWORD_CLEAR_SUCCESS", "password_clear_success"},
         {"PASSWORD_CONFIRM_UNMATCH", "password_confirm_unmatch"},
+        {"PASSWORD_EMAIL_WRONG", "password_email_wrong"},
+        {"PASSWORD_FORGET", "password_forget"},
         {"PASSWORD_INPUT_PASSWORD", "password_input_password"},
         {"PASSWORD_NEW_WRONG_LENGTH", "password_new_wrong_length"},
         {"PASSWORD_OLD_WRONG", "password_old_wrong"},

@@ -36,7 +36,10 @@ int linkNumber() {
 AvatarSelectWnd::AvatarSelectWnd(Value params, std::function<void()> closeCallBack)
     : Wnd(std::string(WND_KEY), chooserParams()),
       params_(params.is_object() ? std::move(params) : Value::object()),
-      closeCallBack_(std::move(closeCallBack)) {}
+      closeCallBack_(std::move(closeCallBack)) {
+    // Scripts and tests find the chooser by its key.
+    setName(std::string(WND_KEY));
+}
 
 std::shared_ptr<AvatarSelectWnd> AvatarSelectWnd::create(engine::Node* parent, Value params,
                                                          std::function<void()> closeCallBack) {

@@ -34,6 +34,10 @@ void PasswordChangeWnd::onOpen() {
     setText("noButton", LangConst::GLOBAL_CANCEL);
     setText("newPwdHint", LangConst::PASSWORD_NEW_WRONG_LENGTH);
     setText("confirmPwdHint", LangConst::PASSWORD_CONFIRM_UNMATCH);
+    setText("oldPwdLabel", LangConst::PASSWORD_CAPTION_OLD);
+    setText("newPwdLabel", LangConst::PASSWORD_CAPTION_NEW);
+    setText("confirmPwdLabel", LangConst::PASSWORD_CAPTION_CONFIRM);
+    setText("checkLabel", LangConst::PASSWORD_CLEAR_LABEL);
     for (const char* h : {"oldPwdHint", "newPwdHint", "confirmPwdHint", "newPwdDisabled", "confirmPwdDisabled"})
         if (auto n = node(h)) n->setVisible(false);
     for (const char* f : {"oldPwdField", "newPwdField", "confirmPwdField"})

@@ -24,6 +24,7 @@ void PasswordInputWnd::onOpen() {
     setText("yesButton", LangConst::GLOBAL_CONFIRM);
     setText("noButton", LangConst::GLOBAL_CANCEL);
     setText("inputHint", LangConst::PASSWORD_NEW_WRONG_LENGTH);
+    setText("resetButton", LangConst::PASSWORD_FORGET);
     if (auto hint = node("inputHint")) hint->setVisible(false);
     if (auto f = field("inputField")) {
         f->setMaxLength(static_cast<int>(security::PWD_MAX_CHAR));

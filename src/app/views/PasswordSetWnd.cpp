@@ -29,6 +29,10 @@ void PasswordSetWnd::onOpen() {
     setText("noButton", LangConst::GLOBAL_CANCEL);
     setText("inputHint", LangConst::PASSWORD_NEW_WRONG_LENGTH);
     setText("confirmHint", LangConst::PASSWORD_CONFIRM_UNMATCH);
+    setText("emailHint", LangConst::PASSWORD_EMAIL_WRONG);
+    setText("inputLabel", LangConst::PASSWORD_CAPTION_PASSWORD);
+    setText("confirmLabel", LangConst::PASSWORD_CAPTION_CONFIRM);
+    setText("emailLabel", LangConst::PASSWORD_CAPTION_EMAIL);
     for (const char* h : {"inputHint", "confirmHint", "emailHint"})
         if (auto n = node(h)) n->setVisible(false);
     for (const char* f : {"inputField", "confirmField"})

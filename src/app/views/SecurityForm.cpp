@@ -1,5 +1,6 @@
 #include "app/views/SecurityForm.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/lang/Lang.h"
@@ -107,12 +108,38 @@ void SecurityWnd::onOpen() {
     dim->setName("shade");
     addChild(dim, -1);
     screenAdapterW(root.get());
+    auto panel = node("panel");
+    if (panel) {
+        fitPanel(*root, *panel);
+        // A drag anywhere moves the panel; a touch outside it closes nothing.
+        addMoveTouchEvent(root, panel, std::nullopt, true);
+    }
     onClick("closeButton", [this] { dispose(); });
     std::weak_ptr<Node> weak = weak_from_this();
     addBackKeyEvent(shared_from_this(), [weak] {
         if (auto self = std::static_pointer_cast<SecurityWnd>(weak.lock())) self->dispose();
     });
-    if (auto panel = node("panel")) playOpen(*panel);
+    if (panel) playOpen(*panel);
+}
+
+void SecurityWnd::fitPanel(engine::Node& root, engine::Node& panel) {
+    // What the panel draws, its close button at the corner included.
+    engine::Rect box(0, 0, panel.getContentSize().width, panel.getContentSize().height);
+    for (const auto& child : panel.getChildren()) box = box.unionWith(child->getBoundingBox());
+    const float rootScale = root.getScale() > 0 ? root.getScale() : 1.0f;
+    const float availW = screen::width() / rootScale - 2 * PANEL_MARGIN;
+    const float availH = screen::height() / rootScale - 2 * PANEL_MARGIN;
+    float s = 1.0f;
+    if (box.size.width > availW) s = std::min(s, availW / box.size.width);
+    if (box.size.height > availH) s = std::min(s, availH / box.size.height);
+    panel.setScale(s);
+    // The middle of what it draws goes to the middle of the screen.
+    const engine::Vec2 anchor = panel.getAnchorPoint();
+    const engine::Vec2 mid{(box.midX() - anchor.x * panel.getContentSize().width) * s,
+                           (box.midY() - anchor.y * panel.getContentSize().height) * s};
+    // The window stands at the origin of the scene it is added to.
+    const engine::Vec2 centre = root.convertToNodeSpace(screen::centre());
+    panel.setPosition(centre.x - mid.x, centre.y - mid.y);
 }
 
 void SecurityWnd::dispose() {

@@ -58,6 +58,12 @@ public:
     engine::NodePtr node(std::string_view name) const;
     const engine::Value& params() const { return params_; }
 
+    // Space kept free between a panel and the screen's edges.
+    static constexpr float PANEL_MARGIN = 12;
+    // Scales the panel down until it and its close button fit the screen, and
+    // centres it there (root: the layout's root, already fitted to the width).
+    static void fitPanel(engine::Node& root, engine::Node& panel);
+
 protected:
     void onOpen() override;
     // Writes a text key into a text or button node of the layout.

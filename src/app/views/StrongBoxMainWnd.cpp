@@ -61,6 +61,7 @@ void StrongBoxMainWnd::move(bool deposit) {
         toast(Lang::instance().parse(LangConst::GLOBAL_NOT_ENOUGH_CHIPS_OR_GOLD));
         return;
     }
+    // Empty, not digits, or under one unit after the "id" division: nothing at all.
     if (amount.value <= 0) return;
     if (amount.value > limit) {
         toast(Lang::instance().parse(LangConst::GLOBAL_NOT_ENOUGH_CHIPS_OR_GOLD));
