@@ -205,6 +205,33 @@ TEST_F(LoginRoadInProcessTest, LoginPasswordGateOpensThePasswordWindowAndWaits) 
     EXPECT_TRUE(GlobalVars::instance().serverInfoModel.entrancePwd.empty());
 }
 
+// Cancelling the gate leaves the player on the login scene with its buttons
+// usable: the loading screen goes with the window, and a new login meets the
+// gate again.
+TEST_F(LoginRoadInProcessTest, CancelledPasswordGateLeavesTheLoginUsable) {
+    Value s = loadDesktopScenario();
+    s["http"]["player"]["reply"]["hasloginpwd"] = true;
+    s["http"]["loginpwdcheck"]["reply"]["status"] = false;
+    startServer(std::move(s));
+    startClient();
+    devLogin();
+    ASSERT_TRUE(runUntil([] { return WndManager::instance().hasWnd("PasswordInputWnd"); }, 10));
+    ASSERT_TRUE(LoadingLayer::current());
+    auto wnd = WndManager::instance().get<PasswordInputWnd>("PasswordInputWnd");
+    runFor(0.5);
+    touchCentre(wnd->button("noButton"));
+    runFor(1);
+    EXPECT_FALSE(WndManager::instance().hasWnd("PasswordInputWnd"));
+    EXPECT_EQ(LoadingLayer::current(), nullptr);
+    EXPECT_FALSE(inLobby());
+    ASSERT_TRUE(LoginScene::current());
+
+    devLogin();
+    ASSERT_TRUE(runUntil([] { return WndManager::instance().hasWnd("PasswordInputWnd"); }, 10));
+    EXPECT_EQ(requestsOf("access_token"), 2u);
+    EXPECT_FALSE(inLobby());
+}
+
 TEST_F(LoginRoadInProcessTest, LoadingScreenClosedBeforeThePlayerReplyStopsBeforeTheGates) {
     startServer(loadDesktopScenario());
     startClient();

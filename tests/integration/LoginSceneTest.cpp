@@ -230,6 +230,15 @@ TEST_F(LoginSceneTest, TestLoginTakesTheAddressFromTheServerBoxOnlyWhenNoneIsHel
     EXPECT_TRUE(server.ip.empty());
 }
 
+// The test login tells the server "guest"; the client holds the same after a
+// log-out cleared the flag, so guest-only pages (the avatar chooser) still open.
+TEST_F(LoginSceneTest, TestLoginCountsAsAGuestAgainAfterALogOut) {
+    GlobalVars::instance().resetOnLogOut();
+    ASSERT_FALSE(GlobalVars::instance().serverInfoModel.isAnonymous);
+    LoginScene::current()->devLogin();
+    EXPECT_TRUE(GlobalVars::instance().serverInfoModel.isAnonymous);
+}
+
 TEST_F(LoginSceneTest, PhoneButtonsOnTheDesktopEndInConnectFailedWithTheLoadingScreenOpen) {
     for (bool facebook : {false, true}) {
         SCOPED_TRACE(facebook);

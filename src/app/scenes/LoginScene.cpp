@@ -195,6 +195,8 @@ void LoginScene::buildDevControls() {
 void LoginScene::devLogin() {
     const std::string name = nameBox_ ? nameBox_->getString() : std::string();
     GlobalVars::instance().serverInfoModel.login = name;
+    // Sent as a guest, so held as one (a log-out cleared the flag).
+    GlobalVars::instance().serverInfoModel.isAnonymous = true;
     loginGame(Value{{"sid", name}, {"token", engine::Settings::instance().testToken()}, {"isAnonymous", "1"}});
 }
 

@@ -6,6 +6,7 @@
 #include "app/info/GlobalVars.h"
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
+#include "app/scenes/LoadingLayer.h"
 
 using engine::Value;
 
@@ -60,7 +61,17 @@ void PasswordInputWnd::passwordWrong() {
     if (auto b = button("yesButton")) b->setEnabled(true);
 }
 
-void PasswordInputWnd::passwordRight() { GlobalVars::instance().serverInfoModel.entrancePwd = sent_; }
+void PasswordInputWnd::passwordRight() {
+    passed_ = true;
+    GlobalVars::instance().serverInfoModel.entrancePwd = sent_;
+}
+
+void PasswordInputWnd::dispose() {
+    if (!passed_) {
+        if (auto loading = LoadingLayer::current()) loading->dispose();
+    }
+    SecurityWnd::dispose();
+}
 
 void PasswordInputWnd::onSendMail(bool isOK) {
     if (isOK) {

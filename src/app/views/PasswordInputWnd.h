@@ -24,10 +24,14 @@ public:
     // The server accepted the password last sent.
     void passwordRight();
     void onSendMail(bool isOK);
+    // Closed before the password passed (cancel, close, back key): the login's
+    // loading screen goes too, so the login scene's buttons can be used again.
+    void dispose() override;
 
 protected:
     void onOpen() override;
 
 private:
     std::string sent_;
+    bool passed_ = false;
 };
