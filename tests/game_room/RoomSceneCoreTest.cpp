@@ -338,6 +338,21 @@ TEST_F(RoomSceneCoreTest, QuickRaiseButtonsSendTheirAmount) {
     EXPECT_FALSE(scene_->getChildByName("raise_slider")->isVisible());
 }
 
+TEST_F(RoomSceneCoreTest, NothingToCallOffersCheckAndRaise) {
+    openScene();
+    Value players = Value::array({{{"seat", 0}, {"player_id", SELF}, {"status", 1}, {"chips", 1000}},
+                                  {{"seat", 2}, {"player_id", 7}, {"status", 1}, {"chips", 2000}}});
+    publish(TABLE_INFO, snapshot({{"players", players}}));
+    ownTurn(15);
+    for (const char* shown : {"foldButton", "checkButton", "raiseButton"})
+        EXPECT_TRUE(control("opButtons", shown)->isVisible()) << shown;
+    for (const char* hidden : {"callButton", "allinButton"})
+        EXPECT_FALSE(control("opButtons", hidden)->isVisible()) << hidden;
+    EXPECT_EQ(scene_->raiseCount(), 100);  // max(X + R, BB) with nothing bet
+    screen_test::press(*control("opButtons", "checkButton"));
+    EXPECT_EQ(actions(), std::vector<uint16_t>{CHECK});
+}
+
 TEST_F(RoomSceneCoreTest, CheckOrFoldWithNothingToCallChecks) {
     openScene();
     Value players = Value::array({{{"seat", 0}, {"player_id", SELF}, {"status", 1}, {"chips", 1000}},

@@ -1271,7 +1271,14 @@ void RoomScene::gameNextTurn() {
     refreshControls();
 }
 
-void RoomScene::updateRoomBlind() { drawBaseInfo(); }
+// A new blind level: the room line, and a notice with the new blinds.
+void RoomScene::updateRoomBlind() {
+    drawBaseInfo();
+    const auto& t = RoomInfoModel::instance().tableInfo;
+    if (t.smallBlindBet <= 0) return;
+    showRoomTopLabel(tr(LangConst::ROOM_BLIND_CHANGE) + " " + StringTools::partNum(t.smallBlindBet) + "/" +
+                     StringTools::partNum(t.bigBlindBet));
+}
 
 // --- Hand end and players
 
