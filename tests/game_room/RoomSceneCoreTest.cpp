@@ -353,6 +353,22 @@ TEST_F(RoomSceneCoreTest, NothingToCallOffersCheckAndRaise) {
     EXPECT_EQ(actions(), std::vector<uint16_t>{CHECK});
 }
 
+TEST_F(RoomSceneCoreTest, ARaiseSetsTheStepOfTheNextSmallestRaise) {
+    openScene();
+    Value players = Value::array({{{"seat", 0}, {"player_id", SELF}, {"status", 1}, {"chips", 5000}},
+                                  {{"seat", 2}, {"player_id", 7}, {"status", 1}, {"chips", 2000}}});
+    publish(TABLE_INFO, snapshot({{"players", players},
+                                  {"seat_chips", Value::array({{{"seat", 0}, {"chips", 200}}, {{"seat", 2}, {"chips", 200}}})}}));
+    publish(275, inRoom({{"player_id", 7}, {"seat_chips", 600}, {"chips", 1600}}));
+    EXPECT_EQ(table().raiseBet, 400);
+    ownTurn(15);
+    EXPECT_EQ(scene_->minRaise(), 1000);
+    EXPECT_EQ(scene_->raiseCount(), 1000);
+    auto call = control("opButtons", "callButton");
+    ASSERT_TRUE(call->isVisible());
+    EXPECT_NE(call->getTitleText().find(StringTools::partNum(int64_t{400})), std::string::npos);
+}
+
 TEST_F(RoomSceneCoreTest, CheckOrFoldWithNothingToCallChecks) {
     openScene();
     Value players = Value::array({{{"seat", 0}, {"player_id", SELF}, {"status", 1}, {"chips", 1000}},

@@ -1164,39 +1164,32 @@ void RoomScene::standedUp(int seat) {
     refreshControls();
 }
 
-void RoomScene::folded() {
-    const int s = RoomInfoModel::instance().tableInfo.actionPos;
-    stopClock(s);
-    if (s > 0) isFolded_[s] = true;
-    SoundManager::instance().playSound(SoundConst::FOLD);
-    if (s == mySeatIndex()) cancelTurnAlert();
-    drawSeatAction(s);
+// What every action shows: the actor's clock gone, its sound, its status and stack.
+void RoomScene::actionShown(int seat, int sound) {
+    stopClock(seat);
+    SoundManager::instance().playSound(sound);
+    if (seat == mySeatIndex()) cancelTurnAlert();
+    drawSeatAction(seat);
     refreshControls();
 }
 
-void RoomScene::checked() {
+void RoomScene::folded() {
     const int s = RoomInfoModel::instance().tableInfo.actionPos;
-    stopClock(s);
-    SoundManager::instance().playSound(SoundConst::CHECK);
-    if (s == mySeatIndex()) cancelTurnAlert();
-    drawSeatAction(s);
-    refreshControls();
+    if (s > 0) isFolded_[s] = true;
+    actionShown(s, SoundConst::FOLD);
 }
+
+void RoomScene::checked() { actionShown(RoomInfoModel::instance().tableInfo.actionPos, SoundConst::CHECK); }
 
 void RoomScene::called() {
     const int s = RoomInfoModel::instance().tableInfo.actionPos;
-    stopClock(s);
     const SeatsInfo* rec = seatRec(s);
-    SoundManager::instance().playSound(rec && rec->money == 0 ? SoundConst::ALLIN : SoundConst::CALL);
-    if (s == mySeatIndex()) cancelTurnAlert();
-    drawSeatAction(s);
-    refreshControls();
+    actionShown(s, rec && rec->money == 0 ? SoundConst::ALLIN : SoundConst::CALL);
 }
 
 void RoomScene::raised() {
     auto& t = RoomInfoModel::instance().tableInfo;
     const int s = t.actionPos;
-    stopClock(s);
     const SeatsInfo* rec = seatRec(s);
     // The raise step: the new bet over the highest before it (the model already holds the new bet).
     if (rec) {
@@ -1206,10 +1199,7 @@ void RoomScene::raised() {
         if (before > 0 && before < t.bigBlindBet) before = t.bigBlindBet;
         if (rec->bet > before) t.raiseBet = rec->bet - before;
     }
-    SoundManager::instance().playSound(rec && rec->money == 0 ? SoundConst::ALLIN : SoundConst::RAISE);
-    if (s == mySeatIndex()) cancelTurnAlert();
-    drawSeatAction(s);
-    refreshControls();
+    actionShown(s, rec && rec->money == 0 ? SoundConst::ALLIN : SoundConst::RAISE);
 }
 
 void RoomScene::gameWait() {

@@ -188,6 +188,7 @@ private:
     void setGameHint();
     void markPreActions();
     void setStateWaitOrAllin();
+    void actionShown(int seat, int sound);
     bool isFolded(int seat) const;
     double turnLength() const;
     // Screen point of a position measured from the table centre in design units.
