@@ -102,7 +102,8 @@ TEST_F(Items, ShownGiftsSkipFramesAnimatedAndUnknownItems) {
     EXPECT_TRUE(other->giftIds.empty());
     EXPECT_EQ(GlobalVars::instance().otherPlayerInfo.count("8"), 0u);
     // The badge of the seat is drawn again.
-    auto name = std::dynamic_pointer_cast<engine::Label>(scene->seatNode(2)->getChildByName("name"));
+    auto name = scene->seatNode(2)->findAs<engine::Label>("name");
+    ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->getString(), "Budi");
 }
 

@@ -140,8 +140,10 @@ TEST_F(PlayerData, SeatedPlayerAtTheOpenTableIsRedrawn) {
     RoomInfoModel::instance().tableInfo.inRoomId = 31;
     room().playersDic["7"] = 3;
     RoomInfoModel::instance().tableInfo.seatsInfo[3].playerId = 7;
+    // The name is drawn in the seat's badge; a seat without a badge shows none.
     auto name = [&](int s) {
-        return std::dynamic_pointer_cast<engine::Label>(scene->seatNode(s)->getChildByName("name"))->getString();
+        auto l = scene->seatNode(s)->findAs<engine::Label>("name");
+        return l ? l->getString() : std::string();
     };
     reply("otherplayer", {{"player_id", 7}, {"room_id", 31}, {"player_name", "Budi"}});
     EXPECT_EQ(name(3), "Budi");

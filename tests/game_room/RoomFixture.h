@@ -128,7 +128,8 @@ protected:
     // A text on a seat ("name", "chips", "action", "bet", "clock", "cards"); "" when absent.
     std::string seatText(int s, const char* child) const {
         auto n = seatNode(s);
-        auto l = n ? std::dynamic_pointer_cast<engine::Label>(n->getChildByName(child)) : nullptr;
+        // The seat's texts may sit inside its badge.
+        auto l = n ? std::dynamic_pointer_cast<engine::Label>(n->findByName(child)) : nullptr;
         return l ? l->getString() : std::string();
     }
     // A notice line of the table ("chest", "chat", "service", "face", ...); "" when absent.

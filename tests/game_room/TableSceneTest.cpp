@@ -6,6 +6,8 @@
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
 #include "app/utils/StringTools.h"
+#include "app/views/table/BuyPopWnd.h"
+#include "engine/core/Sprite.h"
 #include "tests/support/Screen.h"
 
 using engine::Value;
@@ -134,13 +136,12 @@ TEST_F(TableSceneTest, OwnTurnControlsAndWhatTheySend) {
 
     screen_test::press(*call);
     screen_test::press(*control("opButtons", "foldButton"));
-    screen_test::press(*control("opButtons", "allinButton"));
+    // Fold, call and raise are three buttons: all-in has no place (it is offered in another's).
+    EXPECT_FALSE(control("opButtons", "allinButton")->isVisible());
     auto sent = actionsSent();
-    ASSERT_EQ(sent.size(), 4u);
+    ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[1].first, CALL);
     EXPECT_EQ(sent[2].first, FOLD);
-    EXPECT_EQ(sent[3].first, RAISE);
-    EXPECT_EQ(sent[3].second["chips"], 1000);
 }
 
 TEST_F(TableSceneTest, AllInBelowTheTopBetIsACall) {
@@ -158,9 +159,10 @@ TEST_F(TableSceneTest, PreActionsArmClearAndPlay) {
     connect();
     openScene();
     preflop();
+    // The armed toggle shows its box ticked.
     auto mark = [&](const char* name) {
-        return std::dynamic_pointer_cast<engine::Label>(control("checkButtons", name)->getChildByName("mark"))
-            ->getString();
+        auto box = std::dynamic_pointer_cast<engine::Sprite>(control("checkButtons", name)->getChildByName("mark"));
+        return box->getFile() == "room/buypopwnd/checkbox_on.png" ? "X" : "";
     };
     EXPECT_FALSE(control("checkButtons", "autoCheck")->isVisible());  // a bet to call: no check
     screen_test::press(*control("checkButtons", "callX"));
@@ -220,10 +222,11 @@ struct BuyinCase {
 };
 
 TEST_F(TableSceneTest, SitDownThroughTheBuyin) {
+    // 1000..3000 has no special ratio: the ladder runs 1000, 1250 .. 2500 and starts at half the most.
     const std::vector<BuyinCase> cases = {
-        {"buys the room's most", 5000, 1000, 3000, 3000},
-        {"buys all when below the most", 2500, 1000, 3000, 2500},
-        {"below the least: no seat, the recharge prompt", 500, 1000, 3000, 0},
+        {"starts at half the room's most", 5000, 1000, 3000, 1500},
+        {"capped at all the own chips", 1200, 1000, 3000, 1200},
+        {"below the least: no seat, the recharge state", 500, 1000, 3000, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -240,7 +243,8 @@ TEST_F(TableSceneTest, SitDownThroughTheBuyin) {
         screen_test::press(*sit);
         auto dlg = scene_->getChildByName("buyin_dialog");
         ASSERT_NE(dlg, nullptr);
-        screen_test::press(*std::dynamic_pointer_cast<engine::Button>(dlg->getChildByName("confirm")));
+        const bool recharge = std::dynamic_pointer_cast<BuyPopWnd>(dlg)->isRechargeState();
+        screen_test::press(*dlg->findAs<engine::Button>("confirm"));
         EXPECT_EQ(scene_->getChildByName("buyin_dialog"), nullptr);
         std::vector<Value> sits;
         for (auto& f : framesWritten())
@@ -251,7 +255,7 @@ TEST_F(TableSceneTest, SitDownThroughTheBuyin) {
             EXPECT_EQ(sits[0]["chips"], c.sent);
         } else {
             EXPECT_TRUE(sits.empty());
-            EXPECT_EQ(noticeText("recharge"), Lang::instance().parse(LangConst::ROOM_NORMAL_NOT_ENOUGH_CHIPS));
+            EXPECT_TRUE(recharge);  // its button opened the purchase page instead
         }
         scene_->dispose();
     }

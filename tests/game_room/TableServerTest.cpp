@@ -35,7 +35,7 @@ bool tableDrawn(const RoomScene& scene) {
 // The turn clock runs on the seat's badge.
 bool clockOn(const RoomScene& scene, int seat) {
     auto n = scene.seatNode(seat);
-    auto l = n ? std::dynamic_pointer_cast<engine::Label>(n->getChildByName("clock")) : nullptr;
+    auto l = n ? std::dynamic_pointer_cast<engine::Label>(n->findByName("clock")) : nullptr;
     return l && !l->getString().empty();
 }
 

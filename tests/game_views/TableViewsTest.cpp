@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "WidgetFixture.h"
+#include "app/const/RoomConst.h"
 #include "app/infomodel/RoomInfoModel.h"
 #include "app/lang/LangConst.h"
 #include "app/utils/StringTools.h"
@@ -551,9 +552,11 @@ TEST_F(BadgeTest, MoneyTextSizes) {
     EXPECT_EQ(RoomPlayerInf::moneyFontSize(12), 20);
     EXPECT_EQ(RoomPlayerInf::moneyFontSize(13), 18);
     RoomPlayerInf b(scene.get(), 7, {}, 300, 300, 1);
-    EXPECT_EQ(label(b, "chipsLabel"), "$0");
-    EXPECT_EQ(b.root()->findAs<Label>("chipsLabel")->getFontSize(), 22);
-    EXPECT_EQ(label(b, "nameLabel"), "...");  // no record yet
+    EXPECT_EQ(b.moneyText(), "$0");
+    EXPECT_EQ(label(b, "dollar"), "$");
+    EXPECT_EQ(label(b, "chips"), "0");
+    EXPECT_EQ(b.root()->findAs<Label>("chips")->getFontSize(), 22);
+    EXPECT_EQ(label(b, "name"), "...");  // no record yet
 }
 
 TEST_F(BadgeTest, StatusesShadeAndNameOrImage) {
@@ -561,12 +564,15 @@ TEST_F(BadgeTest, StatusesShadeAndNameOrImage) {
     RoomPlayerInf b(scene.get(), 8, {}, 300, 300, 6);
     b.updatePlayerInf(8);
     auto photo = b.root()->findByName("photo");
-    auto name = b.root()->findByName("nameLabel");
+    auto name = b.root()->findByName("name");
     auto img = b.root()->findAs<Sprite>("statusImage");
+    // The status plate carries its text in the player's language.
+    RoomConst::PLAYER_STATE = {"Fold", "Check", "Call", "Raise", "All-in", "SB", "BB", "Wait", "Bet", "", "Win"};
     b.setStatus(1);
     EXPECT_EQ(photo->getOpacity(), 128);
     EXPECT_FALSE(name->isVisible());
     EXPECT_EQ(img->getFile(), "room/player/state1.png");
+    EXPECT_EQ(label(b, "action"), "Fold");
     b.setStatus(9);
     EXPECT_EQ(photo->getOpacity(), 255);
     EXPECT_TRUE(name->isVisible());

@@ -121,6 +121,8 @@ protected:
                                                        [this, id](const SocketEvent&, void*) {
                                                            ++seen_[id];
                                                            if (std::string(id) == "518") stateAtPools_ = table().playingState;
+                                                           // The burst goes on into the hand, which sets the step anew.
+                                                           if (std::string(id) == "512") raiseAtSnapshot_ = table().raiseBet;
                                                        });
         scene_ = RoomScene::create();
     }
@@ -132,6 +134,7 @@ protected:
 
     std::map<std::string, int> seen_;
     int stateAtPools_ = -99;
+    int64_t raiseAtSnapshot_ = -1;
 };
 
 TEST_F(TableProtocolChoicesTest, TheOtherChoicesOfAHandStillBuildTheTable) {
@@ -140,7 +143,7 @@ TEST_F(TableProtocolChoicesTest, TheOtherChoicesOfAHandStillBuildTheTable) {
     // An answered LOGIN does not disturb the snapshot; zero blind seats are seat 1.
     EXPECT_EQ(table().seatsInfo.at(3).playerId, kSelf);
     EXPECT_EQ(table().dealerIndex, 1);
-    EXPECT_EQ(table().raiseBet, 300);
+    EXPECT_EQ(raiseAtSnapshot_, 300);
 
     // Our turn: the hole cards that came after the first turn are there.
     ASSERT_TRUE(pumpUntil([&] { return seen_["515"] == 2; }));

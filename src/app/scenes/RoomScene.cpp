@@ -2,6 +2,7 @@
 #include "app/scenes/RoomSceneParts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "app/app/GameData.h"
@@ -21,6 +22,10 @@
 #include "app/sdk/SoundConst.h"
 #include "app/sdk/SoundManager.h"
 #include "app/utils/StringTools.h"
+#include "app/views/table/BuyPopWnd.h"
+#include "app/views/table/RaiseSlider.h"
+#include "app/views/table/RoomPlayerInf.h"
+#include "engine/base/Scheduler.h"
 #include "engine/core/Director.h"
 #include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
@@ -32,6 +37,35 @@ extern MyApp* app;
 
 using namespace room_scene;
 
+namespace {
+// A turn of unknown length is drawn as one of this many seconds (or the seconds given, when more).
+constexpr double DEFAULT_TURN = 20;
+// The table's own layers lie below z 0: every window or layer added later at its
+// default order draws over the table.
+constexpr int Z_TABLE = -100;
+// Share of the turn left when the own turn alert vibrates.
+constexpr double ALERT_SHARE = 0.25;
+
+bool playing(const SeatsInfo* rec) { return rec && rec->status == RoomConst::PLAYER_STATE_PLAYING; }
+int64_t total(const SeatsInfo* rec) { return rec ? rec->money + rec->bet : 0; }
+
+std::shared_ptr<engine::Sprite> plate(engine::Node* parent, const char* file, const std::string& name, float x, float y,
+                                      int z = 0) {
+    auto s = std::make_shared<engine::Sprite>(file);
+    s->setName(name);
+    s->setAnchorPoint({0.5f, 0.5f});
+    s->setPosition({x, y});
+    parent->addChild(s, z);
+    return s;
+}
+
+// Shrinks a label to `width` on one line.
+void fitWidth(engine::Label& l, float width) {
+    l.setScale(1);
+    const float w = l.getContentSize().width;
+    if (w > width && w > 0) l.setScale(width / w);
+}
+}  // namespace
 
 std::shared_ptr<RoomScene> RoomScene::create() {
     auto scene = std::make_shared<RoomScene>();
@@ -46,12 +80,18 @@ RoomScene::RoomScene() {
     build();
 }
 
+RoomScene::~RoomScene() {
+    cancelTurnAlert();
+    playerInf_.clear();
+}
+
 void RoomScene::onEnter() { WndManager::instance().setWnd(key(), shared_from_this()); }
 
 // A replaced scene's late exit must not clear its successor's key.
 void RoomScene::onCleanup() {
     WndManager::instance().removeWndIf(key(), this);
     removeMsgButtonsOf(this);
+    cancelTurnAlert();
 }
 
 // --- Construction
@@ -61,38 +101,94 @@ int RoomScene::seatCount() const { return seats_; }
 
 void RoomScene::build() {
     auto win = engine::director().getWinSize();
-    auto felt = std::make_shared<engine::Sprite>(FELT);
+    const auto& r = RoomInfoModel::instance().roomInfo;
+    const bool special = r.roomType == RoomConst::SitngoRoomType || r.roomType == RoomConst::SpinAndGoRoomType ||
+                         r.roomType == RoomConst::MURoomType;
+    // The background fills the screen; the table and its layers take the smaller stretch.
+    auto bg = std::make_shared<engine::Sprite>(special ? BG_WEEKEND : BG);
+    bg->setName("bg");
+    bg->setAnchorPoint({0.5f, 0.5f});
+    bg->setPosition({win.width / 2, win.height / 2});
+    bg->setScale(win.width / BG_W, win.height / BG_H);
+    addChild(bg, Z_TABLE - 10);
+    scale_ = std::min(win.width / BG_W, win.height / BG_H);
+    // A little smaller than the stretch: the badges and the controls keep clear of each other.
+    tableScale_ = scale_ * 0.9f;
+    auto felt = std::make_shared<engine::Sprite>(special ? FELT_WEEKEND : FELT);
     felt->setName("felt");
     felt->setContentSize({TABLE_W, TABLE_H});
     felt->setAnchorPoint({0.5f, 0.5f});
-    felt->setPosition({win.width / 2, win.height / 2 + 20});
-    addChild(felt);
-    auto dealer = std::make_shared<engine::Sprite>(DEALER);
-    dealer->setName("dealer_point");
-    dealer->setContentSize({36, 36});
-    dealer->setAnchorPoint({0.5f, 0.5f});
-    dealer->setVisible(false);
-    addChild(dealer);
-    makeLabel(this, "room_name", 22, win.width - 20, win.height - 24)->setAnchorPoint({1, 0.5f});
-    makeLabel(this, "blinds", 20, win.width - 20, win.height - 52)->setAnchorPoint({1, 0.5f});
-    makeLabel(this, "countdown", 26, win.width / 2, win.height / 2 + 20)->setAnchorPoint({0.5f, 0.5f});
+    felt->setPosition({win.width / 2, win.height / 2 - 30 * tableScale_});
+    felt->setScale(tableScale_);
+    addChild(felt, Z_TABLE);
+    initConst();
+    buildTable();
     notices_ = std::make_shared<engine::Node>();
     notices_->setName("notices");
-    addChild(notices_, 5);
+    addChild(notices_, Z_TABLE + 15);
     buildSeats();
     buildControls();
     buildMenu();
-    initConst();
     SoundManager::instance().preloadSound(SoundConst::ROOM_SOUNDS);
     // Until the first snapshot the waiting layer covers the table.
     showWaitingLayer("");
     drawBaseInfo();
 }
 
+// The croupier, the dealer marker, the room line and the seconds before a hand.
+void RoomScene::buildTable() {
+    auto win = engine::director().getWinSize();
+    const auto& r = RoomInfoModel::instance().roomInfo;
+    const bool sitngo = r.roomType == RoomConst::SitngoRoomType || r.roomType == RoomConst::MURoomType;
+    auto croupier = std::make_shared<engine::Button>(sitngo ? CROUPIER_SITNGO : CROUPIER);
+    croupier->setName("dealer");
+    croupier->setContentSize({96, 96});
+    croupier->setAnchorPoint({0.5f, 0.5f});
+    croupier->setScale(tableScale_);
+    croupier->setPosition(tablePoint({0, 30 + 0.48f * TABLE_H}));
+    addChild(croupier, Z_TABLE + 1);
+
+    auto marker = std::make_shared<engine::Sprite>(DEALER);
+    marker->setName("dealer_point");
+    marker->setContentSize({36, 36});
+    marker->setAnchorPoint({0.5f, 0.5f});
+    marker->setScale(tableScale_);
+    marker->setVisible(false);
+    const auto& init = RoomConst::DEALER_POINT_INIT_POS.front();
+    marker->setPosition(tablePoint({init.x - TABLE_W / 2, init.y - TABLE_H / 2}));
+    addChild(marker, Z_TABLE + 4);
+
+    auto info = plate(this, INFO_BAR, "infoBar", 0, 0, Z_TABLE + 8);
+    info->setScale(scale_);
+    info->setPosition({win.width - 10 * scale_ - 160 * scale_, win.height - 8 * scale_ - 35 * scale_});
+    auto name = makeLabel(this, "room_name", 22, info->getPositionX(), info->getPositionY() + 14 * scale_);
+    name->setAnchorPoint({0.5f, 0.5f});
+    name->setColor({243, 216, 138});
+    name->setLocalZOrder(Z_TABLE + 9);
+    auto blinds = makeLabel(this, "blinds", 20, info->getPositionX(), info->getPositionY() - 15 * scale_);
+    blinds->setAnchorPoint({0.5f, 0.5f});
+    blinds->setLocalZOrder(Z_TABLE + 9);
+
+    auto cdBg = plate(this, COUNTDOWN_BG, "countdown_bg", 0, 0, Z_TABLE + 3);
+    cdBg->setPosition(tablePoint({0, 0.05f * TABLE_H + 25}));
+    cdBg->setScale(tableScale_);
+    cdBg->setVisible(false);
+    auto cd = makeLabel(this, "countdown", 40, cdBg->getPositionX(), cdBg->getPositionY());
+    cd->setAnchorPoint({0.5f, 0.5f});
+    cd->setColor({255, 224, 138});
+    cd->setScale(tableScale_);
+    cd->setLocalZOrder(Z_TABLE + 3);
+}
+
+engine::Vec2 RoomScene::tablePoint(engine::Vec2 d) const {
+    auto win = engine::director().getWinSize();
+    return {win.width / 2 + d.x * tableScale_, win.height / 2 + (d.y - 30) * tableScale_};
+}
+
 void RoomScene::buildSeats() {
     seatsPanel_ = std::make_shared<engine::Node>();
     seatsPanel_->setName("seats");
-    addChild(seatsPanel_, 1);
+    addChild(seatsPanel_, Z_TABLE + 2);
     int n = RoomInfoModel::instance().roomInfo.seatNumber;
     if (RoomConst::styleForSeats(n) <= 0) return;  // no table style: nothing can be laid out
     seats_ = n;
@@ -102,17 +198,24 @@ void RoomScene::buildSeats() {
     for (int s = 1; s <= n; ++s) {
         auto node = std::make_shared<engine::Node>();
         node->setName("seat_" + std::to_string(s));
-        node->setContentSize({89, 121});
+        node->setContentSize({RoomPlayerInf::BG_W, RoomPlayerInf::BG_H});
         node->setAnchorPoint({0.5f, 0.5f});
+        node->setScale(tableScale_);
         seatsPanel_->addChild(node);
-        auto sit = makeButton(node.get(), "sit", "+", 44, 60, 89, 89);
+        auto sit = std::make_shared<engine::Button>(SIT_BUTTON);
+        sit->setName("sit");
+        sit->setContentSize({89, 89});
         sit->setAnchorPoint({0.5f, 0.5f});
+        sit->setPosition({RoomPlayerInf::BG_W / 2, RoomPlayerInf::BG_H / 2});
+        sit->setPressAndReleaseScale(1.1f);
         sit->addClickEventListener([this, s](engine::Widget*) { pressSit(s); });
-        makeLabel(node.get(), "name", 18, 44, 110)->setAnchorPoint({0.5f, 0.5f});
-        makeLabel(node.get(), "chips", 18, 44, 10)->setAnchorPoint({0.5f, 0.5f});
-        makeLabel(node.get(), "action", 18, 44, 60)->setAnchorPoint({0.5f, 0.5f});
-        makeLabel(node.get(), "bet", 18, 44, -20)->setAnchorPoint({0.5f, 0.5f});
-        makeLabel(node.get(), "clock", 24, 44, 140)->setAnchorPoint({0.5f, 0.5f});
+        node->addChild(sit, 0);
+        // The round bet in front of the seat.
+        auto betPlate = plate(node.get(), BET_PLATE, "betPlate", 0, 0, 5);
+        betPlate->setVisible(false);
+        auto bet = makeLabel(betPlate.get(), "bet", 18, 64, 15);
+        bet->setAnchorPoint({0.5f, 0.5f});
+        bet->setColor({255, 224, 138});
     }
     placeSeats();
     for (int s = 1; s <= n; ++s) drawSeat(s);
@@ -120,86 +223,139 @@ void RoomScene::buildSeats() {
 
 void RoomScene::buildControls() {
     auto win = engine::director().getWinSize();
+    // Three places at the bottom right: fold, then check or call, then raise; all-in
+    // takes the place of whichever of the last two is missing.
+    const float bw = 170, bh = 58, gap = 12;
+    const float right = win.width - 14 * scale_;
+    auto place = [&](int i) { return right - (bw * (3 - i) + gap * (2 - i)) * scale_ + bw * scale_ / 2; };
+    const float y = 12 * scale_ + bh * scale_ / 2;
     controls_ = std::make_shared<engine::Node>();
     controls_->setName("opButtons");
-    addChild(controls_, 3);
-    const float y = 40, x0 = win.width - 5 * 160 - 10;
+    addChild(controls_, Z_TABLE + 12);
     struct B {
         const char* name;
         std::string_view text;
         int action;
+        const char* image;
+        const char* down;
+        int place;
     };
-    const B bs[] = {{"foldButton", LangConst::ROOM_FOLD, RoomConst::PLAYER_FOLD},
-                    {"checkButton", LangConst::ROOM_CHECK, RoomConst::PLAYER_CHECK},
-                    {"callButton", LangConst::ROOM_CALL, RoomConst::PLAYER_CALL},
-                    {"raiseButton", LangConst::ROOM_RAISE, RoomConst::PLAYER_RAISE},
-                    {"allinButton", LangConst::ROOM_ALLIN, RoomConst::PLAYER_ALLIN}};
-    float x = x0;
+    const B bs[] = {{"foldButton", LangConst::ROOM_FOLD, RoomConst::PLAYER_FOLD, BUTTON, BUTTON_OFF, 0},
+                    {"checkButton", LangConst::ROOM_CHECK, RoomConst::PLAYER_CHECK, BUTTON_GREEN, BUTTON_GREEN_DOWN, 1},
+                    {"callButton", LangConst::ROOM_CALL, RoomConst::PLAYER_CALL, BUTTON_GREEN, BUTTON_GREEN_DOWN, 1},
+                    {"raiseButton", LangConst::ROOM_RAISE, RoomConst::PLAYER_RAISE, BUTTON_YELLOW, BUTTON_YELLOW_DOWN,
+                     2},
+                    {"allinButton", LangConst::ROOM_ALLIN, RoomConst::PLAYER_ALLIN, BUTTON_RED, BUTTON_RED_DOWN, 2}};
     for (const auto& b : bs) {
-        auto btn = makeButton(controls_.get(), b.name, tr(b.text), x, y);
+        auto btn = std::make_shared<engine::Button>(b.image, b.down);
+        btn->setName(b.name);
+        btn->setScale9Enabled(true);
+        btn->setCapInsets(16, 16, 16, 16);
+        btn->setContentSize({bw, bh});
+        btn->setAnchorPoint({0.5f, 0.5f});
+        btn->setScale(scale_);
+        btn->setTitleText(tr(b.text));
+        btn->setTitleFontSize(24);
+        if (b.image == BUTTON_YELLOW) btn->setTitleColor({20, 20, 26});
+        btn->setPressAndReleaseScale(scale_ * 1.05f, scale_);
+        btn->setPosition({place(b.place), y});
         int action = b.action;
         btn->addClickEventListener([this, action](engine::Widget*) { pressAction(action); });
-        x += 160;
+        controls_->addChild(btn);
     }
     checks_ = std::make_shared<engine::Node>();
     checks_->setName("checkButtons");
-    addChild(checks_, 3);
+    addChild(checks_, Z_TABLE + 12);
     struct C {
         const char* name;
         std::string_view text;
         int id;
+        int place;
     };
-    const C cs[] = {{"checkOrFold", LangConst::ROOM_CHECK_OR_FOLD, CHECK_OR_FOLD},
-                    {"autoCheck", LangConst::ROOM_AUTO_CHECK, AUTO_CHECK},
-                    {"autoCall", LangConst::ROOM_AUTO_CALL, AUTO_CALL},
-                    {"callX", LangConst::ROOM_CALL_X, CALL_X}};
-    x = x0;
+    const C cs[] = {{"checkOrFold", LangConst::ROOM_CHECK_OR_FOLD, CHECK_OR_FOLD, 0},
+                    {"autoCheck", LangConst::ROOM_AUTO_CHECK, AUTO_CHECK, 1},
+                    {"autoCall", LangConst::ROOM_AUTO_CALL, AUTO_CALL, 2},
+                    {"callX", LangConst::ROOM_CALL_X, CALL_X, 1}};
     for (const auto& c : cs) {
-        auto btn = makeButton(checks_.get(), c.name, c.id == CALL_X ? Lang::instance().parse(c.text, {"0"}) : tr(c.text),
-                              x, y, 190);
+        auto btn = std::make_shared<engine::Button>(CHECK_PLATE, CHECK_PLATE_DOWN);
+        btn->setName(c.name);
+        btn->setScale9Enabled(true);
+        btn->setCapInsets(16, 16, 16, 16);
+        btn->setContentSize({bw, bh});
+        btn->setAnchorPoint({0.5f, 0.5f});
+        btn->setScale(scale_);
+        btn->setPosition({place(c.place), y});
+        // The box on the left, the caption beside it.
+        auto box = plate(btn.get(), CHECK_BOX, "mark", 24, bh / 2, 2);
+        box->setContentSize({28, 28});
+        auto text = makeLabel(btn.get(), "caption", 18, 44, bh / 2);
+        text->setAnchorPoint({0, 0.5f});
+        text->setString(c.id == CALL_X ? Lang::instance().parse(c.text, {"0"}) : tr(c.text));
+        fitWidth(*text, bw - 52);
         int id = c.id;
         btn->addClickEventListener([this, id](engine::Widget*) { pressPreAction(id); });
-        makeLabel(btn.get(), "mark", 22, 14, 28)->setAnchorPoint({0.5f, 0.5f});
-        x += 200;
+        checks_->addChild(btn);
     }
-    // The raise slider stand-in: a bar, the chosen total and a confirm button.
+    auto hint = plate(this, GAME_HINT, "gameHint", right - 160 * scale_, y, Z_TABLE + 11);
+    hint->setScale(scale_);
+    hint->setVisible(false);
+
+    // The raise panel stands above the action buttons at the right edge.
     slider_ = std::make_shared<engine::Node>();
     slider_->setName("raise_slider");
-    slider_->setPosition({win.width - 170, 110});
     slider_->setVisible(false);
-    addChild(slider_, 4);
-    auto bar = std::make_shared<engine::Slider>();
-    bar->setName("bar");
-    bar->setContentSize({300, 24});
-    bar->setPosition({-320, 40});
-    bar->addEventListener([this](engine::Slider* s, engine::Slider::EventType) {
-        setRaiseCount(minRaise_ + static_cast<int64_t>((maxRaise_ - minRaise_) * s->getPercent() / 100.0));
+    addChild(slider_, Z_TABLE + 13);
+    raiseBar_ = std::make_unique<RaiseSlider>(slider_.get(), [this] {
+        MainUICommand::instance().checkLogUserOperator();
+        RoomCommand::instance().raise(raiseBar_->getRaiseChip());
+        cancelTurnAlert();
+        showRaiseBar(false);
     });
-    slider_->addChild(bar);
-    makeLabel(slider_.get(), "value", 24, -170, 90)->setAnchorPoint({0.5f, 0.5f});
+    const float sliderScale = scale_ * 0.8f;
+    raiseBar_->setScale(sliderScale);
+    raiseBar_->setPos(right - 95 * sliderScale, y + bh * scale_ / 2 + 12 * scale_ + 210 * sliderScale);
+    raiseBar_->onSliderValueChanged([this] { setRaiseCount(raiseBar_->getSliderBarValue()); });
+    showRaiseBar(false);
     controls_->setVisible(false);
     checks_->setVisible(false);
+    for (auto& c : controls_->getChildren()) c->setVisible(false);
+    for (auto& c : checks_->getChildren()) c->setVisible(false);
+}
+
+void RoomScene::showRaiseBar(bool shown) {
+    if (raiseBar_) raiseBar_->setVisible(shown);
+    if (slider_) slider_->setVisible(shown);
 }
 
 void RoomScene::buildMenu() {
     auto win = engine::director().getWinSize();
-    auto toggle = std::make_shared<engine::Button>(MENU);
+    auto toggle = std::make_shared<engine::Button>(MENU, MENU_DOWN);
     toggle->setName("closeBtnSet");
     toggle->setContentSize({64, 64});
-    toggle->setPosition({16, win.height - 80});
-    addChild(toggle, 10);
+    toggle->setAnchorPoint({0.5f, 0.5f});
+    toggle->setScale(scale_);
+    toggle->setPosition({(14 + 32) * scale_, win.height - (14 + 32) * scale_});
+    addChild(toggle, Z_TABLE + 20);
     menuPanel_ = std::make_shared<engine::Node>();
     menuPanel_->setName("panel");
-    menuPanel_->setPosition({16, win.height - 80 - 3 * 64});
+    menuPanel_->setContentSize({240, 220});
+    menuPanel_->setAnchorPoint({0, 1});
+    menuPanel_->setScale(scale_);
+    menuPanel_->setPosition({14 * scale_, win.height - (14 + 64 + 8) * scale_});
     menuPanel_->setVisible(false);
-    addChild(menuPanel_, 10);
+    addChild(menuPanel_, Z_TABLE + 20);
+    auto face = plate(menuPanel_.get(), MENU_PANEL, "panelBg", 120, 110, -1);
+    face->setContentSize({240, 220});
     toggle->addClickEventListener([this](engine::Widget*) { menuPanel_->setVisible(!menuPanel_->isVisible()); });
-    makeButton(menuPanel_.get(), "standButton", tr(LangConst::ROOM_STAND_UP), 0, 128, 200)
-        ->addClickEventListener([this](engine::Widget*) { standUpPressed(); });
-    makeButton(menuPanel_.get(), "exitButton", tr(LangConst::GLOBAL_LOBBY), 0, 64, 200)
-        ->addClickEventListener([this](engine::Widget*) { exitPressed(); });
-    makeButton(menuPanel_.get(), "changeButton", tr(LangConst::ROOM_CHANGE_SEAT), 0, 0, 200)
-        ->addClickEventListener([this](engine::Widget*) { changePressed(); });
+    auto entry = [&](const char* name, std::string_view text, float y, std::function<void()> fn) {
+        auto b = makeButton(menuPanel_.get(), name, tr(text), 20, y, 200, 56);
+        b->setAnchorPoint({0, 0});
+        b->setPressAndReleaseScale(1.1f);
+        b->addClickEventListener([fn = std::move(fn)](engine::Widget*) { fn(); });
+    };
+    entry("standButton", LangConst::ROOM_STAND_UP, 148, [this] { standUpPressed(); });
+    entry("exitButton", LangConst::GLOBAL_LOBBY, 82, [this] { exitPressed(); });
+    entry("changeButton", LangConst::ROOM_CHANGE_SEAT, 16, [this] { changePressed(); });
 }
 
 void RoomScene::initConst() {
@@ -252,174 +408,464 @@ void RoomScene::rotatePos(int seat) {
     rotateKey_ = (rotateKey_ + stdPos_ - seat + n) % n;
     stdPos_ = seat;
     placeSeats();
+    for (auto& [s, badge] : playerInf_) {
+        auto node = seatNode(s);
+        if (badge && node) badge->rotatePos(RoomPlayerInf::BG_W / 2, RoomPlayerInf::BG_H / 2, slotOf(s));
+    }
     drawDealer();
 }
 
+// Slot positions from the table centre, in design units.
 engine::Vec2 RoomScene::slotPosition(int slot) const {
-    auto c = getChildByName("felt")->getPosition();
-    const float tx = c.x, ty = c.y, w = TABLE_W, h = TABLE_H;
+    const float w = TABLE_W, h = TABLE_H;
     switch (slot) {
-        case 1: return {tx + 0.2f * w + 10, ty + 0.45f * h + 60};
-        case 2: return {tx + 0.46f * w + 20, ty + 0.35f * h};
-        case 3: return {tx + 0.46f * w + 40, ty - h / 8 + 10};
-        case 4: return {tx + w / 4 + 15, ty - 0.33f * h - 15};
-        case 5: return {tx, ty - 0.33f * h - 15};
-        case 6: return {tx - w / 4 - 15, ty - 0.33f * h - 15};
-        case 7: return {tx - 0.46f * w - 40, ty - h / 8 + 10};
-        case 8: return {tx - 0.46f * w - 20, ty + 0.35f * h};
-        default: return {tx - 0.2f * w - 10, ty + 0.45f * h + 60};
+        case 1: return {0.2f * w + 10, 0.45f * h + 60};
+        case 2: return {0.46f * w + 20, 0.35f * h};
+        case 3: return {0.46f * w + 40, -h / 8 + 10};
+        case 4: return {w / 4 + 15, -0.33f * h - 15};
+        case 5: return {0, -0.33f * h - 15};
+        case 6: return {-w / 4 - 15, -0.33f * h - 15};
+        case 7: return {-0.46f * w - 40, -h / 8 + 10};
+        case 8: return {-0.46f * w - 20, 0.35f * h};
+        default: return {-0.2f * w - 10, 0.45f * h + 60};
     }
 }
 
 void RoomScene::placeSeats() {
-    // The design positions reach past a small window: the table is scaled to fit.
-    auto win = engine::director().getWinSize();
-    float scale = std::min({1.0f, win.width / 1280.0f, win.height / 720.0f});
-    seatsPanel_->setScale(1);
-    for (int s = 1; s <= seatCount(); ++s) {
-        if (auto node = seatNode(s)) {
-            auto p = slotPosition(slotOf(s));
-            node->setPosition({win.width / 2 + (p.x - win.width / 2) * scale * 0.9f,
-                               win.height / 2 + (p.y - win.height / 2) * scale * 0.9f});
-            node->setScale(scale);
+    for (int s = 1; s <= seatCount(); ++s) placeSeat(s);
+}
+
+// The seat node at its slot, its bet between the badge and the table.
+void RoomScene::placeSeat(int seat) {
+    auto node = seatNode(seat);
+    if (!node) return;
+    const int slot = slotOf(seat);
+    node->setPosition(tablePoint(slotPosition(slot)));
+    const float wb = RoomPlayerInf::BG_W / 2, hb = RoomPlayerInf::BG_H / 2;
+    const float hc = 54 * 0.6f / 2;
+    engine::Vec2 d;
+    switch (slot) {
+        case 1: d = {wb - hc, -hb - hc - 40}; break;
+        case 2: d = {-wb - 2 * hc - 90, -hb - hc + 20}; break;
+        case 3: d = {-wb - 2 * hc - 90, 50}; break;
+        case 4: d = {-wb, hb + hc + 52}; break;
+        case 5: d = {-wb + hc, hb + hc + 52}; break;
+        case 6: d = {wb, hb + hc + 52}; break;
+        case 7: d = {wb + 2 * hc + 90, 50}; break;
+        case 8: d = {wb + 2 * hc + 90, -hb - hc + 20}; break;
+        default: d = {-wb + hc, -hb - hc - 40}; break;
+    }
+    // Beside the side seats the plate reaches toward the table's middle, clear of the dealer marker.
+    if (auto bet = node->getChildByName("betPlate")) {
+        const float inward = 40;
+        if (slot == 2 || slot == 3) {
+            bet->setAnchorPoint({1, 0.5f});
+            bet->setPosition({wb + d.x + hc - inward, hb + d.y});
+        } else if (slot == 7 || slot == 8) {
+            bet->setAnchorPoint({0, 0.5f});
+            bet->setPosition({wb + d.x - hc + inward, hb + d.y});
+        } else {
+            bet->setAnchorPoint({0.5f, 0.5f});
+            bet->setPosition({wb + d.x, hb + d.y});
         }
     }
-    auto felt = getChildByName("felt");
-    felt->setScale(scale * 0.9f);
 }
 
 std::shared_ptr<engine::Node> RoomScene::seatNode(int seat) const {
     return seatsPanel_ ? seatsPanel_->getChildByName("seat_" + std::to_string(seat)) : nullptr;
 }
 
+RoomPlayerInf* RoomScene::playerInf(int seat) const {
+    auto it = playerInf_.find(seat);
+    return it == playerInf_.end() ? nullptr : it->second.get();
+}
+
+// Labels and buttons are found anywhere below their parent: the seat's texts live in its badge.
 std::shared_ptr<engine::Label> RoomScene::label(engine::Node* parent, std::string_view name) const {
-    return parent ? std::dynamic_pointer_cast<engine::Label>(parent->getChildByName(name)) : nullptr;
+    return parent ? std::dynamic_pointer_cast<engine::Label>(parent->findByName(name)) : nullptr;
 }
 std::shared_ptr<engine::Button> RoomScene::button(engine::Node* parent, std::string_view name) const {
     return parent ? std::dynamic_pointer_cast<engine::Button>(parent->getChildByName(name)) : nullptr;
 }
 
-// The stand-in badge: name, stack, round bet, last action; the sit button on an empty seat.
+void RoomScene::buildBadge(int seat, int64_t playerId) {
+    auto node = seatNode(seat);
+    if (!node) return;
+    removeBadge(seat);
+    std::weak_ptr<engine::Node> weak = weak_from_this();
+    const auto& r = RoomInfoModel::instance().roomInfo;
+    auto badge = std::make_unique<RoomPlayerInf>(
+        node.get(), playerId,
+        [weak](RoomPlayerInf& b) {
+            if (!weak.lock()) return;
+            MainUICommand::instance().loadPlayerInfo(Value{{"player_id", b.getPlayerId()}});
+        },
+        RoomPlayerInf::BG_W / 2, RoomPlayerInf::BG_H / 2, slotOf(seat));
+    // Badges do not open the player popup in the tutorial and the novice room.
+    if (r.roomType == RoomConst::NoviceRoomType || r.subType == RoomConst::NoviceRoomSubType) badge->setTouchable(false);
+    badge->root()->setLocalZOrder(2);
+    playerInf_[seat] = std::move(badge);
+}
+
+void RoomScene::removeBadge(int seat) {
+    auto it = playerInf_.find(seat);
+    if (it == playerInf_.end()) return;
+    if (it->second) it->second->dispose();
+    playerInf_.erase(it);
+}
+
+// The seat as the model has it: the badge of its player with his stack and bet, or the sit button.
 void RoomScene::drawSeat(int seat) {
     auto node = seatNode(seat);
     if (!node) return;
     const SeatsInfo* rec = seatRec(seat);
-    const bool seated = mySeatIndex() > 0;
-    auto sit = button(node.get(), "sit");
-    sit->setVisible(!rec && !seated);
-    label(node.get(), "name")->setString(rec ? playerName(rec->playerId) : "");
-    label(node.get(), "chips")->setString(rec ? StringTools::partNum(rec->money) : "");
-    label(node.get(), "bet")->setString(rec && rec->bet > 0 ? StringTools::partNum(rec->bet) : "");
+    if (!rec) {
+        removeBadge(seat);
+    } else {
+        auto* badge = playerInf(seat);
+        if (!badge || badge->getPlayerId() != rec->playerId) buildBadge(seat, rec->playerId);
+        if (auto* b = playerInf(seat)) {
+            b->updatePlayerInf(rec->playerId);
+            b->setMoney(rec->money);
+        }
+    }
     drawSeatAction(seat);
+    buttonUsage();
 }
 
 void RoomScene::drawSeatAction(int seat) {
     auto node = seatNode(seat);
     if (!node) return;
     const SeatsInfo* rec = seatRec(seat);
-    auto k = rec ? actionKey(rec->lastAction) : std::string_view{};
-    label(node.get(), "action")->setString(k.empty() ? "" : tr(k));
-    label(node.get(), "bet")->setString(rec && rec->bet > 0 ? StringTools::partNum(rec->bet) : "");
-    label(node.get(), "chips")->setString(rec ? StringTools::partNum(rec->money) : "");
+    if (auto* b = playerInf(seat); b && rec) {
+        const auto& t = RoomInfoModel::instance().tableInfo;
+        int status = rec->lastAction;
+        if (rec->status == RoomConst::PLAYER_STATE_WAITING && t.playingState > RoomConst::STATE_WAIT)
+            status = RoomConst::PLAYER_WAIT_FOR_NEXT;
+        if (status < 0 || status > RoomConst::PLAYER_WIN) status = 0;
+        if (status == 0 && t.playingState == RoomConst::STATE_WAIT) status = RoomConst::PLAYER_WAIT_FOR_NEXT;
+        b->setStatus(status);
+        b->setMoney(rec->money);
+    }
+    auto betPlate = node->getChildByName("betPlate");
+    auto bet = label(node.get(), "bet");
+    const bool hasBet = rec && rec->bet > 0;
+    if (bet) bet->setString(hasBet ? StringTools::partNum(rec->bet) : "");
+    if (bet) fitWidth(*bet, 80);
+    if (betPlate) betPlate->setVisible(hasBet);
 }
 
-// The turn clock stand-in: whole seconds left on the acting seat's badge.
-void RoomScene::drawClock() {
-    for (int s = 1; s <= seatCount(); ++s)
-        if (auto n = seatNode(s)) label(n.get(), "clock")->setString("");
-    if (clockTimer_) unschedule(clockTimer_), clockTimer_ = 0;
+double RoomScene::turnLength() const {
+    const auto& r = RoomInfoModel::instance().roomInfo;
     const auto& t = RoomInfoModel::instance().tableInfo;
-    clockSeat_ = t.playingState > 0 && seatRec(t.currentPlayer) ? t.currentPlayer : 0;
-    if (clockSeat_ == 0) return;
-    clockLeft_ = std::max<int64_t>(0, t.countDown);
-    auto show = [this] {
-        if (auto n = seatNode(clockSeat_)) label(n.get(), "clock")->setString(std::to_string(clockLeft_));
-    };
-    show();
-    clockTimer_ = schedule(
-        [this, show](double) {
-            if (clockLeft_ > 0) --clockLeft_;
-            show();
-        },
-        1.0);
+    if (r.time > 0) return static_cast<double>(r.time);
+    return std::max(DEFAULT_TURN, static_cast<double>(t.countDown));
 }
+
+// --- Turn clock and alert
+
+void RoomScene::drawClock() { displayClock(); }
+
+void RoomScene::displayClock() {
+    const auto& t = RoomInfoModel::instance().tableInfo;
+    // Turns run from the pre-flop to the river; the showdown and the settle have none.
+    const bool betting = t.playingState >= RoomConst::STATE_PREFLOP && t.playingState <= RoomConst::STATE_RIVER_ROUND;
+    const int cur = betting ? t.currentPlayer : 0;
+    for (auto& [s, b] : playerInf_)
+        if (b && s != cur) b->removeClock();
+    if (cur == 0) {
+        cancelTurnAlert();
+        return;
+    }
+    const SeatsInfo* rec = seatRec(cur);
+    if (auto* b = playerInf(cur); b && playing(rec))
+        b->displayClock(static_cast<double>(std::max<int64_t>(0, t.countDown)), turnLength());
+    if (cur == mySeatIndex() && playing(rec))
+        armTurnAlert();
+    else
+        cancelTurnAlert();
+}
+
+void RoomScene::stopClock(int seat) {
+    if (auto* b = playerInf(seat)) b->removeClock();
+}
+
+// The own turn: the turn sound now, the vibration when a quarter of the turn is left.
+void RoomScene::armTurnAlert() {
+    cancelTurnAlert();
+    const auto& t = RoomInfoModel::instance().tableInfo;
+    SoundManager::instance().playSound(SoundConst::YOUR_TURN);
+    const double left = static_cast<double>(t.countDown);
+    const double at = ALERT_SHARE * turnLength();
+    if (left <= at) {
+        startYoyo();
+        return;
+    }
+    std::weak_ptr<engine::Node> weak = weak_from_this();
+    alertTimer_ = engine::scheduler().scheduleOnce(left - at, [this, weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        alertTimer_ = 0;
+        if (current().get() == this) startYoyo();
+    });
+}
+
+void RoomScene::cancelTurnAlert() {
+    if (alertTimer_) engine::scheduler().cancel(alertTimer_);
+    alertTimer_ = 0;
+}
+
+void RoomScene::startYoyo() {
+    if (engine::val::truthy(GameData::instance().record(), "vibrateOn")) vibrate(RoomConst::ALERT_VIBRATE);
+}
+
+// --- Room line
 
 void RoomScene::drawBaseInfo() {
     const auto& r = RoomInfoModel::instance().roomInfo;
     const auto& t = RoomInfoModel::instance().tableInfo;
-    int64_t sb = t.smallBlindBet > 0 ? t.smallBlindBet : r.smallBlindBet;
-    int64_t bb = t.bigBlindBet > 0 ? t.bigBlindBet : r.bigBlindBet;
-    label(this, "room_name")->setString(r.roomName);
-    label(this, "blinds")->setString(StringTools::partNum(sb) + "/" + StringTools::partNum(bb));
+    setBaseInfo(GlobalVars::instance().selfInfo->inRoomId, t.smallBlindBet > 0 ? t.smallBlindBet : r.smallBlindBet);
+}
+
+void RoomScene::setBaseInfo(int64_t roomId, int64_t smallBlind) {
+    const auto& r = RoomInfoModel::instance().roomInfo;
+    const auto& t = RoomInfoModel::instance().tableInfo;
+    int64_t bb = t.bigBlindBet > 0 && t.smallBlindBet == smallBlind ? t.bigBlindBet : smallBlind * 2;
+    if (smallBlind == r.smallBlindBet && r.bigBlindBet > 0 && t.bigBlindBet <= 0) bb = r.bigBlindBet;
+    std::string line = roomId > 0 ? "room " + std::to_string(roomId) : std::string();
+    if (!r.roomName.empty()) line = line.empty() ? r.roomName : r.roomName + " \u00b7 " + line;
+    if (auto l = label(this, "room_name")) {
+        l->setString(line);
+        fitWidth(*l, 290);
+        l->setScale(l->getScale() * scale_);
+    }
+    if (auto l = label(this, "blinds")) {
+        l->setString(StringTools::partNum(smallBlind) + "/" + StringTools::partNum(bb));
+        fitWidth(*l, 290);
+        l->setScale(l->getScale() * scale_);
+    }
 }
 
 void RoomScene::drawDealer() {
     auto marker = getChildByName("dealer_point");
     int slot = slotOf(RoomInfoModel::instance().tableInfo.dealerIndex);
-    marker->setVisible(slot > 0);
-    if (slot == 0) return;
-    auto felt = getChildByName("felt");
-    auto p = RoomConst::DEALER_POINT_POS[slot - 1];
-    auto c = felt->getPosition();
-    float sc = felt->getScale();
-    marker->setPosition({c.x + (p.x - TABLE_W / 2) * sc, c.y + (p.y - TABLE_H / 2) * sc});
+    if (slot == 0 || RoomConst::DEALER_POINT_POS.size() < 9) {
+        marker->setVisible(false);
+        return;
+    }
+    marker->setVisible(true);
+    auto p = RoomConst::DEALER_POINT_POS[static_cast<size_t>(slot - 1)];
+    marker->setPosition(tablePoint({p.x - TABLE_W / 2, p.y - TABLE_H / 2}));
 }
 
+// The seconds before the next hand, counted down once a second on the scene's own timer.
+void RoomScene::drawCountdown() {
+    const auto& t = RoomInfoModel::instance().tableInfo;
+    const bool shown = t.playingState == RoomConst::STATE_WAIT && t.countDown > 0;
+    if (clockTimer_) unschedule(clockTimer_), clockTimer_ = 0;
+    clockLeft_ = shown ? t.countDown : 0;
+    auto paint = [this] {
+        if (auto l = label(this, "countdown")) l->setString(clockLeft_ > 0 ? std::to_string(clockLeft_) : "");
+        if (auto bg = getChildByName("countdown_bg")) bg->setVisible(clockLeft_ > 0);
+    };
+    paint();
+    if (!shown) return;
+    clockTimer_ = schedule(
+        [this, paint](double) {
+            if (clockLeft_ > 0) --clockLeft_;
+            paint();
+            if (clockLeft_ == 0 && clockTimer_) unschedule(clockTimer_), clockTimer_ = 0;
+        },
+        1.0);
+}
+
+// X: the highest bet of the round; once anything is bet, at least the big blind.
 int64_t RoomScene::maxBet() const {
+    const auto& t = RoomInfoModel::instance().tableInfo;
     int64_t m = 0;
-    for (const auto& [s, rec] : RoomInfoModel::instance().tableInfo.seatsInfo)
+    for (const auto& [s, rec] : t.seatsInfo)
         if (rec.playerId != 0) m = std::max(m, rec.bet);
+    if (m > 0 && m < t.bigBlindBet) m = t.bigBlindBet;
     return m;
+}
+
+bool RoomScene::isFolded(int seat) const {
+    auto it = isFolded_.find(seat);
+    if (it != isFolded_.end() && it->second) return true;
+    const SeatsInfo* rec = seatRec(seat);
+    return rec && rec->lastAction == RoomConst::PLAYER_FOLD;
 }
 
 // --- Betting controls
 
-void RoomScene::refreshControls() {
+int64_t RoomScene::getMinRaise() const {
     const auto& t = RoomInfoModel::instance().tableInfo;
+    const SeatsInfo* own = seatRec(mySeatIndex());
+    const int64_t x = maxBet(), r = t.raiseBet > 0 ? t.raiseBet : t.bigBlindBet;
+    return std::min(std::max(t.bigBlindBet, x + r), total(own));
+}
+
+int64_t RoomScene::getMaxRaise(int seat) const {
+    const auto& t = RoomInfoModel::instance().tableInfo;
+    const SeatsInfo* me = seatRec(seat);
+    const int64_t tp = total(me), bp = me ? me->bet : 0;
+    if (tp <= t.bigBlindBet) return tp;
+    int64_t cand = 0;
+    for (int s = 1; s <= seatCount(); ++s) {
+        if (s == seat) continue;
+        const SeatsInfo* o = seatRec(s);
+        if (!playing(o) || isFolded(s)) continue;
+        const int64_t to = total(o);
+        if (to >= tp) return tp;
+        if (to > bp) cand = std::max(cand, to);
+    }
+    return cand;
+}
+
+void RoomScene::refreshControls() {
+    opButtonSetUp();
+    buttonUsage();
+}
+
+void RoomScene::opButtonSetUp() {
+    const auto& t = RoomInfoModel::instance().tableInfo;
+    gameHintFlag_ = true;
+    for (auto& c : controls_->getChildren()) {
+        c->setVisible(false);
+        if (auto b = std::dynamic_pointer_cast<engine::Button>(c)) b->setEnabled(false);
+    }
+    for (auto& c : checks_->getChildren()) {
+        c->setVisible(false);
+        if (auto b = std::dynamic_pointer_cast<engine::Button>(c)) b->setEnabled(false);
+    }
+    controls_->setVisible(false);
+    checks_->setVisible(false);
+    raiseCnt_ = 0;
+    showRaiseBar(false);
     const int me = mySeatIndex();
     const SeatsInfo* own = seatRec(me);
-    const bool inHand = own && t.playingState > 0 && own->lastAction != RoomConst::PLAYER_FOLD &&
-                        own->lastAction != RoomConst::PLAYER_ALLIN && own->status == 1;
-    const bool myTurn = inHand && t.currentPlayer == me;
-    const int64_t top = maxBet();
-    const int64_t toCall = own ? std::max<int64_t>(0, top - own->bet) : 0;
-    // A changed bet clears a pre-action that was chosen for the old one.
-    if (top != lastMaxBet_ && (armed_ == CALL_X || armed_ == AUTO_CHECK)) armed_ = 0;
-    lastMaxBet_ = top;
-    controls_->setVisible(myTurn);
-    checks_->setVisible(inHand && !myTurn);
-    if (!myTurn) slider_->setVisible(false);
-    if (myTurn && own) {
-        const int64_t total = own->money + own->bet;
-        int64_t bb = t.bigBlindBet > 0 ? t.bigBlindBet : RoomInfoModel::instance().roomInfo.bigBlindBet;
-        minRaise_ = std::min(total, std::max(top * 2, top + bb));
-        maxRaise_ = total;
-        raiseCnt_ = minRaise_;
-        button(controls_.get(), "checkButton")->setVisible(toCall == 0);
-        auto call = button(controls_.get(), "callButton");
-        call->setVisible(toCall > 0 && toCall < own->money);
-        call->setTitleText(tr(LangConst::ROOM_CALL) + " " + StringTools::partNum(toCall));
-        button(controls_.get(), "raiseButton")->setEnabled(own->money > toCall && total > top);
-        button(controls_.get(), "foldButton")->setEnabled(true);
-        button(controls_.get(), "allinButton")->setEnabled(own->money > 0);
-        label(slider_.get(), "value")->setString(StringTools::partNum(raiseCnt_));
+    const int state = t.playingState;
+    auto show = [](const std::shared_ptr<engine::Button>& b) {
+        b->setVisible(true);
+        b->setEnabled(true);
+    };
+    if (me > 0 && own && state != RoomConst::STATE_WAIT && state != RoomConst::STATE_SETTLE) {
+        const int64_t B = own->bet, M = own->money, T = B + M, X = maxBet();
+        const int64_t R = t.raiseBet > 0 ? t.raiseBet : t.bigBlindBet, BB = t.bigBlindBet;
+        if (t.currentPlayer == me && playing(own)) {
+            gameHintFlag_ = false;
+            controls_->setVisible(true);
+            int shown = 0;
+            auto fold = button(controls_.get(), "foldButton");
+            auto check = button(controls_.get(), "checkButton");
+            auto call = button(controls_.get(), "callButton");
+            auto raise = button(controls_.get(), "raiseButton");
+            auto allin = button(controls_.get(), "allinButton");
+            show(fold), ++shown;
+            if (B >= X) show(check), ++shown;
+            const bool callShown = B < X && X < T;
+            call->setTitleText(tr(LangConst::ROOM_CALL) + (callShown ? " " + StringTools::partNum(X - B) : ""));
+            if (callShown) show(call), ++shown;
+            maxRaise_ = getMaxRaise(me);
+            minRaise_ = getMinRaise();
+            if (minRaise_ <= maxRaise_ && minRaise_ != T) {
+                show(raise), ++shown;
+                raiseCnt_ = std::max(X + R, BB);
+                raiseBar_->setString(StringTools::partNum(raiseCnt_));
+                if (minRaise_ < maxRaise_) raiseBar_->initThumb(raiseCnt_, maxRaise_ - minRaise_, X);
+            } else if (minRaise_ > maxRaise_ && !(callShown && X >= maxRaise_)) {
+                show(raise), ++shown;
+                raiseCnt_ = maxRaise_;
+                raiseBar_->setString(StringTools::partNum(maxRaise_));
+                raiseBar_->initThumb(maxRaise_, 0, X);
+                minRaise_ = maxRaise_;
+            }
+            bool mayAllin = false;
+            if (M > 0) {
+                if (T <= X) mayAllin = true;
+                for (int s = 1; s <= seatCount() && !mayAllin; ++s) {
+                    if (s == me) continue;
+                    const SeatsInfo* o = seatRec(s);
+                    auto* b = playerInf(s);
+                    if (playing(o) && b && b->getStatus() != RoomConst::PLAYER_FOLD && total(o) >= T) mayAllin = true;
+                }
+            }
+            raiseBar_->setCanAllin(mayAllin);
+            if (mayAllin && (shown == 1 || shown == 2)) {
+                // All-in stands where the missing raise (or call) would be.
+                allin->setPosition((shown == 2 ? raise : call)->getPosition());
+                show(allin);
+            }
+        } else if (!isFolded(me) && playing(own) && M > 0 && state >= RoomConst::STATE_PREFLOP &&
+                   state <= RoomConst::STATE_RIVER_ROUND) {
+            gameHintFlag_ = false;
+            checks_->setVisible(true);
+            show(button(checks_.get(), "checkOrFold"));
+            show(button(checks_.get(), "autoCall"));
+            auto autoCheck = button(checks_.get(), "autoCheck");
+            if (B >= X) show(autoCheck);
+            if (T >= X) {
+                if (X - B != callxNum_ && armed_ == CALL_X) armed_ = 0;
+                callxNum_ = X - B;
+            } else {
+                callxNum_ = 0;
+            }
+            auto callX = button(checks_.get(), "callX");
+            if (auto cap = label(callX.get(), "caption")) {
+                cap->setString(Lang::instance().parse(LangConst::ROOM_CALL_X, {StringTools::partNum(callxNum_)}));
+                fitWidth(*cap, 170 - 52);
+            }
+            if (callxNum_ > 0 && !autoCheck->isVisible()) show(callX);
+        }
     }
-    if (inHand) {
-        callxNum_ = toCall;
-        button(checks_.get(), "autoCheck")->setVisible(toCall == 0);
-        button(checks_.get(), "checkOrFold")->setVisible(true);
-        auto cx = button(checks_.get(), "callX");
-        cx->setVisible(toCall > 0);
-        cx->setTitleText(Lang::instance().parse(LangConst::ROOM_CALL_X, {StringTools::partNum(toCall)}));
-    }
+    markPreActions();
+    setGameHint();
+}
+
+void RoomScene::markPreActions() {
     for (auto [name, id] : {std::pair{"checkOrFold", CHECK_OR_FOLD}, std::pair{"autoCheck", AUTO_CHECK},
-                            std::pair{"autoCall", AUTO_CALL}, std::pair{"callX", CALL_X}})
-        label(button(checks_.get(), name).get(), "mark")->setString(armed_ == id ? "X" : "");
+                            std::pair{"autoCall", AUTO_CALL}, std::pair{"callX", CALL_X}}) {
+        auto b = button(checks_.get(), name);
+        auto mark = b ? std::dynamic_pointer_cast<engine::Sprite>(b->getChildByName("mark")) : nullptr;
+        if (!mark) continue;
+        mark->setTexture(armed_ == id ? CHECK_BOX_ON : CHECK_BOX);
+        mark->setContentSize({28, 28});
+    }
+}
+
+// The hint stands where the buttons would, while the seated player has nothing to press.
+void RoomScene::setGameHint() {
+    const auto& r = RoomInfoModel::instance().roomInfo;
+    auto hint = getChildByName("gameHint");
+    if (!hint) return;
+    hint->setVisible(gameHintFlag_ && mySeatIndex() > 0 && r.subType == RoomConst::GameRoomSubType &&
+                     r.roomType != RoomConst::NoviceRoomType);
+}
+
+void RoomScene::buttonUsage() {
+    if (!menuPanel_ || !seatsPanel_) return;
+    const auto& r = RoomInfoModel::instance().roomInfo;
+    const bool seated = mySeatIndex() > 0;
+    auto stand = button(menuPanel_.get(), "standButton");
+    auto change = button(menuPanel_.get(), "changeButton");
+    if (stand) stand->setEnabled(seated && r.roomType != RoomConst::SpinAndGoRoomType);
+    if (change) change->setEnabled(!seated && r.roomType != RoomConst::SpinAndGoRoomType);
+    const bool noSits = r.roomType == RoomConst::MURoomType || r.roomType == RoomConst::RoundRobinRoomType;
+    for (int s = 1; s <= seatCount(); ++s) {
+        auto node = seatNode(s);
+        auto sit = node ? button(node.get(), "sit") : nullptr;
+        if (!sit) continue;
+        const bool taken = seatRec(s) && playerInf(s);
+        const bool offer = !taken && !seated && !noSits;
+        sit->setVisible(offer);
+        sit->setEnabled(offer);
+    }
+    setGameHint();
 }
 
 void RoomScene::setRaiseCount(int64_t chips) {
     raiseCnt_ = std::max(std::min(chips, maxRaise_), minRaise_);
-    label(slider_.get(), "value")->setString(StringTools::partNum(raiseCnt_));
+    if (raiseBar_) raiseBar_->setString(StringTools::partNum(raiseCnt_));
 }
 
 void RoomScene::pressAction(int action) {
@@ -440,68 +886,74 @@ void RoomScene::pressAction(int action) {
             break;
         default: return;
     }
-    slider_->setVisible(false);
+    showRaiseBar(false);
     cancelTurnAlert();
 }
 
 void RoomScene::pressRaise() {
-    if (!slider_->isVisible()) {
-        slider_->setVisible(true);
+    const auto& t = RoomInfoModel::instance().tableInfo;
+    if (!raiseBar_->isVisible()) {
+        const bool preflop = t.playingState == RoomConst::STATE_PREFLOP;
+        if (preflop) raiseBar_->setbigBlindBet(t.bigBlindBet);
+        raiseBar_->setIsFirstRound(preflop);
+        const int64_t x = maxBet();
+        const int64_t blind = RoomInfoModel::instance().roomInfo.spl == RoomConst::ROOM_SPL_TYPE_PRE_BET
+                                  ? 2 * t.bigBlindBet
+                                  : t.bigBlindBet;
+        raiseBar_->setIsRoundFirstRaise(x == 0 || (preflop && x == blind));
+        showRaiseBar(true);
         return;
     }
     MainUICommand::instance().checkLogUserOperator();
     RoomCommand::instance().raise(raiseCnt_);
-    slider_->setVisible(false);
+    showRaiseBar(false);
     cancelTurnAlert();
 }
 
 void RoomScene::pressPreAction(int id) {
     MainUICommand::instance().checkLogUserOperator();
     armed_ = armed_ == id ? 0 : id;
-    refreshControls();
+    markPreActions();
 }
 
-// An armed pre-action plays itself when the turn comes.
-void RoomScene::onOwnTurn() {
+void RoomScene::onOwnTurn() { checkAutoPlay(); }
+
+// The armed pre-action, used once on the own turn.
+bool RoomScene::checkAutoPlay() {
+    for (auto& c : controls_->getChildren()) c->setVisible(false);
     const SeatsInfo* own = seatRec(mySeatIndex());
-    if (!own || armed_ == 0) return;
-    const int64_t toCall = std::max<int64_t>(0, maxBet() - own->bet);
-    const int id = armed_;
-    armed_ = 0;
-    auto& cmd = RoomCommand::instance();
-    switch (id) {
-        case CHECK_OR_FOLD: toCall == 0 ? cmd.check() : cmd.fold(); break;
-        case AUTO_CHECK:
-            if (toCall != 0) return;
-            cmd.check();
-            break;
-        case AUTO_CALL: toCall == 0 ? cmd.check() : cmd.call(); break;
-        case CALL_X:
-            if (toCall != callxNum_) return;
-            cmd.call();
-            break;
-        default: return;
+    if (!playing(own)) return false;
+    const int s = armed_;
+    if (s > 0) {
+        for (auto& c : checks_->getChildren()) {
+            c->setVisible(false);
+            if (auto b = std::dynamic_pointer_cast<engine::Button>(c)) b->setEnabled(false);
+        }
+        armed_ = 0;
+        markPreActions();
     }
-    cancelTurnAlert();
-}
-
-// The turn alert: sound, and a vibration when the player allows it.
-void RoomScene::armTurnAlert() {
-    cancelTurnAlert();
-    const auto& t = RoomInfoModel::instance().tableInfo;
-    double delay = std::max(0.0, static_cast<double>(t.countDown) - ALERT_AHEAD);
-    alertTimer_ = scheduleOnce(
-        [this] {
-            alertTimer_ = 0;
-            SoundManager::instance().playSound(SoundConst::YOUR_TURN);
-            if (engine::val::truthy(GameData::instance().record(), "vibrateOn")) vibrate(500);
-        },
-        delay);
-}
-
-void RoomScene::cancelTurnAlert() {
-    if (alertTimer_) unschedule(alertTimer_);
-    alertTimer_ = 0;
+    const int64_t B = own->bet, X = maxBet(), T = own->money + own->bet;
+    auto& cmd = RoomCommand::instance();
+    bool sent = false;
+    if (s > 0 && B >= X) {
+        cmd.check();
+        sent = true;
+    } else if (s == CHECK_OR_FOLD) {
+        cmd.fold();
+        sent = true;
+    } else if (s == AUTO_CALL) {
+        cmd.call();
+        sent = true;
+    } else if (s == CALL_X) {
+        if (callxNum_ + B == X && T > X) {
+            cmd.call();
+            sent = true;
+        } else {
+            callxNum_ = 0;
+        }
+    }
+    if (sent) cancelTurnAlert();
+    return sent;
 }
 
 // --- Sitting down and standing up
@@ -510,39 +962,115 @@ void RoomScene::pressSit(int seat) {
     if (mySeatIndex() > 0 || seatRec(seat)) return;
     const auto& r = RoomInfoModel::instance().roomInfo;
     if (r.subType != RoomConst::GameRoomSubType) return;
-    // The buy-in stand-in: the room's limits, the own stack, and the amount it sends.
     if (auto old = getChildByName("buyin_dialog")) old->removeFromParent(true);
-    auto win = engine::director().getWinSize();
-    auto dlg = std::make_shared<engine::Node>();
+    BuyPopParams p;
+    p.parent = this;
+    std::weak_ptr<engine::Node> weak = weak_from_this();
+    p.callBack = [this, weak, seat](const BuyPopParams::Result& res) {
+        if (!weak.lock()) return;
+        sitDown(seat, res.buyMoney, res.autoBuyin);
+    };
+    auto dlg = makeWnd<BuyPopWnd>(std::move(p));
+    // The table's scripts know the dialog and its two buttons by these names.
     dlg->setName("buyin_dialog");
-    dlg->setPosition({win.width / 2 - 150, win.height / 2 - 80});
-    addChild(dlg, 20);
-    int64_t own = GlobalVars::instance().selfInfo->money;
-    int64_t amount = std::min(own, r.maxBuy > 0 ? r.maxBuy : own);
-    makeLabel(dlg.get(), "amount", 26, 150, 130)->setString(StringTools::partNum(amount));
-    makeLabel(dlg.get(), "limits", 18, 150, 100)
-        ->setString(StringTools::partNum(r.minBuy) + " - " + StringTools::partNum(r.maxBuy));
-    makeButton(dlg.get(), "confirm", tr(LangConst::GLOBAL_CONFIRM), 0, 0)
-        ->addClickEventListener([this, seat, amount](engine::Widget*) { confirmBuyin(seat, amount); });
-    makeButton(dlg.get(), "cancel", tr(LangConst::GLOBAL_CANCEL), 160, 0)
-        ->addClickEventListener([this](engine::Widget*) {
-            if (auto d = getChildByName("buyin_dialog")) d->removeFromParent(true);
-        });
+    if (auto yes = dlg->findByName("yesButton")) yes->setName("confirm");
+    if (auto no = dlg->findByName("closeButton")) no->setName("cancel");
 }
 
-void RoomScene::confirmBuyin(int seat, int64_t chips) {
-    if (auto d = getChildByName("buyin_dialog")) d->removeFromParent(true);
+void RoomScene::confirmBuyin(int seat, int64_t chips) { sitDown(seat, chips, false); }
+
+void RoomScene::sitDown(int seat, int64_t buyMoney, std::optional<bool> autoBuyin) {
+    if (!checkSitDown()) return;
+    RoomCommand::instance().sitDown(seat, buyMoney, autoBuyin);
+}
+
+bool RoomScene::checkSitDown() {
+    auto& g = GlobalVars::instance();
     const auto& r = RoomInfoModel::instance().roomInfo;
-    if (chips < r.minBuy || chips <= 0) {
-        notice("recharge", tr(LangConst::ROOM_NORMAL_NOT_ENOUGH_CHIPS));
+    const auto& self = *g.selfInfo;
+    std::weak_ptr<engine::Node> weak = weak_from_this();
+    auto leave = [this, weak] {
+        if (weak.lock()) closeScene(false);
+    };
+    // Another seated player on the own network address: the seat is refused.
+    if (r.subType != RoomConst::SitngoRoomSubType && !self.IP.empty()) {
+        for (int s = 1; s <= seatCount(); ++s) {
+            const SeatsInfo* rec = seatRec(s);
+            if (!rec || !playerInf(s) || rec->playerId == self.playerId) continue;
+            auto it = g.otherPlayerInfo.find(std::to_string(rec->playerId));
+            if (it != g.otherPlayerInfo.end() && it->second && it->second->IP == self.IP) {
+                showAlert(tr(LangConst::ROOM_SAME_IP_CANT_SIT), tr(LangConst::GLOBAL_LOBBY),
+                          tr(LangConst::GLOBAL_CANCEL), leave);
+                return false;
+            }
+        }
+    }
+    const int64_t now = ServerInfoModel::instance().getServerTime();
+    if (r.sitTime > now) {
+        showAlert(Lang::instance().parse(LangConst::ROOM_YOU_HAVE_BEEN_KICKED,
+                                         {StringTools::secondToTimer(static_cast<double>(r.sitTime - now))}),
+                  tr(LangConst::ROOM_RETURN_LOBBY), tr(LangConst::GLOBAL_CANCEL), leave);
+        return false;
+    }
+    if (self.level <= 7 && (r.roomType == RoomConst::SeniorRoomType || r.roomType == RoomConst::QuickRoomType)) {
+        showAlert(tr(LangConst::ROOM_HIGH_LEVEL_CAN_SIT), tr(LangConst::ROOM_UP_LEVEL), tr(LangConst::ROOM_I_SEE),
+                  leave);
+        return false;
+    }
+    if (self.vipType > 0 || r.roomType == RoomConst::SitngoRoomType) return true;
+    if (self.level >= 10 && r.roomType == RoomConst::NewerRoomType) {
+        showAlert(tr(LangConst::ROOM_LEVEL_TOO_HIGH_TO_SIT), tr(LangConst::ROOM_RETURN_LOBBY),
+                  tr(LangConst::GLOBAL_CANCEL), leave);
+        return false;
+    }
+    return true;
+}
+
+void RoomScene::quickPlaySitDown() {
+    if (!checkSitDown()) return;
+    const auto& r = RoomInfoModel::instance().roomInfo;
+    int seat = 0;
+    for (int s = 1; s <= seatCount() && seat == 0; ++s)
+        if (!playerInf(s) && !seatRec(s)) seat = s;
+    const int64_t own = GlobalVars::instance().selfInfo->money;
+    int64_t buy = std::min(r.maxBuy / 2, own);
+    // Too few chips for the room: no seat, the recharge prompt instead.
+    if (own < r.minBuy) {
+        showRechargeGuideWnd(tr(LangConst::ROOM_NORMAL_NOT_ENOUGH_CHIPS));
         return;
     }
-    RoomCommand::instance().sitDown(seat, chips, false);
+    // Half the most may lie below the least (a fixed buy-in): the least is brought.
+    buy = std::max(buy, r.minBuy);
+    if (buy <= 0 || seat == 0) return;
+    RoomCommand::instance().sitDown(seat, buy, false);
+}
+
+void RoomScene::standUp() {
+    if (mySeatIndex() > 0) RoomCommand::instance().standUp();
 }
 
 void RoomScene::standUpPressed() {
     menuPanel_->setVisible(false);
-    if (mySeatIndex() > 0) RoomCommand::instance().standUp();
+    std::weak_ptr<engine::Node> weak = weak_from_this();
+    showStandUpWnd("", [this, weak] {
+        if (weak.lock()) standUp();
+    });
+}
+
+void RoomScene::showStandUpWnd(const std::string& text, std::function<void()> callBack) {
+    if (WndManager::instance().getWnd(StandUpWnd::KEY)) return;
+    showAlert(text, "", "", std::move(callBack));
+}
+
+void RoomScene::showAlert(const std::string& text, const std::string& yesLabel, const std::string& noLabel,
+                          std::function<void()> callBack) {
+    StandUpParams p;
+    p.textLabel = text;
+    p.yesLabel = yesLabel;
+    p.noLabel = noLabel;
+    p.callBack = std::move(callBack);
+    auto w = makeWnd<StandUpWnd>(std::move(p));
+    addChild(w, 100);
 }
 
 void RoomScene::changePressed() {
@@ -564,77 +1092,183 @@ void RoomScene::notice(const std::string& name, const std::string& text) {
 
 // --- Hand flow
 
+void RoomScene::setStateWaitOrAllin() {
+    const auto& t = RoomInfoModel::instance().tableInfo;
+    for (auto& [s, b] : playerInf_) {
+        const SeatsInfo* rec = seatRec(s);
+        if (!b || !rec) continue;
+        if (rec->status == RoomConst::PLAYER_STATE_WAITING) {
+            b->setStatus(RoomConst::PLAYER_WAIT_FOR_NEXT);
+        } else if (!isFolded(s) && playing(rec) && s != t.currentPlayer) {
+            if (rec->money > 0)
+                b->setStatus(RoomConst::PLAYER_WAIT_FOR_BET);
+            else if (t.playingState > RoomConst::STATE_PREFLOP)
+                b->setStatus(RoomConst::PLAYER_ALLIN);
+        }
+    }
+}
+
 void RoomScene::updateTableInfo() {
     removeWaitingWnd();
+    auto& cmd = RoomCommand::instance();
+    cmd.loadChest();
     armed_ = 0;
-    lastMaxBet_ = -1;
+    isFolded_.clear();
+    const auto& t = RoomInfoModel::instance().tableInfo;
+    const auto& r = RoomInfoModel::instance().roomInfo;
     int me = mySeatIndex();
     if (me > 0 && me != stdPos_) rotatePos(me);
     for (int s = 1; s <= seatCount(); ++s) drawSeat(s);
     drawBaseInfo();
     drawDealer();
     refreshControls();
-    drawClock();
-    const auto& t = RoomInfoModel::instance().tableInfo;
-    label(this, "countdown")->setString(t.playingState == 0 && t.countDown > 0 ? std::to_string(t.countDown) : "");
+    if (r.isQuickStart && mySeatIndex() == 0 && r.roomType != RoomConst::MURoomType &&
+        r.roomType != RoomConst::RoundRobinRoomType)
+        quickPlaySitDown();
+    if (t.playingState == RoomConst::STATE_WAIT) setStateWaitOrAllin();
+    if (t.playingState > RoomConst::STATE_WAIT && t.playingState < RoomConst::STATE_SETTLE && t.currentPlayer > 0)
+        displayClock();
+    else
+        drawClock();
+    drawCountdown();
+    cmd.getSendChipsTime();
 }
 
 void RoomScene::satDown(int seat) {
-    if (seat == mySeatIndex() && seat != stdPos_) rotatePos(seat);
+    const SeatsInfo* rec = seatRec(seat);
+    const bool own = rec && rec->playerId == GlobalVars::instance().selfInfo->playerId;
+    if (own && seat != stdPos_) rotatePos(seat);
+    if (own) RoomCommand::instance().loadChest();
+    drawSeat(seat);
+    buttonUsage();
+    if (own) {
+        if (auto* b = playerInf(seat)) b->showSitDownEffect();
+    }
+    opButtonSetUp();
+}
+
+void RoomScene::standedUp(int seat) {
+    const auto& t = RoomInfoModel::instance().tableInfo;
+    if (seat > 0) {
+        isFolded_.erase(seat);
+        removeBadge(seat);
+    }
+    // The own seat is read afresh: after the own stand-up every empty seat offers a sit.
+    if (seat > 0 && mySeatIndex() == 0) {
+        cancelTurnAlert();
+        if (auto it = t.seatsInfo.find(seat);
+            it != t.seatsInfo.end() && it->second.playerId == GlobalVars::instance().selfInfo->playerId)
+            RoomCommand::instance().loadChest();
+    }
     for (int s = 1; s <= seatCount(); ++s) drawSeat(s);
     refreshControls();
 }
 
-void RoomScene::standedUp(int seat) {
-    // The own seat is read afresh: after the own stand-up every empty seat offers a sit.
-    for (int s = 1; s <= seatCount(); ++s) drawSeat(s);
-    if (seat > 0 && mySeatIndex() == 0) cancelTurnAlert();
+// What every action shows: the actor's clock gone, its sound, its status and stack.
+void RoomScene::actionShown(int seat, int sound) {
+    stopClock(seat);
+    SoundManager::instance().playSound(sound);
+    if (seat == mySeatIndex()) cancelTurnAlert();
+    drawSeatAction(seat);
     refreshControls();
 }
 
 void RoomScene::folded() {
-    drawSeatAction(RoomInfoModel::instance().tableInfo.actionPos);
-    refreshControls();
+    const int s = RoomInfoModel::instance().tableInfo.actionPos;
+    if (s > 0) isFolded_[s] = true;
+    actionShown(s, SoundConst::FOLD);
 }
-void RoomScene::checked() { folded(); }
-void RoomScene::called() { folded(); }
-void RoomScene::raised() { folded(); }
+
+void RoomScene::checked() { actionShown(RoomInfoModel::instance().tableInfo.actionPos, SoundConst::CHECK); }
+
+void RoomScene::called() {
+    const int s = RoomInfoModel::instance().tableInfo.actionPos;
+    const SeatsInfo* rec = seatRec(s);
+    actionShown(s, rec && rec->money == 0 ? SoundConst::ALLIN : SoundConst::CALL);
+}
+
+void RoomScene::raised() {
+    auto& t = RoomInfoModel::instance().tableInfo;
+    const int s = t.actionPos;
+    const SeatsInfo* rec = seatRec(s);
+    // The raise step: the new bet over the highest before it (the model already holds the new bet).
+    if (rec) {
+        int64_t before = 0;
+        for (const auto& [seat, other] : t.seatsInfo)
+            if (seat != s && other.playerId != 0) before = std::max(before, other.bet);
+        if (before > 0 && before < t.bigBlindBet) before = t.bigBlindBet;
+        if (rec->bet > before) t.raiseBet = rec->bet - before;
+    }
+    actionShown(s, rec && rec->money == 0 ? SoundConst::ALLIN : SoundConst::RAISE);
+}
 
 void RoomScene::gameWait() {
     cancelTurnAlert();
     armed_ = 0;
+    isFolded_.clear();
+    auto& t = RoomInfoModel::instance().tableInfo;
+    t.raiseBet = t.bigBlindBet;
     for (int s = 1; s <= seatCount(); ++s) {
         drawSeat(s);
         if (auto n = seatNode(s)) {
             if (auto c = label(n.get(), "cards")) c->setString("");
         }
+        if (auto* b = playerInf(s)) {
+            b->removeWinBg();
+            b->clearFold();
+            b->setStatus(RoomConst::PLAYER_WAIT_FOR_NEXT);
+        }
     }
     refreshControls();
     drawClock();
+    drawCountdown();
 }
 
 void RoomScene::gameNextBetRound() {
+    auto& t = RoomInfoModel::instance().tableInfo;
+    if (t.playingState == RoomConst::STATE_PREFLOP) {
+        isFolded_.clear();
+        t.raiseBet = std::max(t.bigBlindBet, maxBet());
+        for (auto& [s, b] : playerInf_) {
+            if (!b) continue;
+            b->removeWinBg();
+            b->clearFold();
+        }
+        SoundManager::instance().playSound(SoundConst::RAISE);
+    }
     for (int s = 1; s <= seatCount(); ++s) drawSeat(s);
+    setStateWaitOrAllin();
     drawDealer();
-    lastMaxBet_ = -1;
     refreshControls();
-    label(this, "countdown")->setString("");
+    drawBaseInfo();
+    drawCountdown();
 }
 
 void RoomScene::gameNextTurn() {
-    const auto& t = RoomInfoModel::instance().tableInfo;
-    refreshControls();
-    drawClock();
-    if (t.currentPlayer > 0 && t.currentPlayer == mySeatIndex()) {
-        armTurnAlert();
-        onOwnTurn();
-        refreshControls();
-    } else {
-        cancelTurnAlert();
+    auto& t = RoomInfoModel::instance().tableInfo;
+    if (t.currentAction == -1 && t.playingState > RoomConst::STATE_PREFLOP) t.raiseBet = t.bigBlindBet;
+    const int me = mySeatIndex();
+    if (t.currentPlayer > 0 && t.currentPlayer == me && checkAutoPlay()) {
+        // The pre-action played the turn: no clock, no buttons for it.
+        for (auto& [s, b] : playerInf_)
+            if (b) b->removeClock();
+        return;
     }
+    displayClock();
+    if (t.playingState >= RoomConst::STATE_PREFLOP && t.playingState <= RoomConst::STATE_RIVER_ROUND) {
+        if (auto* b = playerInf(t.currentPlayer)) b->setStatus(RoomConst::PLAYER_DOING);
+    }
+    refreshControls();
 }
 
-void RoomScene::updateRoomBlind() { drawBaseInfo(); }
+// A new blind level: the room line, and a notice with the new blinds.
+void RoomScene::updateRoomBlind() {
+    drawBaseInfo();
+    const auto& t = RoomInfoModel::instance().tableInfo;
+    if (t.smallBlindBet <= 0) return;
+    showRoomTopLabel(tr(LangConst::ROOM_BLIND_CHANGE) + " " + StringTools::partNum(t.smallBlindBet) + "/" +
+                     StringTools::partNum(t.bigBlindBet));
+}
 
 // --- Hand end and players
 
@@ -651,4 +1285,3 @@ int RoomScene::mySeatIndex() const {
         if (rec.playerId == self && !stoodUp(rec)) return seat;
     return 0;
 }
-

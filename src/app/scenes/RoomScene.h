@@ -15,8 +15,12 @@
 // raiseButton, allinButton), "checkButtons" (checkOrFold, autoCheck, autoCall,
 // callX), "raise_slider", "closeBtnSet", "panel" (standButton, exitButton,
 // changeButton), "waiting_layer", "buyin_dialog", "notices" (one label per notice).
+// Besides: "bg", "dealer", "infoBar", "countdown_bg", "gameHint".
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +32,8 @@ namespace engine {
 class Label;
 class Button;
 }  // namespace engine
+class RoomPlayerInf;
+class RaiseSlider;
 
 class RoomScene : public engine::Scene {
 public:
@@ -42,6 +48,7 @@ public:
     static bool leaveTable(bool isDispatch);
 
     RoomScene();
+    ~RoomScene() override;
 
     void onEnter() override;
     void onCleanup() override;
@@ -123,6 +130,40 @@ public:
     // The slider moved to a total; it is kept inside the turn's raise limits.
     void setRaiseCount(int64_t chips);
 
+    // --- Seat badges and controls
+    // The badge drawn on a seat, null for none.
+    RoomPlayerInf* playerInf(int seat) const;
+    RaiseSlider* raiseBar() const { return raiseBar_.get(); }
+    // Which action buttons and pre-action toggles the model allows now.
+    void opButtonSetUp();
+    // Sit buttons, stand-up and change-table from the own seat.
+    void buttonUsage();
+    // An armed pre-action acts on the own turn: true when it sent an action.
+    bool checkAutoPlay();
+    // The clock on the acting seat's badge, and the turn alert on the own turn.
+    void displayClock();
+    void stopClock(int seat);
+    // Vibrates for ALERT_VIBRATE ms when the player's vibrate switch is on.
+    void startYoyo();
+    bool turnAlertPending() const { return alertTimer_ != 0; }
+    // The largest raise total seat `seat` can use, and the smallest raise total of the own turn.
+    int64_t getMaxRaise(int seat) const;
+    int64_t getMinRaise() const;
+    // Sits at `seat` with a buy-in once the sit rules allow it.
+    void sitDown(int seat, int64_t buyMoney, std::optional<bool> autoBuyin);
+    // The client's sit rules: false (and an alert) when the player may not sit.
+    bool checkSitDown();
+    // The first free seat with half the room's most, capped at the own chips.
+    void quickPlaySitDown();
+    void standUp();
+    // The one stand-up confirmation at a time.
+    void showStandUpWnd(const std::string& text, std::function<void()> callBack);
+    // A refusal or question with its own labels; opens whatever else is open.
+    void showAlert(const std::string& text, const std::string& yesLabel, const std::string& noLabel,
+                   std::function<void()> callBack);
+    // "room <id> : " and the blinds at the top right.
+    void setBaseInfo(int64_t roomId, int64_t smallBlind);
+
 private:
     void build();
     void buildSeats();
@@ -138,6 +179,20 @@ private:
 
     void drawBaseInfo();
     void drawDealer();
+    void buildTable();
+    void drawCountdown();
+    void buildBadge(int seat, int64_t playerId);
+    void removeBadge(int seat);
+    void placeSeat(int seat);
+    void showRaiseBar(bool shown);
+    void setGameHint();
+    void markPreActions();
+    void setStateWaitOrAllin();
+    void actionShown(int seat, int sound);
+    bool isFolded(int seat) const;
+    double turnLength() const;
+    // Screen point of a position measured from the table centre in design units.
+    engine::Vec2 tablePoint(engine::Vec2 fromCentre) const;
     void refreshControls();
     void onOwnTurn();
     void pressAction(int action);
@@ -170,6 +225,12 @@ private:
     uint64_t clockTimer_ = 0;
     uint64_t alertTimer_ = 0;
     std::shared_ptr<engine::Node> seatsPanel_, controls_, checks_, slider_, menuPanel_, notices_;
+    // The table's scale on this screen (the stretch of the background, shrunk to leave the controls room).
+    float scale_ = 1, tableScale_ = 1;
+    bool gameHintFlag_ = true;
+    std::map<int, std::unique_ptr<RoomPlayerInf>> playerInf_;
+    std::map<int, bool> isFolded_;
+    std::unique_ptr<RaiseSlider> raiseBar_;
 
     // --- Dealing, board, showdown, chips, pots and payout (RoomSceneHand.cpp)
 

@@ -21,11 +21,35 @@ inline const std::string& key() {
 
 // Unscaled table image; positions are measured on it.
 constexpr float TABLE_W = 1000, TABLE_H = 500;
-constexpr const char* FELT = "table/scene/felt.png";
-constexpr const char* DEALER = "table/scene/dealer.png";
-constexpr const char* MENU = "table/scene/menu.png";
-constexpr const char* BUTTON = "table/scene/button.png";
-constexpr const char* BUTTON_OFF = "table/scene/button_off.png";
+// The background the table stands on, drawn for the 1280 x 720 design.
+constexpr float BG_W = 1280, BG_H = 720;
+constexpr const char* FELT = "room/table.png";
+constexpr const char* FELT_WEEKEND = "room/table_weekend.png";
+constexpr const char* BG = "room/bg.jpg";
+constexpr const char* BG_WEEKEND = "room/bg_weekend.jpg";
+constexpr const char* DEALER = "room/dealerpoint.png";
+constexpr const char* CROUPIER = "room/dealer.png";
+constexpr const char* CROUPIER_SITNGO = "room/sitngoDealer.png";
+constexpr const char* SIT_BUTTON = "room/sitbutton.png";
+constexpr const char* GAME_HINT = "room/gameHint.png";
+constexpr const char* INFO_BAR = "room/infobar.png";
+constexpr const char* COUNTDOWN_BG = "room/countdown.png";
+constexpr const char* MENU = "room/menubtn.png";
+constexpr const char* MENU_DOWN = "room/menubtn_down.png";
+constexpr const char* MENU_PANEL = "room/menupanel.png";
+constexpr const char* BET_PLATE = "room/betplate.png";
+constexpr const char* CHECK_PLATE = "room/checkbutton.png";
+constexpr const char* CHECK_PLATE_DOWN = "room/checkbutton_down.png";
+constexpr const char* CHECK_BOX = "room/buypopwnd/checkbox.png";
+constexpr const char* CHECK_BOX_ON = "room/buypopwnd/checkbox_on.png";
+constexpr const char* BUTTON = "images/common/btn_blue.png";
+constexpr const char* BUTTON_OFF = "images/common/btn_blue_down.png";
+constexpr const char* BUTTON_GREEN = "images/common/btn_green.png";
+constexpr const char* BUTTON_GREEN_DOWN = "images/common/btn_green_down.png";
+constexpr const char* BUTTON_YELLOW = "room/btn_yellow.png";
+constexpr const char* BUTTON_YELLOW_DOWN = "room/btn_yellow_down.png";
+constexpr const char* BUTTON_RED = "room/btn_red.png";
+constexpr const char* BUTTON_RED_DOWN = "room/btn_red_down.png";
 
 constexpr int AUTO_CHECK = 1, CHECK_OR_FOLD = 2, AUTO_CALL = 3, CALL_X = 4;
 // Seconds before the end of the own turn at which the alert fires.
@@ -34,7 +58,7 @@ constexpr double ALERT_AHEAD = 5;
 inline std::string tr(std::string_view k) { return Lang::instance().parse(k); }
 
 inline std::shared_ptr<engine::Label> makeLabel(engine::Node* parent, const std::string& name, float size, float x, float y) {
-    auto l = std::make_shared<engine::Label>("", "Tahoma", size);
+    auto l = std::make_shared<engine::Label>("", "Arial", size);
     l->setName(name);
     l->setPosition({x, y});
     parent->addChild(l);
@@ -43,9 +67,11 @@ inline std::shared_ptr<engine::Label> makeLabel(engine::Node* parent, const std:
 
 inline std::shared_ptr<engine::Button> makeButton(engine::Node* parent, const std::string& name, const std::string& title,
                                            float x, float y, float w = 150, float h = 56) {
-    auto b = std::make_shared<engine::Button>(BUTTON, "", BUTTON_OFF);
+    auto b = std::make_shared<engine::Button>(BUTTON, BUTTON_OFF);
     b->setName(name);
     b->setScale9Enabled(true);
+    b->setCapInsets(16, 16, 16, 16);
+    b->setPressAndReleaseScale(1.05f);
     b->setContentSize({w, h});
     b->setTitleText(title);
     b->setTitleFontSize(22);

@@ -6,6 +6,7 @@
 #include "app/info/GlobalVars.h"
 #include "app/infomodel/RoomInfoModel.h"
 #include "app/const/RoomConst.h"
+#include "app/room/TableConst.h"
 #include "app/platform/DeviceFunctions.h"
 #include "app/platform/HeadImg.h"
 #include "app/sdk/SoundConst.h"
@@ -49,6 +50,12 @@ TimerProgress::TimerProgress(double s, double t, std::function<void()> onDone)
     ring_->setReverseDirection(true);
     ring_->setAnchorPoint({0.5f, 0.5f});
     addChild(ring_, 1);
+    seconds_ = std::make_shared<Label>("", "Arial", 24);
+    seconds_->setName("clock");
+    seconds_->setAnchorPoint({0.5f, 0.5f});
+    seconds_->setColor({255, 255, 255});
+    addChild(seconds_, 2);
+    turn_ = t > 0 && std::isfinite(t) ? t : 0;
     paint();
 }
 
@@ -56,7 +63,14 @@ std::shared_ptr<TimerProgress> TimerProgress::create(double s, double t, std::fu
     return std::make_shared<TimerProgress>(s, t, std::move(onDone));
 }
 
+// Whole seconds left, rounded up: the number a player counts down with.
+int TimerProgress::secondsLeft() const {
+    if (!(p_ > 0) || !(turn_ > 0)) return 0;
+    return static_cast<int>(std::ceil(p_ * turn_ / 100.0 - 1e-6));
+}
+
 void TimerProgress::paint() {
+    if (seconds_) seconds_->setString(p_ > 0 ? std::to_string(secondsLeft()) : "");
     ring_->setPercentage(p_);
     const Color3B c = colourAt(p_);
     ring_->setColor(c);
@@ -80,6 +94,7 @@ void TimerProgress::tick() {
         p_ = 0;
         unschedule(timer_);
         ring_->removeFromParent(true);
+        if (seconds_) seconds_->setString("");
         if (auto fn = std::move(onDone_)) fn();
         return;
     }
@@ -110,6 +125,32 @@ size_t utf8CutAt(const std::string& s, size_t maxBytes) {
     return cut;
 }
 }  // namespace
+
+std::string RoomPlayerInf::statusText(int status) {
+    // PLAYER_STATE holds the texts of statuses 1..11; 0 has none.
+    const auto& t = RoomConst::PLAYER_STATE;
+    if (status < 1 || static_cast<size_t>(status) > t.size()) return "";
+    return t[static_cast<size_t>(status) - 1];
+}
+
+Color3B RoomPlayerInf::statusColour(int status) {
+    switch (status) {
+        case 2: return {108, 203, 111};
+        case 3: return {106, 154, 230};
+        case 4: return {255, 214, 90};
+        case 5: return {226, 80, 80};
+        case 11: return {255, 224, 138};
+        default: return {200, 210, 224};
+    }
+}
+
+void RoomPlayerInf::fitAction() {
+    if (!actionText_ || !statusImg_) return;
+    actionText_->setScale(1);
+    const float room = statusImg_->getContentSize().width - 6;
+    const float w = actionText_->getContentSize().width;
+    if (w > room && w > 0) actionText_->setScale(room / w);
+}
 
 std::string RoomPlayerInf::bubbleText(const std::string& line) {
     if (line.size() <= SHOW_BUBBLE_MAX_CHAR) return line;
@@ -165,20 +206,36 @@ RoomPlayerInf::RoomPlayerInf(Node* parent, int64_t playerId, std::function<void(
 
     statusFrame_ = sprite(*root_, "room/player/statusframe.png", "statusFrame", {kCx, BG_H - 12}, 5);
     nameText_ = std::make_shared<Label>("...", "Arial", 17);
-    nameText_->setName("nameLabel");
+    nameText_->setName("name");
     nameText_->setAnchorPoint({0.5f, 0.5f});
     nameText_->setPosition(kCx, BG_H - 12);
     root_->addChild(nameText_, 6);
     statusImg_ = sprite(*root_, "room/player/state8.png", "statusImage", {kCx, BG_H - 12}, 6);
     statusImg_->setVisible(false);
+    // The status plate's text, in the player's language.
+    actionText_ = std::make_shared<Label>("", "Arial", 14);
+    actionText_->setName("action");
+    actionText_->setAnchorPoint({0.5f, 0.5f});
+    actionText_->setPosition(statusImg_->getContentSize().width / 2, statusImg_->getContentSize().height / 2);
+    statusImg_->addChild(actionText_);
 
     chipsFrame_ = sprite(*root_, "room/player/chipsframe.png", "chipsFrame", {kCx, 12}, 5);
+    // "$" and the amount: one line centred in the frame, the amount alone under "chips".
+    chipsLine_ = std::make_shared<Node>();
+    chipsLine_->setName("chipsLabel");
+    chipsLine_->setAnchorPoint({0.5f, 0.5f});
+    chipsLine_->setPosition(kCx, 12);
+    root_->addChild(chipsLine_, 6);
+    dollarText_ = std::make_shared<Label>("$", "Arial", 22);
+    dollarText_->setName("dollar");
+    dollarText_->setAnchorPoint({0, 0.5f});
+    dollarText_->setColor({255, 224, 138});
+    chipsLine_->addChild(dollarText_);
     chipsText_ = std::make_shared<Label>("", "Arial", 22);
-    chipsText_->setName("chipsLabel");
-    chipsText_->setAnchorPoint({0.5f, 0.5f});
-    chipsText_->setPosition(kCx, 12);
+    chipsText_->setName("chips");
+    chipsText_->setAnchorPoint({0, 0.5f});
     chipsText_->setColor({255, 224, 138});
-    root_->addChild(chipsText_, 6);
+    chipsLine_->addChild(chipsText_);
 
     bubble_ = sprite(*root_, "room/bubble.png", "bubble", {kCx, 0}, 9);
     bubble_->setAnchorPoint({0.5f, 0});
@@ -323,15 +380,24 @@ void RoomPlayerInf::showNextGift() {
     }
 }
 
+std::string RoomPlayerInf::moneyText() const { return chipsText_ ? "$" + chipsText_->getString() : std::string(); }
+
 void RoomPlayerInf::setMoney(int64_t amount) {
     chips_ = amount;
     if (!chipsText_) return;
-    const std::string t = "$" + StringTools::partNum(amount);
+    const std::string t = StringTools::partNum(amount);
+    const float size = moneyFontSize(t.size() + 1);
+    dollarText_->setFontSize(size);
+    chipsText_->setFontSize(size);
     chipsText_->setString(t);
-    chipsText_->setFontSize(moneyFontSize(t.size()));
+    const float dw = dollarText_->getContentSize().width;
+    const float w = dw + chipsText_->getContentSize().width;
+    chipsText_->setPositionX(dw);
+    chipsLine_->setContentSize({w, size});
+    dollarText_->setPositionY(size / 2);
+    chipsText_->setPositionY(size / 2);
     // A long amount is narrowed to stay inside its frame.
-    const float w = chipsText_->getContentSize().width;
-    chipsText_->setScale(w > 82 ? 82 / w : 1);
+    chipsLine_->setScale(w > 82 ? 82 / w : 1);
 }
 
 void RoomPlayerInf::showName(bool name) {
@@ -344,7 +410,12 @@ void RoomPlayerInf::setStatus(int status) {
     const int prev = status_;
     status_ = status;
     if (!root_) return;
-    if (status >= 0 && status <= 11) statusImg_->setTexture("room/player/state" + std::to_string(status) + ".png");
+    if (status >= 0 && status <= 11) {
+        statusImg_->setTexture("room/player/state" + std::to_string(status) + ".png");
+        actionText_->setString(statusText(status));
+        actionText_->setColor(statusColour(status));
+        fitAction();
+    }
     if (status == 1) {
         setFold();
     } else if (prev == 1) {
@@ -362,7 +433,13 @@ void RoomPlayerInf::showWinBg(int handType) {
     }
     const int prev = status_;
     status_ = 11;
-    if (handType <= 9) statusImg_->setTexture("room/player/cardtype" + std::to_string(handType + 1) + ".png");
+    if (handType <= 9) {
+        statusImg_->setTexture("room/player/cardtype" + std::to_string(handType + 1) + ".png");
+        const auto& names = CardConst::CARD_TYPE_NAME;
+        actionText_->setString(static_cast<size_t>(handType) < names.size() ? names[static_cast<size_t>(handType)] : "");
+        actionText_->setColor({255, 255, 255});
+        fitAction();
+    }
     if (prev == 1) clearFold();
     showName(false);
 }
@@ -386,12 +463,7 @@ void RoomPlayerInf::displayClock(double secondsLeft, double turnLength) {
     auto c = TimerProgress::create(secondsLeft, turnLength, [this, alive] {
         if (alive.lock()) removeClock();
     });
-    if (isMe()) {
-        c->setOnWarning([] {
-            SoundManager::instance().playSound(SoundConst::YOUR_TURN);
-            vibrate(500);
-        });
-    }
+    // The turn alert (sound and vibration) is the table's: it knows the vibrate switch.
     c->setPosition(0, 0);
     clockArea_->addChild(c);
     clock_ = c;
@@ -456,5 +528,6 @@ void RoomPlayerInf::dispose() {
     giftBtn_.reset();
     glow_ = photo_ = overlay_ = bubble_ = chipsFrame_ = statusFrame_ = statusImg_ = gift_ = effect_ = nullptr;
     clockArea_ = vip_ = nullptr;
-    bubbleText_ = chipsText_ = nameText_ = nullptr;
+    bubbleText_ = chipsText_ = nameText_ = dollarText_ = actionText_ = nullptr;
+    chipsLine_ = nullptr;
 }

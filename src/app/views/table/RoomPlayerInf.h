@@ -30,6 +30,8 @@ public:
     void setOnWarning(std::function<void()> fn) { onWarning_ = std::move(fn); }
 
     float share() const { return p_; }
+    // Whole seconds left (rounded up), 0 once the clock has run out.
+    int secondsLeft() const;
     double tickSeconds() const { return tick_; }
     std::shared_ptr<engine::ProgressTimer> ring() const { return ring_; }
     void onEnter() override;
@@ -39,6 +41,8 @@ private:
     void paint();
     float p_;
     double tick_;
+    double turn_ = 0;
+    std::shared_ptr<engine::Label> seconds_;
     bool warned_ = false;
     std::function<void()> onDone_, onWarning_;
     std::shared_ptr<engine::ProgressTimer> ring_;
@@ -93,6 +97,11 @@ public:
     static std::string bubbleText(const std::string& line);
     // Font size of the chips text by its length.
     static float moneyFontSize(size_t chars);
+    // The text on the status plate of a status (1..11 from PLAYER_STATE), and its colour.
+    static std::string statusText(int status);
+    static engine::Color3B statusColour(int status);
+    // "$" and the amount as shown.
+    std::string moneyText() const;
 
     engine::NodePtr root() const { return root_; }
     std::shared_ptr<TimerProgress> clock() const { return clock_.lock(); }
@@ -105,6 +114,7 @@ private:
     void placeGift(bool rotated);
     void stopGiftTimer();
     void showName(bool name);
+    void fitAction();
 
     engine::Node* parent_;
     int64_t playerId_;
@@ -126,6 +136,7 @@ private:
     engine::ButtonPtr base_, giftBtn_;
     engine::SpritePtr glow_, photo_, overlay_, bubble_, chipsFrame_, statusFrame_, statusImg_, gift_, effect_;
     engine::NodePtr clockArea_, vip_;
-    std::shared_ptr<engine::Label> bubbleText_, chipsText_, nameText_;
+    std::shared_ptr<engine::Label> bubbleText_, chipsText_, nameText_, dollarText_, actionText_;
+    engine::NodePtr chipsLine_;
     std::weak_ptr<TimerProgress> clock_;
 };
