@@ -445,3 +445,58 @@ TEST_F(RoomSceneHandsTest, DISABLED_AllInOnlyInTheRaiseOrTheCallPlace) {
         }
     }
 }
+
+// After a hand won all-in, the next hand's own turn offers the buttons again.
+TEST_F(RoomSceneHandsTest, AfterAnAllInHandTheNextTurnOffersTheButtons) {
+    GlobalVars::instance().selfInfo->money = 2000;
+    ASSERT_EQ(sitThroughTheDialog(), 2000);
+    startWithAces();
+    robot(P7, Move::Raise, 2500);
+    robot(P8, Move::Fold);
+    EXPECT_EQ(press("allinButton").first, CALL);
+    ASSERT_EQ(table_->dealer().phase(), testserver::Dealer::Phase::Waiting);
+    publish(513, inRoom(Value::object()));  // GAME_WAIT
+    ASSERT_TRUE(table_->dealer().startHand());
+    deliver();
+    robot(P8, Move::Call);
+    ASSERT_TRUE(ownTurn());
+    EXPECT_EQ(usableBesidesAllIn(), (Names{"foldButton", "callButton", "raiseButton"}));
+}
+
+// The others bust in an all-in hand the player wins and sit down again on
+// their seats: the next hand has them in it, with their blinds, so the small
+// blind faces a call (a re-seated player used to be dropped from the hand).
+TEST_F(RoomSceneHandsTest, PlayersWhoBustAndSitAgainAreInTheNextHand) {
+    testserver::TableConfig c;
+    c.roomId = ROOM;
+    c.ruleId = RULE;
+    c.seats = 9;
+    c.smallBlind = 50;
+    table_ = std::make_unique<dealt::Table>(c, SELF);
+    auto& d = table_->dealer();
+    ASSERT_EQ(d.sit(1, P7, 2000), testserver::Dealer::SitResult::Ok);
+    ASSERT_EQ(d.sit(4, P8, 2000), testserver::Dealer::SitResult::Ok);
+    table_->take();
+    publish(TABLE_INFO, table_->snapshot());
+    GlobalVars::instance().selfInfo->money = 2000;
+    ASSERT_EQ(sitThroughTheDialog(), 2000);
+    startWithAces();
+    robot(P7, Move::Raise, 2000);
+    robot(P8, Move::Call);
+    EXPECT_EQ(press("allinButton").first, CALL);
+    ASSERT_EQ(d.phase(), testserver::Dealer::Phase::Waiting);
+    d.takeLeavers();
+    publish(513, inRoom(Value::object()));  // GAME_WAIT
+    ASSERT_EQ(d.sit(1, P7, 2000), testserver::Dealer::SitResult::Ok);
+    ASSERT_EQ(d.sit(4, P8, 2000), testserver::Dealer::SitResult::Ok);
+    deliver();
+    ASSERT_TRUE(d.startHand());
+    deliver();
+    robot(P8, Move::Call);
+    ASSERT_TRUE(ownTurn());
+    EXPECT_EQ(usableBesidesAllIn(), (Names{"foldButton", "callButton", "raiseButton"}));
+    EXPECT_PRED2(endsWith, textOf(find(*scene_, "opButtons", "callButton")), StringTools::partNum(int64_t{50}));
+    for (int s : {2, 5}) EXPECT_TRUE(shown(seatPart(*scene_, s, "chips"))) << s;
+    EXPECT_EQ(seat(2).playerId, P7);
+    EXPECT_EQ(seat(5).playerId, P8);
+}
