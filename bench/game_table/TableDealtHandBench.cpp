@@ -134,19 +134,10 @@ struct Client {
     }
 };
 
-testserver::TableConfig config() {
-    testserver::TableConfig c;
-    c.roomId = ROOM;
-    c.ruleId = RULE;
-    c.seats = 6;
-    c.smallBlind = 50;
-    return c;
-}
-
 // Robots on four seats, the own player among them; each plays until he busts
 // and buys in again.
 struct RobotTable {
-    dealt::Table table{config(), SELF, 9};
+    dealt::Table table{dealt::config(ROOM, RULE, 6, 50), SELF, 9};
     testserver::Rng rng{17};
     RobotTable() {
         for (int s : {0, 1, 3, 4}) table.dealer().sit(s, s == 3 ? SELF : 100 + s, 5000);

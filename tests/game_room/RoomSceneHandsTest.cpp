@@ -49,16 +49,11 @@ protected:
     }
 
     // A new table with 7 and 8 seated, drawn from its snapshot.
-    void newTable() {
-        testserver::TableConfig c;
-        c.roomId = ROOM;
-        c.ruleId = RULE;
-        c.seats = 9;
-        c.smallBlind = 50;
-        table_ = std::make_unique<dealt::Table>(c, SELF);
+    void newTable(int64_t stacks = 5000) {
+        table_ = std::make_unique<dealt::Table>(dealt::config(ROOM, RULE, 9, 50), SELF);
         auto& d = table_->dealer();
-        ASSERT_EQ(d.sit(1, P7, 5000), testserver::Dealer::SitResult::Ok);
-        ASSERT_EQ(d.sit(4, P8, 5000), testserver::Dealer::SitResult::Ok);
+        ASSERT_EQ(d.sit(1, P7, stacks), testserver::Dealer::SitResult::Ok);
+        ASSERT_EQ(d.sit(4, P8, stacks), testserver::Dealer::SitResult::Ok);
         table_->take();
         publish(TABLE_INFO, table_->snapshot());
     }
@@ -467,17 +462,8 @@ TEST_F(RoomSceneHandsTest, AfterAnAllInHandTheNextTurnOffersTheButtons) {
 // their seats: the next hand has them in it, with their blinds, so the small
 // blind faces a call (a re-seated player used to be dropped from the hand).
 TEST_F(RoomSceneHandsTest, PlayersWhoBustAndSitAgainAreInTheNextHand) {
-    testserver::TableConfig c;
-    c.roomId = ROOM;
-    c.ruleId = RULE;
-    c.seats = 9;
-    c.smallBlind = 50;
-    table_ = std::make_unique<dealt::Table>(c, SELF);
+    newTable(2000);
     auto& d = table_->dealer();
-    ASSERT_EQ(d.sit(1, P7, 2000), testserver::Dealer::SitResult::Ok);
-    ASSERT_EQ(d.sit(4, P8, 2000), testserver::Dealer::SitResult::Ok);
-    table_->take();
-    publish(TABLE_INFO, table_->snapshot());
     GlobalVars::instance().selfInfo->money = 2000;
     ASSERT_EQ(sitThroughTheDialog(), 2000);
     startWithAces();

@@ -57,12 +57,7 @@ protected:
     // blind). The own player holds the aces and wins a pot of 900.
     void deal(bool selfSeated) {
         enterRoom(6);
-        testserver::TableConfig c;
-        c.roomId = ROOM;
-        c.ruleId = RULE;
-        c.seats = 6;
-        c.smallBlind = 50;
-        table_ = std::make_unique<dealt::Table>(c, SELF);
+        table_ = std::make_unique<dealt::Table>(dealt::config(ROOM, RULE, 6, 50), SELF);
         auto& d = table_->dealer();
         fifth_ = selfSeated ? SELF : P9;
         ASSERT_EQ(d.sit(0, P7, STACK), testserver::Dealer::SitResult::Ok);

@@ -17,6 +17,15 @@ struct Frame {
     engine::Value body;
 };
 
+inline testserver::TableConfig config(int64_t roomId, int64_t ruleId, int seats, int64_t smallBlind) {
+    testserver::TableConfig c;
+    c.roomId = roomId;
+    c.ruleId = ruleId;
+    c.seats = seats;
+    c.smallBlind = smallBlind;
+    return c;
+}
+
 class Table {
 public:
     Table(testserver::TableConfig config, int64_t viewer, uint64_t seed = 5) : dealer_(config, seed), viewer_(viewer) {
