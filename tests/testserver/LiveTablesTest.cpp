@@ -175,3 +175,72 @@ TEST_F(LiveTablesTest, ARefusedMoveIsAnsweredWithTheTable) {
     }
     EXPECT_EQ(live.chipsOf(1), 5000);
 }
+
+// A scripted room ("more_rooms", beside "rooms"): robots on their seats with
+// their buy-in, no hand before the person sits, the given deck, robots that
+// only check and call; a search by the room's number finds it though no list shows it.
+TEST(LiveTablesScripted, TheSameHandEveryRun) {
+    Value s{{"seed", 3},
+            {"turn_seconds", 10},
+            {"robot_delay", Value::array({1, 1})},
+            {"players", Value::array({{{"token", "tk"}, {"player_id", 1}, {"chips", 5000}}})},
+            {"rooms", Value::array()},
+            {"more_rooms",
+             {{"three",
+               {{"room_id", 93}, {"rule_id", 104}, {"seats", 3}, {"small_blind", 10}, {"min_buyin", 400},
+                {"max_buyin", 2000}, {"robots", 2}, {"list_type", 99}, {"robot_seats", Value::array({0, 2})},
+                {"robot_buyin", 1500}, {"robot_play", "call"}, {"hold_for_person", true},
+                {"decks", Value::array({Value::array({12, 25, 0, 14, 28, 42, 38, 5, 20, 34, 48})})}}}}}};
+    LiveTables live(s);
+    ASSERT_TRUE(live.isLiveRoom(93));
+    auto now = LiveTables::Clock::time_point() + std::chrono::hours(1);
+    std::vector<LiveTables::Send> sent;
+    auto advance = [&](double secs) {
+        for (int i = 0; i < static_cast<int>(secs * 10); ++i) {
+            now += std::chrono::milliseconds(100);
+            live.tick(now);
+            for (auto& m : live.drain()) sent.push_back(std::move(m));
+        }
+    };
+    advance(5);
+    const auto* t = live.table(93);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->seat(0).stack, 1500);
+    EXPECT_EQ(t->seat(2).stack, 1500);
+    EXPECT_EQ(t->seat(1).player, 0);
+    EXPECT_EQ(t->phase(), testserver::Dealer::Phase::Waiting) << "no hand before the person sits";
+
+    Value rooms{{"type", 1}, {"list", Value::array()}};
+    live.amend("rooms", Value{{"type", "1"}}, rooms);
+    EXPECT_TRUE(rooms["list"].empty());
+    Value found{{"list", Value::array()}};
+    live.amend("room/search", Value{{"str", "93"}}, found);
+    ASSERT_EQ(found["list"].size(), 1u);
+    EXPECT_EQ(found["list"][0]["room_id"], 93);
+    EXPECT_EQ(found["list"][0]["rule_id"], 104);
+    EXPECT_EQ(found["list"][0]["on_seat"], 2);
+    Value missed{{"list", Value::array()}};
+    live.amend("room/search", Value{{"str", "94"}}, missed);
+    EXPECT_TRUE(missed["list"].empty());
+
+    ASSERT_TRUE(live.reply("room/enter", Value{{"token", "tk"}, {"room_id", "93"}}, 9000));
+    ASSERT_TRUE(live.login(5, "tk", now));
+    live.message(5, wire::SIT_DOWN, Value{{"seat", 1}, {"chips", 2000}}, now);
+    advance(0.6);
+    ASSERT_EQ(t->phase(), testserver::Dealer::Phase::Betting);
+    EXPECT_EQ(t->seat(1).cards, (std::array<int, 2>{12, 25}));
+    // The robots check and call: the hand reaches the river with the player acting on every street.
+    int ownTurns = 0;
+    for (int i = 0; i < 200 && t->phase() == testserver::Dealer::Phase::Betting; ++i) {
+        if (t->toActPlayer() == 1) {
+            ++ownTurns;
+            live.message(5, t->legal().canCheck ? wire::CHECK : wire::CALL, Value::object(), now);
+        }
+        advance(1.2);
+    }
+    EXPECT_EQ(ownTurns, 4);
+    EXPECT_EQ(t->board(), (std::vector<int>{38, 5, 20, 34, 48}));
+    EXPECT_EQ(count(sent, wire::FOLDED), 0u);
+    EXPECT_EQ(count(sent, wire::RAISED), 0u);
+    EXPECT_GT(t->seat(1).stack, 2000) << "the aces win";
+}

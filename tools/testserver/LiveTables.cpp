@@ -53,6 +53,14 @@ struct LiveTables::Table {
     Clock::time_point due{};  // of the stage change
     uint64_t turn = 0;        // the dealer's turn serial last seen
     Clock::time_point turnStart{}, turnDue{};
+    // Scripted tables (see LiveTables.h): where robots sit, what they buy in
+    // with and how they play, whether a hand waits for a person, the decks.
+    std::vector<int> robotSeats;
+    int64_t robotBuyIn = 0;
+    bool robotsCall = false;
+    bool holdForPerson = false;
+    std::vector<std::vector<int>> decks;
+    size_t nextDeck = 0;
 };
 
 LiveTables::LiveTables(const Value& section) : rng_(static_cast<uint64_t>(val::intOr(section, "seed", 1))) {
@@ -83,10 +91,16 @@ LiveTables::LiveTables(const Value& section) : rng_(static_cast<uint64_t>(val::i
             people_.push_back(std::move(person));
         }
     }
-    const Value* rooms = val::field(section, "rooms");
-    if (!rooms || !rooms->is_array()) return;
+    // "rooms" is one list; "more_rooms" an object of named rooms, so that
+    // scenario parts merged over each other add rooms without replacing the list.
+    std::vector<const Value*> rooms;
+    if (const Value* list = val::field(section, "rooms"); list && list->is_array())
+        for (const Value& r : *list) rooms.push_back(&r);
+    if (const Value* more = val::field(section, "more_rooms"); more && more->is_object())
+        for (const auto& [name, r] : more->items()) rooms.push_back(&r);
     const uint64_t seed = static_cast<uint64_t>(val::intOr(section, "seed", 1));
-    for (const Value& r : *rooms) {
+    for (const Value* room : rooms) {
+        const Value& r = *room;
         if (tables_.size() >= maxTables) {
             llog("more rooms than max_tables; the rest stay closed");
             break;
@@ -108,6 +122,7 @@ LiveTables::LiveTables(const Value& section) : rng_(static_cast<uint64_t>(val::i
         t->name = val::textOr(r, "room_name", "Meja " + std::to_string(c.roomId));
         t->robots = static_cast<int>(std::clamp<int64_t>(val::intOr(r, "robots", 0), 0, c.seats - 1));
         t->listType = val::intOr(r, "list_type", -1);
+        scriptTable(*t, r);
         t->dealer.setOutbox(&t->out);
         // Called with the lock held, from inside the table's own moves.
         t->dealer.setRebuy([this](int64_t player, int64_t amount) -> int64_t {
@@ -236,9 +251,14 @@ void LiveTables::fillRobots(Table& t) {
         for (int i = 0; i < t.dealer.seatCount(); ++i)
             if (t.dealer.seat(i).player == 0) free.push_back(i);
         if (free.size() <= 1) break;
-        const int seat = free[rng_.below(free.size())];
+        int seat = free[rng_.below(free.size())];
+        if (!t.robotSeats.empty()) {
+            seat = scriptedRobotSeat(t);
+            if (seat < 0) break;
+        }
         const int64_t lo = t.dealer.minBuyIn(), hi = std::max(lo, t.dealer.maxBuyIn() / 2);
-        const int64_t buy = lo + static_cast<int64_t>(rng_.below(static_cast<uint64_t>(hi - lo + 1)));
+        int64_t buy = lo + static_cast<int64_t>(rng_.below(static_cast<uint64_t>(hi - lo + 1)));
+        if (t.robotBuyIn > 0) buy = t.robotBuyIn;
         if (buy > p->chips) continue;
         if (t.dealer.sit(seat, p->id, buy) == Dealer::SitResult::Ok) {
             p->chips -= buy;
@@ -273,7 +293,7 @@ void LiveTables::runTable(Table& t, Clock::time_point now) {
             if (now < t.turnDue) return;
             Person* p = personById(d.toActPlayer());
             if (p && p->robot) {
-                const RobotMove m = robotDecide(d, rng_);
+                const RobotMove m = t.robotsCall ? callingRobot(d) : robotDecide(d, rng_);
                 if (!d.act(p->id, m.move, m.raiseTo)) d.timeOut();
             } else {
                 d.timeOut();
@@ -304,8 +324,8 @@ void LiveTables::runTable(Table& t, Clock::time_point now) {
             case Table::Stage::Idle:
                 if (now < t.due) return;
                 fillRobots(t);
-                if (d.canStart()) {
-                    d.startHand();
+                if (d.canStart() && (!t.holdForPerson || personSeated(t))) {
+                    startScriptedHand(t);
                     route(t, t.out);
                     continue;
                 }
@@ -392,6 +412,10 @@ void LiveTables::amend(const std::string& route, const Value& form, Value& reply
                             {"is_playing", t->dealer.phase() == Dealer::Phase::Betting ? 1 : 0}});
         }
         reply["list"] = list;
+        return;
+    }
+    if (route == "room/search" && reply.is_object()) {
+        amendSearch(form, reply);
         return;
     }
     if ((route == "player" || route == "player/create") && reply.is_object()) {
@@ -531,6 +555,65 @@ std::vector<LiveTables::Send> LiveTables::drain() {
     std::vector<Send> out;
     out.swap(queue_);
     return out;
+}
+
+// --- Scripted tables: the same hand every run, for the screen scripts
+
+void LiveTables::scriptTable(Table& t, const Value& r) {
+    if (const Value* seats = val::field(r, "robot_seats"); seats && seats->is_array())
+        for (const auto& v : *seats)
+            if (auto s = val::integer(v); s && *s >= 0 && *s < t.dealer.seatCount()) t.robotSeats.push_back(static_cast<int>(*s));
+    t.robotBuyIn = std::max<int64_t>(0, val::intOr(r, "robot_buyin", 0));
+    t.robotsCall = val::textOr(r, "robot_play") == "call";
+    t.holdForPerson = val::truthy(r, "hold_for_person");
+    if (const Value* decks = val::field(r, "decks"); decks && decks->is_array()) {
+        for (const auto& deck : *decks) {
+            if (!deck.is_array()) continue;
+            std::vector<int> cards;
+            for (const auto& c : deck)
+                if (auto v = val::integer(c); v && *v >= 0 && *v <= 51) cards.push_back(static_cast<int>(*v));
+            t.decks.push_back(std::move(cards));
+        }
+    }
+}
+
+int LiveTables::scriptedRobotSeat(const Table& t) const {
+    for (int s : t.robotSeats)
+        if (t.dealer.seat(s).player == 0) return s;
+    return -1;
+}
+
+bool LiveTables::personSeated(const Table& t) const {
+    for (const auto& p : people_)
+        if (!p->robot && p->room == t.dealer.config().roomId && t.dealer.seatOf(p->id) >= 0) return true;
+    return false;
+}
+
+// The scenario's decks in turn, then shuffled hands.
+void LiveTables::startScriptedHand(Table& t) {
+    if (t.nextDeck < t.decks.size()) {
+        const auto& deck = t.decks[t.nextDeck++];
+        t.dealer.startHand(std::span<const int>(deck.data(), deck.size()));
+    } else {
+        t.dealer.startHand();
+    }
+}
+
+// Checks when it may, else calls: a hand with such robots runs to the river.
+RobotMove LiveTables::callingRobot(const Dealer& d) {
+    return {d.legal().canCheck ? Move::Check : Move::Call, 0};
+}
+
+// A search for a live room's number finds it, in whichever list it is.
+void LiveTables::amendSearch(const Value& form, Value& reply) const {
+    const std::string text = val::textOr(form, "str");
+    for (const auto& t : tables_) {
+        if (std::to_string(t->dealer.config().roomId) != text) continue;
+        reply["list"] = Value::array({{{"rule_id", t->dealer.config().ruleId},
+                                        {"room_id", t->dealer.config().roomId},
+                                        {"on_seat", t->dealer.seatedCount()},
+                                        {"is_playing", t->dealer.phase() == Dealer::Phase::Betting ? 1 : 0}}});
+    }
 }
 
 }  // namespace testserver

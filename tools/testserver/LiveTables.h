@@ -18,6 +18,15 @@
 //                      "small_blind", "min_buyin", "max_buyin", "robots",
 //                      "room_name", "list_type" } ]
 // A room's "list_type", when given, limits it to the room list of that type.
+// "more_rooms": { name: room } adds rooms beside "rooms" (scenario parts merge
+// objects, not lists). A search of the room list by a live room's number finds it.
+// Scripted rooms, for screen scripts that need the same hand every run:
+//   "robot_seats":     [wire seats] the robots sit there, in order
+//   "robot_buyin":     chips every robot buys in with
+//   "robot_play":      "call": robots check when they may, else call
+//   "hold_for_person": true: no hand starts before a person has a seat
+//   "decks":           [[cards in deal order]] the first hands' decks
+//                      (Dealer::startHand), then shuffled ones
 // A player sits out of a table (his seat is given up, his chips go back to
 // his record) after two turns in a row that ran out.
 #include <chrono>
@@ -29,6 +38,7 @@
 #include <vector>
 
 #include "Dealer.h"
+#include "Robot.h"
 #include "engine/base/Value.h"
 
 namespace testserver {
@@ -91,6 +101,13 @@ private:
     void runTable(Table& t, Clock::time_point now);
     engine::Value playerRow(const Person& p, int64_t roomId) const;
     engine::Value snapshot(const Table& t, const Person& p, Clock::time_point now) const;
+
+    void scriptTable(Table& t, const engine::Value& room);
+    int scriptedRobotSeat(const Table& t) const;
+    bool personSeated(const Table& t) const;
+    void startScriptedHand(Table& t);
+    static RobotMove callingRobot(const Dealer& d);
+    void amendSearch(const engine::Value& form, engine::Value& reply) const;
 
     mutable std::mutex mu_;
     double robotMin_ = 1, robotMax_ = 2, settleSeconds_ = 3, waitSeconds_ = 2;

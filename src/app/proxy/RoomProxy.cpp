@@ -428,7 +428,10 @@ void RoomProxy::onSatDown(const SocketEvent& e) {
     auto& t = table();
     SeatsInfo& rec = seatRecord(*seat);
     auto inHand = t.inGamePlayerDic.find(key);
-    if (rec.playerId == *pid && inHand != t.inGamePlayerDic.end() && inHand->second == *seat) {
+    // Only a player who never left the seat just changes his stack; one who
+    // stood up and sits again is placed anew, or the next hand would drop him.
+    if (rec.playerId == *pid && inHand != t.inGamePlayerDic.end() && inHand->second == *seat &&
+        seatIn(room().playersDic, key) == *seat) {
         rec.lastMoney = rec.money;
         rec.money = chips;
         if (auto s = scene()) s->satDown(*seat);
