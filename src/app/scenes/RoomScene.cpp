@@ -83,6 +83,7 @@ void RoomScene::build() {
     buildControls();
     buildMenu();
     initConst();
+    buildHand();
     SoundManager::instance().preloadSound(SoundConst::ROOM_SOUNDS);
     // Until the first snapshot the waiting layer covers the table.
     showWaitingLayer("");
@@ -577,6 +578,7 @@ void RoomScene::updateTableInfo() {
     drawClock();
     const auto& t = RoomInfoModel::instance().tableInfo;
     label(this, "countdown")->setString(t.playingState == 0 && t.countDown > 0 ? std::to_string(t.countDown) : "");
+    handResync();
 }
 
 void RoomScene::satDown(int seat) {
@@ -593,6 +595,7 @@ void RoomScene::standedUp(int seat) {
 }
 
 void RoomScene::folded() {
+    handAction();
     drawSeatAction(RoomInfoModel::instance().tableInfo.actionPos);
     refreshControls();
 }
@@ -601,6 +604,7 @@ void RoomScene::called() { folded(); }
 void RoomScene::raised() { folded(); }
 
 void RoomScene::gameWait() {
+    resetHand();
     cancelTurnAlert();
     armed_ = 0;
     for (int s = 1; s <= seatCount(); ++s) {
@@ -614,6 +618,7 @@ void RoomScene::gameWait() {
 }
 
 void RoomScene::gameNextBetRound() {
+    handRoundStart();
     for (int s = 1; s <= seatCount(); ++s) drawSeat(s);
     drawDealer();
     lastMaxBet_ = -1;
@@ -622,6 +627,7 @@ void RoomScene::gameNextBetRound() {
 }
 
 void RoomScene::gameNextTurn() {
+    handTurn();
     const auto& t = RoomInfoModel::instance().tableInfo;
     refreshControls();
     drawClock();
