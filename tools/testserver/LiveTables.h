@@ -18,6 +18,9 @@
 //                      "small_blind", "min_buyin", "max_buyin", "robots",
 //                      "room_name", "list_type" } ]
 // A room's "list_type", when given, limits it to the room list of that type.
+// A room's "robot_buyins" ([chips, ...]) are the stacks its robots buy in with,
+// in turn, and "robot_play": "allin" makes them go all in at every turn: each
+// hand of such a table ends in an all-in of unequal stacks, with side pots.
 // A player sits out of a table (his seat is given up, his chips go back to
 // his record) after two turns in a row that ran out.
 #include <chrono>
