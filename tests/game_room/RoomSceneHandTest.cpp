@@ -18,8 +18,15 @@ constexpr int HK = 24, HA = 25, H9 = 20, C3 = 27, C4 = 28, C6 = 30, CA = 38, D2 
 
 TEST_F(HandFixture, DealingGoesFromTheSmallBlindRoundTheTableTwice) {
     seatPlayers({{2, SELF, 1000}, {4, 7, 1000}, {5, 6, 1000, 0}, {7, 8, 1000}, {9, 9, 1000}});
+    auto dealerPt = scene_->getChildByName("dealer_point");
+    ASSERT_TRUE(dealerPt->isVisible());
+    const auto before = dealerPt->getPosition();
     round(1, 7, 9, 4, {{7, 50}, {9, 100}});
     EXPECT_EQ(scene_->dealingOrder(), (std::vector<int>{2, 4, 7, 9}));  // the waiting player is left out
+    // The dealer button glides to its new seat.
+    EXPECT_GT(dealerPt->getNumberOfRunningActions(), 0u);
+    run(0.4);
+    EXPECT_NE(dealerPt->getPosition().x, before.x);
     holeCards(SA, HA);
     turn(SELF);
 
@@ -103,6 +110,22 @@ TEST_F(HandFixture, OwnHintOfTheTwoHoleCards) {
         EXPECT_EQ(bordered("hole_2"), c.borders);
         EXPECT_EQ(scene_->cardTypeLayer()->cover()->getPosition().y, CardTypeLayer::rowPos(c.type).y);
     }
+}
+
+TEST_F(HandFixture, TheOwnHintBordersTheCardsThatMakeTheHand) {
+    seatPlayers({{5, SELF, 1000}, {3, 7, 1000}});
+    round(1, 3, 5, 3, {{3, 50}, {5, 100}});
+    holeCards(SA, HA);
+    turn(7);
+    run(2);
+    auto cover = scene_->cardTypeLayer()->cover();
+    scene_->cardTypeLayer()->setPanelVisible(true);  // an open panel's marker glides
+    round(2, 3, 5, 3, {}, {CA, S7, H9});
+    EXPECT_GT(cover->getNumberOfRunningActions(), 0u);
+    run(0.6);
+    EXPECT_EQ(cover->getPosition().y, CardTypeLayer::rowPos(CardConst::THREE_OF_A_KIND).y);
+    EXPECT_TRUE(bordered("hole_1") && bordered("hole_2") && bordered("board_1"));
+    EXPECT_FALSE(bordered("board_2") || bordered("board_3"));  // the kickers make no part of the type
 }
 
 TEST_F(HandFixture, AFoldOfTheOwnHandGreysItAndStopsTheHint) {
@@ -469,6 +492,30 @@ TEST_F(PayoutTest, AllFoldPreflopPaysWithNoRevealAndNoHandName) {
     EXPECT_EQ(seatText(5, "chips"), amount(modelMoney(5)));
     EXPECT_EQ(modelMoney(5), 1050);
     EXPECT_FALSE(greyed("hole_1"));  // fewer than two in the hand: nothing greyed
+}
+
+TEST_F(PayoutTest, AWinByFoldShowsNotTheWinnersCards) {
+    seatPlayers({{5, SELF, 1000}, {3, 7, 2000}});
+    round(1, 3, 5, 3, {{3, 50}, {5, 100}});
+    holeCards(SA, HA);
+    turn(7);
+    run(2);
+    bet(RAISED, 7, 300);
+    run(0.3);  // two chips: 0.1 + 0.15
+    fold(SELF);
+    pools(1, {400});
+    // The server may send the winner's cards all the same.
+    settle({{SELF, {0}, {SA, HA}}, {7, {400}, {C3, C4}}}, {});
+    EXPECT_EQ(stack("bet_stack_3"), amount(300));
+    run(0.45);
+    EXPECT_EQ(hand("shown_3_1"), nullptr);
+    EXPECT_TRUE(backShown(3, 1) && backShown(3, 2));
+    run(0.2);
+    EXPECT_TRUE(glowing(3));
+    EXPECT_EQ(handName(3), RoomConst::PLAYER_STATE[RoomConst::PLAYER_WIN - 1]);
+    EXPECT_FALSE(scene_->getChildByName("you_win")->isVisible());
+    run(3);
+    EXPECT_EQ(seatText(3, "chips"), amount(modelMoney(3)));
 }
 
 // --- Hand names at the showdown
