@@ -1,5 +1,7 @@
 #include "RoomFixture.h"
+#include "app/room/TableConst.h"
 #include "app/utils/StringTools.h"
+#include "engine/core/Sprite.h"
 
 using engine::Value;
 
@@ -9,9 +11,25 @@ constexpr uint16_t TABLE_INFO = 512, SHOW_DOWN = 516, SETTLE = 517, BET_POOLS = 
 
 class HandEndTest : public RoomFixture {
 protected:
+    // The face image of a card drawn in the hand layer, "" when none is drawn or it is not yet turned up.
+    std::string shownFace(const std::string& holder) const {
+        auto layer = scene_->handLayer();
+        auto h = layer ? layer->getChildByName(holder) : nullptr;
+        auto f = h ? std::dynamic_pointer_cast<engine::Sprite>(h->getChildByName("cardFace")) : nullptr;
+        return f && f->isVisible() && f->getScaleX() > 0.01f ? f->getFile() : "";
+    }
+    static std::string img(int code) {
+        CardInfo c(code);
+        return CardConst::cardImage(c.cardSuit, c.cardNum);
+    }
+    bool glowing(int s) const {
+        auto g = seatNode(s) ? seatNode(s)->getChildByName("win_glow") : nullptr;
+        return g && g->isVisible();
+    }
     void SetUp() override {
         RoomFixture::SetUp();
-        openScene();
+        engine::director().replaceScene(openScene());
+        engine::scheduler().advance(0.05);
         publish(TABLE_INFO, snapshot({{"bet_pools", {600, 200}}, {"public_cards", {0, 1, 2}}}));
         table().holeCards = {CardInfo(12), CardInfo(25)};
         mark();
@@ -26,7 +44,13 @@ TEST_F(HandEndTest, ShowDown) {
     EXPECT_EQ(table().playingState, 5);
     EXPECT_TRUE(table().tournamentState);
     EXPECT_EQ(table().commCards.size(), 5u);
-    EXPECT_EQ(seatText(3, "cards"), "40 41");  // the shown cards face up at their seat
+    // The showdown message draws nothing: the cards are shown at the settle.
+    EXPECT_EQ(shownFace("shown_3_1"), "");
+    publish(SETTLE, inRoom({{"players", Value::array({{{"player_id", 7}, {"settle_chips", {600}}, {"chips", 2600},
+                                                       {"private_cards", {40, 41}}}})}}));
+    engine::scheduler().advance(0.5, 0.05);
+    EXPECT_EQ(shownFace("shown_3_1"), img(40));  // the shown cards face up at their seat
+    EXPECT_EQ(shownFace("shown_3_2"), img(41));
 }
 
 TEST_F(HandEndTest, SettleCountsOnlyHeldPotsAndKeepsOwnHoleCards) {
@@ -51,10 +75,13 @@ TEST_F(HandEndTest, SettleCountsOnlyHeldPotsAndKeepsOwnHoleCards) {
     EXPECT_EQ(t.betPools[1].players, (std::vector<int>{1, 3}));
     EXPECT_EQ(t.betPools.size(), 2u);
     EXPECT_EQ(t.commCards.size(), 5u);
-    // The winners' badges show what they take; the stacks are the settled ones.
-    EXPECT_EQ(seatText(1, "action"), "+" + StringTools::partNum(int64_t{600}));
-    EXPECT_EQ(seatText(3, "action"), "+" + StringTools::partNum(int64_t{100}));
+    // The winners' badges glow; their stacks end at the settled ones once the pots are paid.
+    EXPECT_TRUE(glowing(1));
+    EXPECT_TRUE(glowing(3));
+    EXPECT_EQ(seatText(1, "chips"), StringTools::partNum(int64_t{1000}));
+    engine::scheduler().advance(8, 0.05);
     EXPECT_EQ(seatText(1, "chips"), StringTools::partNum(int64_t{1600}));
+    EXPECT_EQ(seatText(3, "chips"), StringTools::partNum(int64_t{2100}));
 }
 
 TEST_F(HandEndTest, SettleWithoutShownCardsEmptiesThem) {
@@ -70,10 +97,11 @@ TEST_F(HandEndTest, BetPools) {
     ASSERT_EQ(table().betPools.size(), 3u);
     EXPECT_EQ(table().betPools[2].poolId, 3);
     EXPECT_EQ(table().betPools[2].amount, 50);
-    EXPECT_EQ(noticeText("pots"), StringTools::partNum(int64_t{1250}));
+    // The pots are drawn when the bets reach them: the sweep of the next round.
+    EXPECT_TRUE(unchanged());
     publish(BET_POOLS, inRoom({{"period", 1}, {"bet_pools", Value::array({150})}}));
     EXPECT_EQ(table().playingState, 1);
-    EXPECT_EQ(noticeText("pots"), StringTools::partNum(int64_t{150}));
+    EXPECT_TRUE(unchanged());
 }
 
 TEST_F(HandEndTest, SitngoResultOnlyShownInASitngoRoom) {
@@ -93,7 +121,6 @@ TEST_F(HandEndTest, OtherRoomsAreDropped) {
     EXPECT_TRUE(unchanged());
     EXPECT_EQ(table().playingState, 1);
     // The room id may come as decimal text.
-    seat(3).privCards = {CardInfo(40), CardInfo(41)};
     publish(SHOW_DOWN, {{"room_id", "31"}});
-    EXPECT_EQ(seatText(3, "cards"), "40 41");
+    EXPECT_EQ(table().playingState, 5);
 }

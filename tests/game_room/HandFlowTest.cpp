@@ -3,7 +3,9 @@
 
 #include "RoomFixture.h"
 #include "app/lang/Lang.h"
+#include "app/room/TableConst.h"
 #include "app/utils/StringTools.h"
+#include "engine/core/Sprite.h"
 
 using engine::Value;
 
@@ -126,9 +128,18 @@ TEST_F(HandFlowTest, PrivateCards) {
     EXPECT_EQ(seat(1).privCards.size(), 2u);
     // Another player outside the hand: no record changes, the scene hears seat 0.
     publish(PRIVATE_CARDS, inRoom({{"player_id", 99}, {"cards", {3, 4}}}));
-    // The own cards at the own seat; the outsider's reach no seat.
-    EXPECT_EQ(seatText(1, "cards"), "51 0");
-    for (int s = 2; s <= 9; ++s) EXPECT_EQ(seatText(s, "cards"), "") << s;
+    // The own cards at the own seat, face up at once since the hand was dealt before
+    // the table was joined; the outsider's reach no seat.
+    auto layer = scene_->handLayer();
+    for (int k = 1; k <= 2; ++k) {
+        auto h = layer->getChildByName("hole_" + std::to_string(k));
+        ASSERT_NE(h, nullptr) << k;
+        auto f = std::dynamic_pointer_cast<engine::Sprite>(h->getChildByName("cardFace"));
+        EXPECT_EQ(f->getFile(), CardConst::cardImage(table().holeCards[k - 1].cardSuit, table().holeCards[k - 1].cardNum));
+        EXPECT_TRUE(f->isVisible());
+    }
+    for (int s = 1; s <= 9; ++s)
+        EXPECT_EQ(layer->getChildByName("shown_" + std::to_string(s) + "_1"), nullptr) << s;
 }
 
 TEST_F(HandFlowTest, GameWaitPutsSeatedPlayersToWaiting) {

@@ -48,6 +48,10 @@ struct LiveTables::Table {
     std::string name;
     int robots = 0;
     int64_t listType = -1;
+    // A scripted table: robots buy in with these stacks in turn and go all in.
+    std::vector<int64_t> robotBuyins;
+    size_t nextBuyin = 0;
+    bool robotsAllIn = false;
     std::vector<Outgoing> out;
     Stage stage = Stage::Idle;
     Clock::time_point due{};  // of the stage change
@@ -123,6 +127,10 @@ LiveTables::LiveTables(const Value& section) : rng_(static_cast<uint64_t>(val::i
         t->robots = static_cast<int>(std::clamp<int64_t>(val::intOr(r, "robots", 0), 0, c.seats - 1));
         t->listType = val::intOr(r, "list_type", -1);
         scriptTable(*t, r);
+        if (const Value* b = val::field(r, "robot_buyins"); b && b->is_array())
+            for (const Value& v : *b)
+                if (auto n = val::integer(v); n && *n > 0) t->robotBuyins.push_back(*n);
+        t->robotsAllIn = val::textOr(r, "robot_play", "") == "allin";
         t->dealer.setOutbox(&t->out);
         // Called with the lock held, from inside the table's own moves.
         t->dealer.setRebuy([this](int64_t player, int64_t amount) -> int64_t {
@@ -258,7 +266,10 @@ void LiveTables::fillRobots(Table& t) {
         }
         const int64_t lo = t.dealer.minBuyIn(), hi = std::max(lo, t.dealer.maxBuyIn() / 2);
         int64_t buy = lo + static_cast<int64_t>(rng_.below(static_cast<uint64_t>(hi - lo + 1)));
-        if (t.robotBuyIn > 0) buy = t.robotBuyIn;
+        if (!t.robotBuyins.empty())
+            buy = std::clamp(t.robotBuyins[t.nextBuyin++ % t.robotBuyins.size()], lo, std::max(lo, t.dealer.maxBuyIn()));
+        else if (t.robotBuyIn > 0)
+            buy = t.robotBuyIn;
         if (buy > p->chips) continue;
         if (t.dealer.sit(seat, p->id, buy) == Dealer::SitResult::Ok) {
             p->chips -= buy;
@@ -293,7 +304,9 @@ void LiveTables::runTable(Table& t, Clock::time_point now) {
             if (now < t.turnDue) return;
             Person* p = personById(d.toActPlayer());
             if (p && p->robot) {
-                const RobotMove m = t.robotsCall ? callingRobot(d) : robotDecide(d, rng_);
+                const RobotMove m = t.robotsAllIn  ? robotAllIn(d)
+                                    : t.robotsCall ? callingRobot(d)
+                                                   : robotDecide(d, rng_);
                 if (!d.act(p->id, m.move, m.raiseTo)) d.timeOut();
             } else {
                 d.timeOut();

@@ -27,6 +27,9 @@
 //   "hold_for_person": true: no hand starts before a person has a seat
 //   "decks":           [[cards in deal order]] the first hands' decks
 //                      (Dealer::startHand), then shuffled ones
+// A room's "robot_buyins" ([chips, ...]) are the stacks its robots buy in with,
+// in turn, and "robot_play": "allin" makes them go all in at every turn: each
+// hand of such a table ends in an all-in of unequal stacks, with side pots.
 // A player sits out of a table (his seat is given up, his chips go back to
 // his record) after two turns in a row that ran out.
 #include <chrono>

@@ -70,4 +70,10 @@ bool playRobotHand(Dealer& t, Rng& rng) {
     return true;
 }
 
+RobotMove robotAllIn(const Dealer& t) {
+    const Legal l = t.legal();
+    if (l.canRaise) return {Move::Raise, l.maxRaiseTo};
+    return {l.canCheck ? Move::Check : Move::Call, 0};
+}
+
 }  // namespace testserver

@@ -21,4 +21,8 @@ RobotMove robotDecide(const Dealer& table, Rng& rng);
 // driver). False when no hand could start.
 bool playRobotHand(Dealer& table, Rng& rng);
 
+// The move of a robot that puts all its chips in at every turn (a scripted
+// table where every hand is an all-in of unequal stacks, so it has side pots).
+RobotMove robotAllIn(const Dealer& table);
+
 }  // namespace testserver

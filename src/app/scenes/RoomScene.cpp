@@ -129,6 +129,7 @@ void RoomScene::build() {
     buildSeats();
     buildControls();
     buildMenu();
+    buildHand();
     SoundManager::instance().preloadSound(SoundConst::ROOM_SOUNDS);
     // Until the first snapshot the waiting layer covers the table.
     showWaitingLayer("");
@@ -1132,6 +1133,7 @@ void RoomScene::updateTableInfo() {
         drawClock();
     drawCountdown();
     cmd.getSendChipsTime();
+    handResync();
 }
 
 void RoomScene::satDown(int seat) {
@@ -1166,6 +1168,7 @@ void RoomScene::standedUp(int seat) {
 
 // What every action shows: the actor's clock gone, its sound, its status and stack.
 void RoomScene::actionShown(int seat, int sound) {
+    handAction();
     stopClock(seat);
     SoundManager::instance().playSound(sound);
     if (seat == mySeatIndex()) cancelTurnAlert();
@@ -1203,6 +1206,7 @@ void RoomScene::raised() {
 }
 
 void RoomScene::gameWait() {
+    resetHand();
     cancelTurnAlert();
     armed_ = 0;
     isFolded_.clear();
@@ -1225,6 +1229,7 @@ void RoomScene::gameWait() {
 }
 
 void RoomScene::gameNextBetRound() {
+    handRoundStart();
     auto& t = RoomInfoModel::instance().tableInfo;
     if (t.playingState == RoomConst::STATE_PREFLOP) {
         isFolded_.clear();
@@ -1245,6 +1250,7 @@ void RoomScene::gameNextBetRound() {
 }
 
 void RoomScene::gameNextTurn() {
+    handTurn();
     auto& t = RoomInfoModel::instance().tableInfo;
     if (t.currentAction == -1 && t.playingState > RoomConst::STATE_PREFLOP) t.raiseBet = t.bigBlindBet;
     const int me = mySeatIndex();

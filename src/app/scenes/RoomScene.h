@@ -16,19 +16,23 @@
 // callX), "raise_slider", "closeBtnSet", "panel" (standButton, exitButton,
 // changeButton), "waiting_layer", "buyin_dialog", "notices" (one label per notice).
 // Besides: "bg", "dealer", "infoBar", "countdown_bg", "gameHint".
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/info/CardInfo.h"
 #include "engine/base/Value.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
+class Sprite;
 class Label;
 class Button;
 }  // namespace engine
@@ -233,6 +237,122 @@ private:
     std::unique_ptr<RaiseSlider> raiseBar_;
 
     // --- Dealing, board, showdown, chips, pots and payout (RoomSceneHand.cpp)
+public:
+    // Dealing order and the dealer button; the card backs of the order shown.
+    void moveDealer();
+    void preFlop();
+    void nextCard(int seat, int card);
+    void flop();
+    void turnRound();
+    void riverRound();
+    void flopCommCard(int index);
+    void suppleCards();
+    void showDown();
+    // The hand type of a seat's cards (own hole cards or its shown cards, then a full board).
+    int getCardType(int seat) const;
+    // Another player than `seat` is still in the hand.
+    bool notAllFold(int seat) const;
+    void startYouWin(int type);
+    void removeYouWin();
+    void finishThisPlay();
+
+    void moveChipSetFromPlayer(int64_t bet, int seat);
+    bool isMovingChips() const;
+    void onMoveChipSet(double delay = 0);
+    void moveChipSetToBetPools(int seat, int pot, bool updatePot, double delay);
+    void onGetWinChipSet();
+    void recount(int pot, int players);
+    void moveChipSetFromBetPools(int seat, int pot, int64_t share, int players, bool lastWinner);
+    void onRemoveBetPoolAndAddLight(int seat, int pot, bool lastWinner, int players);
+    void onRemoveWinChipSet(int seat, int pot, int players);
+    void resetWinCards();
+    void showWinCardsResult(int pot);
+    void setNotNeed();
+    void turnCardsAround();
+    int notFoldPlayerNum() const;
+    void showCardType();
+    void cardTypeHint(int type);
+    void clearAllCardsBorder();
+    void checkBetPoolsChange();
+    // Bet and pot stacks removed, with the marks of flights still under way.
+    void clearChipSets();
+    // The hand's drawing removed: cards, stacks, marks, glows, the waiting payout.
+    void resetHand();
+
+    // Hooks of the hand flow into this part.
+    void buildHand();
+    void handResync();
+    void handRoundStart();
+    void handTurn();
+    void handAction();
+
+    // What the hand shows, for the views that read the scene.
+    std::shared_ptr<engine::Node> handLayer() const { return handLayer_; }
+    std::shared_ptr<class CardTypeLayer> cardTypeLayer() const { return cardTypeLayer_; }
+    const std::vector<int>& dealingOrder() const { return queue_; }
+    // The chips a seat's badge shows while the payout runs; -1 when it shows the model's.
+    int64_t shownStack(int seat) const;
+
+private:
+    struct TableCard;
+    struct Stack;
+    using TableCardPtr = std::shared_ptr<TableCard>;
+    using StackPtr = std::shared_ptr<Stack>;
+    struct WinnerCards {
+        int seat = 0;
+        std::vector<int> used, unused;  // hole-card positions 1, 2
+    };
+    TableCardPtr drawCard(const std::string& name, const CardInfo& info, float scale, float x, float y);
+    void rotatePrivateCard(int card, TableCard& c);
+    void dealCard(int seat, int card);
+    engine::Vec2 tableCentre() const;
+    engine::Size tableSize() const;
+    float seatScale(int seat) const;
+    engine::Vec2 badgeCentre(int seat) const;
+    engine::Vec2 deckPos() const;
+    engine::Vec2 cardBackPos(int seat, int card) const;
+    engine::Vec2 privCardPos(int seat) const;
+    engine::Vec2 holeCardPos() const;
+    engine::Vec2 betSpot(int seat) const;
+    engine::Vec2 potSpot(int pot) const;
+    engine::Vec2 boardPos(int index) const;
+    std::shared_ptr<engine::Sprite> cardBack(int seat, int card);
+    void hideCardBacks(int seat);
+    void showSeatStack(int seat, int64_t chips);
+    void showWinGlow(int seat, int type);
+    void removeWinGlows();
+    StackPtr makeStack(const std::string& name, int64_t amount, int type, engine::Vec2 at);
+    // Flies a stack; one without chips finishes at once.
+    void flyStack(const StackPtr& st, engine::Vec2 to, double duration, std::function<void()> onComplete,
+                  std::function<void()> onStart, double delay, std::optional<bool> labelMode, bool hideOnArrival);
+    void disposeStack(StackPtr& st);
+    void drawPot(int pot, int64_t amount);
+    void drawOwnHoleCardsAtOnce();
+    void askRestOfBoard();
+    int64_t potAmount(int pot) const;
+
+    std::shared_ptr<engine::Node> handLayer_, handTimer_;
+    std::shared_ptr<class CardTypeLayer> cardTypeLayer_;
+    std::shared_ptr<engine::Sprite> youWin_;
+    uint64_t youWinTimer_ = 0;
+    std::vector<int> queue_;
+    std::map<int, std::array<std::shared_ptr<engine::Sprite>, 2>> cardBacks_;
+    std::vector<TableCardPtr> holeCards_, commCards_, cardArr_;
+    std::vector<int> cardValueArr_;
+    std::map<int, std::vector<TableCardPtr>> privCards_;
+    std::set<int> showCards_, folded_;
+    std::map<int, StackPtr> chipSet_, betPoolChipSet_, flights_;
+    std::set<int> movingChipSet_;
+    std::map<int, int64_t> shownStack_;
+    std::map<int, std::vector<int>> recountArr_;
+    std::map<int, int> sharesLeft_;
+    std::map<int, int64_t> shares_;
+    std::vector<WinnerCards> settleWinners_;
+    std::vector<int> settleBoardUnused_;
+    bool highlight_ = false;
+    bool showDown_ = false, startRecount_ = false, showingLeftCommCards_ = false;
+    bool dealt_ = false;
+    int lastBetPool_ = 1;
 
     // --- Table services, player popup, dealer menu, chat and emotes (RoomSceneServices.cpp)
 

@@ -4,76 +4,1062 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/app/GameData.h"
-#include "app/app/MyApp.h"
-#include "app/room/TableConst.h"
 #include "app/app/WndManager.h"
-#include "app/command/MainUICommand.h"
-#include "app/command/RoomCommand.h"
 #include "app/const/RoomConst.h"
 #include "app/info/GlobalVars.h"
-#include "app/infomodel/LobbyInfoModel.h"
 #include "app/infomodel/RoomInfoModel.h"
-#include "app/lang/Lang.h"
-#include "app/lang/LangConst.h"
-#include "app/platform/DeviceFunctions.h"
-#include "app/platform/Notices.h"
+#include "app/poker/PokerCalculator.h"
+#include "app/room/TableConst.h"
 #include "app/sdk/SoundConst.h"
 #include "app/sdk/SoundManager.h"
 #include "app/utils/StringTools.h"
+#include "app/views/table/Card.h"
+#include "app/views/table/ChipSet.h"
+#include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
-#include "engine/ui/Widgets.h"
-
-using engine::Value;
-
-extern MyApp* app;
 
 using namespace room_scene;
 
-// --- Dealing, board, showdown, chips, pots and payout
+// A drawn card in its own named holder node, with the place it was dealt to.
+struct RoomScene::TableCard {
+    std::shared_ptr<engine::Node> holder;
+    std::unique_ptr<Card> card;
+    engine::Vec2 home;
+    ~TableCard() {
+        if (card) card->dispose();
+        if (holder) holder->removeFromParent(true);
+    }
+};
 
-void RoomScene::privateCards(int seat) {
-    auto node = seatNode(seat);
-    if (!node) return;
-    const auto& hc = RoomInfoModel::instance().tableInfo.holeCards;
-    std::string s;
-    for (const auto& c : hc) s += (s.empty() ? "" : " ") + std::to_string(c.value);
-    auto l = label(node.get(), "cards");
-    if (!l) l = makeLabel(node.get(), "cards", 18, 44, -44);
-    l->setString(s);
+// A chip stack in its own named holder node.
+struct RoomScene::Stack {
+    std::shared_ptr<engine::Node> holder;
+    std::unique_ptr<ChipSet> set;
+    ~Stack() {
+        if (set) set->dispose();
+        if (holder) holder->removeFromParent(true);
+    }
+};
+
+namespace {
+constexpr float BADGE_HALF_W = 44.5f, BADGE_HALF_H = 60.5f;
+constexpr float CHIP_HALF = Chip::SIZE * ChipsConst::Scale / 2;
+constexpr float SHOWN_CARD_SCALE = 0.55f;
+constexpr int MAX_POTS = 9;
+constexpr double SHOWDOWN_TO_PAYOUT = 1;
+constexpr int PAYOUT_TAG = 1;
+
+TableInfo& table() { return RoomInfoModel::instance().tableInfo; }
+const RoomInfo& roomInfo() { return RoomInfoModel::instance().roomInfo; }
+
+// The record of a seat as the hand's end still uses it: a player who stood up
+// after the settle keeps his share.
+const SeatsInfo* handRec(int seat) {
+    const auto& m = table().seatsInfo;
+    auto it = m.find(seat);
+    return it == m.end() ? nullptr : &it->second;
 }
 
-void RoomScene::gameShowDown() {
-    for (int s = 1; s <= seatCount(); ++s) {
-        const SeatsInfo* rec = seatRec(s);
-        auto n = seatNode(s);
-        if (!rec || !n || rec->privCards.empty()) continue;
-        std::string text;
-        for (const auto& c : rec->privCards) text += (text.empty() ? "" : " ") + std::to_string(c.value);
-        auto l = label(n.get(), "cards");
-        if (!l) l = makeLabel(n.get(), "cards", 18, 44, -44);
-        l->setString(text);
+int64_t shareOf(const SeatsInfo& rec, int pot) {
+    return pot >= 1 && static_cast<size_t>(pot) <= rec.chipsFromBetPools.size() ? rec.chipsFromBetPools[pot - 1] : 0;
+}
+
+SoundManager& sound() { return SoundManager::instance(); }
+}  // namespace
+
+// --- Places on the table
+
+engine::Vec2 RoomScene::tableCentre() const {
+    auto felt = getChildByName("felt");
+    return felt ? felt->getPosition() : engine::Vec2{640, 380};
+}
+
+engine::Size RoomScene::tableSize() const {
+    auto felt = getChildByName("felt");
+    float s = felt ? felt->getScale() : 0.9f;
+    return {TABLE_W * s, TABLE_H * s};
+}
+
+float RoomScene::seatScale(int seat) const {
+    auto n = seatNode(seat);
+    return n ? n->getScale() : 1.0f;
+}
+
+engine::Vec2 RoomScene::badgeCentre(int seat) const {
+    auto n = seatNode(seat);
+    if (!n) return tableCentre();
+    auto cs = n->getContentSize();
+    if (cs.width > 0) return n->convertToWorldSpace({cs.width / 2, cs.height / 2});
+    return n->getParent() ? n->getParent()->convertToWorldSpace(n->getPosition()) : n->getPosition();
+}
+
+engine::Vec2 RoomScene::deckPos() const {
+    auto c = tableCentre();
+    auto sz = tableSize();
+    return {c.x + 0.08f * sz.width, c.y + 0.3f * sz.height};
+}
+
+engine::Vec2 RoomScene::cardBackPos(int seat, int card) const {
+    const auto b = badgeCentre(seat);
+    const float k = seatScale(seat);
+    const float bw = CardConst::CARD_WIDTH * CardConst::CARD_BACK_SCALE * k;
+    const float bh = CardConst::CARD_HEIGHT * CardConst::CARD_BACK_SCALE * k;
+    const float y = b.y - BADGE_HALF_H * k + bh / 2 + 20 * k;
+    const int slot = slotOf(seat);
+    if (slot >= 1 && slot <= 4) {
+        const float x1 = b.x + BADGE_HALF_W * k + bw / 2;
+        return {card == 1 ? x1 : x1 + bw / 2, y};
+    }
+    const float x2 = b.x - BADGE_HALF_W * k - bw / 2;
+    return {card == 1 ? x2 - bw / 2 : x2, y};
+}
+
+// Over the badge's middle, so its name and stack stay readable.
+engine::Vec2 RoomScene::privCardPos(int seat) const {
+    const auto b = badgeCentre(seat);
+    return {b.x, b.y - 4 * seatScale(seat)};
+}
+
+engine::Vec2 RoomScene::holeCardPos() const {
+    const int seat = stdPos_;
+    const auto b = badgeCentre(seat);
+    const float k = seatScale(seat);
+    return {b.x + BADGE_HALF_W * k + CardConst::CARD_WIDTH * CardConst::HOLE_CARD_SCALE * k / 2 + 4 * k, b.y};
+}
+
+engine::Vec2 RoomScene::betSpot(int seat) const {
+    const auto b = badgeCentre(seat);
+    const float k = seatScale(seat);
+    const float wb = BADGE_HALF_W * k, hb = BADGE_HALF_H * k, hc = CHIP_HALF * k;
+    switch (slotOf(seat)) {
+        case 1: return {b.x + wb - hc, b.y - hb - hc - 40 * k};
+        case 2: return {b.x - wb - 2 * hc - 90 * k, b.y - hb - hc + 20 * k};
+        case 3: return {b.x - wb - 2 * hc - 90 * k, b.y + 50 * k};
+        case 4: return {b.x - wb, b.y + hb + hc + 52 * k};
+        case 5: return {b.x - wb + hc, b.y + hb + hc + 52 * k};
+        case 6: return {b.x + wb, b.y + hb + hc + 52 * k};
+        case 7: return {b.x + wb + 2 * hc + 90 * k, b.y + 50 * k};
+        case 8: return {b.x + wb + 2 * hc + 90 * k, b.y - hb - hc + 20 * k};
+        default: return {b.x - wb + hc, b.y - hb - hc - 40 * k};
     }
 }
+
+engine::Vec2 RoomScene::potSpot(int pot) const {
+    const auto c = tableCentre();
+    const auto sz = tableSize();
+    const float w = sz.width, h = sz.height, hc = CHIP_HALF;
+    switch (pot) {
+        // A little above the spec's quarter height, so the chips clear the board's top edge.
+        case 2: return {c.x - 0.15f * w, c.y + 0.27f * h};
+        case 3: return {c.x + 0.1f * w, c.y + 0.27f * h};
+        case 4: return {c.x - 0.25f * w, c.y + 0.17f * h};
+        case 5: return {c.x + 0.2f * w, c.y + 0.17f * h};
+        case 6: return {c.x - 0.25f * w, c.y};
+        case 7: return {c.x + 0.2f * w, c.y};
+        case 8: return {c.x - 0.15f * w, c.y - 0.01f * h};
+        case 9: return {c.x + 0.1f * w, c.y - 0.01f * h};
+        default: return {c.x - 2 * hc, c.y + 0.3f * h};
+    }
+}
+
+engine::Vec2 RoomScene::boardPos(int index) const {
+    const auto c = tableCentre();
+    const auto sz = tableSize();
+    const float cw = CardConst::CARD_WIDTH * CardConst::COMM_CARD_SCALE * (sz.width / (TABLE_W * 0.9f));
+    return {c.x + static_cast<float>(index - 3) * (cw + 5), c.y + 0.05f * sz.height + 25};
+}
+
+// --- Building blocks
+
+void RoomScene::buildHand() {
+    if (handLayer_) return;
+    handLayer_ = std::make_shared<engine::Node>();
+    handLayer_->setName("hand");
+    addChild(handLayer_, 2);
+    handTimer_ = std::make_shared<engine::Node>();
+    handTimer_->setName("hand_timer");
+    handLayer_->addChild(handTimer_);
+    auto win = engine::director().getWinSize();
+    cardTypeLayer_ = CardTypeLayer::create({{0, 0}, 16, 16, this, std::min(1.0f, win.height / 720.0f)});
+    youWin_ = std::make_shared<engine::Sprite>("room/youWin_" + GlobalVars::instance().serverInfoModel.lang + ".png");
+    youWin_->setName("you_win");
+    youWin_->setAnchorPoint({0.5f, 0.5f});
+    youWin_->setPosition({win.width / 2, win.height / 2});
+    youWin_->setVisible(false);
+    addChild(youWin_, 30);
+}
+
+RoomScene::TableCardPtr RoomScene::drawCard(const std::string& name, const CardInfo& info, float scale, float x,
+                                            float y) {
+    buildHand();
+    auto c = std::make_shared<TableCard>();
+    c->holder = std::make_shared<engine::Node>();
+    c->holder->setName(name);
+    handLayer_->addChild(c->holder, 5);
+    c->card = std::make_unique<Card>(c->holder.get(), info, scale);
+    c->card->setPos(x, y, false, false);
+    c->home = {x, y};
+    return c;
+}
+
+// Fans the pair out about a point near the card's lower left corner.
+void RoomScene::rotatePrivateCard(int card, TableCard& c) {
+    const auto sz = c.card->getScaleSize();
+    const auto centre = c.home;
+    c.card->setAnchorPoint({0.1f, 0});
+    c.home = {centre.x - 0.4f * sz.width, centre.y - 0.5f * sz.height};
+    c.card->placeAt(c.home.x, c.home.y);
+    c.card->setRotation(card == 1 ? -static_cast<float>(CardConst::ROTATION_DEGREE)
+                                  : static_cast<float>(CardConst::ROTATION_DEGREE));
+}
+
+std::shared_ptr<engine::Sprite> RoomScene::cardBack(int seat, int card) {
+    buildHand();
+    auto& pair = cardBacks_[seat];
+    auto& b = pair[static_cast<size_t>(card - 1)];
+    if (!b) {
+        b = std::make_shared<CardBack>();
+        b->setName("cardBack_" + std::to_string(seat) + "_" + std::to_string(card));
+        b->setScale(CardConst::CARD_BACK_SCALE * seatScale(seat));
+        b->setPosition(deckPos());
+        b->setVisible(false);
+        handLayer_->addChild(b, 3);
+    }
+    return b;
+}
+
+void RoomScene::hideCardBacks(int seat) {
+    for (int k = 1; k <= 2; ++k) {
+        auto b = cardBack(seat, k);
+        b->stopAllActions();
+        b->setVisible(false);
+    }
+}
+
+RoomScene::StackPtr RoomScene::makeStack(const std::string& name, int64_t amount, int type, engine::Vec2 at) {
+    buildHand();
+    auto st = std::make_shared<Stack>();
+    st->holder = std::make_shared<engine::Node>();
+    st->holder->setName(name);
+    handLayer_->addChild(st->holder, 4);
+    st->set = std::make_unique<ChipSet>(st->holder.get());
+    st->set->setBet(amount, type, at.x, at.y);
+    return st;
+}
+
+void RoomScene::flyStack(const StackPtr& st, engine::Vec2 to, double duration, std::function<void()> onComplete,
+                         std::function<void()> onStart, double delay, std::optional<bool> labelMode,
+                         bool hideOnArrival) {
+    if (!st || !st->set) return;
+    if (st->set->chips().empty()) {
+        // Nothing to fly: the flight is over before it began.
+        if (onStart) onStart();
+        if (onComplete) onComplete();
+        return;
+    }
+    st->set->moveTo(to.x, to.y, duration, std::move(onComplete), std::move(onStart), delay, labelMode, hideOnArrival);
+}
+
+void RoomScene::disposeStack(StackPtr& st) {
+    if (!st) return;
+    st->set->dispose();
+    st->holder->removeFromParent(true);
+    st.reset();
+}
+
+void RoomScene::showSeatStack(int seat, int64_t chips) {
+    auto n = seatNode(seat);
+    if (!n) return;
+    if (auto l = std::dynamic_pointer_cast<engine::Label>(n->findByName("chips")))
+        l->setString(StringTools::partNum(chips));
+}
+
+int64_t RoomScene::shownStack(int seat) const {
+    auto it = shownStack_.find(seat);
+    return it == shownStack_.end() ? -1 : it->second;
+}
+
+void RoomScene::showWinGlow(int seat, int type) {
+    auto n = seatNode(seat);
+    if (!n) return;
+    auto glow = n->getChildByName("win_glow");
+    if (!glow) {
+        auto cs = n->getContentSize();
+        auto g = std::make_shared<engine::Sprite>("room/player/winbg.png");
+        g->setName("win_glow");
+        g->setAnchorPoint({0.5f, 0.5f});
+        g->setPosition({cs.width / 2, cs.height / 2});
+        n->addChild(g, -1);
+        auto frame = std::make_shared<engine::Sprite>("room/player/statusframe.png");
+        frame->setName("hand_frame");
+        frame->setAnchorPoint({0.5f, 0.5f});
+        frame->setPosition({cs.width / 2, cs.height + 32});
+        n->addChild(frame, 6);
+        auto l = makeLabel(frame.get(), "hand_name", 16, frame->getContentSize().width / 2,
+                           frame->getContentSize().height / 2);
+        l->setAnchorPoint({0.5f, 0.5f});
+        glow = g;
+    }
+    glow->setVisible(true);
+    auto frame = n->getChildByName("hand_frame");
+    frame->setVisible(true);
+    // Above the badge, or below it on the top row where above is off the screen.
+    const auto cs = n->getContentSize();
+    const int slot = slotOf(seat);
+    frame->setPositionY(slot == 1 || slot == 9 ? -16 : cs.height + 32);
+    std::string text;
+    if (type >= 0 && static_cast<size_t>(type) < CardConst::CARD_TYPE_NAME.size())
+        text = CardConst::CARD_TYPE_NAME[static_cast<size_t>(type)];
+    else if (RoomConst::PLAYER_STATE.size() >= static_cast<size_t>(RoomConst::PLAYER_WIN))
+        text = RoomConst::PLAYER_STATE[RoomConst::PLAYER_WIN - 1];
+    std::dynamic_pointer_cast<engine::Label>(frame->getChildByName("hand_name"))->setString(text);
+}
+
+void RoomScene::removeWinGlows() {
+    for (int s = 1; s <= seatCount(); ++s) {
+        auto n = seatNode(s);
+        if (!n) continue;
+        for (const char* name : {"win_glow", "hand_frame"})
+            if (auto g = n->getChildByName(name)) g->setVisible(false);
+    }
+}
+
+// --- Reset between hands
+
+void RoomScene::clearChipSets() {
+    for (auto* m : {&chipSet_, &betPoolChipSet_, &flights_}) {
+        for (auto& [n, st] : *m) disposeStack(st);
+        m->clear();
+    }
+    // A stack removed in flight never lands, so its mark would hold back every later sweep.
+    movingChipSet_.clear();
+    lastBetPool_ = 1;
+}
+
+void RoomScene::resetHand() {
+    buildHand();
+    handTimer_->stopAllActions();
+    removeWinGlows();
+    privCards_.clear();
+    showCards_.clear();
+    folded_.clear();
+    clearChipSets();
+    holeCards_.clear();
+    commCards_.clear();
+    cardArr_.clear();
+    cardValueArr_.clear();
+    for (auto& [s, pair] : cardBacks_)
+        for (auto& b : pair)
+            if (b) {
+                b->stopAllActions();
+                b->setVisible(false);
+                b->setPosition(deckPos());
+                b->setScale(CardConst::CARD_BACK_SCALE * seatScale(s));
+            }
+    showDown_ = startRecount_ = showingLeftCommCards_ = false;
+    dealt_ = false;
+    highlight_ = false;
+    settleWinners_.clear();
+    settleBoardUnused_.clear();
+    recountArr_.clear();
+    sharesLeft_.clear();
+    shares_.clear();
+    shownStack_.clear();
+    if (cardTypeLayer_) cardTypeLayer_->setCardType(-1);
+}
+
+// --- Hooks of the hand flow
+
+// The snapshot: the hand drawn again from the model as it stands.
+void RoomScene::handResync() {
+    resetHand();
+    moveDealer();
+    const auto& t = table();
+    const int me = mySeatIndex();
+    for (int s = 1; s <= seatCount(); ++s) {
+        const SeatsInfo* rec = seatRec(s);
+        if (!rec || !seatNode(s)) continue;
+        if (rec->status == RoomConst::PLAYER_STATE_PLAYING && t.playingState > RoomConst::STATE_WAIT) {
+            for (int k = 1; k <= 2; ++k) {
+                auto b = cardBack(s, k);
+                b->setPosition(cardBackPos(s, k));
+                b->setVisible(rec->lastAction != RoomConst::PLAYER_FOLD && s != me);
+            }
+            if (rec->lastAction == RoomConst::PLAYER_FOLD) folded_.insert(s);
+        }
+        if (rec->bet > 0) chipSet_[s] = makeStack("bet_stack_" + std::to_string(s), rec->bet, slotOf(s), betSpot(s));
+    }
+    checkBetPoolsChange();
+    if (t.playingState >= RoomConst::STATE_SHOW_DOWN) {
+        suppleCards();
+        onMoveChipSet();
+    } else if (t.playingState >= RoomConst::STATE_PREFLOP) {
+        dealt_ = true;
+        drawOwnHoleCardsAtOnce();
+        for (int k = 1; k <= static_cast<int>(t.commCards.size()); ++k) flopCommCard(k);
+        if (t.commCards.empty()) showCardType();
+    }
+}
+
+void RoomScene::handRoundStart() {
+    const auto& t = table();
+    if (t.playingState == RoomConst::STATE_PREFLOP) {
+        resetHand();
+        const int64_t bb = t.bigBlindBet > 0 ? t.bigBlindBet : roomInfo().bigBlindBet;
+        const int64_t factor = roomInfo().spl == RoomConst::ROOM_SPL_TYPE_PRE_BET ? 2 : 1;
+        for (const auto& [key, s] : t.inGamePlayerDic) {
+            const SeatsInfo* rec = s > 0 ? seatRec(s) : nullptr;
+            if (rec && rec->bet > 0 && rec->bet <= bb * factor) moveChipSetFromPlayer(rec->bet, s);
+        }
+        moveDealer();
+        return;
+    }
+    if (!isMovingChips()) onMoveChipSet();
+    if (t.commCards.empty()) return;
+    if (t.playingState == RoomConst::STATE_FLOP) flop();
+    else if (t.playingState == RoomConst::STATE_TURN_ROUND) turnRound();
+    else if (t.playingState == RoomConst::STATE_RIVER_ROUND && !roomInfo().isSimpleRoom) riverRound();
+}
+
+void RoomScene::handTurn() {
+    const auto& t = table();
+    if (t.currentAction != -1 || dealt_) return;
+    if (t.playingState == RoomConst::STATE_PREFLOP ||
+        (t.playingState == RoomConst::STATE_FLOP && roomInfo().isSimpleRoom)) {
+        dealt_ = true;
+        preFlop();
+    }
+}
+
+void RoomScene::handAction() {
+    const auto& t = table();
+    const int s = t.actionPos;
+    const SeatsInfo* rec = seatRec(s);
+    if (!rec) return;
+    if (t.currentAction == RoomConst::PLAYER_FOLD) {
+        folded_.insert(s);
+        if (s == mySeatIndex()) {
+            for (auto& c : holeCards_) c->card->fold();
+            clearAllCardsBorder();
+        }
+        for (int k = 1; k <= 2; ++k) {
+            auto b = cardBack(s, k);
+            if (s == mySeatIndex() && !b->isVisible()) continue;
+            b->stopAllActions();
+            b->setVisible(true);
+            b->runAction(engine::seq(engine::easeInOut(engine::moveTo(DurationConst::Fold, deckPos())), engine::hide()));
+        }
+        return;
+    }
+    if (t.currentAction == RoomConst::PLAYER_CALL || t.currentAction == RoomConst::PLAYER_RAISE)
+        moveChipSetFromPlayer(rec->bet, s);
+}
+
+// --- Dealing
+
+void RoomScene::moveDealer() {
+    queue_.clear();
+    const int me = mySeatIndex();
+    for (int s = 1; s <= seatCount(); ++s) {
+        const SeatsInfo* rec = seatRec(s);
+        if (!rec || !seatNode(s) || rec->money + rec->bet <= 0) continue;
+        if (rec->lastAction == RoomConst::PLAYER_WAIT_FOR_NEXT || rec->status != RoomConst::PLAYER_STATE_PLAYING)
+            continue;
+        queue_.push_back(s);
+    }
+    if (table().playingState >= RoomConst::STATE_PREFLOP)
+        for (int s : queue_)
+            if (s != me)
+                for (int k = 1; k <= 2; ++k) cardBack(s, k)->setVisible(true);
+    auto marker = getChildByName("dealer_point");
+    const int slot = slotOf(table().dealerIndex);
+    if (!marker || slot == 0 || RoomConst::DEALER_POINT_POS.size() < static_cast<size_t>(slot)) return;
+    auto felt = getChildByName("felt");
+    const auto p = RoomConst::DEALER_POINT_POS[static_cast<size_t>(slot - 1)];
+    const auto c = felt->getPosition();
+    const float sc = felt->getScale();
+    const engine::Vec2 to{c.x + (p.x - TABLE_W / 2) * sc, c.y + (p.y - TABLE_H / 2) * sc};
+    if (marker->isVisible()) {
+        marker->stopAllActions();
+        marker->runAction(engine::easeInOut(engine::moveTo(DurationConst::DealerPt, to)));
+    } else {
+        marker->setPosition(to);
+        marker->setVisible(true);
+    }
+}
+
+void RoomScene::preFlop() {
+    const int sb = table().smallBlindIndex;
+    if (sb <= 0 || std::find(queue_.begin(), queue_.end(), sb) == queue_.end()) return;
+    dealCard(sb, 1);
+}
+
+// One card back flies to its seat. The deal goes on from the timing node, not
+// from the back, so a fold that sends a back away mid-deal does not stop it.
+void RoomScene::dealCard(int seat, int card) {
+    if (!folded_.count(seat)) {
+        auto b = cardBack(seat, card);
+        b->stopAllActions();
+        b->setPosition(deckPos());
+        b->setVisible(true);
+        sound().playSound(SoundConst::DEAL_CARD);
+        b->runAction(engine::easeInOut(engine::moveTo(DurationConst::PreFlop, cardBackPos(seat, card))));
+    }
+    handTimer_->runAction(engine::seq(engine::delayTime(DurationConst::PreFlop),
+                                      engine::callFunc([this, seat, card] { nextCard(seat, card); })));
+}
+
+void RoomScene::nextCard(int seat, int card) {
+    const auto& t = table();
+    const SeatsInfo* rec = seatRec(seat);
+    if (seat == mySeatIndex() && rec && rec->isMe) {
+        if (static_cast<int>(t.holeCards.size()) >= card && static_cast<int>(holeCards_.size()) < card) {
+            const auto at = holeCardPos();
+            auto c = drawCard("hole_" + std::to_string(card), t.holeCards[static_cast<size_t>(card - 1)],
+                              CardConst::HOLE_CARD_SCALE * seatScale(seat), at.x, at.y);
+            rotatePrivateCard(card, *c);
+            c->card->flipCard();
+            if (folded_.count(seat)) c->card->fold();
+            holeCards_.push_back(c);
+            cardValueArr_.push_back(c->card->cardInfo().value);
+            cardArr_.push_back(c);
+        }
+        cardBack(seat, card)->setVisible(false);
+    } else if (!folded_.count(seat)) {
+        cardBack(seat, card)->setVisible(true);
+    }
+    auto it = std::find(queue_.begin(), queue_.end(), seat);
+    if (it == queue_.end()) return;  // the order was rebuilt meanwhile
+    ++it;
+    const int next = it == queue_.end() ? queue_.front() : *it;
+    if (next == t.smallBlindIndex) ++card;
+    if (card > 2) {
+        showCardType();
+        return;
+    }
+    dealCard(next, card);
+}
+
+void RoomScene::drawOwnHoleCardsAtOnce() {
+    const auto& hc = table().holeCards;
+    const int me = mySeatIndex();
+    if (hc.size() < 2 || !holeCards_.empty() || me == 0) return;
+    const auto at = holeCardPos();
+    for (int k = 1; k <= 2; ++k) {
+        auto c = drawCard("hole_" + std::to_string(k), hc[static_cast<size_t>(k - 1)],
+                          CardConst::HOLE_CARD_SCALE * seatScale(me), at.x, at.y);
+        rotatePrivateCard(k, *c);
+        c->card->setFace();
+        c->card->setVisible(true);
+        if (folded_.count(me)) c->card->fold();
+        holeCards_.push_back(c);
+        cardValueArr_.push_back(c->card->cardInfo().value);
+        cardArr_.push_back(c);
+    }
+}
+
+void RoomScene::privateCards(int seat) {
+    if (seat <= 0) return;
+    // Own cards that come after the dealing passed the seat are laid at once.
+    if (seat == mySeatIndex() && dealt_ && !holeCards_.empty()) return;
+    if (seat == mySeatIndex() && dealt_ && table().playingState >= RoomConst::STATE_PREFLOP &&
+        table().playingState < RoomConst::STATE_SHOW_DOWN) {
+        bool dealing = false;
+        for (int k = 1; k <= 2; ++k) dealing = dealing || cardBack(seat, k)->getNumberOfRunningActions() > 0;
+        if (!dealing) drawOwnHoleCardsAtOnce();
+    }
+}
+
+// --- Board
+
+void RoomScene::flop() {
+    for (int k = 1; k <= 3; ++k) flopCommCard(k);
+}
+void RoomScene::turnRound() { flopCommCard(4); }
+void RoomScene::riverRound() { flopCommCard(5); }
+
+void RoomScene::flopCommCard(int index) {
+    const auto& t = table();
+    if (t.playingState < RoomConst::STATE_FLOP || index < 1) return;
+    if (static_cast<int>(t.commCards.size()) < index) {
+        if (t.playingState >= RoomConst::STATE_SHOW_DOWN)
+            showDown();
+        else
+            showCardType();
+        return;
+    }
+    if (static_cast<int>(commCards_.size()) >= index) return;  // already on the table
+    // Cards are laid in order: a gap before this one is filled first.
+    while (static_cast<int>(commCards_.size()) < index - 1) flopCommCard(static_cast<int>(commCards_.size()) + 1);
+    const auto at = boardPos(index);
+    const float scale = CardConst::COMM_CARD_SCALE * (tableSize().width / (TABLE_W * 0.9f));
+    auto c = drawCard("board_" + std::to_string(index), t.commCards[static_cast<size_t>(index - 1)], scale, at.x, at.y);
+    c->card->flipCard(true);
+    commCards_.push_back(c);
+    cardValueArr_.push_back(c->card->cardInfo().value);
+    cardArr_.push_back(c);
+    showCardType();
+}
+
+// --- Reveal and showdown
+
+void RoomScene::suppleCards() {
+    // A hand won by everyone else folding shows nobody's cards.
+    if (notFoldPlayerNum() < 2) return;
+    drawOwnHoleCardsAtOnce();
+    const int me = mySeatIndex();
+    for (int s = 1; s <= seatCount(); ++s) {
+        const SeatsInfo* rec = handRec(s);
+        if (!rec || rec->privCards.size() < 2 || folded_.count(s) || showCards_.count(s)) continue;
+        if (!privCards_[s].empty()) continue;
+        if (!rec->isMe) {
+            hideCardBacks(s);
+            const auto at = privCardPos(s);
+            for (int k = 1; k <= 2; ++k) {
+                auto c = drawCard("shown_" + std::to_string(s) + "_" + std::to_string(k),
+                                  rec->privCards[static_cast<size_t>(k - 1)], SHOWN_CARD_SCALE * seatScale(s), at.x,
+                                  at.y);
+                rotatePrivateCard(k, *c);
+                c->card->flipCard();
+                privCards_[s].push_back(c);
+            }
+            showCards_.insert(s);
+        } else if (s == me && holeCards_.size() == 2) {
+            privCards_[s] = holeCards_;
+            showCards_.insert(s);
+        }
+    }
+}
+
+int RoomScene::getCardType(int seat) const {
+    const SeatsInfo* rec = handRec(seat);
+    if (!rec) return -1;
+    const auto& t = table();
+    std::vector<int> codes;
+    const auto& own = rec->isMe && seat == mySeatIndex() ? t.holeCards : rec->privCards;
+    if (own.size() >= 2) {
+        codes = {own[0].value, own[1].value};
+        if (t.commCards.size() >= 5)
+            for (size_t i = 0; i < 5; ++i) codes.push_back(t.commCards[i].value);
+    }
+    // Two cards name no hand: only a full board makes one.
+    if (codes.size() < 7) return -1;
+    return PokerCalculator(codes).getType();
+}
+
+bool RoomScene::notAllFold(int seat) const {
+    for (int s = 1; s <= seatCount(); ++s) {
+        if (s == seat) continue;
+        // A player revealed at the settle was in the showdown, though he may have left since.
+        if (auto shown = privCards_.find(s); shown != privCards_.end() && shown->second.size() >= 2) return true;
+        const SeatsInfo* rec = seatRec(s);
+        if (!rec || folded_.count(s) || !seatNode(s)) continue;
+        if (rec->lastAction == RoomConst::PLAYER_FOLD || rec->lastAction == RoomConst::PLAYER_WAIT_FOR_NEXT) continue;
+        if (rec->status != RoomConst::PLAYER_STATE_PLAYING) continue;
+        return true;
+    }
+    return false;
+}
+
+void RoomScene::showDown() {
+    if (showDown_) return;
+    showDown_ = true;
+    const int me = mySeatIndex();
+    bool ownWin = false;
+    for (int s = 1; s <= seatCount(); ++s) {
+        const SeatsInfo* rec = handRec(s);
+        if (!rec || rec->playerId == 0 || rec->winAmount <= 0) continue;
+        const int type = notAllFold(s) ? getCardType(s) : -1;
+        showWinGlow(s, type);
+        // One payout per hand: a later winner's start replaces the earlier one's.
+        handTimer_->stopActionByTag(PAYOUT_TAG);
+        auto start = engine::seq(engine::delayTime(SHOWDOWN_TO_PAYOUT), engine::callFunc([this] { onGetWinChipSet(); }));
+        start->setTag(PAYOUT_TAG);
+        handTimer_->runAction(start);
+        if (rec->isMe && s == me) {
+            ownWin = true;
+            startYouWin(type);
+        }
+    }
+    if (me > 0 && !ownWin) clearAllCardsBorder();
+}
+
+void RoomScene::startYouWin(int type) {
+    buildHand();
+    const std::string img = type >= CardConst::FULL_HOUSE && type <= CardConst::ROYAL_FLUSH
+                                ? "room/youwin" + std::to_string(type) + ".png"
+                                : "room/youWin_" + GlobalVars::instance().serverInfoModel.lang + ".png";
+    youWin_->setTexture(img);
+    auto win = engine::director().getWinSize();
+    youWin_->stopAllActions();
+    if (youWinTimer_) unschedule(youWinTimer_), youWinTimer_ = 0;
+    youWin_->setPosition({win.width / 2, win.height / 4});
+    youWin_->setOpacity(0);
+    youWin_->setVisible(true);
+    youWin_->runAction(engine::seq(
+        engine::together(engine::easeInOut(engine::moveTo(DurationConst::YouWin, {win.width / 2, win.height / 2})),
+                         engine::fadeIn(DurationConst::YouWin)),
+        engine::callFunc([this] {
+            youWinTimer_ = scheduleOnce(
+                [this] {
+                    youWinTimer_ = 0;
+                    if (RoomScene::current().get() == this) removeYouWin();
+                },
+                DelayConst::YouWin);
+        })));
+}
+
+void RoomScene::removeYouWin() {
+    if (youWinTimer_) unschedule(youWinTimer_), youWinTimer_ = 0;
+    if (!youWin_) return;
+    auto win = engine::director().getWinSize();
+    youWin_->stopAllActions();
+    youWin_->runAction(engine::seq(
+        engine::together(engine::easeInOut(engine::moveTo(DurationConst::YouWin, {win.width / 2, win.height})),
+                         engine::fadeOut(DurationConst::YouWin)),
+        engine::hide()));
+}
+
+void RoomScene::finishThisPlay() {
+    shownStack_.clear();
+    for (int s = 1; s <= seatCount(); ++s)
+        if (const SeatsInfo* rec = seatRec(s)) showSeatStack(s, rec->money);
+}
+
+// --- Bets into the pots
+
+void RoomScene::moveChipSetFromPlayer(int64_t bet, int seat) {
+    if (seat < 1 || seat > seatCount()) return;
+    auto current = chipSet_.find(seat);
+    const int64_t shown = current != chipSet_.end() && current->second ? current->second->set->getBet() : 0;
+    const int state = table().playingState;
+    auto land = [this, seat, bet, state] {
+        auto it = chipSet_.find(seat);
+        if (it != chipSet_.end() && it->second) {
+            if (it->second->set->getBet() != bet) it->second->set->updateBet(bet);
+        }
+        else if (bet > 0)
+            chipSet_[seat] = makeStack("bet_stack_" + std::to_string(seat), bet, slotOf(seat), betSpot(seat));
+        if (auto fl = flights_.find(seat); fl != flights_.end()) {
+            disposeStack(fl->second);
+            flights_.erase(fl);
+        }
+        movingChipSet_.erase(seat);
+        if (movingChipSet_.empty() && table().playingState != state) onMoveChipSet(DelayConst::ChipsToBetPool);
+    };
+    if (const SeatsInfo* rec = seatRec(seat)) showSeatStack(seat, std::max<int64_t>(0, rec->money - rec->winAmount));
+    if (bet - shown <= 0) {
+        // Nothing new on the table: no flight, the bet stands as it is.
+        land();
+        return;
+    }
+    if (auto fl = flights_.find(seat); fl != flights_.end()) disposeStack(fl->second);
+    auto flight = makeStack("bet_flight_" + std::to_string(seat), bet - shown, slotOf(seat), badgeCentre(seat));
+    flights_[seat] = flight;
+    movingChipSet_.insert(seat);
+    flyStack(flight, betSpot(seat), DurationConst::ChipFromPlayer, land, {}, 0, std::nullopt, false);
+}
+
+bool RoomScene::isMovingChips() const {
+    for (int s : movingChipSet_)
+        if (s >= 1 && s <= seatCount()) return true;
+    return false;
+}
+
+void RoomScene::onMoveChipSet(double delay) {
+    bool first = true;
+    for (int s = 1; s <= seatCount(); ++s) {
+        auto it = chipSet_.find(s);
+        if (it == chipSet_.end() || !it->second) continue;
+        moveChipSetToBetPools(s, lastBetPool_, first, delay);
+        first = false;
+    }
+    if (first) askRestOfBoard();
+}
+
+void RoomScene::askRestOfBoard() {
+    const auto& t = table();
+    if (t.playingState < RoomConst::STATE_SHOW_DOWN || showingLeftCommCards_) return;
+    showingLeftCommCards_ = true;
+    const int from = static_cast<int>(commCards_.size()) + 1;
+    const int to = static_cast<int>(t.commCards.size()) + 1;
+    for (int k = from; k <= to; ++k) flopCommCard(k);
+}
+
+int64_t RoomScene::potAmount(int pot) const {
+    const auto& pools = table().betPools;
+    return pot >= 1 && static_cast<size_t>(pot) <= pools.size() ? pools[static_cast<size_t>(pot - 1)].amount : 0;
+}
+
+void RoomScene::drawPot(int pot, int64_t amount) {
+    auto& st = betPoolChipSet_[pot];
+    disposeStack(st);
+    st = makeStack("pot_" + std::to_string(pot), amount, -pot, potSpot(pot));
+}
+
+void RoomScene::moveChipSetToBetPools(int seat, int pot, bool updatePot, double delay) {
+    auto it = chipSet_.find(seat);
+    if (it == chipSet_.end() || !it->second) return;
+    StackPtr st = it->second;
+    auto landed = [this, seat, pot, updatePot] {
+        const auto& t = table();
+        if (updatePot) {
+            auto drawn = betPoolChipSet_.find(pot);
+            const bool isDrawn = drawn != betPoolChipSet_.end() && drawn->second;
+            if (!isDrawn && potAmount(pot) > 0)
+                drawPot(pot, potAmount(pot));
+            else if (isDrawn && t.betPools.size() >= static_cast<size_t>(pot))
+                drawn->second->set->updateBet(potAmount(pot));
+            if (t.playingState >= RoomConst::STATE_SHOW_DOWN) showDown();
+        }
+        if (auto own = chipSet_.find(seat); own != chipSet_.end()) {
+            disposeStack(own->second);
+            chipSet_.erase(own);
+        }
+        if (chipSet_.empty()) {
+            checkBetPoolsChange();
+            askRestOfBoard();
+        }
+    };
+    flyStack(st, potSpot(pot), DurationConst::ChipToBetPool, landed, {}, delay, true, false);
+}
+
+void RoomScene::checkBetPoolsChange() {
+    const auto& pools = table().betPools;
+    for (size_t i = 0; i < pools.size() && i < static_cast<size_t>(MAX_POTS); ++i)
+        if (pools[i].amount > 0) drawPot(static_cast<int>(i) + 1, pools[i].amount);
+}
+
+// --- Payout
+
+void RoomScene::onGetWinChipSet() {
+    if (startRecount_) return;
+    int top = 0;
+    for (int p = std::min<int>(MAX_POTS, static_cast<int>(table().betPools.size())); p >= 1; --p)
+        if (potAmount(p) > 0) {
+            top = p;
+            break;
+        }
+    if (top == 0) return;
+    startRecount_ = true;
+    // The badges show the stacks from before the payout; each share adds to them as it lands.
+    for (int s = 1; s <= seatCount(); ++s) {
+        const SeatsInfo* rec = handRec(s);
+        if (!rec || rec->playerId == 0 || !seatNode(s)) continue;
+        shownStack_[s] = std::max<int64_t>(0, rec->money - rec->winAmount);
+        showSeatStack(s, shownStack_[s]);
+    }
+    clearAllCardsBorder();
+    recount(top, notFoldPlayerNum());
+}
+
+void RoomScene::recount(int pot, int players) {
+    if (pot <= 0) {
+        clearChipSets();
+        finishThisPlay();
+        return;
+    }
+    sound().playSound(SoundConst::MOVE_CHIPS);
+    std::vector<int> winners;
+    for (int s = 1; s <= seatCount(); ++s)
+        if (const SeatsInfo* rec = handRec(s); rec && shareOf(*rec, pot) > 0) winners.push_back(s);
+    recountArr_[pot] = winners;
+    if (winners.empty()) return recount(pot - 1, players);
+    sharesLeft_[pot] = static_cast<int>(winners.size());
+    for (size_t i = 0; i < winners.size(); ++i)
+        moveChipSetFromBetPools(winners[i], pot, shareOf(*handRec(winners[i]), pot), players, i + 1 == winners.size());
+}
+
+void RoomScene::moveChipSetFromBetPools(int seat, int pot, int64_t share, int players, bool lastWinner) {
+    if (auto old = chipSet_.find(seat); old != chipSet_.end()) disposeStack(old->second);
+    shares_[seat * 100 + pot] = share;
+    auto& st = chipSet_[seat];
+    st = makeStack("win_share_" + std::to_string(seat), share, slotOf(seat), potSpot(pot));
+    flyStack(
+        st, badgeCentre(seat), DurationConst::ChipsFromBetPool,
+        [this, seat, pot, players] { onRemoveWinChipSet(seat, pot, players); },
+        [this, seat, pot, lastWinner, players] { onRemoveBetPoolAndAddLight(seat, pot, lastWinner, players); },
+        DelayConst::ChipsFromBetPool, false, true);
+}
+
+void RoomScene::onRemoveBetPoolAndAddLight(int, int pot, bool lastWinner, int players) {
+    highlight_ = false;
+    if (lastWinner) {
+        sound().playSound(SoundConst::WIN_CHIPS);
+        if (players > 1 && table().commCards.size() >= 5 && commCards_.size() >= 5) {
+            resetWinCards();
+            showWinCardsResult(pot);
+        }
+    }
+    if (auto it = betPoolChipSet_.find(pot); it != betPoolChipSet_.end()) disposeStack(it->second);
+}
+
+void RoomScene::onRemoveWinChipSet(int seat, int pot, int players) {
+    const int64_t share = shares_[seat * 100 + pot];
+    int64_t& shown = shownStack_[seat];
+    shown += share;
+    showSeatStack(seat, shown);
+    if (auto it = chipSet_.find(seat); it != chipSet_.end()) {
+        disposeStack(it->second);
+        chipSet_.erase(it);
+    }
+    if (highlight_) turnCardsAround();
+    if (--sharesLeft_[pot] == 0) recount(pot - 1, players);
+}
+
+// --- The winning cards
+
+void RoomScene::resetWinCards() {
+    for (auto& c : commCards_) c->card->placeAt(c->home.x, c->home.y), c->card->clear();
+    for (auto& [s, cards] : privCards_)
+        for (auto& c : cards) c->card->placeAt(c->home.x, c->home.y), c->card->clear();
+    for (auto& c : holeCards_) c->card->placeAt(c->home.x, c->home.y), c->card->clear();
+}
+
+void RoomScene::showWinCardsResult(int pot) {
+    const auto& t = table();
+    if (t.commCards.size() < 5 || commCards_.size() < 5) return;
+    std::vector<WinnerCards> winners;
+    std::vector<int> boardUsed(5, 0);
+    const int me = mySeatIndex();
+    for (int s : recountArr_[pot]) {
+        const SeatsInfo* rec = handRec(s);
+        if (!rec) return;
+        std::vector<int> codes;
+        if (s == me && rec->isMe && t.holeCards.size() >= 2)
+            codes = {t.holeCards[0].value, t.holeCards[1].value};
+        else if (rec->privCards.size() >= 2)
+            codes = {rec->privCards[0].value, rec->privCards[1].value};
+        if (codes.empty() || privCards_[s].size() < 2) return;
+        for (size_t i = 0; i < 5; ++i) codes.push_back(t.commCards[i].value);
+        PokerCalculator calc(codes);
+        const auto& vis = calc.getVisitor();
+        WinnerCards w;
+        w.seat = s;
+        for (int k = 1; k <= 2; ++k) (vis[static_cast<size_t>(k - 1)] != 0 ? w.used : w.unused).push_back(k);
+        for (size_t i = 0; i < 5; ++i) boardUsed[i] = vis[i + 2];
+        winners.push_back(w);
+    }
+    if (winners.empty()) return;
+    settleWinners_ = winners;
+    settleBoardUnused_.clear();
+    for (int i = 0; i < 5; ++i) {
+        auto& c = commCards_[static_cast<size_t>(i)];
+        if (boardUsed[static_cast<size_t>(i)] != 0)
+            c->card->moveBy(0, static_cast<float>(CardConst::CommLiftingHeight), DurationConst::ShowWinCards);
+        else
+            settleBoardUnused_.push_back(i + 1);
+    }
+    for (const auto& w : winners)
+        for (int k : w.used)
+            privCards_[w.seat][static_cast<size_t>(k - 1)]->card->moveBy(
+                0, static_cast<float>(CardConst::PrivLiftingHeight), DurationConst::ShowWinCards);
+    highlight_ = true;
+    setNotNeed();
+}
+
+void RoomScene::setNotNeed() {
+    for (int i : settleBoardUnused_) commCards_[static_cast<size_t>(i - 1)]->card->notNeed();
+    std::set<int> winnerSeats;
+    for (const auto& w : settleWinners_) {
+        winnerSeats.insert(w.seat);
+        for (int k : w.unused) privCards_[w.seat][static_cast<size_t>(k - 1)]->card->notNeed();
+    }
+    for (auto& [s, cards] : privCards_)
+        if (!winnerSeats.count(s) && cards.size() >= 2)
+            for (auto& c : cards) c->card->notNeed();
+    if (!winnerSeats.count(mySeatIndex()))
+        for (auto& c : holeCards_) c->card->notNeed();
+}
+
+void RoomScene::turnCardsAround() {
+    for (const auto& w : settleWinners_) {
+        auto& cards = privCards_[w.seat];
+        if (cards.size() < 2) return;
+        for (auto& c : cards) c->card->turnAround();
+    }
+}
+
+// --- Players still in the hand and the own hint
+
+int RoomScene::notFoldPlayerNum() const {
+    int n = 0;
+    for (int s = 1; s <= seatCount(); ++s) {
+        const SeatsInfo* rec = seatRec(s);
+        bool counts = rec && !folded_.count(s) && seatNode(s) && rec->lastAction != RoomConst::PLAYER_FOLD &&
+                      rec->lastAction != RoomConst::PLAYER_WAIT_FOR_NEXT &&
+                      rec->status == RoomConst::PLAYER_STATE_PLAYING;
+        if (!counts) {
+            const SeatsInfo* any = handRec(s);
+            auto it = privCards_.find(s);
+            counts = any && any->privCards.size() >= 2 && it != privCards_.end() && it->second.size() >= 2;
+        }
+        if (counts) ++n;
+    }
+    return n;
+}
+
+void RoomScene::clearAllCardsBorder() {
+    for (auto& c : cardArr_) c->card->clearBorder();
+    for (auto& c : holeCards_) c->card->clearBorder();
+}
+
+void RoomScene::showCardType() {
+    const int me = mySeatIndex();
+    const SeatsInfo* own = seatRec(me);
+    if (!own || own->status != RoomConst::PLAYER_STATE_PLAYING || folded_.count(me)) return;
+    if (cardValueArr_.empty()) return;
+    PokerCalculator calc(cardValueArr_);
+    int type = calc.getType();
+    if (cardValueArr_.size() == 2)
+        type = cardValueArr_[0] % CardConst::NUMBER_PER_SUIT == cardValueArr_[1] % CardConst::NUMBER_PER_SUIT
+                   ? CardConst::ONE_PAIR
+                   : CardConst::HIGH_CARD;
+    if (type >= 0) {
+        clearAllCardsBorder();
+        if (cardValueArr_.size() == 2) {
+            if (type == CardConst::ONE_PAIR)
+                for (auto& c : cardArr_) c->card->showBorder();
+        } else {
+            const auto& result = calc.getResult();
+            const int len = CardConst::cardTypeLen[static_cast<size_t>(type)];
+            for (int i = 0; i < len && i < PokerCalculator::HAND_SIZE; ++i) {
+                const int pos = result[static_cast<size_t>(i)];
+                if (pos >= 1 && static_cast<size_t>(pos) <= cardArr_.size())
+                    cardArr_[static_cast<size_t>(pos - 1)]->card->showBorder();
+            }
+        }
+    }
+    cardTypeHint(type);
+}
+
+void RoomScene::cardTypeHint(int type) {
+    if (!cardTypeLayer_) return;
+    if (cardTypeLayer_->isPanelVisible())
+        cardTypeLayer_->moveCardType(type);
+    else
+        cardTypeLayer_->setCardType(type);
+}
+
+// --- Table messages of this part
+
+void RoomScene::gameShowDown() {}
 
 void RoomScene::gameSettle() {
     cancelTurnAlert();
     armed_ = 0;
-    for (int s = 1; s <= seatCount(); ++s) {
-        drawSeat(s);
-        const SeatsInfo* rec = seatRec(s);
-        if (auto n = seatNode(s); n && rec && rec->winAmount > 0)
-            label(n.get(), "action")->setString("+" + StringTools::partNum(rec->winAmount));
-    }
+    for (int s = 1; s <= seatCount(); ++s) drawSeat(s);
+    // Until the payout the winners' badges keep the stacks they played with.
+    for (int s = 1; s <= seatCount(); ++s)
+        if (const SeatsInfo* rec = seatRec(s); rec && rec->winAmount > 0)
+            showSeatStack(s, std::max<int64_t>(0, rec->money - rec->winAmount));
     refreshControls();
     drawClock();
+    suppleCards();
+    if (!isMovingChips()) onMoveChipSet();
 }
 
-void RoomScene::updateBetPools() {
-    int64_t total = 0;
-    for (const auto& p : RoomInfoModel::instance().tableInfo.betPools) total += p.amount;
-    notice("pots", total > 0 ? StringTools::partNum(total) : "");
-    for (int s = 1; s <= seatCount(); ++s) drawSeatAction(s);
-}
+// Pots are drawn when the bets reach them, not when the server counts them.
+void RoomScene::updateBetPools() {}

@@ -13,6 +13,7 @@ using namespace engine;
 namespace {
 constexpr int kCardZ = 100;
 constexpr int kFlipTag = 7301;
+constexpr int kMoveTag = 7302;
 }  // namespace
 
 Card::Card(Node* parent, CardInfo info, float scale) : parent_(parent), info_(info), scale_(scale) {
@@ -98,9 +99,22 @@ void Card::turnAround() {
 
 void Card::moveBy(float dx, float dy, double duration) {
     if (!face_) return;
-    face_->runAction(engine::moveBy(duration, {dx, dy}));
-    back_->runAction(engine::moveBy(duration, {dx, dy}));
+    for (auto& s : {face_, back_}) {
+        auto a = engine::moveBy(duration, {dx, dy});
+        a->setTag(kMoveTag);
+        s->runAction(a);
+    }
 }
+
+void Card::placeAt(float x, float y) {
+    if (!face_) return;
+    for (auto& s : {face_, back_}) {
+        s->stopActionByTag(kMoveTag);
+        s->setPosition(x, y);
+    }
+}
+
+engine::Vec2 Card::getPosition() const { return face_ ? face_->getPosition() : engine::Vec2{}; }
 
 void Card::setX(float x) {
     if (!face_) return;

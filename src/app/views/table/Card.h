@@ -23,6 +23,9 @@ public:
     void flipCard(bool isCommCard = false);
     void turnAround();
     void moveBy(float dx, float dy, double duration);
+    // Back to a point at once, stopping a move under way (a flip goes on).
+    void placeAt(float x, float y);
+    engine::Vec2 getPosition() const;
     void setX(float x);
     void setY(float y);
     void setRotation(float degrees);
