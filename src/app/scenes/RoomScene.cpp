@@ -46,6 +46,12 @@ constexpr int Z_TABLE = -100;
 // Share of the turn left when the own turn alert vibrates.
 constexpr double ALERT_SHARE = 0.25;
 
+// The scripted tutorial's table: no room and no rule.
+bool tutorialRoom() {
+    const auto& r = RoomInfoModel::instance().roomInfo;
+    return r.roomId == RoomConst::TutorialRoomId && r.ruleId == RoomConst::TutorialRuleId;
+}
+
 bool playing(const SeatsInfo* rec) { return rec && rec->status == RoomConst::PLAYER_STATE_PLAYING; }
 int64_t total(const SeatsInfo* rec) { return rec ? rec->money + rec->bet : 0; }
 
@@ -503,7 +509,7 @@ void RoomScene::buildBadge(int seat, int64_t playerId) {
         },
         RoomPlayerInf::BG_W / 2, RoomPlayerInf::BG_H / 2, slotOf(seat));
     // Badges do not open the player popup in the tutorial and the novice room.
-    if (r.roomType == RoomConst::NoviceRoomType || r.subType == RoomConst::NoviceRoomSubType) badge->setTouchable(false);
+    if (tutorialRoom() || r.roomType == RoomConst::NoviceRoomType) badge->setTouchable(false);
     badge->root()->setLocalZOrder(2);
     playerInf_[seat] = std::move(badge);
 }
@@ -741,6 +747,8 @@ void RoomScene::opButtonSetUp() {
     }
     controls_->setVisible(false);
     checks_->setVisible(false);
+    // The tutorial drives its own buttons.
+    if (tutorialRoom()) return;
     raiseCnt_ = 0;
     showRaiseBar(false);
     const int me = mySeatIndex();
@@ -839,8 +847,7 @@ void RoomScene::setGameHint() {
     const auto& r = RoomInfoModel::instance().roomInfo;
     auto hint = getChildByName("gameHint");
     if (!hint) return;
-    hint->setVisible(gameHintFlag_ && mySeatIndex() > 0 && r.subType == RoomConst::GameRoomSubType &&
-                     r.roomType != RoomConst::NoviceRoomType);
+    hint->setVisible(gameHintFlag_ && mySeatIndex() > 0 && r.subType == RoomConst::GameRoomSubType && !tutorialRoom());
 }
 
 void RoomScene::buttonUsage() {
