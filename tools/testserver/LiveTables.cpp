@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "NoviceScript.h"
 #include "Robot.h"
 #include "engine/base/Log.h"
 
@@ -50,6 +51,8 @@ struct LiveTables::Table {
     int64_t listType = -1;
     std::vector<Outgoing> out;
     Stage stage = Stage::Idle;
+    bool novice = false;  // the novice room's script (NoviceScript.h)
+    int noviceHands = 0;
     Clock::time_point due{};  // of the stage change
     uint64_t turn = 0;        // the dealer's turn serial last seen
     Clock::time_point turnStart{}, turnDue{};
@@ -108,6 +111,7 @@ LiveTables::LiveTables(const Value& section) : rng_(static_cast<uint64_t>(val::i
         t->name = val::textOr(r, "room_name", "Meja " + std::to_string(c.roomId));
         t->robots = static_cast<int>(std::clamp<int64_t>(val::intOr(r, "robots", 0), 0, c.seats - 1));
         t->listType = val::intOr(r, "list_type", -1);
+        t->novice = val::truthy(r, "novice");
         t->dealer.setOutbox(&t->out);
         // Called with the lock held, from inside the table's own moves.
         t->dealer.setRebuy([this](int64_t player, int64_t amount) -> int64_t {
@@ -236,7 +240,8 @@ void LiveTables::fillRobots(Table& t) {
         for (int i = 0; i < t.dealer.seatCount(); ++i)
             if (t.dealer.seat(i).player == 0) free.push_back(i);
         if (free.size() <= 1) break;
-        const int seat = free[rng_.below(free.size())];
+        const int seat = t.novice ? novice::robotSeat(t.dealer) : free[rng_.below(free.size())];
+        if (seat < 0) break;
         const int64_t lo = t.dealer.minBuyIn(), hi = std::max(lo, t.dealer.maxBuyIn() / 2);
         const int64_t buy = lo + static_cast<int64_t>(rng_.below(static_cast<uint64_t>(hi - lo + 1)));
         if (buy > p->chips) continue;
@@ -273,7 +278,7 @@ void LiveTables::runTable(Table& t, Clock::time_point now) {
             if (now < t.turnDue) return;
             Person* p = personById(d.toActPlayer());
             if (p && p->robot) {
-                const RobotMove m = robotDecide(d, rng_);
+                const RobotMove m = t.novice ? novice::robotMove(d) : robotDecide(d, rng_);
                 if (!d.act(p->id, m.move, m.raiseTo)) d.timeOut();
             } else {
                 d.timeOut();
@@ -304,8 +309,8 @@ void LiveTables::runTable(Table& t, Clock::time_point now) {
             case Table::Stage::Idle:
                 if (now < t.due) return;
                 fillRobots(t);
-                if (d.canStart()) {
-                    d.startHand();
+                if (d.canStart() && (!t.novice || novice::mayStart(d))) {
+                    d.startHand(t.novice ? novice::deck(d, ++t.noviceHands) : std::vector<int>{});
                     route(t, t.out);
                     continue;
                 }
@@ -322,13 +327,15 @@ std::optional<Value> LiveTables::reply(const std::string& route, const Value& fo
     if (route == "room/enter") {
         if (!p) return std::nullopt;
         int64_t roomId = val::intOr(form, "room_id", 0);
+        if (roomId == 0 && val::intOr(form, "type", 0) == 3)  // entry type 3: the novice room
+            for (const auto& t : tables_) roomId = t->novice && roomId == 0 ? t->dealer.config().roomId : roomId;
         if (roomId == 0) {
             // Quick start: the busiest live table with a free seat whose
             // buy-in he can afford, the lower stakes on a tie.
             const Table* best = nullptr;
             for (const auto& t : tables_) {
                 const Dealer& d = t->dealer;
-                if (!d.freeSeat() || d.minBuyIn() > p->chips) continue;
+                if (t->novice || !d.freeSeat() || d.minBuyIn() > p->chips) continue;
                 if (!best || d.seatedCount() > best->dealer.seatedCount() ||
                     (d.seatedCount() == best->dealer.seatedCount() &&
                      d.config().smallBlind < best->dealer.config().smallBlind))

@@ -21,6 +21,7 @@
 #include "app/sdk/SoundConst.h"
 #include "app/sdk/SoundManager.h"
 #include "app/utils/StringTools.h"
+#include "app/views/table/TableGuide.h"
 #include "engine/core/Director.h"
 #include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
@@ -87,6 +88,7 @@ void RoomScene::build() {
     // Until the first snapshot the waiting layer covers the table.
     showWaitingLayer("");
     drawBaseInfo();
+    table_guide::attach(*this);
 }
 
 void RoomScene::buildSeats() {
@@ -311,6 +313,7 @@ void RoomScene::drawSeat(int seat) {
     label(node.get(), "chips")->setString(rec ? StringTools::partNum(rec->money) : "");
     label(node.get(), "bet")->setString(rec && rec->bet > 0 ? StringTools::partNum(rec->bet) : "");
     drawSeatAction(seat);
+    table_guide::buttonUsage(*this);
 }
 
 void RoomScene::drawSeatAction(int seat) {
@@ -507,6 +510,7 @@ void RoomScene::cancelTurnAlert() {
 // --- Sitting down and standing up
 
 void RoomScene::pressSit(int seat) {
+    if (table_guide::pressSit(*this, seat)) return;
     if (mySeatIndex() > 0 || seatRec(seat)) return;
     const auto& r = RoomInfoModel::instance().roomInfo;
     if (r.subType != RoomConst::GameRoomSubType) return;
@@ -577,12 +581,14 @@ void RoomScene::updateTableInfo() {
     drawClock();
     const auto& t = RoomInfoModel::instance().tableInfo;
     label(this, "countdown")->setString(t.playingState == 0 && t.countDown > 0 ? std::to_string(t.countDown) : "");
+    table_guide::updateTableInfo(*this);
 }
 
 void RoomScene::satDown(int seat) {
     if (seat == mySeatIndex() && seat != stdPos_) rotatePos(seat);
     for (int s = 1; s <= seatCount(); ++s) drawSeat(s);
     refreshControls();
+    table_guide::satDown(*this, seat);
 }
 
 void RoomScene::standedUp(int seat) {
@@ -611,6 +617,7 @@ void RoomScene::gameWait() {
     }
     refreshControls();
     drawClock();
+    table_guide::gameWait(*this);
 }
 
 void RoomScene::gameNextBetRound() {
@@ -632,6 +639,7 @@ void RoomScene::gameNextTurn() {
     } else {
         cancelTurnAlert();
     }
+    table_guide::gameNextTurn(*this);
 }
 
 void RoomScene::updateRoomBlind() { drawBaseInfo(); }

@@ -21,6 +21,7 @@
 #include "app/sdk/SoundConst.h"
 #include "app/sdk/SoundManager.h"
 #include "app/utils/StringTools.h"
+#include "app/views/table/TableGuide.h"
 #include "engine/core/Director.h"
 #include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
@@ -69,6 +70,7 @@ void RoomScene::gameSettle() {
     }
     refreshControls();
     drawClock();
+    table_guide::gameSettle(*this);
 }
 
 void RoomScene::updateBetPools() {
