@@ -138,15 +138,15 @@ void TutorialLayer::onOpen() {
     again_->setTitleFontSize(24);
     again_->setAnchorPoint({1, 0});
     again_->setScale(s);
-    again_->setPosition({next_->getPosition().x - 200 * s, next_->getPosition().y});
+    again_->setPosition({next_->getPosition().x - 240 * s, next_->getPosition().y});
     again_->addClickEventListener(call(&TutorialLayer::pressWatchAgain));
-    again_->setEnabled(false);
+    setAgainEnabled(false);
     addChild(again_);
     arrow_ = std::make_shared<engine::Sprite>("down_arrow.png");
     arrow_->setName("arrow");
     arrow_->setAnchorPoint({0.5f, 0});
     arrow_->setScale(s);
-    arrow_->setPosition({next_->getPosition().x - 90 * s, next_->getPosition().y + 72 * s});
+    arrow_->setPosition({next_->getPosition().x - 110 * s, next_->getPosition().y + 72 * s});
     arrow_->setVisible(false);
     addChild(arrow_);
 
@@ -236,6 +236,12 @@ void TutorialLayer::pressWatchAgain() {
     gotoStep(TutorialConst::STEP_START);
 }
 
+// Watch again has no image of its own for the disabled look: it is dimmed.
+void TutorialLayer::setAgainEnabled(bool on) {
+    again_->setEnabled(on);
+    again_->setOpacity(on ? 255 : 130);
+}
+
 void TutorialLayer::canGoNext() {
     if (enterPending_) return;
     next_->setEnabled(true);
@@ -263,7 +269,7 @@ void TutorialLayer::gotoStep(int step) {
     step_ = step;
     showProgress();
     stopTimers();
-    again_->setEnabled(step_ > 0);
+    setAgainEnabled(step_ > 0);
     if (!enterPending_) next_->setEnabled(true);
     next_->setTitleText(tr(step_ > TutorialConst::TOTAL_STEP
                                ? (noviceDone() ? LangConst::ROOM_RETURN_LOBBY : LangConst::ROOM_TRUE_GAME)

@@ -73,6 +73,7 @@ private:
     void addTimer(std::string_view name, double seconds, void (TutorialLayer::*fn)());
     void addTimer(std::string_view name, double seconds, std::function<void()> fn);
     void showProgress();
+    void setAgainEnabled(bool on);
     void listenEnter(bool on);
     int mySeat() const;
     std::string nameOf(int dummy) const;
