@@ -369,3 +369,21 @@ TEST_F(NoviceRoomTest, BoardGoesWithItsCloseButtonANewTipOrTheWait) {
     advance(2);
     EXPECT_EQ(guide()->tipState(), 8);
 }
+
+TEST_F(NoviceRoomTest, ALongNameGivesWayToTheHandType) {
+    const std::string longName = "Pemain Dengan Nama Yang Sangat Panjang Sekali ♠♥♦♣ Ünïcødé";
+    GlobalVars::instance().otherPlayerInfo.at("61")->playerName = longName;
+    waitingTable(true);
+    deal({12, 25});
+    settle({51, 33, 2, 22, 27}, {37, 36}, {44, 13}, {{ME, 100}});
+    ASSERT_NE(guide()->board(), nullptr);
+    auto row = guide()->board()->layout()->findByName(NoviceCardTypeBoard::ROWS[2]);
+    auto name = std::dynamic_pointer_cast<engine::Label>(row->getChildByName("name"));
+    auto type = std::dynamic_pointer_cast<engine::Label>(row->getChildByName("type"));
+    const std::string shown = name->getString();
+    ASSERT_GT(shown.size(), 3u);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+    EXPECT_EQ(longName.rfind(shown.substr(0, shown.size() - 3), 0), 0u) << "a prefix of the name";
+    EXPECT_LE(8 + name->getContentSize().width, type->getPositionX() - type->getContentSize().width);
+    EXPECT_EQ(type->getString(), CardConst::CARD_TYPE_NAME[0]);
+}

@@ -469,3 +469,20 @@ TEST_F(TutorialTest, TheLobbysAcceptActionEntersTheTutorialTable) {
     EXPECT_EQ(TutorialLayer::current()->getParent(), room.get());
     EXPECT_TRUE(http_->requests().empty());
 }
+
+// The lobby button of the menu is not a leave until the table is left: a menu
+// opened and closed again leaves the opponents' actions pending.
+TEST_F(TutorialTest, AMenuOpenedAndClosedKeepsTheHandGoing) {
+    reach(3);
+    auto menu = std::dynamic_pointer_cast<engine::Widget>(scene_->findByName("closeBtnSet"));
+    screen_test::press(*menu);
+    EXPECT_TRUE(scene_->findByName("panel")->isVisible());
+    screen_test::press(*menu);
+    EXPECT_FALSE(scene_->findByName("panel")->isVisible());
+    ASSERT_NE(layer(), nullptr);
+    advance(4.05);
+    EXPECT_EQ(seat(SABER).bet, 2);
+    advance(2.6);
+    EXPECT_EQ(layer()->step(), 4);
+    EXPECT_EQ(pot(), 6);
+}

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/info/CardInfo.h"
+#include "app/info/TextCut.h"
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
 #include "app/platform/ScreenUtils.h"
@@ -113,6 +114,13 @@ void NoviceCardTypeBoard::setBoard(const Hands& privCards, const std::array<int,
         auto typeLabel = rowText(row.get(), "type", typeName, 18);
         typeLabel->setAnchorPoint({1, 1});
         typeLabel->setPosition({row->getContentSize().width - 8, ROW_H - 4});
+        // A long name gives way to the hand type: cut between characters.
+        const std::string& full = nameArr[static_cast<size_t>(p)];
+        const float room = row->getContentSize().width - typeLabel->getContentSize().width - 24;
+        for (size_t bytes = full.size(); name->getContentSize().width > room && bytes > 0;) {
+            bytes = cutUtf8(full, bytes - 1).size();
+            name->setString(cutUtf8(full, bytes) + "...");
+        }
         if (type < 0) continue;
         std::array<int, 5> pos{};
         std::copy(calc.getResult().begin(), calc.getResult().end(), pos.begin());

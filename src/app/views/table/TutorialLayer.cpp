@@ -188,8 +188,9 @@ void TutorialLayer::start() {
     resetTableInfo();
     scene_->satDown(mySeat());
     addTimer(TutorialConst::STEP_TIMER, 2, [this] { gotoStep(TutorialConst::OTHER_SIT_DOWN); });
-    // The dealer marker stands at the player's seat.
-    scene_->gameNextBetRound();
+    // The dealer marker stands at the player's seat: the scene draws the table
+    // as the model now holds it, as after a snapshot.
+    scene_->updateTableInfo();
     removeOpButton();
 }
 
