@@ -4,6 +4,7 @@
 // `seatNumber` seats entered (room 31, rule 1001, small blind 50, own player 42).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,12 @@
 #include "tests/support/FreshTransport.h"
 #include "tests/support/RecordingHttpClient.h"
 #include "tests/support/FakeTcp.h"
+#include "app/app/GameData.h"
+#include "app/lang/Lang.h"
+#include "engine/core/Resource.h"
+#include "engine/services/FileSystem.h"
+#include "engine/services/Settings.h"
+#include "engine/ui/LayoutLoader.h"
 
 class RoomFixture : public ::testing::Test {
 protected:
@@ -188,4 +195,33 @@ protected:
     engine::FakeTcpNetwork net_;
     std::shared_ptr<RoomScene> scene_;
     std::string marked_;
+
+    // The build's art and the packaged layouts, the "id" texts and a saved
+    // state in a temporary writable folder (removed by dropResources).
+    void useResources() {
+        char tmpl[] = "/tmp/game_room_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        tmpDir_ = std::string(tmpl) + "/";
+        const std::string res = std::string(CLIENT_SOURCE_DIR) + "/res/";
+        engine::Settings::instance().set("writable_dir", tmpDir_);
+        engine::FileSystem::resetInstance();
+        engine::FileSystem::instance().setWritablePath(tmpDir_);
+        engine::FileSystem::instance().setSearchPaths({std::string(CLIENT_BINARY_DIR) + "/res/", res});
+        engine::setResourceResolver(
+            [](const std::string& name) { return engine::FileSystem::instance().fullPathForFilename(name); });
+        engine::LayoutLoader::resetInstance();
+        GameData::resetInstance();
+        GameData::instance().setUp();
+        Lang::resetInstance();
+        engine::FileSystem::instance().addSearchPath(res + "lang/id_ID/");
+        Lang::create();
+    }
+    void dropResources() {
+        engine::setResourceResolver(nullptr);
+        engine::FileSystem::resetInstance();
+        engine::Settings::resetInstance();
+        std::error_code ec;
+        if (!tmpDir_.empty()) std::filesystem::remove_all(tmpDir_, ec);
+    }
+    std::string tmpDir_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "NoviceScript.h"
 #include "Robot.h"
 #include "engine/base/Log.h"
 
@@ -54,6 +55,8 @@ struct LiveTables::Table {
     bool robotsAllIn = false;
     std::vector<Outgoing> out;
     Stage stage = Stage::Idle;
+    bool novice = false;  // the novice room's script (NoviceScript.h)
+    int noviceHands = 0;
     Clock::time_point due{};  // of the stage change
     uint64_t turn = 0;        // the dealer's turn serial last seen
     Clock::time_point turnStart{}, turnDue{};
@@ -131,6 +134,7 @@ LiveTables::LiveTables(const Value& section) : rng_(static_cast<uint64_t>(val::i
             for (const Value& v : *b)
                 if (auto n = val::integer(v); n && *n > 0) t->robotBuyins.push_back(*n);
         t->robotsAllIn = val::textOr(r, "robot_play", "") == "allin";
+        t->novice = val::truthy(r, "novice");
         t->dealer.setOutbox(&t->out);
         // Called with the lock held, from inside the table's own moves.
         t->dealer.setRebuy([this](int64_t player, int64_t amount) -> int64_t {
@@ -259,11 +263,9 @@ void LiveTables::fillRobots(Table& t) {
         for (int i = 0; i < t.dealer.seatCount(); ++i)
             if (t.dealer.seat(i).player == 0) free.push_back(i);
         if (free.size() <= 1) break;
-        int seat = free[rng_.below(free.size())];
-        if (!t.robotSeats.empty()) {
-            seat = scriptedRobotSeat(t);
-            if (seat < 0) break;
-        }
+        int seat = t.novice ? novice::robotSeat(t.dealer) : free[rng_.below(free.size())];
+        if (!t.robotSeats.empty()) seat = scriptedRobotSeat(t);
+        if (seat < 0) break;
         const int64_t lo = t.dealer.minBuyIn(), hi = std::max(lo, t.dealer.maxBuyIn() / 2);
         int64_t buy = lo + static_cast<int64_t>(rng_.below(static_cast<uint64_t>(hi - lo + 1)));
         if (!t.robotBuyins.empty())
@@ -304,9 +306,10 @@ void LiveTables::runTable(Table& t, Clock::time_point now) {
             if (now < t.turnDue) return;
             Person* p = personById(d.toActPlayer());
             if (p && p->robot) {
-                const RobotMove m = t.robotsAllIn  ? robotAllIn(d)
-                                    : t.robotsCall ? callingRobot(d)
-                                                   : robotDecide(d, rng_);
+                const RobotMove m = t.novice       ? novice::robotMove(d)
+                                    : t.robotsAllIn ? robotAllIn(d)
+                                    : t.robotsCall  ? callingRobot(d)
+                                                    : robotDecide(d, rng_);
                 if (!d.act(p->id, m.move, m.raiseTo)) d.timeOut();
             } else {
                 d.timeOut();
@@ -337,8 +340,11 @@ void LiveTables::runTable(Table& t, Clock::time_point now) {
             case Table::Stage::Idle:
                 if (now < t.due) return;
                 fillRobots(t);
-                if (d.canStart() && (!t.holdForPerson || personSeated(t))) {
-                    startScriptedHand(t);
+                if (d.canStart() && (!t.holdForPerson || personSeated(t)) && (!t.novice || novice::mayStart(d))) {
+                    if (t.novice)
+                        d.startHand(novice::deck(d, ++t.noviceHands));
+                    else
+                        startScriptedHand(t);
                     route(t, t.out);
                     continue;
                 }
@@ -355,13 +361,15 @@ std::optional<Value> LiveTables::reply(const std::string& route, const Value& fo
     if (route == "room/enter") {
         if (!p) return std::nullopt;
         int64_t roomId = val::intOr(form, "room_id", 0);
+        if (roomId == 0 && val::intOr(form, "type", 0) == 3)  // entry type 3: the novice room
+            for (const auto& t : tables_) roomId = t->novice && roomId == 0 ? t->dealer.config().roomId : roomId;
         if (roomId == 0) {
             // Quick start: the busiest live table with a free seat whose
             // buy-in he can afford, the lower stakes on a tie.
             const Table* best = nullptr;
             for (const auto& t : tables_) {
                 const Dealer& d = t->dealer;
-                if (!d.freeSeat() || d.minBuyIn() > p->chips) continue;
+                if (t->novice || !d.freeSeat() || d.minBuyIn() > p->chips) continue;
                 if (!best || d.seatedCount() > best->dealer.seatedCount() ||
                     (d.seatedCount() == best->dealer.seatedCount() &&
                      d.config().smallBlind < best->dealer.config().smallBlind))

@@ -39,3 +39,5 @@ void ActivityCommand::livenessFace() {
     if (it != tasks.end() && it->second != 0) return;
     post(URLConst::API_METHOD_LIVENESS_REPLAY);
 }
+
+void ActivityCommand::tutorialComplete() { post(URLConst::API_METHOD_TUTORIAL_COMPLETE); }

@@ -15,4 +15,6 @@ public:
     void get7DayList();            // "activity/7day"
     // "liveness/replay" while the emote task of the liveness record is not done.
     void livenessFace();
+    // "activity/tutorial": the scripted tutorial reached its showdown; no reply is read.
+    void tutorialComplete();
 };

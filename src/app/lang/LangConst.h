@@ -333,6 +333,16 @@ struct LangConst {
     // NoviceTip
     static constexpr std::string_view NOVICETIP_COMM_CARDS = "novicetip_comm_cards";
     static constexpr std::string_view NOVICETIP_TITLE = "novicetip_title";
+    static constexpr std::string_view NOVICETIP_0 = "novicetip_0";
+    static constexpr std::string_view NOVICETIP_1 = "novicetip_1";
+    static constexpr std::string_view NOVICETIP_2 = "novicetip_2";
+    static constexpr std::string_view NOVICETIP_3 = "novicetip_3";
+    static constexpr std::string_view NOVICETIP_5 = "novicetip_5";
+    static constexpr std::string_view NOVICETIP_6 = "novicetip_6";
+    static constexpr std::string_view NOVICETIP_7 = "novicetip_7";
+    static constexpr std::string_view NOVICETIP_8 = "novicetip_8";
+    static constexpr std::string_view NOVICETIP_10 = "novicetip_10";
+    static constexpr std::string_view NOVICETIP_11 = "novicetip_11";
     // Password
     static constexpr std::string_view PASSWORD_CAPTION_CONFIRM = "password_caption_confirm";
     static constexpr std::string_view PASSWORD_CAPTION_EMAIL = "password_caption_email";
@@ -562,7 +572,7 @@ struct LangConst {
         std::string_view key;
     };
     // Every name, sorted, for names built at run time.
-    static constexpr std::array<Entry, 519> ENTRIES{{
+    static constexpr std::array<Entry, 529> ENTRIES{{
         {"ACTIVITY_ACCOMPLISH", "activity_accomplish_task_try_it_tomorrow"},
         {"ACTIVITY_ACCOMPLISH_TASK_TRY_IT_TOMORROW", "activity_accomplish_task_try_it_tomorrow"},
         {"ACTIVITY_ALLPART_TIPS1", "activity_allpart_tips1"},
@@ -882,6 +892,16 @@ struct LangConst {
         {"NATIONALFESTIVAL_PLAY_REACH_TIMES", "nationalfestival_play_reach_times"},
         {"NATIONALFESTIVAL_RECEIVE_A7", "nationalfestival_receive_a7"},
         {"NATIONALFESTIVAL_TITLE", "nationalfestival_title"},
+        {"NOVICETIP_0", "novicetip_0"},
+        {"NOVICETIP_1", "novicetip_1"},
+        {"NOVICETIP_10", "novicetip_10"},
+        {"NOVICETIP_11", "novicetip_11"},
+        {"NOVICETIP_2", "novicetip_2"},
+        {"NOVICETIP_3", "novicetip_3"},
+        {"NOVICETIP_5", "novicetip_5"},
+        {"NOVICETIP_6", "novicetip_6"},
+        {"NOVICETIP_7", "novicetip_7"},
+        {"NOVICETIP_8", "novicetip_8"},
         {"NOVICETIP_COMM_CARDS", "novicetip_comm_cards"},
         {"NOVICETIP_TITLE", "novicetip_title"},
         {"PASSWORD_CAPTION_CONFIRM", "password_caption_confirm"},

@@ -28,6 +28,7 @@
 #include "app/views/ShopWnd.h"
 #include "app/views/SlotWnd.h"
 #include "app/views/TurnamenListWnd.h"
+#include "app/views/TutorialAlert.h"
 #include "app/views/UserInfo.h"
 #include "common/Alert.h"
 #include "common/DownTip.h"
@@ -273,7 +274,12 @@ void MainScene::bindControls() {
         // The wheel is not built yet.
     });
     onClick("mailbtn", [this] { MailWnd::create(this); });
-    onClick("tutorialbtn", [] { engine::debugLog(1, "lobby: tutorial offer not available"); });
+    onClick("tutorialbtn", [this] {
+        TutorialAlertParams p;
+        p.parent = this;
+        p.yesCallBack = [] { MainUIProxy::instance().openTutorial(); };
+        TutorialAlert::create(std::move(p));
+    });
     onClick("reportbtn", [] { engine::debugLog(1, "lobby: feedback window not available"); });
     onClick("settingbtn", [this] { SettingWnd::create(this); });
     onClick("activitybtn", [] { engine::debugLog(1, "lobby: activity panel not available"); });

@@ -26,6 +26,7 @@
 #include "app/views/table/RaiseSlider.h"
 #include "app/views/table/RoomPlayerInf.h"
 #include "engine/base/Scheduler.h"
+#include "app/views/table/TableGuide.h"
 #include "engine/core/Director.h"
 #include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
@@ -140,6 +141,7 @@ void RoomScene::build() {
     // Until the first snapshot the waiting layer covers the table.
     showWaitingLayer("");
     drawBaseInfo();
+    table_guide::attach(*this);
 }
 
 // The croupier, the dealer marker, the room line and the seconds before a hand.
@@ -538,6 +540,7 @@ void RoomScene::drawSeat(int seat) {
     }
     drawSeatAction(seat);
     buttonUsage();
+    table_guide::buttonUsage(*this);
 }
 
 void RoomScene::drawSeatAction(int seat) {
@@ -967,6 +970,7 @@ bool RoomScene::checkAutoPlay() {
 // --- Sitting down and standing up
 
 void RoomScene::pressSit(int seat) {
+    if (table_guide::pressSit(*this, seat)) return;
     if (mySeatIndex() > 0 || seatRec(seat)) return;
     const auto& r = RoomInfoModel::instance().roomInfo;
     if (r.subType != RoomConst::GameRoomSubType) return;
@@ -1141,6 +1145,7 @@ void RoomScene::updateTableInfo() {
     drawCountdown();
     cmd.getSendChipsTime();
     handResync();
+    table_guide::updateTableInfo(*this);
 }
 
 void RoomScene::satDown(int seat) {
@@ -1171,6 +1176,7 @@ void RoomScene::standedUp(int seat) {
     }
     for (int s = 1; s <= seatCount(); ++s) drawSeat(s);
     refreshControls();
+    table_guide::satDown(*this, seat);
 }
 
 // What every action shows: the actor's clock gone, its sound, its status and stack.
@@ -1233,6 +1239,7 @@ void RoomScene::gameWait() {
     refreshControls();
     drawClock();
     drawCountdown();
+    table_guide::gameWait(*this);
 }
 
 void RoomScene::gameNextBetRound() {
@@ -1272,6 +1279,7 @@ void RoomScene::gameNextTurn() {
         if (auto* b = playerInf(t.currentPlayer)) b->setStatus(RoomConst::PLAYER_DOING);
     }
     refreshControls();
+    table_guide::gameNextTurn(*this);
 }
 
 // A new blind level: the room line, and a notice with the new blinds.

@@ -16,6 +16,7 @@
 #include "app/views/table/Card.h"
 #include "app/views/table/ChipSet.h"
 #include "engine/core/Action.h"
+#include "app/views/table/TableGuide.h"
 #include "engine/core/Director.h"
 #include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
@@ -1059,6 +1060,7 @@ void RoomScene::gameSettle() {
     drawClock();
     suppleCards();
     if (!isMovingChips()) onMoveChipSet();
+    table_guide::gameSettle(*this);
 }
 
 // Pots are drawn when the bets reach them, not when the server counts them.

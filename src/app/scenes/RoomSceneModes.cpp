@@ -21,6 +21,7 @@
 #include "app/sdk/SoundConst.h"
 #include "app/sdk/SoundManager.h"
 #include "app/utils/StringTools.h"
+#include "app/views/table/TableGuide.h"
 #include "engine/core/Director.h"
 #include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
@@ -86,6 +87,7 @@ void RoomScene::closeScene(bool muDispatch) {
 }
 
 void RoomScene::closeRoomScene(bool muDispatch) {
+    table_guide::leaving(*this);
     bool changing = LobbyInfoModel::instance().lobbyInfo.changeRoom >= 0 || muDispatch;
     cancelTurnAlert();
     showWaitingLayer(tr(changing ? LangConst::GLOBAL_CHANGE_ROOM : LangConst::GLOBAL_EXIT_ROOM));

@@ -1,0 +1,120 @@
+#include "app/views/TutorialAlert.h"
+
+#include <string>
+#include <utility>
+
+#include "app/lang/Lang.h"
+#include "app/lang/LangConst.h"
+#include "app/platform/ScreenUtils.h"
+#include "engine/core/Label.h"
+#include "engine/core/LayerColor.h"
+#include "engine/ui/Widgets.h"
+
+namespace {
+WndParams alertParams(const TutorialAlertParams& p) {
+    WndParams w;
+    w.parent = p.parent;
+    w.layout = TutorialAlert::LAYOUT;
+    // Full screen and transparent: the lobby stays visible but cannot be touched.
+    w.modal = true;
+    return w;
+}
+
+std::shared_ptr<engine::Label> text(engine::Node* parent, const char* name, std::string_view key, float size,
+                                    float x, float y, float width) {
+    auto l = std::make_shared<engine::Label>(Lang::instance().parse(key), "Tahoma", size);
+    l->setName(name);
+    l->setDimensions(width, 0);
+    l->setHorizontalAlignment(engine::TextHAlign::Center);
+    l->setAnchorPoint({0.5f, 0.5f});
+    l->setPosition({x, y});
+    parent->addChild(l);
+    return l;
+}
+
+template <typename T>
+std::function<void()> weakCall(T* self, void (T::*fn)()) {
+    std::weak_ptr<engine::Node> weak = self->weak_from_this();
+    return [weak, fn] {
+        if (auto s = std::static_pointer_cast<T>(weak.lock())) (s.get()->*fn)();
+    };
+}
+}  // namespace
+
+TutorialAlert::TutorialAlert(TutorialAlertParams params)
+    : Wnd(std::string(WND_KEY), alertParams(params)), params_(std::move(params)) {}
+
+std::shared_ptr<TutorialAlert> TutorialAlert::create(TutorialAlertParams params) {
+    return makeWnd<TutorialAlert>(std::move(params));
+}
+
+void TutorialAlert::onOpen() {
+    setName(std::string(WND_KEY));
+    auto root = layout();
+    if (!root) return;
+    root->setAnchorPoint({0.5f, 0.5f});
+    root->setScale(params_.scale > 0 ? params_.scale : 1);
+    root->setPosition({params_.x.value_or(screen::centreX()), params_.y.value_or(screen::centreY())});
+    if (auto bg = root->findByName("tutorialbg")) {
+        const float cx = bg->getContentSize().width / 2;
+        const float contentY = bg->getContentSize().height / 2 + 20;
+        text(bg.get(), "content", LangConst::ACTIVITY_TUTORIAL_CONTENT, 24, cx, contentY, 480);
+        text(bg.get(), "title", LangConst::ACTIVITY_TUTORIAL_TITLE, 30, cx, contentY + 60, 480);
+    }
+    if (auto b = root->findAs<engine::Button>("tutorialButton")) {
+        b->setTitleText(Lang::instance().parse(LangConst::LOBBY_WATCH_TUTORIAL));
+        b->setTitleFontSize(28);
+        b->addClickEventListener([f = weakCall(this, &TutorialAlert::pressTutorial)](engine::Widget*) { f(); });
+    }
+    if (auto b = root->findAs<engine::Button>("closeButton"))
+        b->addClickEventListener([f = weakCall(this, &TutorialAlert::closeWnd)](engine::Widget*) { f(); });
+    playOpen(*root);
+}
+
+void TutorialAlert::pressTutorial() {
+    auto keep = shared_from_this();
+    // The accept action replaces the scene; the prompt goes with its lobby or here.
+    if (auto yes = params_.yesCallBack) yes();
+    closeWnd();
+}
+
+void TutorialAlert::closeWnd() { dispose(); }
+
+namespace {
+WndParams rewardParams() {
+    WndParams w;
+    w.layout = TutorialCompleteWnd::LAYOUT;
+    w.modal = true;
+    return w;
+}
+}  // namespace
+
+TutorialCompleteWnd::TutorialCompleteWnd() : Wnd(std::string(WND_KEY), rewardParams()) {}
+
+std::shared_ptr<TutorialCompleteWnd> TutorialCompleteWnd::create(engine::Node* parent) {
+    auto w = makeWnd<TutorialCompleteWnd>();
+    if (parent && !w->getParent()) parent->addChild(w, 10);
+    return w;
+}
+
+void TutorialCompleteWnd::onOpen() {
+    setName(std::string(WND_KEY));
+    auto dim = std::make_shared<engine::LayerColor>(engine::Color4B{0, 0, 0, 64});
+    dim->setName("dim");
+    dim->setContentSize({screen::width(), screen::height()});
+    dim->setPosition({screen::left(), screen::bottom()});
+    addChild(dim, -1);
+    auto root = layout();
+    if (!root) return;
+    root->setAnchorPoint({0.5f, 0.5f});
+    root->setPosition(screen::centre());
+    if (auto t = root->findAs<engine::Text>("title")) t->setString(Lang::instance().parse(LangConst::TUTORIALTIP_CONG_YOU_WIN));
+    for (const char* name : {"closeButton", "rewardButton"})
+        if (auto b = root->findAs<engine::Button>(name))
+            b->addClickEventListener([f = weakCall<Wnd>(this, &Wnd::dispose)](engine::Widget*) { f(); });
+    if (auto b = root->findAs<engine::Button>("rewardButton")) {
+        b->setTitleText("OK");
+        b->setTitleFontSize(30);
+    }
+    playOpen(*root);
+}

@@ -1,0 +1,119 @@
+#include "app/views/table/TableGuide.h"
+
+#include "app/command/RoomCommand.h"
+#include "app/const/RoomConst.h"
+#include "app/const/TutorialConst.h"
+#include "app/infomodel/RoomInfoModel.h"
+#include "app/room/TableConst.h"
+#include "app/scenes/RoomScene.h"
+#include "app/views/table/NoviceRoomLayer.h"
+#include "app/views/table/TutorialLayer.h"
+
+namespace table_guide {
+namespace {
+constexpr const char* PAYOUT_WAIT = "guide_payout_wait";
+
+std::shared_ptr<TutorialLayer> tutorialOf(const RoomScene& scene) {
+    auto t = TutorialLayer::current();
+    return t && t->getParent() == &scene ? t : nullptr;
+}
+}  // namespace
+
+bool isTutorialRoom() {
+    const auto& r = RoomInfoModel::instance().roomInfo;
+    return r.roomId == RoomConst::TutorialRoomId && r.ruleId == RoomConst::TutorialRuleId &&
+           r.seatNumber == TutorialConst::seatNumber;
+}
+
+bool isNoviceRoom() {
+    const auto& r = RoomInfoModel::instance().roomInfo;
+    return r.roomType == RoomConst::NoviceRoomType && !isTutorialRoom();
+}
+
+void attach(RoomScene& scene) {
+    if (isTutorialRoom()) {
+        TutorialLayer::create(scene);
+        buttonUsage(scene);
+    } else if (isNoviceRoom()) {
+        NoviceRoomLayer::create(scene);
+    }
+}
+
+bool pressSit(RoomScene& scene, int seat) {
+    if (auto t = tutorialOf(scene)) {
+        if (seat == scene.stdPos() && scene.mySeatIndex() == 0) t->start();
+        return true;
+    }
+    if (NoviceRoomLayer::of(scene)) {
+        // The novice seat buys in for the room's maximum without asking.
+        if (seat == scene.stdPos() && scene.mySeatIndex() == 0)
+            RoomCommand::instance().sitDown(seat, RoomInfoModel::instance().roomInfo.maxBuy, false);
+        return true;
+    }
+    return false;
+}
+
+void buttonUsage(RoomScene& scene) {
+    if (auto g = NoviceRoomLayer::of(scene)) g->buttonUsage();
+    if (!tutorialOf(scene) || scene.mySeatIndex() > 0) return;
+    // Before the tutorial starts only the bottom-centre sit button is offered.
+    for (int s = 1; s <= TutorialConst::seatNumber; ++s)
+        if (auto node = scene.seatNode(s))
+            if (auto sit = node->findByName("sit")) sit->setVisible(s == scene.stdPos());
+}
+
+void updateTableInfo(RoomScene& scene) {
+    if (auto g = NoviceRoomLayer::of(scene)) g->updateTableInfo();
+}
+
+void satDown(RoomScene& scene, int seat) {
+    if (seat <= 0 || seat != scene.mySeatIndex()) return;
+    if (auto g = NoviceRoomLayer::of(scene)) g->satDown();
+}
+
+void gameNextTurn(RoomScene& scene) {
+    auto g = NoviceRoomLayer::of(scene);
+    if (!g) return;
+    // The deal of a hand is told once, on the first turn of its preflop round.
+    if (RoomInfoModel::instance().tableInfo.playingState == RoomConst::STATE_PREFLOP && !g->dealTold()) {
+        g->setDealTold(true);
+        g->preflop();
+    }
+    g->gameNextTurn();
+}
+
+void gameWait(RoomScene& scene) {
+    scene.removeChildByName(PAYOUT_WAIT);
+    if (auto g = NoviceRoomLayer::of(scene)) {
+        g->setDealTold(false);
+        g->removeTip();
+    }
+}
+
+void gameSettle(RoomScene& scene) {
+    if (auto g = NoviceRoomLayer::of(scene)) {
+        g->setDealTold(false);
+        g->gameSettle();
+    }
+    if (!NoviceRoomLayer::of(scene) && !tutorialOf(scene)) return;
+    // Until the scene pays out with its own chip flights, the payout ends
+    // after the time of the pot's flight to the winners. The wait is a node of
+    // its own so that the next hand's wait cuts it off, as it cuts a payout.
+    scene.removeChildByName(PAYOUT_WAIT);
+    auto wait = std::make_shared<engine::Node>();
+    wait->setName(PAYOUT_WAIT);
+    scene.addChild(wait);
+    wait->scheduleOnce([s = &scene] { finishThisPlay(*s); },
+                       DelayConst::ChipsFromBetPool + DurationConst::ChipsFromBetPool);
+}
+
+void finishThisPlay(RoomScene& scene) {
+    if (auto g = NoviceRoomLayer::of(scene)) g->finishThisPlay();
+    if (auto t = tutorialOf(scene)) t->finishThisPlay();
+}
+
+void leaving(RoomScene& scene) {
+    if (auto t = tutorialOf(scene)) t->dispose();
+    if (auto g = NoviceRoomLayer::of(scene)) g->dispose();
+}
+}  // namespace table_guide
