@@ -83,6 +83,7 @@ void RoomScene::build() {
     buildControls();
     buildMenu();
     initConst();
+    buildServices();
     SoundManager::instance().preloadSound(SoundConst::ROOM_SOUNDS);
     // Until the first snapshot the waiting layer covers the table.
     showWaitingLayer("");
@@ -542,6 +543,7 @@ void RoomScene::confirmBuyin(int seat, int64_t chips) {
 
 void RoomScene::standUpPressed() {
     menuPanel_->setVisible(false);
+    if (askStandUp()) return;
     if (mySeatIndex() > 0) RoomCommand::instance().standUp();
 }
 
@@ -575,6 +577,7 @@ void RoomScene::updateTableInfo() {
     drawDealer();
     refreshControls();
     drawClock();
+    loadChest();
     const auto& t = RoomInfoModel::instance().tableInfo;
     label(this, "countdown")->setString(t.playingState == 0 && t.countDown > 0 ? std::to_string(t.countDown) : "");
 }
@@ -583,6 +586,7 @@ void RoomScene::satDown(int seat) {
     if (seat == mySeatIndex() && seat != stdPos_) rotatePos(seat);
     for (int s = 1; s <= seatCount(); ++s) drawSeat(s);
     refreshControls();
+    servicesSeatChanged(seat);
 }
 
 void RoomScene::standedUp(int seat) {
@@ -590,6 +594,7 @@ void RoomScene::standedUp(int seat) {
     for (int s = 1; s <= seatCount(); ++s) drawSeat(s);
     if (seat > 0 && mySeatIndex() == 0) cancelTurnAlert();
     refreshControls();
+    servicesSeatChanged(seat);
 }
 
 void RoomScene::folded() {
