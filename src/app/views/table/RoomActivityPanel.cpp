@@ -65,6 +65,8 @@ void RoomActivityPanel::tick() {
 
 void RoomActivityPanel::draw() {
     const auto& c = RoomInfoModel::instance().roomInfo.chestInfo;
+    // Until the first chest reply there is no time to show.
+    time_->setVisible(c != nullptr);
     if (!c) {
         time_->setString("");
         caption_->setString("");

@@ -213,8 +213,9 @@ void RoomMsgPanel::initFace(std::string_view set, Node& page) {
     for (int k = 0; k < n; ++k) {
         float x = 40 + 84.0f * static_cast<float>(k % 10), y = 150 - 84.0f * static_cast<float>(k / 10);
         auto b = art::icon(page, "button_" + std::string(set) + "_" + std::to_string(k), image, "", {x, y}, {72, 72});
-        b->setTitleText(std::to_string(k + 1));
-        b->setTitleFontSize(16);
+        // The place number sits in the corner, clear of the face.
+        auto n = art::text(*b, "number", std::to_string(k + 1), 13, {66, 4}, {1, 0});
+        n->setColor(art::GOLD);
         b->setEnabled(usable);
         std::string s(set);
         b->addClickEventListener([this, s, k](Widget*) { pressFace(s, k + 1); });
