@@ -827,3 +827,16 @@ TEST_F(ServicesScene, MalformedServiceMessagesDrawNothingAndKeepStacks) {
         for (int s = 1; s <= 9; ++s) EXPECT_EQ(seat(s).money, stacks[static_cast<size_t>(s - 1)]) << s;
     }
 }
+
+TEST_F(ServicesScene, StandButtonAsksBeforeStandingUp) {
+    open();
+    connect();
+    tap(scene_, "closeBtnSet");
+    tap(scene_->getChildByName("panel"), "standButton");
+    auto w = WndManager::instance().get<StandUpWnd>(StandUpWnd::KEY);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(framesOf(266).empty());  // nothing sent before the answer
+    tap(w, "yesButton");
+    EXPECT_EQ(framesOf(266).size(), 1u);
+    EXPECT_EQ(WndManager::instance().get<StandUpWnd>(StandUpWnd::KEY), nullptr);
+}

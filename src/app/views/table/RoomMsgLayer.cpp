@@ -127,16 +127,7 @@ std::string RoomMsgPanel::chatText(std::string_view typed) {
 
 void RoomMsgPanel::onOpen() {
     auto win = director().getWinSize();
-    auto dim = std::make_shared<LayerColor>(Color4B{0, 0, 0, 96});
-    dim->setContentSize(win);
-    addChild(dim, 0);
-    root_ = std::make_shared<Node>();
-    root_->setName("RoomMsgPanel");
-    root_->setContentSize({W, H});
-    root_->setAnchorPoint(p_.align);
-    root_->setPosition({p_.x ? p_.x : win.width / 2, p_.y});
-    root_->setScale(p_.scale);
-    addChild(root_, 1);
+    root_ = art::windowRoot(*this, 96, "RoomMsgPanel", {W, H}, p_.align, {p_.x ? p_.x : win.width / 2, p_.y}, p_.scale);
     Node& r = *root_;
     art::frame(r, "bg", art::PANEL, {W, H}, {W / 2, H / 2});
     art::icon(r, "closeButton", art::CLOSE, "", {W - 26, H - 26}, {48, 48})->addClickEventListener([this](Widget*) {

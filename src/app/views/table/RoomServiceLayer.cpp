@@ -17,7 +17,6 @@
 #include "app/utils/StringTools.h"
 #include "app/views/table/ServiceArt.h"
 #include "engine/core/Director.h"
-#include "engine/core/LayerColor.h"
 #include "engine/core/Sprite.h"
 
 using namespace engine;
@@ -65,16 +64,8 @@ std::shared_ptr<PlayerInfo> RoomServiceLayer::playerInfo() const {
 
 void RoomServiceLayer::onOpen() {
     auto win = director().getWinSize();
-    auto dim = std::make_shared<LayerColor>(Color4B{0, 0, 0, 64});
-    dim->setContentSize(win);
-    addChild(dim, 0);
-    root_ = std::make_shared<Node>();
-    root_->setName("RoomService");
-    root_->setContentSize({W, H});
-    root_->setAnchorPoint(p_.align);
-    root_->setPosition({p_.x ? p_.x : win.width / 2, p_.y ? p_.y : win.height / 2});
-    root_->setScale(p_.scale);
-    addChild(root_, 1);
+    root_ = art::windowRoot(*this, 64, "RoomService", {W, H}, p_.align,
+                            {p_.x ? p_.x : win.width / 2, p_.y ? p_.y : win.height / 2}, p_.scale);
     Node& r = *root_;
     art::frame(r, "bg", art::PANEL, {W, H}, {W / 2, H / 2});
 

@@ -1,5 +1,8 @@
 #include "app/views/table/ServiceArt.h"
 
+#include "engine/core/Director.h"
+#include "engine/core/LayerColor.h"
+
 using namespace engine;
 
 namespace service_art {
@@ -53,6 +56,20 @@ ButtonPtr icon(Node& parent, const std::string& name, const std::string& image, 
     b->setPressAndReleaseScale(press);
     parent.addChild(b, 2);
     return b;
+}
+
+NodePtr windowRoot(Node& wnd, uint8_t dimAlpha, const std::string& name, Size size, Vec2 anchor, Vec2 at, float scale) {
+    auto dim = std::make_shared<LayerColor>(Color4B{0, 0, 0, dimAlpha});
+    dim->setContentSize(director().getWinSize());
+    wnd.addChild(dim, 0);
+    auto root = std::make_shared<Node>();
+    root->setName(name);
+    root->setContentSize(size);
+    root->setAnchorPoint(anchor);
+    root->setPosition(at);
+    root->setScale(scale);
+    wnd.addChild(root, 1);
+    return root;
 }
 
 CheckBoxPtr tab(Node& parent, const std::string& name, const std::string& title, Vec2 at, Size size) {

@@ -1,6 +1,7 @@
 #pragma once
 // Small builders shared by the table's service windows (chat, player popup,
 // dealer menu, activity panel): the game's frames, buttons and texts.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,10 @@ engine::ButtonPtr button(engine::Node& parent, const std::string& name, const st
 // An image button (own disabled image when given).
 engine::ButtonPtr icon(engine::Node& parent, const std::string& name, const std::string& image,
                        const std::string& disabled, engine::Vec2 at, engine::Size size, float press = 1.1f);
+// A window's dimming layer (alpha of 255) over the whole screen and, on it, the
+// window's root of `size` anchored at `anchor`, placed at `at` and scaled.
+engine::NodePtr windowRoot(engine::Node& wnd, uint8_t dimAlpha, const std::string& name, engine::Size size,
+                           engine::Vec2 anchor, engine::Vec2 at, float scale);
 // A tab box: the two tab faces with a caption.
 engine::CheckBoxPtr tab(engine::Node& parent, const std::string& name, const std::string& title, engine::Vec2 at,
                         engine::Size size = {140, 50});
