@@ -840,3 +840,34 @@ TEST_F(ServicesScene, StandButtonAsksBeforeStandingUp) {
     EXPECT_EQ(framesOf(266).size(), 1u);
     EXPECT_EQ(WndManager::instance().get<StandUpWnd>(StandUpWnd::KEY), nullptr);
 }
+
+TEST_F(ServicesScene, NoviceRoomHasTheBarButNoPanel) {
+    open();
+    ASSERT_NE(panel(), nullptr);
+    // The next table is a novice room: the old table's panel must not answer for it.
+    room().subType = RoomConst::NoviceRoomSubType;
+    open();
+    EXPECT_EQ(panel(), nullptr);
+    tap(scene_->getChildByName("RoomMsgLayer"), "faceButton");  // opens nothing
+    publish(ROOM_MSG, inRoom({{"player_id", OTHER}, {"message", "hai"}}));
+    EXPECT_EQ(chatBarText(), "[Budi] hai");
+    EXPECT_EQ(bubble(3), "hai");
+    // Neither the popup nor the dealer menu.
+    tapBadge(3);
+    EXPECT_EQ(popup(), nullptr);
+    EXPECT_FALSE(findAs<engine::Button>(scene_, "dealer")->isEnabled());
+}
+
+TEST_F(ServicesScene, ChestStopsWhenThePlayerStandsUp) {
+    open();
+    reply("activity/timebox", {{"time", 10}, {"chips", 500}});
+    run(2.02);
+    EXPECT_EQ(room().chestInfo->countDown, 8);
+    // Stood up: the record keeps the player id without chips.
+    seat(1).status = RoomConst::PLAYER_STATE_STANDUP;
+    seat(1).money = 0;
+    ASSERT_EQ(scene_->mySeatIndex(), 0);
+    run(3);
+    EXPECT_EQ(room().chestInfo->countDown, 8);
+    EXPECT_EQ(findAs<engine::Label>(scene_->getChildByName("activity_panel"), "chestTime")->getString(), "00:08");
+}
