@@ -664,7 +664,8 @@ TEST_F(ServicesScene, LongNamesAreCutAtCharacterBoundaries) {
     open();
     tapBadge(3);
     std::string line = textOf(find(popup(), "infoLine_1"));
-    EXPECT_LT(line.size(), std::string("Lv.0   ").size() + 40);
+    EXPECT_LE(line.size(), std::string("Lv.0   ").size() + RoomServiceLayer::NAME_BYTES);
+    EXPECT_EQ(line.substr(line.size() - 3), "...");
     // Whole characters only: every byte sequence stays valid.
     EXPECT_EQ(RoomMsgPanel::chatText(line), line);
 }
@@ -870,4 +871,17 @@ TEST_F(ServicesScene, ChestStopsWhenThePlayerStandsUp) {
     run(3);
     EXPECT_EQ(room().chestInfo->countDown, 8);
     EXPECT_EQ(findAs<engine::Label>(scene_->getChildByName("activity_panel"), "chestTime")->getString(), "00:08");
+}
+
+TEST_F(ServicesScene, OpenPopupFollowsTheRefreshedRecord) {
+    open();
+    tapBadge(3);
+    ASSERT_NE(popup(), nullptr);
+    EXPECT_EQ(textOf(find(popup(), "infoLine_1")), "Lv.0   Budi");
+    Value rows = Value::array({{{"player_id", OTHER}, {"player_name", "Budi Santoso"}, {"chips", 7777}, {"lev", 9},
+                                {"win_times", 2}, {"play_times", 8}, {"room_id", ROOM}}});
+    reply("room", {{"room_id", ROOM}, {"players", rows}});
+    EXPECT_EQ(textOf(find(popup(), "infoLine_1")), "Lv.9   Budi Santoso");
+    EXPECT_EQ(textOf(find(popup(), "infoLine_3")), tr(LangConst::GLOBAL_CHIP) + ": $" + StringTools::partNum(int64_t{7777}));
+    EXPECT_EQ(textOf(find(popup(), "line_2")), tr(LangConst::DETAIL_WIN_TIMES) + "/" + tr(LangConst::DETAIL_PLAY_TIMES) + ": 2/8");
 }

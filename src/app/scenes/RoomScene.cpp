@@ -645,8 +645,12 @@ void RoomScene::updateRoomBlind() { drawBaseInfo(); }
 
 void RoomScene::updatePlayers() {
     for (int s = 1; s <= seatCount(); ++s) drawSeat(s);
+    refreshPlayerPopup();
 }
-void RoomScene::updateSinglePlayer(int seat) { drawSeat(seat); }
+void RoomScene::updateSinglePlayer(int seat) {
+    drawSeat(seat);
+    refreshPlayerPopup();
+}
 // --- Entering and leaving
 
 int RoomScene::mySeatIndex() const {

@@ -202,6 +202,8 @@ private:
     void servicesSeatChanged(int seat);
     // The stand-up button asks first; true when the confirmation took over.
     bool askStandUp();
+    // A refreshed player record shows on his open popup.
+    void refreshPlayerPopup();
     void showBubble(int seat, const std::string& text);
     void playFace(int seat, const std::string& kind, int index);
     void addFriendFlight(int fromSeat, int toSeat);

@@ -425,6 +425,13 @@ void RoomScene::openPlayerPopup(int seat) {
     addChild(w, 45);
 }
 
+void RoomScene::refreshPlayerPopup() {
+    auto w = WndManager::instance().get<RoomServiceLayer>(RoomServiceLayer::KEY);
+    if (!w || w->getParent() != this) return;
+    w->updatePlayerInfoPanel();
+    w->updateSatisticPanel();
+}
+
 // --- Notices and confirmations
 
 void RoomScene::showRoomTopLabel(const std::string& text, double time) {

@@ -8,6 +8,7 @@
 #include "app/command/RoomCommand.h"
 #include "app/const/ActiveItemConst.h"
 #include "app/info/GlobalVars.h"
+#include "app/info/TextCut.h"
 #include "app/infomodel/LobbyInfoModel.h"
 #include "app/infomodel/RoomInfoModel.h"
 #include "app/lang/Lang.h"
@@ -181,8 +182,9 @@ void RoomServiceLayer::updatePlayerInfoPanel() {
         if (auto l = std::dynamic_pointer_cast<Label>(info->getChildByName("infoLine_" + std::to_string(i))))
             l->setString(s);
     };
-    // Long names are cut whole characters at a time.
-    line(1, "Lv." + std::to_string(p->level) + "   " + StringTools::cutName(p->playerName, 24));
+        const std::string& name = p->playerName;
+    line(1, "Lv." + std::to_string(p->level) + "   " +
+                (name.size() > NAME_BYTES ? cutUtf8(name, NAME_BYTES - 3) + "..." : name));
     line(2, "ID: " + std::to_string(p_.playerId));
     line(3, tr(LangConst::GLOBAL_CHIP) + ": $" + StringTools::partNum(p->money));
     if (auto old = info->getChildByName("vipSign")) old->removeFromParent(true);

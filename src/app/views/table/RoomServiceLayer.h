@@ -22,6 +22,8 @@ class RoomServiceLayer : public Wnd {
 public:
     static constexpr const char* KEY = "roomplayerwnd";
     static constexpr int64_t MAX_GIVE = 2000;
+    // Longer names are cut, whole characters at a time, so the line stays beside the photo.
+    static constexpr size_t NAME_BYTES = 30;
     static constexpr float W = 680, H = 440;
 
     explicit RoomServiceLayer(RoomServiceParams p);
