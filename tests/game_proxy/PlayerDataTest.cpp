@@ -332,7 +332,9 @@ TEST_F(PlayerData, TopTipGoesToTheTableThenTheLobbyElseNowhere) {
     auto scene = RoomScene::create();
     showTopTip("c", 4);
     EXPECT_FALSE(WndManager::instance().hasWnd("roomtoplabel"));
-    auto top = std::dynamic_pointer_cast<engine::Label>(scene->getChildByName("notices")->getChildByName("top_label"));
+    auto strip = scene->getChildByName("top_label");
+    ASSERT_NE(strip, nullptr);
+    auto top = std::dynamic_pointer_cast<engine::Label>(strip->getChildByName("text"));
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->getString(), "c");
 }

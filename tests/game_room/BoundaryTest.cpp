@@ -133,6 +133,6 @@ TEST_F(BoundaryTest, StaleSeatsFromAnEarlierTableCountAsNone) {
     publish(279, inRoom({{"player_id", 9}, {"message", "x"}}));
     EXPECT_EQ(room().currentMsg.pos, 0);
     for (int s = 1; s <= 9; ++s) EXPECT_EQ(seatText(s, "clock"), "") << s;
-    EXPECT_EQ(noticeText("chat"), room().currentMsg.label);
-    EXPECT_EQ(noticeText("face"), "");  // the emote had no seat to play at
+    EXPECT_EQ(chatBarText(), room().currentMsg.label);
+    EXPECT_TRUE(onFaceLayer("emote").empty());  // the emote had no seat to play at
 }

@@ -190,6 +190,31 @@ protected:
         return body;
     }
 
+    // --- Table services: what the chat bar, the top notice and the face layer show.
+    // The text of the top notice strip; "" when none is up.
+    std::string topLabelText() const {
+        auto strip = scene_ ? scene_->getChildByName("top_label") : nullptr;
+        auto l = strip ? std::dynamic_pointer_cast<engine::Label>(strip->getChildByName("text")) : nullptr;
+        return l ? l->getString() : std::string();
+    }
+    // The chat bar's line.
+    std::string chatBarText() const {
+        auto bar = scene_ ? scene_->getChildByName("RoomMsgLayer") : nullptr;
+        auto bg = bar ? bar->getChildByName("inputBg") : nullptr;
+        auto clip = bg ? bg->getChildByName("msgClip") : nullptr;
+        auto l = clip ? std::dynamic_pointer_cast<engine::Label>(clip->getChildByName("msgLabel")) : nullptr;
+        return l ? l->getString() : std::string();
+    }
+    // The nodes named `name` on the layer of emotes, items and flying chips.
+    std::vector<std::shared_ptr<engine::Node>> onFaceLayer(const std::string& name) const {
+        std::vector<std::shared_ptr<engine::Node>> out;
+        auto layer = scene_ ? scene_->faceLayer() : nullptr;
+        if (!layer) return out;
+        for (const auto& c : layer->getChildren())
+            if (c->getName() == name) out.push_back(c);
+        return out;
+    }
+
     std::unique_ptr<MyApp> app_;
     engine::RecordingHttpClient* http_ = nullptr;
     engine::FakeTcpNetwork net_;

@@ -35,14 +35,33 @@ struct ChestCase {
     Value reply;
     bool canOpen;
     int64_t countDown, chips;
+    std::string time, caption;
+    bool claimable;
 };
 
+namespace {
+std::string chestText(const RoomScene& s, const char* name) {
+    auto panel = s.getChildByName("activity_panel");
+    auto node = panel ? panel->getChildByName(name) : nullptr;
+    if (!node) return {};
+    if (auto l = std::dynamic_pointer_cast<engine::Label>(node)) return l->getString();
+    auto l = std::dynamic_pointer_cast<engine::Label>(node->getChildByName("caption"));
+    return l ? l->getString() : std::string();
+}
+bool chestClaimable(const RoomScene& s) {
+    auto panel = s.getChildByName("activity_panel");
+    auto b = panel ? std::dynamic_pointer_cast<engine::Button>(panel->getChildByName("chestButton")) : nullptr;
+    return b && b->isEnabled();
+}
+}  // namespace
+
 TEST_F(ServicesTest, ChestReplies) {
+    const std::string receive = Lang::instance().parse(LangConst::GLOBAL_RECEIVE);
     const std::vector<ChestCase> cases = {
-        {"ripe chest", {{"time", 0}, {"chips", 500}}, true, 0, 500},
-        {"waiting chest", {{"time", 120}, {"chips", 500}}, false, 120, 500},
-        {"no chest left", {{"time", 300}, {"chips", 0}}, false, 0, 0},
-        {"decimal texts", {{"time", "0"}, {"chips", "800"}}, true, 0, 800},
+        {"ripe chest", {{"time", 0}, {"chips", 500}}, true, 0, 500, "00:00", receive, true},
+        {"waiting chest", {{"time", 120}, {"chips", 500}}, false, 120, 500, "02:00", "$" + StringTools::partNum(int64_t{500}), false},
+        {"no chest left", {{"time", 300}, {"chips", 0}}, false, 0, 0, "00:00", "DONE", false},
+        {"decimal texts", {{"time", "0"}, {"chips", "800"}}, true, 0, 800, "00:00", receive, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -51,23 +70,33 @@ TEST_F(ServicesTest, ChestReplies) {
         EXPECT_EQ(room().chestInfo->canOpen, c.canOpen);
         EXPECT_EQ(room().chestInfo->countDown, c.countDown);
         EXPECT_EQ(room().chestInfo->chips, c.chips);
-        EXPECT_EQ(noticeText("chest"), c.canOpen ? StringTools::partNum(c.chips) : std::to_string(c.countDown) + "s");
+        EXPECT_EQ(chestText(*scene_, "chestTime"), c.time);
+        EXPECT_EQ(chestText(*scene_, "chestButton"), c.caption);
+        EXPECT_EQ(chestClaimable(*scene_), c.claimable);
     }
 }
 
 TEST_F(ServicesTest, ChestRewardIsTheOldChest) {
     reply("activity/timebox", {{"time", 0}, {"chips", 1000}});
     mark();
+    auto& L = Lang::instance();
+    auto won = [&](int64_t now, int64_t next) {
+        return L.parse(LangConst::ROOM_CONG_GET_CHEST, {StringTools::partNum(now)}) + " , " +
+               (next > 0 ? L.parse(LangConst::ROOM_CONTINUE_TO_GET_CHEST, {StringTools::partNum(next)})
+                         : L.parse(LangConst::ROOM_CHEST_COMPLETE));
+    };
     reply("activity/timebox-reward", {{"time", 600}, {"chips", 2000}});
-    EXPECT_EQ(noticeText("chest"), "600s");
-    EXPECT_EQ(noticeText("chest_reward"), "+" + StringTools::partNum(int64_t{1000}) + " / " + StringTools::partNum(int64_t{2000}));
+    EXPECT_EQ(chestText(*scene_, "chestTime"), "10:00");
+    EXPECT_EQ(topLabelText(), won(1000, 2000));
     EXPECT_EQ(room().chestInfo->countDown, 600);
     reply("activity/timebox-reward", {{"time", 0}, {"chips", 0}});
-    EXPECT_EQ(noticeText("chest_reward"), "+" + StringTools::partNum(int64_t{2000}) + " / " + StringTools::partNum(int64_t{0}));
+    EXPECT_EQ(topLabelText(), won(2000, 0));
+    EXPECT_EQ(chestText(*scene_, "chestButton"), "DONE");
+    EXPECT_FALSE(chestClaimable(*scene_));
     // Without any chest before, the reward is 0.
     room().chestInfo.reset();
     reply("activity/timebox-reward", {{"time", 5}, {"chips", 10}});
-    EXPECT_EQ(noticeText("chest_reward"), "+" + StringTools::partNum(int64_t{0}) + " / " + StringTools::partNum(int64_t{10}));
+    EXPECT_EQ(topLabelText(), won(0, 10));
 }
 
 TEST_F(ServicesTest, KickOfTheOwnPlayerBansForAnHour) {
@@ -78,9 +107,10 @@ TEST_F(ServicesTest, KickOfTheOwnPlayerBansForAnHour) {
     EXPECT_EQ(room().serviceType, 9);
     EXPECT_EQ(room().fromPlayer, 7);
     EXPECT_EQ(room().toPlayer, 9);
+    EXPECT_EQ(topLabelText(), "");  // another player's kick shows nothing
     publish(KICK, {{"room_id", "31"}, {"player_id", 7}, {"kick_player_id", SELF}});
     EXPECT_EQ(room().sitTime, 1'700'000'000 + 3600);
-    EXPECT_EQ(noticeText("service").substr(0, 7), "9:7>42 ");
+    EXPECT_EQ(topLabelText(), Lang::instance().parse(LangConst::ROOM_YOU_HAVE_BEEN_KICKED, {"01:00:00"}));
     mark();
     publish(KICK, {{"room_id", "32"}, {"player_id", 7}, {"kick_player_id", SELF}});
     EXPECT_TRUE(unchanged());
@@ -110,7 +140,7 @@ TEST_F(ServicesTest, ChatLines) {
         EXPECT_EQ(room().currentMsg.msg, c.msg);
         EXPECT_EQ(room().currentMsg.label, c.label_);
         EXPECT_EQ(room().currentMsg.pos, c.pos);
-        EXPECT_EQ(noticeText("chat"), c.label_);
+        EXPECT_EQ(chatBarText(), c.label_);
     }
 }
 
@@ -130,7 +160,13 @@ TEST_F(ServicesTest, EmoteIdsDecode) {
         EXPECT_EQ(room().currentFace.pos, 3);
         EXPECT_EQ(room().currentFace.playerId, 7);
         EXPECT_EQ(seat(3).money, 1990);
-        EXPECT_EQ(noticeText("face"), c.kind + "/" + std::to_string(c.index) + "@3");
+        // A known set plays at the sender's seat; an unknown one shows nothing.
+        auto shown = onFaceLayer("emote");
+        EXPECT_EQ(shown.size(), c.kind == "40" ? 0u : 1u);
+        for (auto& e : shown) {
+            EXPECT_EQ(e->getPosition().x, scene_->seatPoint(3).x);
+            e->removeFromParent(true);
+        }
         EXPECT_EQ(seatText(3, "chips"), StringTools::partNum(int64_t{1990}));
     }
 }
@@ -144,18 +180,20 @@ TEST_F(ServicesTest, EmoteChangesChipsOnlyOnTheSendersOwnSeat) {
     publish(FACE, {{"player_id", 9}, {"emotion_id", 1001}, {"chips", 1}});
     EXPECT_TRUE(unchanged());
     EXPECT_EQ(table().seatsInfo.count(6), 0u);
-    // A stale map entry pointing at another player's seat: his stack stays.
+    // A stale map entry pointing at another player's seat: his stack stays and no emote plays.
     room().playersDic["9"] = 3;
     publish(FACE, {{"player_id", 9}, {"emotion_id", 1001}, {"chips", 1}});
     EXPECT_EQ(seat(3).money, 2000);
     EXPECT_EQ(seatText(3, "chips"), StringTools::partNum(int64_t{2000}));
-    EXPECT_NE(noticeText("face"), "");
+    EXPECT_TRUE(onFaceLayer("emote").empty());
+    EXPECT_TRUE(unchanged());
     // The sender's own seat.
     mark();
     publish(FACE, {{"player_id", 7}, {"emotion_id", 1001}, {"chips", 1500}});
     EXPECT_EQ(seat(3).money, 1500);
     EXPECT_EQ(seatText(3, "chips"), StringTools::partNum(int64_t{1500}));
-    EXPECT_EQ(noticeText("face"), "f0/0@3");
+    EXPECT_EQ(room().currentFace.subType, "f0");
+    EXPECT_EQ(onFaceLayer("emote").size(), 1u);
 }
 
 TEST_F(ServicesTest, ItemsTipsGiftsAndFriendRequests) {
@@ -165,32 +203,37 @@ TEST_F(ServicesTest, ItemsTipsGiftsAndFriendRequests) {
     publish(ACTIVE_ITEM, inRoom({{"from_player_id", 7}, {"to_player_id", SELF}, {"act_id", 1008}}));
     EXPECT_EQ(room().serviceValue, 7);
     EXPECT_EQ(room().toPlayer, SELF);
+    EXPECT_EQ(onFaceLayer("active_item").size(), 2u);  // one at the croupier, one at the own seat
 
     publish(ROOM_FEE, inRoom({{"player_id", SELF}, {"chips", 990}, {"rand", 17}}));
     EXPECT_EQ(room().serviceType, 6);
     EXPECT_EQ(room().serviceValue, 17);
     EXPECT_EQ(seat(1).money, 990);
+    EXPECT_EQ(seatText(1, "chips"), StringTools::partNum(int64_t{990}));
     publish(ROOM_FEE, inRoom({{"player_id", 555}, {"chips", 5}, {"rand", 3}}));  // no seat: no stack
 
     publish(SEND_CHIPS, inRoom({{"player_id", 7}, {"to_player_id", SELF}, {"give_chips", 100},
                                 {"player_chips", 1900}, {"to_player_chips", 1090}}));
     EXPECT_EQ(room().serviceType, 8);
     EXPECT_EQ(room().serviceValue, 100);
-    EXPECT_EQ(noticeText("service"), "8:7>42 100 " + StringTools::partNum(int64_t{1090}) + " " + StringTools::partNum(int64_t{1900}));  // the gift's new stacks
+    // The gift's new stacks reach both seat records and badges, and a pile flies.
+    EXPECT_EQ(seat(3).money, 1900);
+    EXPECT_EQ(seat(1).money, 1090);
+    EXPECT_EQ(seatText(1, "chips"), StringTools::partNum(int64_t{1090}));
+    EXPECT_EQ(seatText(3, "chips"), StringTools::partNum(int64_t{1900}));
+    EXPECT_EQ(onFaceLayer("gift_chips").size(), 1u);
 
     publish(ADD_FRIEND, inRoom({{"from_player_id", 7}, {"to_player_id", SELF}}));
     EXPECT_EQ(room().serviceType, 2);
     EXPECT_EQ(room().serviceValue, 0);
 
-    EXPECT_EQ(noticeText("fee"), "17");
-    EXPECT_EQ(seatText(1, "chips"), StringTools::partNum(int64_t{990}));
-    EXPECT_EQ(noticeText("service"), "2:7>42 0");
+    EXPECT_EQ(onFaceLayer("add_friend").size(), 1u);
 
     reply("room/interactive", {{"is_ok", true}});
     reply("room/interactive", Value::object());
-    EXPECT_EQ(noticeText("item"), "");
+    EXPECT_EQ(topLabelText(), "");
     reply("room/interactive", {{"is_ok", false}});
-    EXPECT_EQ(noticeText("item"), Lang::instance().parse(LangConst::GLOBAL_SEND_FAILED));
+    EXPECT_EQ(topLabelText(), Lang::instance().parse(LangConst::ROOM_BUY_ACTIVE_ITEM));
 }
 
 TEST_F(ServicesTest, RoomPlayersReply) {

@@ -783,12 +783,12 @@ void RoomProxy::onReceiveFace(const SocketEvent& e) {
     // the hand has no record of changes nothing at all.
     SeatsInfo* rec = existingSeat(seat);
     if (!rec) return;
+    // A stale map entry for a seat another player now holds: no stack, no emote.
+    if (val::idKey(rec->playerId) != key) return;
     auto s = scene();
-    if (val::idKey(rec->playerId) == key) {
-        if (auto chips = val::integer(d, "chips")) rec->money = *chips;
-        if (s) s->updateSinglePlayer(seat);
-    }
-    room().currentFace = FaceShown{val::integer(*pidField).value_or(0), kind, face.index, seat};
+    if (auto chips = val::integer(d, "chips")) rec->money = *chips;
+    if (s) s->updateSinglePlayer(seat);
+    room().currentFace = FaceShown{rec->playerId, kind, face.index, seat};
     if (s) s->receiveFace();
 }
 
@@ -815,6 +815,18 @@ void RoomProxy::onReceiveGiveChips(const SocketEvent& e) {
     r.fromPlayer = val::intOr(d, "player_id", 0);
     r.toPlayer = val::intOr(d, "to_player_id", 0);
     r.serviceValue = val::intOr(d, "give_chips", 0);
+    // The new stacks belong on the two seat records, whether or not a badge shows them.
+    auto stack = [](int64_t player, const Value* chips) {
+        int seat = seatIn(room().playersDic, val::idKey(player));
+        SeatsInfo* rec = seat > 0 && chips ? existingSeat(seat) : nullptr;
+        if (!rec || rec->playerId != player) return;
+        if (auto v = val::integer(*chips)) rec->money = *v;
+    };
+    // A gift involving someone without a seat here moves nothing.
+    if (seatIn(room().playersDic, val::idKey(r.fromPlayer)) > 0 && seatIn(room().playersDic, val::idKey(r.toPlayer)) > 0) {
+        stack(r.fromPlayer, val::field(d, "player_chips"));
+        stack(r.toPlayer, val::field(d, "to_player_chips"));
+    }
     if (auto s = scene()) {
         Value chips = {{"to_player_chips", val::field(d, "to_player_chips") ? d["to_player_chips"] : Value()},
                        {"from_player_chips", val::field(d, "player_chips") ? d["player_chips"] : Value()}};

@@ -137,6 +137,7 @@ void RoomScene::build() {
     buildControls();
     buildMenu();
     buildHand();
+    buildServices();
     SoundManager::instance().preloadSound(SoundConst::ROOM_SOUNDS);
     // Until the first snapshot the waiting layer covers the table.
     showWaitingLayer("");
@@ -1123,7 +1124,7 @@ void RoomScene::setStateWaitOrAllin() {
 void RoomScene::updateTableInfo() {
     removeWaitingWnd();
     auto& cmd = RoomCommand::instance();
-    cmd.loadChest();
+    loadChest();
     armed_ = 0;
     isFolded_.clear();
     const auto& t = RoomInfoModel::instance().tableInfo;
@@ -1152,7 +1153,7 @@ void RoomScene::satDown(int seat) {
     const SeatsInfo* rec = seatRec(seat);
     const bool own = rec && rec->playerId == GlobalVars::instance().selfInfo->playerId;
     if (own && seat != stdPos_) rotatePos(seat);
-    if (own) RoomCommand::instance().loadChest();
+    if (own) loadChest();
     drawSeat(seat);
     buttonUsage();
     if (own) {
@@ -1172,7 +1173,7 @@ void RoomScene::standedUp(int seat) {
         cancelTurnAlert();
         if (auto it = t.seatsInfo.find(seat);
             it != t.seatsInfo.end() && it->second.playerId == GlobalVars::instance().selfInfo->playerId)
-            RoomCommand::instance().loadChest();
+            loadChest();
     }
     for (int s = 1; s <= seatCount(); ++s) drawSeat(s);
     refreshControls();
@@ -1295,8 +1296,12 @@ void RoomScene::updateRoomBlind() {
 
 void RoomScene::updatePlayers() {
     for (int s = 1; s <= seatCount(); ++s) drawSeat(s);
+    refreshPlayerPopup();
 }
-void RoomScene::updateSinglePlayer(int seat) { drawSeat(seat); }
+void RoomScene::updateSinglePlayer(int seat) {
+    drawSeat(seat);
+    refreshPlayerPopup();
+}
 // --- Entering and leaving
 
 int RoomScene::mySeatIndex() const {

@@ -355,6 +355,49 @@ private:
     int lastBetPool_ = 1;
 
     // --- Table services, player popup, dealer menu, chat and emotes (RoomSceneServices.cpp)
+public:
+    // An item's picture flies from one point to another and plays its animation there.
+    void moveActiveItem(engine::Vec2 from, engine::Vec2 to, int itemId);
+    // The dealer menu with the tip worked out now (built on the first call).
+    void showDealerFuncLayer();
+    void showKickUpAlert();
+    // Negative x or y: the screen centre; in spin-and-go rooms always 1.65 x the vertical centre.
+    void showRoomMiddleLabel(const std::string& text, float x = -1, float y = -1, float fontSize = 24);
+    void closeRoomMiddleLabel();
+    void loadChest();
+    void updateDailyReward();
+    // The first seat without a player, 0 when the table is full.
+    int getCanSeatIndex() const;
+    // The player popup of the player on `seat` (asks the server for fresh data).
+    void openPlayerPopup(int seat);
+    int64_t roomFee() const { return roomFee_; }
+    // The centre of a seat's badge, and the croupier's place.
+    engine::Vec2 seatPoint(int seat) const;
+    engine::Vec2 dealerPosition() const;
+    std::shared_ptr<engine::Node> faceLayer() const { return facePanel_; }
+
+private:
+    void buildServices();
+    // The stand-up button asks first; true when the confirmation took over.
+    bool askStandUp();
+    // A refreshed player record shows on his open popup.
+    void refreshPlayerPopup();
+    void showBubble(int seat, const std::string& text);
+    void playFace(int seat, const std::string& kind, int index);
+    void addFriendFlight(int fromSeat, int toSeat);
+    void flyChips(const char* name, int fromSeat, engine::Vec2 to, int64_t chips, double seconds, bool labelAtStart);
+    void closeServiceNotices();
+    bool isTutorialRoom() const;
+    bool isNoviceRoom() const;
+
+    int64_t roomFee_ = 0;
+    std::vector<std::weak_ptr<engine::Node>> addFriendMc_;
+    std::vector<std::shared_ptr<class ChipSet>> chipFlights_;
+    std::shared_ptr<class RoomMsgLayer> roomMsgLayer_;
+    std::shared_ptr<class DealerFuncLayer> dealerFuncLayer_;
+    std::shared_ptr<class RoomActivityPanel> activityPanel_;
+    std::shared_ptr<engine::Node> facePanel_, topLabel_, middleLabel_, dealer_;
+
 
     // --- Table modes, notices, overlays, activity panel and leaving (RoomSceneModes.cpp)
 

@@ -4,81 +4,524 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/app/GameData.h"
 #include "app/app/MyApp.h"
-#include "app/room/TableConst.h"
 #include "app/app/WndManager.h"
 #include "app/command/MainUICommand.h"
 #include "app/command/RoomCommand.h"
+#include "app/const/ActiveItemConst.h"
+#include "app/const/FaceConst.h"
 #include "app/const/RoomConst.h"
 #include "app/info/GlobalVars.h"
-#include "app/infomodel/LobbyInfoModel.h"
 #include "app/infomodel/RoomInfoModel.h"
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
-#include "app/platform/DeviceFunctions.h"
-#include "app/platform/Notices.h"
-#include "app/sdk/SoundConst.h"
-#include "app/sdk/SoundManager.h"
+#include "app/sdk/Animations.h"
 #include "app/utils/StringTools.h"
+#include "app/views/table/BuyPopWnd.h"
+#include "app/views/table/ChipSet.h"
+#include "app/views/table/DealerFuncLayer.h"
+#include "app/views/table/RoomActivityPanel.h"
+#include "app/views/table/RoomMsgLayer.h"
+#include "app/views/table/RoomPlayerInf.h"
+#include "app/views/table/RoomServiceLayer.h"
+#include "app/views/table/ServiceArt.h"
+#include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
+#include "engine/core/Touch.h"
 #include "engine/ui/Widgets.h"
 
 using engine::Value;
-
-extern MyApp* app;
+using engine::Vec2;
 
 using namespace room_scene;
 
-// --- Table services
+namespace {
+constexpr double ADD_FRIEND_MOVE = 2, USE_ACTIVE_ITEM = 1, SEND_CHIP_SET = 1.5, GIVE_FEE_CHIP_SET = 1;
+constexpr double TOP_LABEL_SLIDE = 0.25;
+constexpr float ITEM_SCALE = 1.5f, FACE_SCALE = 1.5f;
+// An emote or item without an animation to play still shows for this long.
+constexpr double STAND_IN_SECONDS = 1.5;
+constexpr float TOP_W = 620, TOP_H = 50;
 
-void RoomScene::showChestInfo() {
-    const auto& c = RoomInfoModel::instance().roomInfo.chestInfo;
-    if (!c) return notice("chest", "");
-    notice("chest", c->canOpen ? StringTools::partNum(c->chips) : std::to_string(c->countDown) + "s");
+int seatOfPlayer(int64_t playerId) {
+    const auto& dic = RoomInfoModel::instance().roomInfo.playersDic;
+    auto it = dic.find(std::to_string(playerId));
+    return it == dic.end() ? 0 : it->second;
 }
-void RoomScene::getChestReward(int64_t reward, int64_t nextChips) {
-    notice("chest_reward", "+" + StringTools::partNum(reward) + " / " + StringTools::partNum(nextChips));
+
+// The seat is held by that very player (not a stale entry of the room map).
+bool seatHolds(int seat, int64_t playerId) {
+    const SeatsInfo* rec = seatRec(seat);
+    return rec && rec->playerId == playerId;
 }
-void RoomScene::appendFormateMsg() { notice("chat", RoomInfoModel::instance().roomInfo.currentMsg.label); }
-// The own tip went through: the own stack is smaller, the croupier's reply number shown.
-void RoomScene::giveFeeSuccess() {
-    drawSeat(mySeatIndex());
-    notice("fee", std::to_string(RoomInfoModel::instance().roomInfo.serviceValue));
+
+bool ownCardsDealt() { return RoomInfoModel::instance().tableInfo.holeCards.size() == 2; }
+
+int64_t serverNow() { return GlobalVars::instance().serverInfoModel.getServerTime(); }
+
+std::string banLeft() {
+    return StringTools::secondToTimer(static_cast<double>(RoomInfoModel::instance().roomInfo.sitTime - serverNow()));
 }
-void RoomScene::receiveRoomServiceInfo(const Value& data) {
+}  // namespace
+
+// --- Building
+
+bool RoomScene::isTutorialRoom() const {
     const auto& r = RoomInfoModel::instance().roomInfo;
-    std::string text = std::to_string(r.serviceType) + ":" + std::to_string(r.fromPlayer) + ">" +
-                       std::to_string(r.toPlayer) + " " + std::to_string(r.serviceValue);
-    if (data.is_object()) {
-        if (data.contains("to_player_chips")) text += " " + StringTools::partNum(data["to_player_chips"].get<int64_t>());
-        if (data.contains("from_player_chips"))
-            text += " " + StringTools::partNum(data["from_player_chips"].get<int64_t>());
-    }
-    notice("service", text);
+    return r.roomId == RoomConst::TutorialRoomId && r.ruleId == RoomConst::TutorialRuleId;
 }
+bool RoomScene::isNoviceRoom() const {
+    const auto& r = RoomInfoModel::instance().roomInfo;
+    return r.subType == RoomConst::NoviceRoomSubType || r.ruleId == RoomConst::NoviceRoomRuleId;
+}
+
+void RoomScene::buildServices() {
+    auto win = engine::director().getWinSize();
+    addFriendMc_.assign(RoomConst::DEALER_POS + 1, {});
+    facePanel_ = std::make_shared<engine::Node>();
+    facePanel_->setName("face_layer");
+    addChild(facePanel_, 6);
+    const bool tutorial = isTutorialRoom(), novice = isNoviceRoom();
+    const auto& r = RoomInfoModel::instance().roomInfo;
+
+    // The croupier the table built opens the dealer menu.
+    if (auto dealer = std::dynamic_pointer_cast<engine::Button>(getChildByName("dealer"))) {
+        dealer->setPressAndReleaseScale(1.05f);
+        dealer->setEnabled(!tutorial && !novice);
+        dealer->addClickEventListener([this](engine::Widget*) { showDealerFuncLayer(); });
+        dealer_ = dealer;
+    }
+
+    // A tap on a seated player's badge opens his popup.
+    for (int s = 1; s <= seatCount(); ++s) {
+        auto node = seatNode(s);
+        if (!node) continue;
+        auto badge = std::make_shared<engine::Layout>();
+        badge->setName("badge");
+        badge->setContentSize(node->getContentSize());
+        badge->setTouchEnabled(!tutorial && !novice);
+        badge->addClickEventListener([this, s](engine::Widget*) { openPlayerPopup(s); });
+        node->addChild(badge, -1);
+    }
+
+    // Any touch on the table closes the dealer menu.
+    auto closer = engine::TouchListener::create();
+    closer->onBegan = [this](const engine::Touch&) {
+        if (dealerFuncLayer_ && dealerFuncLayer_->isVisible()) dealerFuncLayer_->removeLayer();
+        return false;
+    };
+    addTouchListener(closer);
+
+    if (!tutorial) {
+        roomMsgLayer_ = std::make_shared<RoomMsgLayer>([] {
+            if (auto panel = WndManager::instance().get<RoomMsgPanel>(RoomMsgPanel::KEY)) panel->setVisible(true);
+        });
+        roomMsgLayer_->setPosition({8, 4});
+        addChild(roomMsgLayer_, 4);
+    }
+    if (!tutorial && !novice) {
+        RoomMsgPanelParams p;
+        p.parent = this;
+        p.x = win.width / 2;
+        p.y = 0;
+        auto panel = makeWnd<RoomMsgPanel>(p);
+        panel->setLocalZOrder(40);
+        panel->closePanel();
+    }
+    if (!tutorial && r.subType == RoomConst::GameRoomSubType) {
+        activityPanel_ = RoomActivityPanel::create();
+        activityPanel_->setPosition({win.width - 10, win.height - 70});
+        addChild(activityPanel_, 3);
+    }
+}
+
+Vec2 RoomScene::seatPoint(int seat) const {
+    auto node = seatNode(seat);
+    return node ? node->getPosition() : Vec2{};
+}
+
+Vec2 RoomScene::dealerPosition() const {
+    if (dealer_) return dealer_->getPosition();
+    auto felt = getChildByName("felt");
+    auto c = felt->getPosition();
+    return {c.x, c.y + TABLE_H / 2 * felt->getScale() - 8};
+}
+
+int RoomScene::getCanSeatIndex() const {
+    const auto& seats = RoomInfoModel::instance().tableInfo.seatsInfo;
+    for (int s = 1; s <= seatCount(); ++s) {
+        auto it = seats.find(s);
+        if (it == seats.end() || it->second.playerId == 0) return s;
+    }
+    return 0;
+}
+
+// --- Chat
+
+void RoomScene::appendFormateMsg() {
+    const auto& m = RoomInfoModel::instance().roomInfo.currentMsg;
+    if (roomMsgLayer_) roomMsgLayer_->showMsg(m.label);
+    if (m.pos > 0 && seatHolds(m.pos, m.playerId)) showBubble(m.pos, m.msg);
+    auto panel = WndManager::instance().get<RoomMsgPanel>(RoomMsgPanel::KEY);
+    if (panel && panel->getParent() == this) panel->appendFormateMsg(m.label);
+}
+
+void RoomScene::showBubble(int seat, const std::string& text) {
+    auto node = seatNode(seat);
+    if (!node) return;
+    auto bubble = node->getChildByName("bubble");
+    if (!bubble) {
+        auto b = std::make_shared<engine::Sprite>("room/bubble.png");
+        b->setName("bubble");
+        b->setCapInsets(16, 16, 16, 24);
+        b->setContentSize({150, 56});
+        b->setAnchorPoint({0.5f, 0});
+        b->setPosition({node->getContentSize().width / 2, node->getContentSize().height - 6});
+        node->addChild(b, 8);
+        auto l = service_art::text(*b, "bubbleLabel", "", 16, {75, 32});
+        l->setColor({20, 20, 26});
+        bubble = b;
+    }
+    bubble->stopAllActions();
+    bubble->setVisible(true);
+    if (auto l = std::dynamic_pointer_cast<engine::Label>(bubble->getChildByName("bubbleLabel")))
+        l->setString(RoomPlayerInf::bubbleText(text));
+    bubble->runAction(engine::sequence({engine::delayTime(RoomPlayerInf::SHOW_BUBBLE_TIME), engine::hide()}));
+}
+
+// --- Emotes
+
 void RoomScene::receiveFace() {
     const auto& f = RoomInfoModel::instance().roomInfo.currentFace;
-    notice("face", f.subType + "/" + std::to_string(f.id) + "@" + std::to_string(f.pos));
+    // The sender must still hold the seat the emote names.
+    if (!seatHolds(f.pos, f.playerId)) return;
+    const int length = FaceConst::FaceTypeLength(f.subType);
+    if (length <= 0 || f.id < 0 || f.id >= length) return;
+    playFace(f.pos, f.subType, f.id);
 }
-void RoomScene::activeItemUseFailed() { notice("item", tr(LangConst::GLOBAL_SEND_FAILED)); }
-void RoomScene::showRoomTopLabel(const std::string& text, double time) {
-    notice("top_label", text);
-    scheduleOnce(
-        [this] {
-            if (auto l = label(notices_.get(), "top_label")) l->setString("");
+
+void RoomScene::playFace(int seat, const std::string& kind, int index) {
+    if (!facePanel_ || slotOf(seat) == 0) return;
+    auto at = seatPoint(seat);
+    auto holder = std::make_shared<engine::Node>();
+    holder->setName("emote");
+    holder->setPosition(at);
+    facePanel_->addChild(holder);
+    std::weak_ptr<engine::Node> weak = holder;
+    auto done = [weak] {
+        engine::scheduler().scheduleOnce(0, [weak] {
+            if (auto h = weak.lock(); h && h->getParent()) h->removeFromParent(true);
+        });
+    };
+    const std::string key = kind + "_" + std::to_string(index);
+    bool playing = false;
+    if (GAFConst::has(key)) {
+        GAFParams p;
+        p.parent = holder.get();
+        p.name = GAFConst::nameOf(key);
+        p.scale = FACE_SCALE;
+        p.callBack = done;
+        if (auto g = GAFSprite::create(p)) g->start(), playing = true;
+    } else {
+        ArmatureParams p;
+        p.armatureType = ArmatureManager::FACE;
+        p.subType = kind;
+        p.id = std::to_string(index);
+        p.parent = holder.get();
+        p.x = 0.f, p.y = 0.f;
+        p.scaleX = p.scaleY = FACE_SCALE;
+        p.removeFunc = done;
+        if (auto a = ArmatureManager::instance().createArmature(p)) a->getAnimation()->playWithIndex(0, -1, 0), playing = true;
+    }
+    if (!playing) holder->runAction(engine::sequence({engine::delayTime(STAND_IN_SECONDS), engine::removeSelf()}));
+}
+
+// --- Services
+
+void RoomScene::receiveRoomServiceInfo(const Value& data) {
+    const auto& r = RoomInfoModel::instance().roomInfo;
+    auto& g = GlobalVars::instance();
+    const int fromSeat = seatOfPlayer(r.fromPlayer);
+    const int toSeat = r.toPlayer == 0 ? 0 : seatOfPlayer(r.toPlayer);
+    switch (r.serviceType) {
+        case RoomConst::SERVICE_TYPE_ADD_FRIEND:
+            if (fromSeat > 0 && toSeat > 0) addFriendFlight(fromSeat, toSeat);
+            break;
+        case RoomConst::SERVICE_TYPE_ACTIVE_ITEM: {
+            const int item = static_cast<int>(r.serviceValue);
+            if (r.toPlayer == RoomConst::DEALER_ID) {
+                if (fromSeat > 0) moveActiveItem(seatPoint(fromSeat), dealerPosition(), item);
+            } else if (fromSeat > 0 && toSeat > 0 && item >= 0) {
+                moveActiveItem(seatPoint(fromSeat), seatPoint(toSeat), item);
+            }
+            break;
+        }
+        case RoomConst::SERVICE_TYPE_ROOM_FEE:
+            if (ownCardsDealt()) {
+                int64_t k = ((r.serviceValue % 5) + 5) % 5;
+                showRoomTopLabel(g.getPlayerNameByPlayerId(r.fromPlayer) + ", " +
+                                 Lang::instance().parse("room_fee_txt_map_" + std::to_string(k)));
+            }
+            break;
+        case RoomConst::SERVICE_TYPE_GIVE_CHIPS: {
+            if (fromSeat <= 0 || toSeat <= 0) break;
+            if (r.fromPlayer == g.selfInfo->playerId) sendChipsSuccess();
+            // The handler put the new stacks on the records; the badges show them at once.
+            drawSeat(fromSeat);
+            drawSeat(toSeat);
+            (void)data;
+            flyChips("gift_chips", fromSeat, seatPoint(toSeat), r.serviceValue, SEND_CHIP_SET, false);
+            break;
+        }
+        case RoomConst::SERVICE_TYPE_KICK_SOMEONE:
+            if (r.toPlayer == g.selfInfo->playerId)
+                showRoomTopLabel(Lang::instance().parse(LangConst::ROOM_YOU_HAVE_BEEN_KICKED, {banLeft()}), 5);
+            break;
+        default: break;  // worn gifts come through updatePlayerGifts; level-ups show nothing here
+    }
+}
+
+void RoomScene::moveActiveItem(Vec2 from, Vec2 to, int itemId) {
+    const auto& shown = ActiveItemConst::ActiveItemShowList;
+    if (!facePanel_ || std::find(shown.begin(), shown.end(), itemId) == shown.end()) return;
+    auto pic = std::make_shared<engine::Sprite>("room/activeItems/ai_" + std::to_string(itemId) + ".png");
+    pic->setName("active_item");
+    pic->setAnchorPoint({0.5f, 0.5f});
+    pic->setScale(ITEM_SCALE);
+    pic->setPosition(from);
+    facePanel_->addChild(pic, 2);
+    std::weak_ptr<engine::Node> layer = facePanel_;
+    pic->runAction(engine::sequence(
+        {engine::easeBackInOut(engine::moveTo(USE_ACTIVE_ITEM, to)), engine::callFunc([layer, to, itemId] {
+             auto l = layer.lock();
+             if (!l) return;
+             ArmatureParams p;
+             p.armatureType = ArmatureManager::ACTIVE_ITEM;
+             p.id = std::to_string(itemId);
+             p.parent = l.get();
+             p.x = to.x, p.y = to.y;
+             if (auto a = ArmatureManager::instance().createArmature(p)) {
+                 a->setName("active_item_hit");
+                 a->getAnimation()->playWithIndex(0, -1, 0);
+             }
+         }),
+         engine::removeSelf()}));
+}
+
+void RoomScene::addFriendFlight(int fromSeat, int toSeat) {
+    if (!facePanel_ || fromSeat >= static_cast<int>(addFriendMc_.size())) return;
+    // One picture per sender: a newer request replaces the one still flying.
+    if (auto old = addFriendMc_[fromSeat].lock()) {
+        old->stopAllActions();
+        old->removeFromParent(true);
+    }
+    auto pic = std::make_shared<engine::Sprite>("room/addFriend.png");
+    pic->setName("add_friend");
+    pic->setAnchorPoint({0.5f, 0.5f});
+    pic->setPosition(seatPoint(fromSeat));
+    facePanel_->addChild(pic, 2);
+    pic->runAction(engine::sequence({engine::moveTo(ADD_FRIEND_MOVE, seatPoint(toSeat)), engine::removeSelf()}));
+    addFriendMc_[fromSeat] = pic;
+}
+
+void RoomScene::flyChips(const char* name, int fromSeat, Vec2 to, int64_t chips, double seconds, bool labelAtStart) {
+    if (!facePanel_ || chips <= 0) return;
+    auto holder = std::make_shared<engine::Node>();
+    holder->setName(name);
+    facePanel_->addChild(holder, 1);
+    auto set = std::make_shared<ChipSet>(holder.get());
+    auto from = seatPoint(fromSeat);
+    set->setBet(chips, std::max(1, slotOf(fromSeat)), from.x, from.y);
+    chipFlights_.push_back(set);
+    std::weak_ptr<engine::Node> weakHolder = holder;
+    std::weak_ptr<ChipSet> weakSet = set;
+    set->moveTo(
+        to.x, to.y, seconds,
+        [this, weakHolder, weakSet] {
+            engine::scheduler().scheduleOnce(0, [this, weakHolder, weakSet] {
+                auto s = weakSet.lock();
+                if (s) chipFlights_.erase(std::remove(chipFlights_.begin(), chipFlights_.end(), s), chipFlights_.end());
+                if (auto h = weakHolder.lock(); h && h->getParent()) h->removeFromParent(true);
+            });
         },
-        time);
+        {}, 0, labelAtStart, true);
 }
+
+// The own tip went through: its chips fly from the own badge to the croupier.
+void RoomScene::giveFeeSuccess() {
+    const int me = mySeatIndex();
+    drawSeat(me);
+    if (me == 0 || roomFee_ == 0) return;
+    flyChips("fee_chips", me, dealerPosition(), roomFee_, GIVE_FEE_CHIP_SET, true);
+}
+
 void RoomScene::sendChipsSuccess() {
     auto& g = GlobalVars::instance();
     g.selfInfo->lastGiveChipsTime = g.serverInfoModel.getServerTime();
-    notice("gift", tr(LangConst::GLOBAL_SEND_SUCCESS));
+    showRoomTopLabel(tr(LangConst::SHOP_GIVE_SUCCESS), 3);
 }
 
+void RoomScene::activeItemUseFailed() { showRoomTopLabel(tr(LangConst::ROOM_BUY_ACTIVE_ITEM), 3); }
+
 void RoomScene::updatePlayerGifts(int64_t playerId) {
-    auto it = RoomInfoModel::instance().roomInfo.playersDic.find(std::to_string(playerId));
-    if (it != RoomInfoModel::instance().roomInfo.playersDic.end()) drawSeat(it->second);
+    int seat = seatOfPlayer(playerId);
+    if (seat > 0 && seatHolds(seat, playerId)) drawSeat(seat);
+}
+
+// --- Dealer menu and the player popup
+
+void RoomScene::showDealerFuncLayer() {
+    const auto& r = RoomInfoModel::instance().roomInfo;
+    const auto& t = RoomInfoModel::instance().tableInfo;
+    int64_t fee = 0;
+    bool canFee = false;
+    const SeatsInfo* own = seatRec(mySeatIndex());
+    if (own && t.playingState == RoomConst::STATE_SETTLE && ownCardsDealt()) {
+        int64_t times = own->winAmount > 0 ? 6 : (r.roomType == RoomConst::QuickRoomType ? 2 : 1);
+        fee = t.smallBlindBet * times;
+        if (r.subType != RoomConst::GameRoomSubType) fee = 0;
+        canFee = own->money >= fee;
+    }
+    if (r.roomType == RoomConst::SitngoRoomType || r.roomType == RoomConst::SpinAndGoRoomType) canFee = false;
+    roomFee_ = fee;
+    if (!dealerFuncLayer_) {
+        DealerFuncParams p;
+        p.parent = this;
+        auto at = dealerPosition();
+        p.x = at.x;
+        p.y = at.y - 60;
+        p.align = {0.5f, 1};
+        p.fee = fee;
+        p.canFee = canFee;
+        dealerFuncLayer_ = DealerFuncLayer::create(p);
+        return;
+    }
+    dealerFuncLayer_->showLayer(fee, canFee);
+}
+
+void RoomScene::openPlayerPopup(int seat) {
+    const SeatsInfo* rec = seatRec(seat);
+    if (!rec || isTutorialRoom() || isNoviceRoom()) return;
+    MainUICommand::instance().loadPlayerInfo(Value{{"player_id", rec->playerId}});
+    if (auto old = WndManager::instance().get<RoomServiceLayer>(RoomServiceLayer::KEY)) old->dispose();
+    auto win = engine::director().getWinSize();
+    RoomServiceParams p;
+    p.playerId = rec->playerId;
+    p.x = win.width / 2;
+    p.y = win.height / 2;
+    p.scale = std::min({1.0f, win.width / 1280.0f, win.height / 720.0f});
+    auto w = makeWnd<RoomServiceLayer>(p);
+    addChild(w, 45);
+}
+
+void RoomScene::refreshPlayerPopup() {
+    auto w = WndManager::instance().get<RoomServiceLayer>(RoomServiceLayer::KEY);
+    if (!w || w->getParent() != this) return;
+    w->updatePlayerInfoPanel();
+    w->updateSatisticPanel();
+}
+
+// --- Notices and confirmations
+
+void RoomScene::showRoomTopLabel(const std::string& text, double time) {
+    if (topLabel_) topLabel_->removeFromParent(true), topLabel_ = nullptr;
+    auto win = engine::director().getWinSize();
+    auto strip = std::make_shared<engine::Layout>();
+    strip->setName("top_label");
+    strip->setContentSize({TOP_W, TOP_H});
+    strip->setAnchorPoint({0.5f, 0.5f});
+    strip->setTouchEnabled(true);
+    service_art::frame(*strip, "bg", "images/common/tip_bar.png", {TOP_W, TOP_H}, {TOP_W / 2, TOP_H / 2});
+    auto l = service_art::text(*strip, "text", text, 20, {TOP_W / 2, TOP_H / 2});
+    l->setDimensions(TOP_W - 24, TOP_H);
+    l->setHorizontalAlignment(engine::TextHAlign::Center);
+    l->setVerticalAlignment(engine::TextVAlign::Center);
+    const Vec2 shown{win.width / 2, win.height - TOP_H / 2 - 6}, hidden{win.width / 2, win.height + TOP_H};
+    strip->setPosition(hidden);
+    addChild(strip, 60);
+    topLabel_ = strip;
+    std::weak_ptr<engine::Node> weak = strip;
+    auto close = [this, weak] {
+        auto s = weak.lock();
+        if (!s) return;
+        if (topLabel_ == s) topLabel_ = nullptr;
+        s->removeFromParent(true);
+    };
+    strip->addClickEventListener([close](engine::Widget*) { close(); });
+    strip->runAction(engine::sequence({engine::moveTo(TOP_LABEL_SLIDE, shown), engine::delayTime(std::max(0.0, time)),
+                                       engine::moveTo(TOP_LABEL_SLIDE, hidden), engine::callFunc(close)}));
+}
+
+void RoomScene::showRoomMiddleLabel(const std::string& text, float x, float y, float fontSize) {
+    closeRoomMiddleLabel();
+    auto win = engine::director().getWinSize();
+    const auto& r = RoomInfoModel::instance().roomInfo;
+    Vec2 at{x < 0 ? win.width / 2 : x, y < 0 ? win.height / 2 : y};
+    if (r.roomType == RoomConst::SpinAndGoRoomType) at.y = 1.65f * win.height / 2;
+    auto strip = std::make_shared<engine::Node>();
+    strip->setName("middle_label");
+    strip->setTag(r.roomType);
+    strip->setPosition(at);
+    service_art::frame(*strip, "bg", "images/common/tip_bar.png", {TOP_W, TOP_H + 10}, {0, 0});
+    auto l = service_art::text(*strip, "text", text, fontSize > 0 ? fontSize : 24, {0, 0});
+    addChild(strip, 58);
+    middleLabel_ = strip;
+}
+
+void RoomScene::closeRoomMiddleLabel() {
+    if (middleLabel_) middleLabel_->removeFromParent(true);
+    middleLabel_ = nullptr;
+}
+
+void RoomScene::closeServiceNotices() {
+    if (topLabel_) topLabel_->removeFromParent(true);
+    topLabel_ = nullptr;
+    closeRoomMiddleLabel();
+}
+
+bool RoomScene::askStandUp() {
+    if (mySeatIndex() == 0) return false;
+    showStandUpWnd("", [] { RoomCommand::instance().standUp(); });
+    return true;
+}
+
+void RoomScene::showKickUpAlert() {
+    if (WndManager::instance().get<StandUpWnd>(StandUpWnd::KEY)) return;
+    auto win = engine::director().getWinSize();
+    StandUpParams p;
+    p.x = win.width / 2;
+    p.y = win.height / 2;
+    p.textLabel = Lang::instance().parse(LangConst::ROOM_YOU_HAVE_BEEN_KICKED, {banLeft()});
+    p.yesLabel = tr(LangConst::ROOM_RETURN_LOBBY);
+    p.noLabel = tr(LangConst::GLOBAL_CANCEL);
+    p.callBack = [this] { closeScene(false); };
+    addChild(makeWnd<StandUpWnd>(p), 50);
+}
+
+// --- The timed chest
+
+void RoomScene::loadChest() {
+    const auto& r = RoomInfoModel::instance().roomInfo;
+    if (r.subType != RoomConst::GameRoomSubType || isTutorialRoom() || isNoviceRoom()) return;
+    RoomCommand::instance().loadChest();
+}
+
+void RoomScene::showChestInfo() {
+    const auto& c = RoomInfoModel::instance().roomInfo.chestInfo;
+    if (!activityPanel_) return;
+    activityPanel_->updateChest(tr(LangConst::ACTIVITY_CHEST), c ? c->countDown : 0, mySeatIndex());
+}
+
+void RoomScene::getChestReward(int64_t reward, int64_t nextChips) {
+    auto& L = Lang::instance();
+    std::string text = L.parse(LangConst::ROOM_CONG_GET_CHEST, {StringTools::partNum(reward)}) + " , ";
+    text += nextChips > 0 ? L.parse(LangConst::ROOM_CONTINUE_TO_GET_CHEST, {StringTools::partNum(nextChips)})
+                          : L.parse(LangConst::ROOM_CHEST_COMPLETE);
+    showRoomTopLabel(text, 5);
+}
+
+void RoomScene::updateDailyReward() {
+    if (activityPanel_) activityPanel_->updateDailyReward();
 }

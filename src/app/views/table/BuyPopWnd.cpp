@@ -11,6 +11,7 @@
 #include "app/platform/ScreenUtils.h"
 #include "app/sdk/PurchaseSDK.h"
 #include "app/utils/StringTools.h"
+#include "app/views/table/ServiceArt.h"
 #include "engine/core/Director.h"
 #include "engine/core/LayerColor.h"
 #include "engine/core/Sprite.h"
@@ -32,20 +33,7 @@ std::shared_ptr<Label> label(Node& parent, const std::string& name, const std::s
 
 ButtonPtr button(Node& parent, const std::string& name, const std::string& img, const std::string& down,
                  const std::string& title, Vec2 at, Size size) {
-    auto b = std::make_shared<Button>(img, down);
-    b->setName(name);
-    b->setScale9Enabled(true);
-    b->setCapInsets(16, 16, 16, 16);
-    b->setContentSize(size);
-    b->setAnchorPoint({0.5f, 0.5f});
-    b->setPosition(at);
-    if (!title.empty()) {
-        b->setTitleText(title);
-        b->setTitleFontSize(size.height >= 56 ? 22 : 18);
-    }
-    b->setPressAndReleaseScale(1.05f);
-    parent.addChild(b, 2);
-    return b;
+    return service_art::button(parent, name, img, down, title, at, size, 1.05f);
 }
 
 std::string money(int64_t v) { return "$" + StringTools::partNum(v); }
