@@ -46,7 +46,10 @@ RoomScene::RoomScene() {
     build();
 }
 
-void RoomScene::onEnter() { WndManager::instance().setWnd(key(), shared_from_this()); }
+void RoomScene::onEnter() {
+    WndManager::instance().setWnd(key(), shared_from_this());
+    enterModes();
+}
 
 // A replaced scene's late exit must not clear its successor's key.
 void RoomScene::onCleanup() {
@@ -87,6 +90,7 @@ void RoomScene::build() {
     // Until the first snapshot the waiting layer covers the table.
     showWaitingLayer("");
     drawBaseInfo();
+    initModes();
 }
 
 void RoomScene::buildSeats() {
@@ -307,6 +311,7 @@ void RoomScene::drawSeat(int seat) {
     const bool seated = mySeatIndex() > 0;
     auto sit = button(node.get(), "sit");
     sit->setVisible(!rec && !seated);
+    limitSit(seat);
     label(node.get(), "name")->setString(rec ? playerName(rec->playerId) : "");
     label(node.get(), "chips")->setString(rec ? StringTools::partNum(rec->money) : "");
     label(node.get(), "bet")->setString(rec && rec->bet > 0 ? StringTools::partNum(rec->bet) : "");

@@ -35,6 +35,7 @@ using namespace room_scene;
 // --- Table services
 
 void RoomScene::showChestInfo() {
+    updateChestPanel();
     const auto& c = RoomInfoModel::instance().roomInfo.chestInfo;
     if (!c) return notice("chest", "");
     notice("chest", c->canOpen ? StringTools::partNum(c->chips) : std::to_string(c->countDown) + "s");
