@@ -582,6 +582,7 @@ void RoomScene::updateTableInfo() {
     drawClock();
     const auto& t = RoomInfoModel::instance().tableInfo;
     label(this, "countdown")->setString(t.playingState == 0 && t.countDown > 0 ? std::to_string(t.countDown) : "");
+    modesAfterSnapshot();
 }
 
 void RoomScene::satDown(int seat) {
@@ -624,6 +625,7 @@ void RoomScene::gameNextBetRound() {
     lastMaxBet_ = -1;
     refreshControls();
     label(this, "countdown")->setString("");
+    modesAfterBetRound();
 }
 
 void RoomScene::gameNextTurn() {

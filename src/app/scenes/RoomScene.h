@@ -230,6 +230,9 @@ private:
     void backPressed();
     void teardown();
     void tapLuckyBag();
+    // What the room kinds ask for at each snapshot and each new betting round.
+    void modesAfterSnapshot();
+    void modesAfterBetRound();
     // The novice room and the tutorial offer only the standard seat.
     void limitSit(int seat);
 

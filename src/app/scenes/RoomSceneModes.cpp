@@ -122,6 +122,7 @@ void RoomScene::initModes() {
     if (isWeekendMatch() || isSitngo() || isSpinAndGo()) {
         auto bg = std::make_shared<engine::Sprite>(getBgPath());
         bg->setName("room_bg");
+        bg->setAnchorPoint({0, 0});
         bg->setContentSize(win);
         addChild(bg, -1);
         if (auto felt = std::dynamic_pointer_cast<engine::Sprite>(getChildByName("felt"))) {
@@ -235,7 +236,9 @@ void RoomScene::showSitngoResult(const Value& data) {
     Value players = Value::array();
     if (data.is_object() && data.contains("players") && data["players"].is_array()) players = data["players"];
     auto win = engine::director().getWinSize();
-    SitngoResultWnd::create(this, {{"players", players}, {"x", win.width / 2}, {"y", win.height / 2}});
+    auto w = SitngoResultWnd::create(nullptr, {{"players", players}, {"x", win.width / 2}, {"y", win.height / 2}});
+    w->setName(std::string(SitngoResultWnd::WND_KEY));
+    addChild(w, 50);  // over the seats
     refreshControls();
 }
 
@@ -245,7 +248,8 @@ void RoomScene::initForSpinAndGo() {
     auto win = engine::director().getWinSize();
     bonus_ = 0;
     auto box = SpinAndGoBox::create(this);
-    box->setPosition({win.width / 4 - 130, win.height / 4 - 55});
+    // The lower left corner, below the table's rim.
+    box->setPosition({20, 20});
     spinAndGoBox_ = box;
     spinAndGoBonusLabel_ = makeLabel(this, "spinAndGoBonusLabel", 18, win.width - 20, win.height - 80);
     spinAndGoBonusLabel_->setAnchorPoint({1, 0.5f});
@@ -565,8 +569,8 @@ void RoomScene::showWaitingLayer(const std::string& text) {
         addChild(layer, 30);
         makeLabel(layer.get(), "text", 24, win.width / 2, win.height / 2)->setAnchorPoint({0.5f, 0.5f});
         // The way back to the lobby when the server never confirms.
-        auto back = makeButton(layer.get(), "back", tr(LangConst::ROOM_RETURN_LOBBY), win.width / 2 - 75,
-                               win.height / 2 - 100);
+        auto back = makeButton(layer.get(), "back", tr(LangConst::ROOM_RETURN_LOBBY), win.width / 2, win.height / 2 - 100,
+                               220);
         back->addClickEventListener([](engine::Widget*) {
             RoomCommand::instance().exitRoom();
             auto& self = *GlobalVars::instance().selfInfo;
@@ -640,4 +644,25 @@ void RoomScene::updateChestPanel() {
 
 void RoomScene::updateDailyReward() {
     if (auto panel = std::dynamic_pointer_cast<RoomActivityPanel>(activityPanel_)) panel->updateDailyReward();
+}
+
+// --- Hand-flow requests of the room kinds
+
+namespace {
+void askMURank() {
+    if (auto mu = RoomInfoModel::instance().roomInfo.muRoomInfo)
+        MainUICommand::instance().getMuRankList({{"mu_id", mu->muId}});
+}
+}  // namespace
+
+void RoomScene::modesAfterSnapshot() {
+    if (isSpinAndGo()) getSpinAndGoBonus();
+    if (isWeekendMatch()) askMURank();
+}
+
+void RoomScene::modesAfterBetRound() {
+    if (isSpinAndGo()) getSpinAndGoBonus();
+    if (RoomInfoModel::instance().tableInfo.playingState != RoomConst::STATE_PREFLOP) return;
+    if (isWeekendMatch()) askMURank();
+    if (isSimpleRoom()) setBlindChips();
 }

@@ -1,17 +1,20 @@
 #pragma once
 // The weekend tournament's rank list at the table: the rows known so far, best
-// first, on the shared panel. Registered as `TurnamentRankWnd`.
+// first (ten shown), on a modal panel with a close button. Registered as
+// `TurnamentRankWnd`.
 #include <memory>
 #include <string_view>
 #include <vector>
 
-#include "app/views/PanelWnd.h"
+#include "app/app/Wnd.h"
+#include "engine/base/Value.h"
 
-class TurnamentRankWnd : public PanelWnd {
+class TurnamentRankWnd : public Wnd {
 public:
     static constexpr std::string_view WND_KEY = "TurnamentRankWnd";
+    static constexpr size_t SHOWN_ROWS = 10;
 
-    explicit TurnamentRankWnd(std::vector<engine::Value> rows);
+    explicit TurnamentRankWnd(engine::Node* parent, std::vector<engine::Value> rows);
     static std::shared_ptr<TurnamentRankWnd> create(engine::Node* parent, std::vector<engine::Value> rows);
 
     // Redraws the list from new rows.

@@ -14,6 +14,7 @@ void SpinAndGoBox::onOpen() {
     setContentSize({260, 110});
     auto bg = std::make_shared<engine::Sprite>(BG);
     bg->setName("bg");
+    bg->setAnchorPoint({0, 0});
     bg->setContentSize({260, 110});
     addChild(bg);
     // The highest digit stands left: reel 1 (units) is the rightmost.
