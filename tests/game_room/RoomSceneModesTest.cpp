@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "RoomFixture.h"
+#include "tests/game_model/ModelFixture.h"  // LooseRow
 
 #include "app/app/GameData.h"
 #include "app/const/ActivityConst.h"
@@ -28,17 +29,6 @@ using engine::Value;
 namespace {
 constexpr uint16_t TABLE_INFO = 512, NEXT_TURN = 515, SELF_EXITED = 65039, SPIN_BONUS = 65044, LUCKY_BAG = 65050;
 constexpr uint16_t SIT_DOWN = 0x0108;
-
-class LooseRow : public TblRow {
-public:
-    explicit LooseRow(std::string name) : name_(std::move(name)) {}
-    std::string_view className() const override { return name_; }
-    int fieldIndex(std::string_view) const override { return -1; }
-    TblField* fieldAt(int) override { return nullptr; }
-
-private:
-    std::string name_;
-};
 
 // Saturday 2024-01-06, 00:00 on the server's UTC+8 clock.
 constexpr int64_t kSaturday = 1704499200 - 8 * 3600;

@@ -170,6 +170,22 @@ void RoomScene::initModes() {
         addChild(bowl, 7);
         treasureBowl_ = bowl;
     }
+    if (activityPanel_ || parlayRule_) {
+        // Touches that no control takes land here: they fold the popped panels away.
+        auto table = std::make_shared<engine::Layout>();
+        table->setName("tableTouch");
+        table->setContentSize(win);
+        table->setTouchEnabled(true);
+        table->setSwallowTouches(false);
+        table->addTouchEventListener([this](engine::Widget*, engine::Widget::TouchEventType t) {
+            if (t != engine::Widget::TouchEventType::Began) return;
+            if (auto panel = std::dynamic_pointer_cast<RoomActivityPanel>(activityPanel_); panel && panel->getPanelVisible())
+                panel->setRoomRewardPanelVisible(false);
+            if (auto rule = std::dynamic_pointer_cast<ParlayRule>(parlayRule_); rule && rule->isRuleVisible())
+                rule->setRuleVisible(false);
+        });
+        addChild(table, -1);
+    }
     backKey_ = engine::director().addBackKeyListener([this] { backPressed(); }, this);
 }
 
