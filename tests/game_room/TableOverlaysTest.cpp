@@ -6,6 +6,7 @@
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
 #include "app/utils/StringTools.h"
+#include "app/views/RoomTopLabel.h"
 #include "app/views/table/ParlayRule.h"
 #include "app/views/table/RoomActivityPanel.h"
 #include "app/views/table/RoomMiddleLabel.h"
@@ -201,4 +202,47 @@ TEST_F(TableOverlaysTest, RewardPanelEnablesOnlyWhileOpen) {
     scene_->updateDailyReward();
     EXPECT_EQ(p->rowButton("dailyReward")->getTitleText(), Lang::instance().parse(LangConst::GLOBAL_OPEN));
     EXPECT_EQ(p->rowLabel("dailyReward"), Lang::instance().parse(LangConst::GLOBAL_FREE));
+}
+
+TEST(RoomTopLabelText, FontSizeByBytes) {
+    for (auto [n, size] : {std::pair<size_t, int>{0, 20}, {54, 20}, {59, 20}, {60, 18}, {65, 18}, {66, 16},
+                           {72, 14}, {78, 12}, {83, 12}, {84, 0}, {200, 0}})
+        EXPECT_EQ(RoomTopLabel::fontSizeFor(n), size) << n;
+    const std::string a(84, 'a');
+    EXPECT_EQ(RoomTopLabel::shownText(a), std::string(42, 'a') + "-\n" + std::string(42, 'a'));
+    EXPECT_EQ(RoomTopLabel::shownText("short"), "short");
+    // A character of several bytes at the middle is kept whole.
+    std::string u = std::string(41, 'a') + "\xC3\xA9" + std::string(41, 'b');  // 84 bytes, é at 41..42
+    EXPECT_EQ(RoomTopLabel::shownText(u), std::string(41, 'a') + "-\n\xC3\xA9" + std::string(41, 'b'));
+}
+
+TEST_F(TableOverlaysTest, TopNoticeSlidesInStaysAndGoesOrEndsOnATouch) {
+    open();
+    auto win = engine::director().getWinSize();
+    auto first = RoomTopLabel::create(scene_.get(), {{"label", "one"}, {"time", 5}, {"x", win.width / 2}, {"y", win.height}});
+    auto root = first->layout();
+    ASSERT_NE(root, nullptr);
+    const float h = root->getContentSize().height * RoomTopLabel::LAYOUT_SCALE;
+    EXPECT_FLOAT_EQ(root->getPosition().y, win.height + h);
+    EXPECT_EQ(first->fontSize(), 20);
+    engine::scheduler().advance(0.6, 0.05);
+    EXPECT_NEAR(root->getPosition().y, win.height, 0.5);
+    engine::scheduler().advance(4.5, 0.05);  // 5.1 s: sliding out
+    EXPECT_TRUE(WndManager::instance().hasWnd("roomtoplabel"));
+    EXPECT_GT(root->getPosition().y, win.height);
+    engine::scheduler().advance(0.5, 0.05);  // 5.6 s: gone
+    EXPECT_FALSE(WndManager::instance().hasWnd("roomtoplabel"));
+    EXPECT_EQ(first->getParent(), nullptr);
+    // A touch on it ends it and stays on it.
+    auto second = RoomTopLabel::create(scene_.get(), {{"label", std::string(90, 'x')}});
+    EXPECT_EQ(second->fontSize(), 16);
+    auto bg = std::dynamic_pointer_cast<engine::Widget>(second->layout()->findByName("bg"));
+    engine::scheduler().advance(0.6, 0.05);
+    screen_test::press(*bg);
+    EXPECT_FALSE(WndManager::instance().hasWnd("roomtoplabel"));
+    // It goes with the table, its timer with it.
+    auto third = RoomTopLabel::create(scene_.get(), {{"label", "three"}});
+    scene_->dispose();
+    EXPECT_FALSE(WndManager::instance().hasWnd("roomtoplabel"));
+    EXPECT_EQ(third->wndTimerCount(), 0u);
 }
