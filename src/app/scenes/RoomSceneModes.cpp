@@ -581,6 +581,9 @@ void RoomScene::showWaitingLayer(const std::string& text) {
         cover->setContentSize(win);
         cover->setBackGroundColor({0, 0, 0, 150});
         cover->setBackGroundColorEnabled(true);
+        // Nothing beneath can be pressed while the table waits.
+        cover->setTouchEnabled(true);
+        cover->setSwallowTouches(true);
         layer = cover;
         addChild(layer, 30);
         makeLabel(layer.get(), "text", 24, win.width / 2, win.height / 2)->setAnchorPoint({0.5f, 0.5f});
