@@ -1,5 +1,6 @@
 #include "RoomFixture.h"
 #include "app/room/TableConst.h"
+#include "app/views/SitngoResultWnd.h"
 #include "app/utils/StringTools.h"
 #include "engine/core/Sprite.h"
 
@@ -111,7 +112,9 @@ TEST_F(HandEndTest, SitngoResultOnlyShownInASitngoRoom) {
     EXPECT_TRUE(unchanged());
     room().roomType = 6;
     publish(SITNGO_RESULT, {{"players", {7, SELF}}});
-    EXPECT_EQ(noticeText("sitngo_result"), "7 42");
+    auto result = WndManager::instance().get<SitngoResultWnd>("sitngoresultwnd");
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->params()["players"], Value::array({7, SELF}));
 }
 
 TEST_F(HandEndTest, OtherRoomsAreDropped) {

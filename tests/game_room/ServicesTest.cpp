@@ -1,4 +1,8 @@
 #include "RoomFixture.h"
+
+#include "app/const/ActivityConst.h"
+#include "app/views/TurnamentRankWnd.h"
+#include "app/views/table/SpinAndGoBox.h"
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
 #include "app/utils/StringTools.h"
@@ -262,6 +266,14 @@ TEST_F(ServicesTest, RoomPlayersReply) {
 TEST_F(ServicesTest, TournamentRanks) {
     auto mu = std::make_shared<MURoomInfo>(60);
     room().muRoomInfo = mu;
+    // A weekend table, with its rank list open.
+    scene_->dispose();
+    openScene();
+    scene_->showMURank();
+    auto rankTip = [&] {
+        return std::dynamic_pointer_cast<engine::Button>(scene_->findByName("rankTip"))->getTitleText();
+    };
+    auto rankList = [] { return WndManager::instance().get<TurnamentRankWnd>("TurnamentRankWnd"); };
     Value rows = Value::array();
     for (int i = 0; i < 25; ++i) rows.push_back({{"player_name", "p" + std::to_string(i)}, {"chips", 100 - i}});
     reply("match/mu/rank", {{"mu_id", "61"}, {"self_rank", 3}, {"all", 40}, {"rank_list", rows}});
@@ -271,8 +283,9 @@ TEST_F(ServicesTest, TournamentRanks) {
     EXPECT_EQ(mu->rankList[0]["player_name"], "p0");
     EXPECT_EQ(mu->selfRank, 3);
     EXPECT_EQ(mu->leftCnt, 40);
-    EXPECT_EQ(noticeText("self_rank"), "3/40");
-    EXPECT_EQ(noticeText("mu_rank"), "20");
+    EXPECT_EQ(rankTip(), "3/40");
+    ASSERT_NE(rankList(), nullptr);
+    EXPECT_EQ(rankList()->rowCount(), 20u);
     room().muRoomInfo.reset();
     mark();
     reply("match/mu/rank", {{"mu_id", 60}, {"rank_list", rows}});
@@ -280,6 +293,13 @@ TEST_F(ServicesTest, TournamentRanks) {
 }
 
 TEST_F(ServicesTest, TournamentPushes) {
+    // A spin-and-go table while the lucky-bag activity runs.
+    GlobalVars::instance().activityOpenList[std::string(ActivityConst::ACTIVITY_LUCKY_BAG)].status = 1;
+    room().roomType = RoomConst::SpinAndGoRoomType;
+    room().R_Buy = 100;
+    scene_->dispose();
+    openScene();
+    engine::director().replaceScene(scene_);  // its timers tick
     publish(MU_BUYIN, Value());
     publish(MU_BUYIN, {{"chips", 3000}});
     publish(LUCKY_BAG, {{"player_id", 7}});
@@ -287,9 +307,18 @@ TEST_F(ServicesTest, TournamentPushes) {
     publish(SPIN_BONUS, {{"room_id", 1}, {"reward_chips", 900}});
     reply("match/spinandgo/reward", inRoom({{"reward_chips", 800}}));
     EXPECT_EQ(noticeText("buyin_again"), StringTools::partNum(int64_t{3000}));
-    EXPECT_NE(noticeText("lucky_bag"), "");
-    EXPECT_EQ(noticeText("bonus"), StringTools::partNum(int64_t{900}));
-    EXPECT_EQ(noticeText("bonus_label"), StringTools::partNum(int64_t{800}));
+    EXPECT_TRUE(scene_->luckyBagAction());
+    // The pushed prize, then the reply's; the other room's push is dropped.
+    EXPECT_EQ(scene_->bonus(), 800);
+    auto line = std::dynamic_pointer_cast<engine::Label>(scene_->findByName("spinAndGoBonusLabel"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->getString(),
+              Lang::instance().parse(LangConst::TOURNAMENT_SPIN_AND_GO_BONUS, {StringTools::partNum(int64_t{800})}));
+    auto box = std::dynamic_pointer_cast<SpinAndGoBox>(scene_->findByName("spinAndGoBox"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->spinning());
+    engine::scheduler().advance(3.1, 0.05);
+    EXPECT_EQ(box->reel(1), "9");  // 900 / 100
 }
 
 TEST_F(ServicesTest, NewTournamentRoomWithoutTheSceneEntersAtOnce) {

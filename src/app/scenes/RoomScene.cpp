@@ -92,7 +92,10 @@ RoomScene::~RoomScene() {
     playerInf_.clear();
 }
 
-void RoomScene::onEnter() { WndManager::instance().setWnd(key(), shared_from_this()); }
+void RoomScene::onEnter() {
+    WndManager::instance().setWnd(key(), shared_from_this());
+    enterModes();
+}
 
 // A replaced scene's late exit must not clear its successor's key.
 void RoomScene::onCleanup() {
@@ -143,6 +146,7 @@ void RoomScene::build() {
     showWaitingLayer("");
     drawBaseInfo();
     table_guide::attach(*this);
+    initModes();
 }
 
 // The croupier, the dealer marker, the room line and the seconds before a hand.
@@ -539,6 +543,7 @@ void RoomScene::drawSeat(int seat) {
             b->setMoney(rec->money);
         }
     }
+    limitSit(seat);
     drawSeatAction(seat);
     buttonUsage();
     table_guide::buttonUsage(*this);
@@ -1147,6 +1152,7 @@ void RoomScene::updateTableInfo() {
     cmd.getSendChipsTime();
     handResync();
     table_guide::updateTableInfo(*this);
+    modesAfterSnapshot();
 }
 
 void RoomScene::satDown(int seat) {
@@ -1262,6 +1268,7 @@ void RoomScene::gameNextBetRound() {
     refreshControls();
     drawBaseInfo();
     drawCountdown();
+    modesAfterBetRound();
 }
 
 void RoomScene::gameNextTurn() {

@@ -361,11 +361,7 @@ public:
     // The dealer menu with the tip worked out now (built on the first call).
     void showDealerFuncLayer();
     void showKickUpAlert();
-    // Negative x or y: the screen centre; in spin-and-go rooms always 1.65 x the vertical centre.
-    void showRoomMiddleLabel(const std::string& text, float x = -1, float y = -1, float fontSize = 24);
-    void closeRoomMiddleLabel();
     void loadChest();
-    void updateDailyReward();
     // The first seat without a player, 0 when the table is full.
     int getCanSeatIndex() const;
     // The player popup of the player on `seat` (asks the server for fresh data).
@@ -387,18 +383,86 @@ private:
     void addFriendFlight(int fromSeat, int toSeat);
     void flyChips(const char* name, int fromSeat, engine::Vec2 to, int64_t chips, double seconds, bool labelAtStart);
     void closeServiceNotices();
-    bool isTutorialRoom() const;
-    bool isNoviceRoom() const;
 
     int64_t roomFee_ = 0;
     std::vector<std::weak_ptr<engine::Node>> addFriendMc_;
     std::vector<std::shared_ptr<class ChipSet>> chipFlights_;
     std::shared_ptr<class RoomMsgLayer> roomMsgLayer_;
     std::shared_ptr<class DealerFuncLayer> dealerFuncLayer_;
-    std::shared_ptr<class RoomActivityPanel> activityPanel_;
     std::shared_ptr<engine::Node> facePanel_, topLabel_, middleLabel_, dealer_;
 
 
     // --- Table modes, notices, overlays, activity panel and leaving (RoomSceneModes.cpp)
+public:
+    bool isTutorialRoom() const;
+    bool isNoviceRoom() const;
+    bool isSitngo() const;
+    bool isSpinAndGo() const;
+    bool isWeekendMatch() const;
+    bool isSimpleRoom() const;
+    std::string getBgPath() const;
+    std::string getTable() const;
+    std::string getDealerPath() const;
+    void initForTutorial();
+    void initForNovice();
+    void initForSpinAndGo();
+    void initForMU();
+    void initForSimpleRoom();
+    // Asks for the spin-and-go prize while none is known; the box shows before the game only.
+    void getSpinAndGoBonus();
+    void removeScrollStartTimer();
+    void spinAndGoDispose();
+    void updateCDLabel();
+    void showCDLabel();
+    void showMURank();
+    void setBlindChips();
+    void luckyBagArmaturePlay();
+    void luckyBagArmatureStop();
+    void playTreasurebowl();
+    // The social feed offered after an own win at the showdown.
+    void cardFeed(int handType, int64_t win);
+    bool isTablePlaying() const;
+    // The middle notice on the table (centre by default; higher at spin-and-go tables).
+    void showRoomMiddleLabel(const std::string& text, float x = -1, float y = -1, int fontSize = 24);
+    void closeRoomMiddleLabel();
+    void stopMoveSprites();
+    void onExit() override;
+    int64_t bonus() const { return bonus_; }
+    int winStreak() const { return winStreak_; }
+    bool luckyBagAction() const { return luckyBagAction_; }
+    int feedsLeft(const std::string& name) const;
+    // The showdown ends a streak when the own seat wins nothing.
+    void resetWinStreak() { winStreak_ = 0; }
+    // The activity corner of a ring-game table (a RoomActivityPanel), or null.
+    std::shared_ptr<engine::Node> activityPanel() const { return activityPanel_; }
+    // The chest state of the model shown on the activity corner.
+    void updateChestPanel();
+    void updateDailyReward();
+
+private:
+    // Construction and entry hooks of the room kinds; the teardown of dispose.
+    void initModes();
+    void enterModes();
+    void backPressed();
+    void teardown();
+    void tapLuckyBag();
+    // What the room kinds ask for at each snapshot and each new betting round.
+    void modesAfterSnapshot();
+    void modesAfterBetRound();
+    // The novice room and the tutorial offer only the standard seat.
+    void limitSit(int seat);
+
+    int64_t bonus_ = 0;
+    uint64_t scrollStartTimer_ = 0;
+    uint64_t cdTimer_ = 0;
+    bool cdPending_ = false;
+    std::shared_ptr<engine::Node> spinAndGoBox_, rankTip_, simpleRoomRuleBtn_, luckyBag_, treasureBowl_;
+    std::shared_ptr<engine::Node> activityPanel_, parlayRule_;
+    std::shared_ptr<engine::Label> spinAndGoBonusLabel_;
+    bool luckyBagAction_ = false;
+    int winStreak_ = 0;
+    std::map<std::string, int> feedMap_;
+    uint64_t backKey_ = 0;
+    bool tornDown_ = false;
 
 };

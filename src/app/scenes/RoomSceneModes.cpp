@@ -2,26 +2,40 @@
 #include "app/scenes/RoomSceneParts.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <utility>
 
 #include "app/app/GameData.h"
 #include "app/app/MyApp.h"
-#include "app/room/TableConst.h"
+#include "app/app/Wnd.h"
 #include "app/app/WndManager.h"
 #include "app/command/MainUICommand.h"
 #include "app/command/RoomCommand.h"
+#include "app/const/ActivityConst.h"
 #include "app/const/RoomConst.h"
 #include "app/info/GlobalVars.h"
+#include "app/info/LobbyInfo.h"
 #include "app/infomodel/LobbyInfoModel.h"
 #include "app/infomodel/RoomInfoModel.h"
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
-#include "app/platform/DeviceFunctions.h"
+#include "app/net/RoomSocket.h"
 #include "app/platform/Notices.h"
+#include "app/sdk/FacebookFeedManager.h"
 #include "app/sdk/SoundConst.h"
 #include "app/sdk/SoundManager.h"
 #include "app/utils/StringTools.h"
 #include "app/views/table/TableGuide.h"
+#include "app/views/SitngoResultWnd.h"
+#include "app/views/TurnamentRankWnd.h"
+#include "app/views/table/ParlayRule.h"
+#include "app/views/table/RoomActivityPanel.h"
+#include "app/views/table/RoomMiddleLabel.h"
+#include "app/views/table/SimpleRoomRuleLayer.h"
+#include "app/views/table/SpinAndGoBox.h"
+#include "engine/base/Log.h"
+#include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
@@ -33,36 +47,481 @@ extern MyApp* app;
 
 using namespace room_scene;
 
-// --- Tournaments, bonuses and the lucky bag
+namespace {
+const RoomInfo& roomRec() { return RoomInfoModel::instance().roomInfo; }
+
+constexpr const char* TABLE = "room/table.png";
+constexpr const char* TABLE_WEEKEND = "room/table_weekend.png";
+constexpr const char* DEALER_RING = "room/dealer.png";
+constexpr const char* DEALER_SITNGO = "room/sitngoDealer.png";
+constexpr const char* RANK_TIP = "room/rankTipBg.png";
+constexpr const char* SIMPLE_RULE_BTN = "room/simpleroom/simpleroomrulebtn.png";
+constexpr const char* LUCKY_BAG = "room/luckyBag.png";
+constexpr const char* TREASURE_BOWL = "room/treasurebowl.png";
+
+// A whole number from a reply field (number or decimal text), or nothing.
+std::optional<int64_t> amountOf(const Value& d, std::string_view key) {
+    if (!d.is_object()) return std::nullopt;
+    return engine::val::integer(d, key);
+}
+
+// Every window under `key` that stands on `scene` (or in it) is let go.
+void clearKeyOn(const std::string& key, const engine::Node* scene) {
+    auto w = WndManager::instance().getWnd(key);
+    for (auto* p = w ? w->getParent() : nullptr; p; p = p->getParent())
+        if (p == scene) {
+            if (auto wnd = std::dynamic_pointer_cast<Wnd>(w))
+                wnd->dispose();
+            else
+                WndManager::instance().removeWnd(key);
+            return;
+        }
+}
+}  // namespace
+
+// --- Room kinds
+
+bool RoomScene::isTutorialRoom() const {
+    return roomRec().ruleId == RoomConst::TutorialRuleId && roomRec().roomId == RoomConst::TutorialRoomId;
+}
+bool RoomScene::isNoviceRoom() const { return roomRec().roomType == RoomConst::NoviceRoomType; }
+bool RoomScene::isSitngo() const { return roomRec().roomType == RoomConst::SitngoRoomType; }
+bool RoomScene::isSpinAndGo() const { return roomRec().roomType == RoomConst::SpinAndGoRoomType; }
+bool RoomScene::isWeekendMatch() const {
+    const auto& mu = roomRec().muRoomInfo;
+    return mu && (mu->muId == RoomConst::Weekend1MuId || mu->muId == RoomConst::Weekend2MuId);
+}
+bool RoomScene::isSimpleRoom() const { return roomRec().isSimpleRoom; }
+
+std::string RoomScene::getBgPath() const {
+    return isWeekendMatch() || isSitngo() || isSpinAndGo() ? BG_WEEKEND : BG;
+}
+std::string RoomScene::getTable() const {
+    return isWeekendMatch() || isSitngo() || isSpinAndGo() ? TABLE_WEEKEND : TABLE;
+}
+std::string RoomScene::getDealerPath() const {
+    if (roomRec().subType == RoomConst::GameRoomSubType) return DEALER_RING;
+    if (isSitngo() || isWeekendMatch()) return DEALER_SITNGO;
+    return DEALER_RING;
+}
+
+int RoomScene::feedsLeft(const std::string& name) const {
+    auto it = feedMap_.find(name);
+    return it == feedMap_.end() ? 0 : it->second;
+}
+
+// Construction: what each kind adds to the table.
+void RoomScene::initModes() {
+    auto win = engine::director().getWinSize();
+    feedMap_.clear();
+    for (int t = 3; t <= 9; ++t) feedMap_[std::to_string(t)] = 1;
+    feedMap_["win3"] = feedMap_["win5"] = feedMap_["decaBB"] = 1;
+    winStreak_ = 0;
+    const auto& r = roomRec();
+    if (isWeekendMatch() || isSitngo() || isSpinAndGo()) {
+        auto bg = std::make_shared<engine::Sprite>(getBgPath());
+        bg->setName("room_bg");
+        bg->setAnchorPoint({0, 0});
+        bg->setContentSize(win);
+        addChild(bg, -1);
+        if (auto felt = std::dynamic_pointer_cast<engine::Sprite>(getChildByName("felt"))) {
+            auto size = felt->getContentSize();
+            felt->setTexture(getTable());
+            felt->setContentSize(size);
+        }
+    }
+    if (isWeekendMatch()) initForMU();
+    if (isSimpleRoom()) initForSimpleRoom();
+    if (isSpinAndGo()) initForSpinAndGo();
+    if (r.spl == RoomConst::ROOM_SPL_TYPE_PRE_BET) {
+        parlayRule_ = ParlayRule::create(this, win.width - 60, win.height - 130);
+        std::static_pointer_cast<ParlayRule>(parlayRule_)->setRuleVisible(true);
+    }
+    const bool ringGame = r.subType == RoomConst::GameRoomSubType && !isTutorialRoom();
+    if (ringGame) {
+        auto& L = Lang::instance();
+        RoomConst::ACTIVITIES = {{L.parse(LangConst::ACTIVITY_CHEST), L.parse(LangConst::GLOBAL_RECEIVE)},
+                                 {L.parse(LangConst::ACTIVITY_DAILY_REWARD), L.parse(LangConst::GLOBAL_RECEIVE)},
+                                 {L.parse(LangConst::ROOM_NORMAL_NOT_ENOUGH_CHIPS) + "?",
+                                  L.parse(LangConst::GLOBAL_RECHARGE_RIGHT_NOW)}};
+        float scale = std::min({1.0f, win.width / 1280.0f, win.height / 720.0f});
+        auto panel = RoomActivityPanel::create(this, win.width - 10, 110, scale);
+        for (auto row : {RoomConst::ACTIVITY_CHEST, RoomConst::ACTIVITY_DAILY_REWARD, RoomConst::ACTIVITY_RECHARGE})
+            panel->pushRoomReward(std::string(row));
+        activityPanel_ = panel;
+        if (GlobalVars::instance().isActivityOpen(ActivityConst::ACTIVITY_LUCKY_BAG)) {
+            auto bag = std::make_shared<engine::Button>(LUCKY_BAG);
+            bag->setName("luckyBag");
+            bag->setContentSize({72, 72});
+            bag->setPosition({win.width - 170, 150});
+            bag->addClickEventListener([this](engine::Widget*) { tapLuckyBag(); });
+            addChild(bag, 7);
+            luckyBag_ = bag;
+        }
+    }
+    if (r.roomType == RoomConst::SeniorRoomType &&
+        GlobalVars::instance().isActivityOpen(ActivityConst::ACTIVITY_TREASURE_BOWL)) {
+        auto bowl = std::make_shared<engine::Sprite>(TREASURE_BOWL);
+        bowl->setName("treasurebowl");
+        bowl->setContentSize({96, 80});
+        bowl->setAnchorPoint({0.5f, 0.5f});
+        bowl->setPosition({110, 160});
+        addChild(bowl, 7);
+        treasureBowl_ = bowl;
+    }
+    if (activityPanel_ || parlayRule_) {
+        // Touches that no control takes land here: they fold the popped panels away.
+        auto table = std::make_shared<engine::Layout>();
+        table->setName("tableTouch");
+        table->setContentSize(win);
+        table->setTouchEnabled(true);
+        table->setSwallowTouches(false);
+        table->addTouchEventListener([this](engine::Widget*, engine::Widget::TouchEventType t) {
+            if (t != engine::Widget::TouchEventType::Began) return;
+            if (auto panel = std::dynamic_pointer_cast<RoomActivityPanel>(activityPanel_); panel && panel->getPanelVisible())
+                panel->setRoomRewardPanelVisible(false);
+            if (auto rule = std::dynamic_pointer_cast<ParlayRule>(parlayRule_); rule && rule->isRuleVisible())
+                rule->setRuleVisible(false);
+        });
+        addChild(table, -1);
+    }
+    backKey_ = engine::director().addBackKeyListener([this] { backPressed(); }, this);
+}
+
+// Each entry into the scene.
+void RoomScene::enterModes() {
+    if (cdPending_ && !tornDown_) {
+        cdPending_ = false;
+        cdTimer_ = schedule(
+            [this](double) {
+                auto m = RoomInfoModel::instance().roomInfo.muRoomInfo;
+                if (!m) return;
+                m->countSec = m->startTimeWillStart() - GlobalVars::instance().serverInfoModel.getServerTime();
+                updateCDLabel();
+            },
+            1.0);
+    }
+    if (isTutorialRoom()) initForTutorial();
+    if (isNoviceRoom()) initForNovice();
+}
+
+void RoomScene::limitSit(int seat) {
+    if (!isNoviceRoom() && !isTutorialRoom()) return;
+    auto node = seatNode(seat);
+    auto sit = node ? button(node.get(), "sit") : nullptr;
+    if (!sit || seat == stdPos()) return;
+    sit->setVisible(false);
+    sit->setEnabled(false);
+}
+
+namespace {
+// Only the standard seat's sit button stays; `onSit` replaces its tap.
+void onlyStandardSeat(RoomScene& s, std::function<void()> onSit) {
+    const int n = RoomInfoModel::instance().roomInfo.seatNumber;
+    for (int seat = 1; seat <= n; ++seat) {
+        auto node = s.seatNode(seat);
+        auto sit = node ? std::dynamic_pointer_cast<engine::Button>(node->getChildByName("sit")) : nullptr;
+        if (!sit) continue;
+        const bool standard = seat == s.stdPos();
+        if (!standard) sit->setVisible(false);
+        sit->setEnabled(standard);
+        if (standard && onSit) sit->addClickEventListener([fn = onSit](engine::Widget*) { fn(); });
+    }
+}
+}  // namespace
+
+void RoomScene::initForTutorial() {
+    removeWaitingWnd();
+    if (controls_) controls_->setVisible(false);
+    if (checks_) checks_->setVisible(false);
+    // The tutorial layer, when it runs, takes over the sit button's tap.
+    onlyStandardSeat(*this, nullptr);
+}
+
+void RoomScene::initForNovice() {
+    onlyStandardSeat(*this, [this] {
+        if (mySeatIndex() > 0) return;
+        RoomCommand::instance().sitDown(stdPos(), roomRec().maxBuy, true);
+    });
+}
+
+// --- Sit-and-go
 
 void RoomScene::showSitngoResult(const Value& data) {
-    std::string text;
-    if (data.is_object() && data.contains("players") && data["players"].is_array())
-        for (const auto& p : data["players"]) text += (text.empty() ? "" : " ") + p.dump();
-    notice("sitngo_result", text);
+    Value players = Value::array();
+    if (data.is_object() && data.contains("players") && data["players"].is_array()) players = data["players"];
+    auto win = engine::director().getWinSize();
+    auto w = SitngoResultWnd::create(nullptr, {{"players", players}, {"x", win.width / 2}, {"y", win.height / 2}});
+    w->setName(std::string(SitngoResultWnd::WND_KEY));
+    addChild(w, 50);  // over the seats
+    refreshControls();
 }
+
+// --- Spin-and-go
+
+void RoomScene::initForSpinAndGo() {
+    auto win = engine::director().getWinSize();
+    bonus_ = 0;
+    auto box = SpinAndGoBox::create(this);
+    // The lower left corner, below the table's rim.
+    box->setPosition({20, 20});
+    spinAndGoBox_ = box;
+    spinAndGoBonusLabel_ = makeLabel(this, "spinAndGoBonusLabel", 18, win.width - 20, win.height - 80);
+    spinAndGoBonusLabel_->setAnchorPoint({1, 0.5f});
+    updateBonusLabel(nullptr);
+}
+
+void RoomScene::getSpinAndGoBonus() {
+    if (bonus_ == 0) RoomCommand::instance().getSpinAndGoBonus();
+    if (spinAndGoBox_) spinAndGoBox_->setVisible(!RoomInfoModel::instance().tableInfo.tournamentState);
+}
+
 void RoomScene::receiveBonus(const Value& data) {
-    int64_t chips = data.is_object() && data.contains("reward_chips") && data["reward_chips"].is_number()
-                        ? data["reward_chips"].get<int64_t>()
-                        : 0;
-    notice("bonus", StringTools::partNum(chips));
+    bonus_ = std::max<int64_t>(0, amountOf(data, "reward_chips").value_or(0));
+    const int64_t buy = roomRec().R_Buy;
+    auto box = std::static_pointer_cast<SpinAndGoBox>(spinAndGoBox_);
+    removeScrollStartTimer();
+    // Without a buy-in there is no multiple to reveal: the line shows the prize itself.
+    if (box && buy > 0) {
+        const int64_t multiple = bonus_ / buy;
+        if (auto lobby = button(menuPanel_.get(), "exitButton")) lobby->setEnabled(false);
+        box->setScroll(0);
+        SoundManager::instance().playSound(SoundConst::SPIN_AND_GO_SCROLL);
+        scrollStartTimer_ = scheduleOnce(
+            [this, multiple] {
+                scrollStartTimer_ = 0;
+                SoundManager::instance().playSound(SoundConst::SPIN_AND_GO_BONUS);
+                if (auto b = std::static_pointer_cast<SpinAndGoBox>(spinAndGoBox_)) b->showMultiple(multiple);
+                if (auto lobby = button(menuPanel_.get(), "exitButton")) lobby->setEnabled(true);
+            },
+            RoomConst::SPIN_AND_GO_SCROLL_TIME);
+    }
+    updateBonusLabel(nullptr);
 }
+
 void RoomScene::updateBonusLabel(const Value& data) {
-    int64_t chips = data.is_object() && data.contains("reward_chips") && data["reward_chips"].is_number()
-                        ? data["reward_chips"].get<int64_t>()
-                        : 0;
-    notice("bonus_label", StringTools::partNum(chips));
+    if (auto chips = amountOf(data, "reward_chips")) bonus_ = std::max<int64_t>(0, *chips);
+    if (!spinAndGoBonusLabel_) return;
+    auto& L = Lang::instance();
+    if (bonus_ > 0)
+        spinAndGoBonusLabel_->setString(L.parse(LangConst::TOURNAMENT_SPIN_AND_GO_BONUS, {StringTools::partNum(bonus_)}));
+    else
+        spinAndGoBonusLabel_->setString(
+            L.parse(LangConst::TOURNAMENT_SPIN_AND_GO_BONUS, {StringTools::partNum(roomRec().R_Buy)}) + "(?)");
 }
-void RoomScene::updateSelfRank() {
-    auto mu = RoomInfoModel::instance().roomInfo.muRoomInfo;
-    notice("self_rank", mu ? std::to_string(mu->selfRank) + "/" + std::to_string(mu->leftCnt) : "");
+
+void RoomScene::removeScrollStartTimer() {
+    if (scrollStartTimer_) unschedule(scrollStartTimer_);
+    scrollStartTimer_ = 0;
 }
+
+void RoomScene::spinAndGoDispose() {
+    if (auto box = std::dynamic_pointer_cast<Wnd>(spinAndGoBox_)) box->dispose();
+    spinAndGoBox_.reset();
+    removeScrollStartTimer();
+    if (auto lobby = button(menuPanel_.get(), "exitButton")) lobby->setEnabled(true);
+}
+
+// --- Weekend tournament
+
+void RoomScene::initForMU() {
+    auto win = engine::director().getWinSize();
+    auto mu = roomRec().muRoomInfo;
+    // The scene is not yet held while it is built: the timer starts on entry.
+    cdPending_ = mu && mu->countSec >= 0;
+    auto tip = std::make_shared<engine::Button>(RANK_TIP);
+    tip->setName("rankTip");
+    tip->setContentSize({150, 48});
+    tip->setTitleText("0/0");
+    tip->setTitleFontSize(22);
+    tip->setPosition({win.width - 170, 110});
+    tip->addClickEventListener([this](engine::Widget*) {
+        if (auto m = RoomInfoModel::instance().roomInfo.muRoomInfo)
+            MainUICommand::instance().getMuRankList({{"mu_id", m->muId}});
+        showMURank();
+    });
+    addChild(tip, 7);
+    rankTip_ = tip;
+}
+
+void RoomScene::updateCDLabel() {
+    auto mu = roomRec().muRoomInfo;
+    if (!mu) return;
+    mu->countSec -= 1;
+    if (mu->countSec < 0 || RoomInfoModel::instance().tableInfo.tournamentState) {
+        if (cdTimer_) unschedule(cdTimer_);
+        cdTimer_ = 0;
+        closeRoomMiddleLabel();
+        return;
+    }
+    showCDLabel();
+}
+
+void RoomScene::showCDLabel() {
+    auto mu = roomRec().muRoomInfo;
+    if (!mu) return;
+    showRoomMiddleLabel(Lang::instance().parse(LangConst::TOURNAMENT_MU_COUNT_DOWN, {mu->countDown()}), -1, -1, 18);
+}
+
+void RoomScene::showMURank() {
+    auto mu = roomRec().muRoomInfo;
+    if (auto open = WndManager::instance().get<TurnamentRankWnd>(std::string(TurnamentRankWnd::WND_KEY)))
+        open->dispose();
+    TurnamentRankWnd::create(this, mu ? mu->rankList : std::vector<Value>{});
+}
+
 void RoomScene::updateMURank() {
-    auto mu = RoomInfoModel::instance().roomInfo.muRoomInfo;
-    notice("mu_rank", mu ? std::to_string(mu->rankList.size()) : "");
+    auto mu = roomRec().muRoomInfo;
+    auto open = WndManager::instance().get<TurnamentRankWnd>(std::string(TurnamentRankWnd::WND_KEY));
+    if (mu && open) open->refresh(mu->rankList);
 }
+
+void RoomScene::updateSelfRank() {
+    auto mu = roomRec().muRoomInfo;
+    auto tip = std::dynamic_pointer_cast<engine::Button>(rankTip_);
+    if (mu && tip) tip->setTitleText(std::to_string(mu->selfRank) + "/" + std::to_string(mu->leftCnt));
+}
+
 void RoomScene::canBuyinAgain(int64_t chips) { notice("buyin_again", StringTools::partNum(chips)); }
-void RoomScene::showLuckyBag(int64_t playerId) { notice("lucky_bag", playerName(playerId)); }
+
+// --- Simple room
+
+void RoomScene::initForSimpleRoom() {
+    auto win = engine::director().getWinSize();
+    auto btn = std::make_shared<engine::Button>(SIMPLE_RULE_BTN);
+    btn->setName("simpleRoomRuleBtn");
+    btn->setContentSize({64, 64});
+    btn->setPressAndReleaseScale(1.1f, 1.0f);
+    btn->setPosition({win.width - 60, win.height - 130});
+    btn->addClickEventListener([this](engine::Widget*) { SimpleRoomRuleLayer::create(this); });
+    addChild(btn, 7);
+    simpleRoomRuleBtn_ = btn;
+    auto& gd = GameData::instance();
+    if (!engine::val::truthy(gd.record(), "hasShowSimpleRoomRule")) {
+        SimpleRoomRuleLayer::create(this);
+        gd.record()["hasShowSimpleRoomRule"] = true;
+        gd.save();
+    }
+}
+
+void RoomScene::setBlindChips() {
+    auto& t = RoomInfoModel::instance().tableInfo;
+    for (auto& [seat, rec] : t.seatsInfo) {
+        if (rec.playerId == 0 || rec.bet <= 0 || rec.bet > t.bigBlindBet) continue;
+        if (seatRec(seat)) {
+            rec.lastAction = RoomConst::PLAYER_BIGBLIND;
+            drawSeatAction(seat);
+        }
+        if (rec.bet > t.raiseBet) t.raiseBet = rec.bet;
+    }
+}
+
+// --- Lucky bag and treasure bowl
+
+void RoomScene::showLuckyBag(int64_t) { luckyBagArmaturePlay(); }
+
+void RoomScene::luckyBagArmaturePlay() {
+    if (!luckyBag_) return;
+    luckyBag_->stopAllActions();
+    luckyBag_->setScale(1);
+    luckyBag_->runAction(engine::repeatForever(
+        engine::sequence({engine::scaleTo(0.3, 1.15f), engine::scaleTo(0.3, 1.0f)})));
+    luckyBagAction_ = true;
+}
+
+void RoomScene::luckyBagArmatureStop() {
+    if (!luckyBag_) return;
+    luckyBag_->stopAllActions();
+    luckyBag_->setScale(1);
+    luckyBagAction_ = false;
+}
+
+void RoomScene::tapLuckyBag() {
+    if (luckyBagAction_)
+        RoomCommand::instance().grabLuckyBag(roomRec().roomId);
+    else
+        engine::log("RoomScene: the lucky-bag window is not available");
+    luckyBagArmatureStop();
+}
+
+void RoomScene::playTreasurebowl() {
+    if (!treasureBowl_) return;
+    treasureBowl_->stopAllActions();
+    treasureBowl_->setScale(1);
+    treasureBowl_->runAction(engine::sequence({engine::scaleTo(0.25, 1.2f), engine::scaleTo(0.25, 1.0f)}));
+}
+
+// --- Feeds after a win
+
+void RoomScene::cardFeed(int handType, int64_t win) {
+    const auto& r = roomRec();
+    if (isNoviceRoom() || isTutorialRoom() || r.roomType > RoomConst::QuickRoomType) return;
+    ++winStreak_;
+    const auto& t = RoomInfoModel::instance().tableInfo;
+    int inHand = 0;
+    for (const auto& [seat, rec] : t.seatsInfo)
+        if (seatRec(seat) && rec.status == RoomConst::PLAYER_STATE_PLAYING && rec.lastAction != RoomConst::PLAYER_FOLD)
+            ++inHand;
+    auto& fb = FacebookFeedManager::instance();
+    // The first rule that matches decides, even with its allowance used up.
+    auto offer = [this](const std::string& allowance, const FeedKind* kind, FeedCallData data) {
+        if (feedMap_[allowance] <= 0) return;
+        --feedMap_[allowance];
+        FacebookFeedManager::instance().call(kind, std::move(data));
+    };
+    const int64_t bb = t.bigBlindBet > 0 ? t.bigBlindBet : r.bigBlindBet;
+    if (inHand >= 2 && handType >= 3 && handType <= 9) {
+        FeedCallData d;
+        d.subType = std::to_string(handType - 2);
+        d.arr = {StringTools::partNum(win)};
+        offer(std::to_string(handType), &fb.CARD_TYPE_FEED, std::move(d));
+    } else if (winStreak_ == 3) {
+        FeedCallData d;
+        d.subType = "1";
+        offer("win3", &fb.WIN_STREAK_FEED, std::move(d));
+    } else if (winStreak_ == 5) {
+        FeedCallData d;
+        d.subType = "2";
+        offer("win5", &fb.WIN_STREAK_FEED, std::move(d));
+    } else if (bb > 0 && win >= 10 * bb) {
+        offer("decaBB", &fb.DECA_BIG_BLIND_FEED, {});
+    }
+}
+
+bool RoomScene::isTablePlaying() const {
+    const auto& t = RoomInfoModel::instance().tableInfo;
+    if (t.tournamentState) return true;
+    int seated = 0;
+    for (const auto& [seat, rec] : t.seatsInfo) {
+        if (!seatRec(seat)) continue;
+        if (rec.status == RoomConst::PLAYER_STATE_PLAYING) return true;
+        ++seated;
+    }
+    return seated >= 2;
+}
+
+// --- Notices
+
+void RoomScene::showRoomMiddleLabel(const std::string& text, float x, float y, int fontSize) {
+    auto win = engine::director().getWinSize();
+    if (x < 0) x = win.width / 2;
+    if (y < 0) y = win.height / 2;
+    if (isSpinAndGo()) y = 1.65f * win.height / 2;
+    closeRoomMiddleLabel();
+    RoomMiddleLabelParams p;
+    p.label = text;
+    p.labelType = roomRec().roomType;
+    p.fontSize = fontSize;
+    p.scale = std::min({1.0f, win.width / 1280.0f, win.height / 720.0f});
+    p.x = x;
+    p.y = y;
+    p.parent = this;
+    RoomMiddleLabel::create(std::move(p));
+}
+
+void RoomScene::closeRoomMiddleLabel() {
+    if (auto w = WndManager::instance().get<RoomMiddleLabel>(std::string(RoomMiddleLabel::WND_KEY))) w->dispose();
+}
 
 // --- Leaving the table
 
@@ -76,9 +535,21 @@ bool RoomScene::leaveTable(bool isDispatch) {
     return true;
 }
 
+// The seated player at a playing table is asked by the stand-up confirmation
+// once it is built; until then the lobby button leaves at once.
 void RoomScene::exitPressed() {
     menuPanel_->setVisible(false);
     closeScene(false);
+}
+
+void RoomScene::backPressed() {
+    if (isTutorialRoom()) {
+        if (app) app->enterMainScene();
+        return;
+    }
+    // Leaving is under way: the waiting layer's own button goes on from here.
+    if (auto w = getChildByName("waiting_layer"); w && w->isVisible()) return;
+    exitPressed();
 }
 
 void RoomScene::closeScene(bool muDispatch) {
@@ -89,24 +560,42 @@ void RoomScene::closeScene(bool muDispatch) {
 void RoomScene::closeRoomScene(bool muDispatch) {
     table_guide::leaving(*this);
     bool changing = LobbyInfoModel::instance().lobbyInfo.changeRoom >= 0 || muDispatch;
+    // Nothing the player had started may send after the exit: the buy-in, the
+    // pre-actions and the turn alert go with it.
+    if (auto d = getChildByName("buyin_dialog")) d->removeFromParent(true);
+    armed_ = 0;
     cancelTurnAlert();
+    if (slider_) slider_->setVisible(false);
+    if (controls_) controls_->setVisible(false);
+    if (checks_) checks_->setVisible(false);
     showWaitingLayer(tr(changing ? LangConst::GLOBAL_CHANGE_ROOM : LangConst::GLOBAL_EXIT_ROOM));
+    closeRoomMiddleLabel();
 }
 
 void RoomScene::showWaitingLayer(const std::string& text) {
     auto layer = getChildByName("waiting_layer");
     if (!layer) {
         auto win = engine::director().getWinSize();
-        layer = std::make_shared<engine::Node>();
-        layer->setName("waiting_layer");
-        layer->setContentSize(win);
+        auto cover = std::make_shared<engine::Layout>();
+        cover->setName("waiting_layer");
+        cover->setContentSize(win);
+        cover->setBackGroundColor({0, 0, 0, 150});
+        cover->setBackGroundColorEnabled(true);
+        // Nothing beneath can be pressed while the table waits.
+        cover->setTouchEnabled(true);
+        cover->setSwallowTouches(true);
+        layer = cover;
         addChild(layer, 30);
         makeLabel(layer.get(), "text", 24, win.width / 2, win.height / 2)->setAnchorPoint({0.5f, 0.5f});
-        // The way back to the lobby while nothing answers.
-        auto back = makeButton(layer.get(), "back", tr(LangConst::ROOM_RETURN_LOBBY), win.width / 2 - 75,
-                               win.height / 2 - 100);
-        back->addClickEventListener([this](engine::Widget*) {
+        // The way back to the lobby when the server never confirms.
+        auto back = makeButton(layer.get(), "back", tr(LangConst::ROOM_RETURN_LOBBY), win.width / 2, win.height / 2 - 100,
+                               220);
+        back->addClickEventListener([](engine::Widget*) {
             RoomCommand::instance().exitRoom();
+            auto& self = *GlobalVars::instance().selfInfo;
+            self.inRoomId = 0;
+            self.inRuleId = 0;
+            RoomSocket::instance().disconnect();
             if (app) app->enterMainScene();
         });
     }
@@ -120,12 +609,79 @@ void RoomScene::removeWaitingWnd() {
     if (w && w->getParent() == this) w->removeFromParent(true);
 }
 
-void RoomScene::dispose() {
-    WndManager::instance().removeWndIf(key(), this);
+namespace {
+void stopActionsIn(engine::Node& n) {
+    n.stopAllActions();
+    for (const auto& c : n.getChildren()) stopActionsIn(*c);
+}
+}  // namespace
+
+void RoomScene::stopMoveSprites() { stopActionsIn(*this); }
+
+// Everything the scene started or registered ends here, once.
+void RoomScene::teardown() {
+    if (tornDown_) return;
+    tornDown_ = true;
+    if (auto panel = std::dynamic_pointer_cast<Wnd>(activityPanel_)) panel->dispose();
+    activityPanel_.reset();
+    clearKeyOn("roomtoplabel", this);
+    closeRoomMiddleLabel();
+    if (spinAndGoBox_) spinAndGoDispose();
+    if (cdTimer_) unschedule(cdTimer_);
+    cdTimer_ = 0;
+    removeScrollStartTimer();
+    if (backKey_) engine::director().removeBackKeyListener(backKey_);
+    backKey_ = 0;
+    SoundManager::instance().unloadSound(SoundConst::ROOM_SOUNDS);
+    stopMoveSprites();
     removeMsgButtonsOf(this);
     cancelTurnAlert();
+    for (const char* k : {"roomplayerwnd", "standupwnd", "roommsgwnd", "simpleroomrulewnd", "TurnamentRankWnd",
+                          "sitngoresultwnd", "waitingwnd"})
+        clearKeyOn(k, this);
+    WndManager::instance().removeWndIf(key(), this);
     unscheduleAll();
-    stopAllActions();
-    SoundManager::instance().unloadSound(SoundConst::ROOM_SOUNDS);
+}
+
+void RoomScene::onExit() {
+    engine::Scene::onExit();
+    teardown();
+}
+
+void RoomScene::dispose() {
+    teardown();
     if (getParent()) removeFromParent(true);
+}
+
+// --- Activity corner
+
+void RoomScene::updateChestPanel() {
+    auto panel = std::dynamic_pointer_cast<RoomActivityPanel>(activityPanel_);
+    const auto& c = roomRec().chestInfo;
+    if (panel && c) panel->updateChest(std::string(RoomConst::ACTIVITY_CHEST), c->countDown, mySeatIndex());
+}
+
+void RoomScene::updateDailyReward() {
+    if (auto panel = std::dynamic_pointer_cast<RoomActivityPanel>(activityPanel_)) panel->updateDailyReward();
+}
+
+// --- Hand-flow requests of the room kinds
+
+namespace {
+void askMURank() {
+    if (auto mu = RoomInfoModel::instance().roomInfo.muRoomInfo)
+        MainUICommand::instance().getMuRankList({{"mu_id", mu->muId}});
+}
+}  // namespace
+
+void RoomScene::modesAfterSnapshot() {
+    if (isSpinAndGo()) getSpinAndGoBonus();
+    if (isWeekendMatch()) askMURank();
+}
+
+void RoomScene::modesAfterBetRound() {
+    if (isSpinAndGo()) getSpinAndGoBonus();
+    if (RoomInfoModel::instance().tableInfo.playingState != RoomConst::STATE_PREFLOP) return;
+    if (isWeekendMatch()) askMURank();
+    if (isSimpleRoom()) setBlindChips();
 }

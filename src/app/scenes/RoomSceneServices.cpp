@@ -68,15 +68,6 @@ std::string banLeft() {
 
 // --- Building
 
-bool RoomScene::isTutorialRoom() const {
-    const auto& r = RoomInfoModel::instance().roomInfo;
-    return r.roomId == RoomConst::TutorialRoomId && r.ruleId == RoomConst::TutorialRuleId;
-}
-bool RoomScene::isNoviceRoom() const {
-    const auto& r = RoomInfoModel::instance().roomInfo;
-    return r.subType == RoomConst::NoviceRoomSubType || r.ruleId == RoomConst::NoviceRoomRuleId;
-}
-
 void RoomScene::buildServices() {
     auto win = engine::director().getWinSize();
     addFriendMc_.assign(RoomConst::DEALER_POS + 1, {});
@@ -84,7 +75,6 @@ void RoomScene::buildServices() {
     facePanel_->setName("face_layer");
     addChild(facePanel_, 6);
     const bool tutorial = isTutorialRoom(), novice = isNoviceRoom();
-    const auto& r = RoomInfoModel::instance().roomInfo;
 
     // The croupier the table built opens the dealer menu.
     if (auto dealer = std::dynamic_pointer_cast<engine::Button>(getChildByName("dealer"))) {
@@ -129,11 +119,6 @@ void RoomScene::buildServices() {
         auto panel = makeWnd<RoomMsgPanel>(p);
         panel->setLocalZOrder(40);
         panel->closePanel();
-    }
-    if (!tutorial && r.subType == RoomConst::GameRoomSubType) {
-        activityPanel_ = RoomActivityPanel::create();
-        activityPanel_->setPosition({win.width - 10, win.height - 70});
-        addChild(activityPanel_, 3);
     }
 }
 
@@ -454,27 +439,6 @@ void RoomScene::showRoomTopLabel(const std::string& text, double time) {
                                        engine::moveTo(TOP_LABEL_SLIDE, hidden), engine::callFunc(close)}));
 }
 
-void RoomScene::showRoomMiddleLabel(const std::string& text, float x, float y, float fontSize) {
-    closeRoomMiddleLabel();
-    auto win = engine::director().getWinSize();
-    const auto& r = RoomInfoModel::instance().roomInfo;
-    Vec2 at{x < 0 ? win.width / 2 : x, y < 0 ? win.height / 2 : y};
-    if (r.roomType == RoomConst::SpinAndGoRoomType) at.y = 1.65f * win.height / 2;
-    auto strip = std::make_shared<engine::Node>();
-    strip->setName("middle_label");
-    strip->setTag(r.roomType);
-    strip->setPosition(at);
-    service_art::frame(*strip, "bg", "images/common/tip_bar.png", {TOP_W, TOP_H + 10}, {0, 0});
-    auto l = service_art::text(*strip, "text", text, fontSize > 0 ? fontSize : 24, {0, 0});
-    addChild(strip, 58);
-    middleLabel_ = strip;
-}
-
-void RoomScene::closeRoomMiddleLabel() {
-    if (middleLabel_) middleLabel_->removeFromParent(true);
-    middleLabel_ = nullptr;
-}
-
 void RoomScene::closeServiceNotices() {
     if (topLabel_) topLabel_->removeFromParent(true);
     topLabel_ = nullptr;
@@ -508,11 +472,8 @@ void RoomScene::loadChest() {
     RoomCommand::instance().loadChest();
 }
 
-void RoomScene::showChestInfo() {
-    const auto& c = RoomInfoModel::instance().roomInfo.chestInfo;
-    if (!activityPanel_) return;
-    activityPanel_->updateChest(tr(LangConst::ACTIVITY_CHEST), c ? c->countDown : 0, mySeatIndex());
-}
+// The chest row of the table's activity corner.
+void RoomScene::showChestInfo() { updateChestPanel(); }
 
 void RoomScene::getChestReward(int64_t reward, int64_t nextChips) {
     auto& L = Lang::instance();
@@ -522,6 +483,3 @@ void RoomScene::getChestReward(int64_t reward, int64_t nextChips) {
     showRoomTopLabel(text, 5);
 }
 
-void RoomScene::updateDailyReward() {
-    if (activityPanel_) activityPanel_->updateDailyReward();
-}

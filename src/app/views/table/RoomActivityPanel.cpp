@@ -1,93 +1,205 @@
 #include "app/views/table/RoomActivityPanel.h"
 
+#include <cstdio>
+#include <utility>
+
 #include "app/command/RoomCommand.h"
+#include "app/const/RoomConst.h"
+#include "app/info/GlobalVars.h"
 #include "app/infomodel/RoomInfoModel.h"
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
-#include "app/scenes/RoomScene.h"
+#include "app/sdk/PurchaseSDK.h"
 #include "app/utils/StringTools.h"
-#include "app/views/table/ServiceArt.h"
-#include "engine/core/Sprite.h"
+#include "engine/base/Log.h"
 
-using namespace engine;
-namespace art = service_art;
+namespace {
+std::string tr(std::string_view k) { return Lang::instance().parse(k); }
 
-RoomActivityPanel::RoomActivityPanel() {
-    setName("activity_panel");
-    setContentSize({150, 130});
-    setAnchorPoint({1, 1});
+bool dailyRewardOpen() {
+    const auto& s = GlobalVars::instance().selfInfo->rewardInfo.claimDailyRewardStatus;
+    return s && *s == 0;
+}
+}  // namespace
+
+RoomActivityPanel::RoomActivityPanel(engine::Node* parent, float x, float y, float scale)
+    : Wnd({}, WndParams{parent, 8, scale, false, LAYOUT, {}}), x_(x), y_(y) {}
+
+std::shared_ptr<RoomActivityPanel> RoomActivityPanel::create(engine::Node* parent, float x, float y, float scale) {
+    return makeWnd<RoomActivityPanel>(parent, x, y, scale);
 }
 
-std::shared_ptr<RoomActivityPanel> RoomActivityPanel::create() {
-    auto p = std::make_shared<RoomActivityPanel>();
-    art::frame(*p, "bg", "images/common/pop_bg.png", {150, 130}, {75, 65});
-    p->name_ = art::text(*p, "chestName", Lang::instance().parse(LangConst::ACTIVITY_CHEST), 16, {75, 116});
-    p->name_->setColor(art::GOLD);
-    auto icon = std::make_shared<Sprite>("room/service/chest.png");
-    icon->setName("chestIcon");
-    icon->setContentSize({54, 48});
-    icon->setAnchorPoint({0.5f, 0.5f});
-    icon->setPosition({40, 78});
-    p->addChild(icon, 1);
-    p->time_ = art::text(*p, "chestTime", "", 20, {104, 78});
-    p->chest_ = art::button(*p, "chestButton", "images/common/tip_btn.png", "", "", {75, 26}, {132, 34}, 1.1f);
-    p->caption_ = art::text(*p->chest_, "caption", "", 18, {66, 17});
-    p->caption_->setColor({20, 20, 26});
-    p->chest_->addClickEventListener([](Widget*) { RoomCommand::instance().openChest(); });
-    p->draw();
-    return p;
+std::string RoomActivityPanel::timeText(int64_t seconds) {
+    if (seconds < 0) seconds = 0;
+    const int64_t h = seconds / 3600, m = seconds / 60 % 60, s = seconds % 60;
+    char buf[48];
+    if (h > 0)
+        std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", static_cast<long long>(h), static_cast<long long>(m),
+                      static_cast<long long>(s));
+    else
+        std::snprintf(buf, sizeof buf, "%02lld:%02lld", static_cast<long long>(m), static_cast<long long>(s));
+    return buf;
 }
 
-void RoomActivityPanel::updateChest(const std::string& name, int64_t secondsLeft, int seat) {
-    name_->setString(name);
-    if (auto& c = RoomInfoModel::instance().roomInfo.chestInfo) c->countDown = std::max<int64_t>(0, secondsLeft);
-    if (timer_) unschedule(timer_), timer_ = 0;
-    // Standing players see the time left, but it only runs while they sit.
-    if (seat > 0 && secondsLeft > 0) timer_ = schedule([this](double) { tick(); }, 1.0);
-    draw();
-}
-
-void RoomActivityPanel::tick() {
-    auto& c = RoomInfoModel::instance().roomInfo.chestInfo;
-    auto scene = RoomScene::current();
-    if (!c || !scene || scene->mySeatIndex() == 0 || c->countDown <= 0) {
-        if (timer_) unschedule(timer_), timer_ = 0;
-        draw();
-        return;
+void RoomActivityPanel::onOpen() {
+    setName("activityPanel");
+    auto root = layout();
+    if (!root) return;
+    // The panel's own box lets touches through; only its controls take them.
+    root->setTouchEnabled(false);
+    root->setAnchorPoint({1, 0});
+    root->setPosition({x_, y_});
+    rewardButton_ = root->findAs<engine::Button>("roomRewardButton");
+    panel_ = root->findAs<engine::Widget>("roomRewardPanel");
+    if (panel_) {
+        panel_->setTouchEnabled(true);
+        panel_->setSwallowTouches(true);
+        panel_->setVisible(false);
     }
-    if (--c->countDown == 0) {
-        c->canOpen = c->chips > 0;
-        unschedule(timer_);
-        timer_ = 0;
+    if (rewardButton_) {
+        rewardButton_->setPressAndReleaseScale(1.1f, 1.0f);
+        cdLabel_ = std::make_shared<engine::Label>("1:59:59", "Arial", 30);
+        cdLabel_->setName("roomRewardTime");
+        cdLabel_->setAnchorPoint({0.5f, 1});
+        auto sz = rewardButton_->getContentSize();
+        cdLabel_->setPosition({sz.width / 2, -2});
+        rewardButton_->addChild(cdLabel_);
+        rewardButton_->addClickEventListener([this](engine::Widget*) { setRoomRewardPanelVisible(); });
     }
-    draw();
 }
 
-void RoomActivityPanel::draw() {
-    const auto& c = RoomInfoModel::instance().roomInfo.chestInfo;
-    // Until the first chest reply there is no time to show.
-    time_->setVisible(c != nullptr);
-    if (!c) {
-        time_->setString("");
-        caption_->setString("");
-        chest_->setEnabled(false);
-        return;
-    }
-    if (c->countDown > 0) {
-        time_->setString(StringTools::secondToTimer(static_cast<double>(c->countDown)));
-        caption_->setString("$" + StringTools::partNum(c->chips));
-        chest_->setEnabled(false);
-        return;
-    }
-    time_->setString("00:00");
-    caption_->setString(c->canOpen ? Lang::instance().parse(LangConst::GLOBAL_RECEIVE) : DONE);
-    // A finished chest offers nothing to claim.
-    chest_->setEnabled(c->canOpen);
+void RoomActivityPanel::setRowText(const std::string& row, const char* part, const std::string& text) {
+    auto root = layout();
+    if (!root) return;
+    if (auto t = root->findAs<engine::Text>(row + part)) t->setString(text);
 }
 
-void RoomActivityPanel::updateDailyReward() { draw(); }
+void RoomActivityPanel::pushRoomReward(const std::string& name) {
+    auto root = layout();
+    if (!root) return;
+    Row row;
+    row.button = root->findAs<engine::Button>(name + "Button");
+    row.label = root->findAs<engine::Text>(name + "Label");
+    if (!row.button || !row.label) return;
+    size_t index = name == RoomConst::ACTIVITY_CHEST ? 0 : name == RoomConst::ACTIVITY_DAILY_REWARD ? 1 : 2;
+    std::string head, buttonText;
+    if (index < RoomConst::ACTIVITIES.size()) {
+        head = RoomConst::ACTIVITIES[index].head;
+        buttonText = RoomConst::ACTIVITIES[index].button;
+    }
+    row.button->setTitleFontName("Tahoma");
+    row.button->setTitleFontSize(26);
+    row.button->setTitleText(buttonText);
+    setRowText(name, "Head", head);
+    if (name == RoomConst::ACTIVITY_CHEST) {
+        row.label->setString("1:59:59");
+        row.buttonEnabled = false;
+        row.button->addClickEventListener([](engine::Widget*) { RoomCommand::instance().openChest(); });
+    } else if (name == RoomConst::ACTIVITY_DAILY_REWARD) {
+        row.label->setString(StringTools::partNum(DAILY_REWARD_CHIPS));
+        if (!dailyRewardOpen()) {
+            row.button->setTitleText(tr(LangConst::GLOBAL_OPEN));
+            row.label->setString(tr(LangConst::GLOBAL_FREE));
+        }
+        row.buttonEnabled = true;
+        row.button->addClickEventListener([this](engine::Widget*) { clickDailyReward(); });
+    } else {
+        row.label->setString("HOT");
+        row.buttonEnabled = true;
+        row.button->addClickEventListener([](engine::Widget*) {
+            PurchaseSDK::showPurchase(GlobalVars::instance().selfInfo->canUseThirdPartyPurchase());
+        });
+    }
+    row.button->setEnabled(row.buttonEnabled && getPanelVisible());
+    rows_[name] = std::move(row);
+}
 
-void RoomActivityPanel::onCleanup() {
-    if (timer_) unschedule(timer_), timer_ = 0;
-    Node::onCleanup();
+// The daily-reward windows are the activity screens'; without them the click is logged.
+void RoomActivityPanel::clickDailyReward() {
+    engine::log("RoomActivityPanel: ", dailyRewardOpen() ? "daily reward" : "liveness", " window not available");
+}
+
+void RoomActivityPanel::setRowEnabled(Row& row, bool on) {
+    row.buttonEnabled = on;
+    if (row.button) row.button->setEnabled(on && getPanelVisible());
+}
+
+void RoomActivityPanel::updateChest(const std::string& name, int64_t cd, int mySeatIndex) {
+    if (name != RoomConst::ACTIVITY_CHEST) return;
+    auto it = rows_.find(name);
+    if (it == rows_.end()) return;
+    Row& row = it->second;
+    const auto& chest = RoomInfoModel::instance().roomInfo.chestInfo;
+    if (cd > 0) {
+        setRowEnabled(row, false);
+        std::string t = timeText(cd);
+        row.label->setString(t);
+        if (cdLabel_) cdLabel_->setString(t);
+        row.button->setTitleText("$" + StringTools::partNum(chest ? chest->chips : 0));
+        if (mySeatIndex > 0) {
+            if (!chestTimer_) {
+                timerSeat_ = mySeatIndex;
+                chestTimer_ = schedule(
+                    [this](double) {
+                        auto& c = RoomInfoModel::instance().roomInfo.chestInfo;
+                        if (!c) return stopChestTimer();
+                        c->countDown -= 1;
+                        if (c->countDown <= 0) c->canOpen = true;
+                        updateChest(std::string(RoomConst::ACTIVITY_CHEST), c->countDown, timerSeat_);
+                    },
+                    1.0);
+            }
+        } else {
+            stopChestTimer();
+        }
+    } else {
+        setRowEnabled(row, true);
+        row.label->setString("00:00");
+        if (cdLabel_) cdLabel_->setString("00:00");
+        row.button->setTitleText(chest && chest->canOpen ? tr(LangConst::GLOBAL_RECEIVE) : std::string("DONE"));
+        stopChestTimer();
+    }
+}
+
+void RoomActivityPanel::stopChestTimer() {
+    if (chestTimer_) unschedule(chestTimer_);
+    chestTimer_ = 0;
+}
+
+void RoomActivityPanel::updateDailyReward() {
+    auto it = rows_.find(std::string(RoomConst::ACTIVITY_DAILY_REWARD));
+    if (it == rows_.end()) return;
+    Row& row = it->second;
+    if (dailyRewardOpen()) {
+        row.button->setTitleText(tr(LangConst::GLOBAL_RECEIVE));
+    } else {
+        row.button->setTitleText(tr(LangConst::GLOBAL_OPEN));
+        row.label->setString(tr(LangConst::GLOBAL_FREE));
+    }
+    setRowEnabled(row, true);
+}
+
+bool RoomActivityPanel::getPanelVisible() const { return panel_ && panel_->isVisible(); }
+
+void RoomActivityPanel::setRoomRewardPanelVisible(std::optional<bool> shown) {
+    if (!panel_) return;
+    bool on = shown.value_or(!panel_->isVisible());
+    panel_->setVisible(on);
+    for (auto& [name, row] : rows_)
+        if (row.button) row.button->setEnabled(on && row.buttonEnabled);
+}
+
+engine::ButtonPtr RoomActivityPanel::rowButton(const std::string& name) const {
+    auto it = rows_.find(name);
+    return it == rows_.end() ? nullptr : it->second.button;
+}
+
+std::string RoomActivityPanel::rowLabel(const std::string& name) const {
+    auto it = rows_.find(name);
+    return it == rows_.end() || !it->second.label ? std::string() : it->second.label->getString();
+}
+
+void RoomActivityPanel::dispose() {
+    stopChestTimer();
+    Wnd::dispose();
 }

@@ -1,0 +1,655 @@
+// Room kinds at the table, the spin-and-go prize, the weekend countdown and
+// rank, the simple room's rules, feeds after wins, and leaving the table by
+// each way out with everything the scene started released.
+#include <optional>
+
+#include "RoomFixture.h"
+#include "tests/game_model/ModelFixture.h"  // LooseRow
+
+#include "app/app/GameData.h"
+#include "app/const/ActivityConst.h"
+#include "app/const/RoomConst.h"
+#include "app/info/LobbyInfo.h"
+#include "app/lang/Lang.h"
+#include "app/lang/LangConst.h"
+#include "app/scenes/MainScene.h"
+#include "app/table/TblManager.h"
+#include "app/table/TblRow.h"
+#include "app/utils/StringTools.h"
+#include "app/views/RoomListWnd.h"
+#include "app/views/SitngoResultWnd.h"
+#include "app/views/TurnamentRankWnd.h"
+#include "app/views/table/RoomActivityPanel.h"
+#include "app/views/table/RoomMiddleLabel.h"
+#include "app/views/table/SpinAndGoBox.h"
+#include "tests/support/Screen.h"
+
+using engine::Value;
+
+namespace {
+constexpr uint16_t TABLE_INFO = 512, NEXT_TURN = 515, SELF_EXITED = 65039, SPIN_BONUS = 65044, LUCKY_BAG = 65050;
+constexpr uint16_t SIT_DOWN = 0x0108;
+
+// Saturday 2024-01-06, 00:00 on the server's UTC+8 clock.
+constexpr int64_t kSaturday = 1704499200 - 8 * 3600;
+}  // namespace
+
+struct KindCase {
+    const char* name;
+    int64_t roomId, ruleId;
+    int type, subType;
+    bool simple;
+    int64_t spl;
+    int64_t muId;  // 0: none
+    bool tutorial, novice, sitngo, spin, weekend;
+    const char* bg;
+    const char* dealer;
+    std::vector<const char*> shown;   // nodes the kind adds
+    std::vector<const char*> absent;  // nodes it must not have
+};
+
+class RoomSceneModesTest : public RoomFixture {
+protected:
+    void SetUp() override {
+        RoomFixture::SetUp();
+        GameData::instance().record()["hasShowSimpleRoomRule"] = true;
+    }
+    void TearDown() override {
+        TblManager::resetInstance();
+        RoomFixture::TearDown();
+    }
+    // The scene runs, as in the client: its own timers tick.
+    void open() {
+        openScene();
+        engine::director().replaceScene(scene_);
+    }
+    void openMenu() {
+        screen_test::press(*std::dynamic_pointer_cast<engine::Widget>(scene_->findByName("closeBtnSet")));
+    }
+    void kind(int type, int subType = 1) {
+        room().roomType = type;
+        room().subType = subType;
+    }
+    std::shared_ptr<engine::Node> node(const char* name) const { return scene_ ? scene_->findByName(name) : nullptr; }
+    bool shown(const char* name) const {
+        auto n = node(name);
+        if (!n) return false;
+        for (auto* p = n.get(); p; p = p->getParent())
+            if (!p->isVisible()) return false;
+        return true;
+    }
+    std::string text(const char* name) const {
+        auto n = node(name);
+        if (auto l = std::dynamic_pointer_cast<engine::Label>(n)) return l->getString();
+        if (auto b = std::dynamic_pointer_cast<engine::Button>(n)) return b->getTitleText();
+        return {};
+    }
+    void pressNode(const char* name) {
+        auto w = std::dynamic_pointer_cast<engine::Widget>(node(name));
+        ASSERT_NE(w, nullptr) << name;
+        screen_test::press(*w);
+    }
+    void tournamentRow(const std::string& mu, const std::string& time, const std::string& open) {
+        std::string t = "key\t\t\r\nid\tTime\tOpen\r\n" + mu + "\t" + time + "\t" + open;
+        TblManager::instance().setTblStr("TournamentData", t);
+        TblManager::instance().Create([] { return std::make_unique<LooseRow>("TournamentData"); }, "TournamentData",
+                                      "TournamentData");
+    }
+    void connect() {
+        RoomSocket::instance().connect("h", 9000, true);
+        ASSERT_TRUE(RoomSocket::instance().isConnected);
+    }
+    int framesOf(uint16_t id) const {
+        int n = 0;
+        for (auto& f : framesWritten()) n += f.first == id;
+        return n;
+    }
+    int posts(const std::string& route) const {
+        int n = 0;
+        for (auto& r : routes()) n += r == route;
+        return n;
+    }
+};
+
+TEST_F(RoomSceneModesTest, EachRoomKindShowsWhatItAdds) {
+    GlobalVars::instance().activityOpenList.clear();
+    const std::vector<KindCase> cases = {
+        {"tutorial", 0, 0, 0, 3, false, 0, 0, true, true, false, false, false, "room/bg.png", "room/dealer.png",
+         {}, {"activityPanel", "spinAndGoBox", "rankTip", "simpleRoomRuleBtn", "room_bg", "parlayRule"}},
+        {"novice", 11, 1, 0, 3, false, 0, 0, false, true, false, false, false, "room/bg.png", "room/dealer.png",
+         {}, {"activityPanel", "spinAndGoBox", "rankTip", "simpleRoomRuleBtn", "room_bg"}},
+        {"ring", 31, 201, 2, 1, false, 0, 0, false, false, false, false, false, "room/bg.png", "room/dealer.png",
+         {"activityPanel"}, {"spinAndGoBox", "rankTip", "simpleRoomRuleBtn", "room_bg", "parlayRule"}},
+        {"simple", 31, 501, 5, 1, true, 4, 0, false, false, false, false, false, "room/bg.png", "room/dealer.png",
+         {"activityPanel", "simpleRoomRuleBtn"}, {"spinAndGoBox", "rankTip", "parlayRule"}},
+        {"pre-bet", 31, 503, 5, 1, false, 5, 0, false, false, false, false, false, "room/bg.png", "room/dealer.png",
+         {"activityPanel", "parlayRule", "parlayrulepanel"}, {"simpleRoomRuleBtn", "spinAndGoBox"}},
+        {"sit-and-go", 31, 601, 6, 2, false, 0, 0, false, false, true, false, false, "room/bg_weekend.png",
+         "room/sitngoDealer.png", {"room_bg"}, {"activityPanel", "spinAndGoBox", "rankTip"}},
+        {"spin-and-go", 31, 9001, 9, 2, false, 0, 0, false, false, false, true, false, "room/bg_weekend.png",
+         "room/dealer.png", {"room_bg", "spinAndGoBox", "spinAndGoBonusLabel"}, {"activityPanel", "rankTip"}},
+        {"weekend", 31, 701, 7, 2, false, 0, 60, false, false, false, false, true, "room/bg_weekend.png",
+         "room/sitngoDealer.png", {"room_bg", "rankTip"}, {"activityPanel", "spinAndGoBox"}},
+        {"other tournament", 31, 702, 7, 2, false, 0, 75, false, false, false, false, false, "room/bg.png",
+         "room/dealer.png", {}, {"activityPanel", "rankTip", "room_bg"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        room().roomId = c.roomId;
+        room().ruleId = c.ruleId;
+        kind(c.type, c.subType);
+        room().isSimpleRoom = c.simple;
+        room().spl = c.spl;
+        room().R_Buy = 1000;
+        room().muRoomInfo = c.muId ? std::make_shared<MURoomInfo>(c.muId) : nullptr;
+        if (room().muRoomInfo) room().muRoomInfo->countSec = -1;
+        open();
+        EXPECT_EQ(scene_->isTutorialRoom(), c.tutorial);
+        EXPECT_EQ(scene_->isNoviceRoom(), c.novice);
+        EXPECT_EQ(scene_->isSitngo(), c.sitngo);
+        EXPECT_EQ(scene_->isSpinAndGo(), c.spin);
+        EXPECT_EQ(scene_->isWeekendMatch(), c.weekend);
+        EXPECT_EQ(scene_->isSimpleRoom(), c.simple);
+        EXPECT_EQ(scene_->getBgPath(), c.bg);
+        EXPECT_EQ(scene_->getDealerPath(), c.dealer);
+        EXPECT_EQ(scene_->getTable(), std::string(c.bg) == "room/bg.png" ? "room/table.png" : "room/table_weekend.png");
+        for (auto n : c.shown) EXPECT_TRUE(shown(n)) << n;
+        for (auto n : c.absent) EXPECT_EQ(node(n), nullptr) << n;
+        scene_->dispose();
+    }
+}
+
+TEST_F(RoomSceneModesTest, ActivityExtrasOnlyWhileTheirActivityRuns) {
+    kind(RoomConst::SeniorRoomType);
+    open();
+    EXPECT_EQ(node("luckyBag"), nullptr);
+    EXPECT_EQ(node("treasurebowl"), nullptr);
+    // Without the animations the calls that play them do nothing.
+    scene_->showLuckyBag(7);
+    scene_->playTreasurebowl();
+    EXPECT_FALSE(scene_->luckyBagAction());
+    scene_->dispose();
+
+    auto& running = GlobalVars::instance().activityOpenList;
+    running[std::string(ActivityConst::ACTIVITY_LUCKY_BAG)].status = 1;
+    running[std::string(ActivityConst::ACTIVITY_TREASURE_BOWL)].status = 1;
+    open();
+    ASSERT_TRUE(shown("luckyBag"));
+    EXPECT_TRUE(shown("treasurebowl"));
+    // A bag dropped at the table: the tap grabs it once, then the icon rests.
+    publish(LUCKY_BAG, {{"player_id", 7}});
+    EXPECT_TRUE(scene_->luckyBagAction());
+    pressNode("luckyBag");
+    EXPECT_EQ(posts("activity/lucky-bag/room-bag"), 1);
+    EXPECT_EQ(lastPost("activity/lucky-bag/room-bag")->field("room_id"), std::to_string(ROOM));
+    EXPECT_FALSE(scene_->luckyBagAction());
+    pressNode("luckyBag");
+    EXPECT_EQ(posts("activity/lucky-bag/room-bag"), 1);
+}
+
+TEST_F(RoomSceneModesTest, SpinAndGoPrizeOfTenBuyInsSpinsThenStopsOnItsDigits) {
+    kind(RoomConst::SpinAndGoRoomType, 2);
+    room().R_Buy = 1000;
+    open();
+    auto& L = Lang::instance();
+    EXPECT_EQ(text("spinAndGoBonusLabel"),
+              L.parse(LangConst::TOURNAMENT_SPIN_AND_GO_BONUS, {StringTools::partNum(int64_t{1000})}) + "(?)");
+    auto box = std::dynamic_pointer_cast<SpinAndGoBox>(node("spinAndGoBox"));
+    ASSERT_NE(box, nullptr);
+    auto lobby = std::dynamic_pointer_cast<engine::Button>(node("exitButton"));
+    publish(SPIN_BONUS, inRoom({{"reward_chips", 10000}}));
+    EXPECT_TRUE(box->spinning());
+    EXPECT_FALSE(lobby->isEnabled());
+    EXPECT_EQ(text("spinAndGoBonusLabel"),
+              L.parse(LangConst::TOURNAMENT_SPIN_AND_GO_BONUS, {StringTools::partNum(int64_t{10000})}));
+    engine::scheduler().advance(2.9, 0.05);
+    EXPECT_TRUE(box->spinning());
+    EXPECT_FALSE(lobby->isEnabled());
+    engine::scheduler().advance(0.2, 0.05);
+    EXPECT_FALSE(box->spinning());
+    EXPECT_TRUE(lobby->isEnabled());
+    EXPECT_EQ((std::vector<std::string>{box->reel(1), box->reel(2), box->reel(3), box->reel(4)}),
+              (std::vector<std::string>{"0", "1", "0", "0"}));
+    EXPECT_TRUE(box->isVisible());
+    engine::scheduler().advance(2.1, 0.05);
+    EXPECT_FALSE(box->isVisible());
+    // Known prize: no more asking on the next rounds.
+    scene_->getSpinAndGoBonus();
+    EXPECT_EQ(posts("match/spinandgo/reward"), 0);
+}
+
+TEST_F(RoomSceneModesTest, SpinAndGoWithoutABuyInShowsThePrizeWithoutAMultiple) {
+    kind(RoomConst::SpinAndGoRoomType, 2);
+    room().R_Buy = 0;
+    open();
+    auto box = std::dynamic_pointer_cast<SpinAndGoBox>(node("spinAndGoBox"));
+    ASSERT_NE(box, nullptr);
+    publish(SPIN_BONUS, inRoom({{"reward_chips", 5000}}));
+    EXPECT_FALSE(box->spinning());
+    EXPECT_TRUE(std::dynamic_pointer_cast<engine::Button>(node("exitButton"))->isEnabled());
+    EXPECT_EQ(scene_->bonus(), 5000);
+    EXPECT_EQ(text("spinAndGoBonusLabel"), Lang::instance().parse(LangConst::TOURNAMENT_SPIN_AND_GO_BONUS,
+                                                                   {StringTools::partNum(int64_t{5000})}));
+    engine::scheduler().advance(6, 0.1);
+    EXPECT_EQ(box->reel(1), "0");
+}
+
+TEST_F(RoomSceneModesTest, SpinAndGoAsksForThePrizeWhileUnknownAndHidesTheBoxInTheGame) {
+    kind(RoomConst::SpinAndGoRoomType, 2);
+    room().R_Buy = 1000;
+    open();
+    scene_->getSpinAndGoBonus();
+    EXPECT_EQ(posts("match/spinandgo/reward"), 1);
+    EXPECT_TRUE(shown("spinAndGoBox"));
+    table().tournamentState = true;
+    scene_->getSpinAndGoBonus();
+    EXPECT_EQ(posts("match/spinandgo/reward"), 2);
+    EXPECT_FALSE(shown("spinAndGoBox"));
+    // A reply that is not a number leaves the prize unknown; a text number is read.
+    reply("match/spinandgo/reward", inRoom({{"reward_chips", "lots"}}));
+    EXPECT_EQ(scene_->bonus(), 0);
+    reply("match/spinandgo/reward", inRoom({{"reward_chips", "3000"}}));
+    EXPECT_EQ(scene_->bonus(), 3000);
+    scene_->getSpinAndGoBonus();
+    EXPECT_EQ(posts("match/spinandgo/reward"), 2);
+    // A new prize while the reels turn restarts the three seconds.
+    publish(SPIN_BONUS, inRoom({{"reward_chips", 2000}}));
+    engine::scheduler().advance(2, 0.05);
+    publish(SPIN_BONUS, inRoom({{"reward_chips", 4000}}));
+    engine::scheduler().advance(2, 0.05);
+    auto box = std::dynamic_pointer_cast<SpinAndGoBox>(node("spinAndGoBox"));
+    EXPECT_TRUE(box->spinning());
+    engine::scheduler().advance(1.1, 0.05);
+    EXPECT_EQ(box->reel(1), "4");
+}
+
+TEST_F(RoomSceneModesTest, WeekendCountdownFromNinetySecondsBeforeTheStart) {
+    tournamentRow("60", "20:00", "8");
+    auto& server = GlobalVars::instance().serverInfoModel;
+    const int64_t start = kSaturday + 20 * 3600;
+    server.setServerTime(start - 90);
+    kind(7, 2);
+    auto mu = std::make_shared<MURoomInfo>(60);
+    mu->countSec = 90;
+    room().muRoomInfo = mu;
+    open();
+    auto middle = [] { return WndManager::instance().get<RoomMiddleLabel>("roommiddlelabel"); };
+    auto& L = Lang::instance();
+    EXPECT_EQ(mu->startTimeWillStart(), start);
+    engine::scheduler().advance(1.05, 0.05);
+    EXPECT_EQ(mu->countSec, 88);
+    ASSERT_NE(middle(), nullptr);
+    EXPECT_EQ(middle()->text(), L.parse(LangConst::TOURNAMENT_MU_COUNT_DOWN, {"01:28"}));
+    EXPECT_EQ(middle()->fontSize(), 18);
+    EXPECT_EQ(middle()->getType(), 7);
+    engine::scheduler().advance(88.0, 0.5);
+    ASSERT_NE(middle(), nullptr);
+    EXPECT_EQ(middle()->text(), L.parse(LangConst::TOURNAMENT_MU_COUNT_DOWN, {"00:00"}));
+    engine::scheduler().advance(1.0, 0.5);
+    EXPECT_EQ(middle(), nullptr);
+    // The countdown has stopped: nothing comes back.
+    engine::scheduler().advance(5.0, 0.5);
+    EXPECT_EQ(middle(), nullptr);
+}
+
+TEST_F(RoomSceneModesTest, WeekendCountdownEndsWhenTheGameBegins) {
+    tournamentRow("60", "20:00", "8");
+    GlobalVars::instance().serverInfoModel.setServerTime(kSaturday + 20 * 3600 - 300);
+    kind(7, 2);
+    auto mu = std::make_shared<MURoomInfo>(60);
+    mu->countSec = 300;
+    room().muRoomInfo = mu;
+    open();
+    engine::scheduler().advance(2.0, 0.5);
+    ASSERT_TRUE(WndManager::instance().hasWnd("roommiddlelabel"));
+    table().tournamentState = true;
+    engine::scheduler().advance(1.0, 0.5);
+    EXPECT_FALSE(WndManager::instance().hasWnd("roommiddlelabel"));
+}
+
+TEST_F(RoomSceneModesTest, WeekendRankButtonShowsOwnRankAndOpensTheList) {
+    kind(7, 2);
+    auto mu = std::make_shared<MURoomInfo>(60);
+    mu->countSec = -1;
+    room().muRoomInfo = mu;
+    open();
+    EXPECT_EQ(text("rankTip"), "0/0");
+    Value rows = Value::array();
+    for (int i = 0; i < 25; ++i) rows.push_back({{"player_name", "p" + std::to_string(i)}, {"chips", 100 - i}});
+    reply("match/mu/rank", {{"mu_id", "60"}, {"self_rank", 3}, {"all", 40}, {"rank_list", rows}});
+    EXPECT_EQ(text("rankTip"), "3/40");
+    pressNode("rankTip");
+    ASSERT_NE(lastPost("match/mu/rank"), nullptr);
+    EXPECT_EQ(lastPost("match/mu/rank")->field("mu_id"), "60");
+    auto list = WndManager::instance().get<TurnamentRankWnd>("TurnamentRankWnd");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->rowCount(), 20u);
+    reply("match/mu/rank", {{"mu_id", 60}, {"self_rank", 1}, {"all", 2}, {"rank_list", Value::array({rows[0]})}});
+    EXPECT_EQ(list->rowCount(), 1u);
+    EXPECT_EQ(text("rankTip"), "1/2");
+}
+
+TEST_F(RoomSceneModesTest, SimpleRoomRulesOpenByThemselvesOncePerDevice) {
+    GameData::instance().record()["hasShowSimpleRoomRule"] = false;
+    kind(5);
+    room().isSimpleRoom = true;
+    open();
+    EXPECT_TRUE(WndManager::instance().hasWnd("simpleroomrulewnd"));
+    EXPECT_TRUE(engine::val::truthy(GameData::instance().record(), "hasShowSimpleRoomRule"));
+    WndManager::instance().getWnd("simpleroomrulewnd")->removeFromParent(true);
+    scene_->dispose();
+    open();
+    EXPECT_FALSE(WndManager::instance().hasWnd("simpleroomrulewnd"));
+    pressNode("simpleRoomRuleBtn");
+    EXPECT_TRUE(WndManager::instance().hasWnd("simpleroomrulewnd"));
+}
+
+TEST_F(RoomSceneModesTest, SimpleRoomPreflopBetsBecomeBigBlinds) {
+    kind(5);
+    room().isSimpleRoom = true;
+    open();
+    publish(TABLE_INFO, snapshot({{"seat_chips", Value::array({{{"seat", 0}, {"chips", 50}}, {{"seat", 2}, {"chips", 100}}})}}));
+    table().raiseBet = 20;
+    table().bigBlindBet = 100;
+    scene_->setBlindChips();
+    EXPECT_EQ(seat(1).lastAction, RoomConst::PLAYER_BIGBLIND);
+    EXPECT_EQ(seat(3).lastAction, RoomConst::PLAYER_BIGBLIND);
+    EXPECT_EQ(table().raiseBet, 100);
+}
+
+TEST_F(RoomSceneModesTest, NovicePlayerSitsAtTheOneSeatWithTheMostBuyIn) {
+    kind(RoomConst::NoviceRoomType, 3);
+    room().maxBuy = 1000;
+    enterRoom(5);
+    connect();
+    open();
+    scene_->onEnter();
+    for (int s = 1; s <= 5; ++s) {
+        auto sit = std::dynamic_pointer_cast<engine::Button>(seatNode(s)->getChildByName("sit"));
+        EXPECT_EQ(sit->isVisible(), s == scene_->stdPos()) << s;
+    }
+    auto sit = std::dynamic_pointer_cast<engine::Button>(seatNode(scene_->stdPos())->getChildByName("sit"));
+    screen_test::press(*sit);
+    EXPECT_EQ(scene_->getChildByName("buyin_dialog"), nullptr);
+    ASSERT_EQ(framesOf(SIT_DOWN), 1);
+    for (auto& [id, body] : framesWritten())
+        if (id == SIT_DOWN) {
+            EXPECT_EQ(body["seat"], scene_->stdPos() - 1);
+            EXPECT_EQ(body["chips"], 1000);
+            EXPECT_EQ(body["auto_buyin_amount"], 1000);
+            EXPECT_EQ(body["is_auto_buyin"], true);
+        }
+}
+
+TEST_F(RoomSceneModesTest, SitngoResultOpensTheRankingWindow) {
+    kind(RoomConst::SitngoRoomType, 2);
+    open();
+    publish(519, {{"players", {7, SELF}}});
+    auto w = WndManager::instance().get<SitngoResultWnd>("sitngoresultwnd");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->params()["players"], Value::array({7, SELF}));
+    EXPECT_EQ(w->getParent(), scene_.get());
+}
+
+// Feeds: won hands in a row, hand types, ten big blinds, once per table.
+TEST_F(RoomSceneModesTest, FeedsAfterWinsOncePerTable) {
+    kind(2);
+    open();
+    publish(TABLE_INFO, snapshot());
+    // Only the own seat still in: hand types do not count.
+    seat(3).lastAction = RoomConst::PLAYER_FOLD;
+    struct Win {
+        int type;
+        int64_t chips;
+        const char* used;  // the allowance spent, "" for none
+    };
+    const std::vector<Win> wins = {{1, 50, ""}, {0, 50, ""}, {1, 50, "win3"}, {1, 50, ""}, {0, 50, "win5"},
+                                   {1, 5000, "decaBB"}, {1, 5000, ""}};
+    for (const auto& w : wins) {
+        SCOPED_TRACE(scene_->winStreak() + 1);
+        const int before = w.used[0] ? scene_->feedsLeft(w.used) : 0;
+        scene_->cardFeed(w.type, w.chips);
+        if (w.used[0]) {
+            EXPECT_EQ(scene_->feedsLeft(w.used), before - 1);
+        }
+    }
+    EXPECT_EQ(scene_->feedsLeft("win3"), 0);
+    EXPECT_EQ(scene_->feedsLeft("win5"), 0);
+    EXPECT_EQ(scene_->feedsLeft("decaBB"), 0);
+    // A later streak offers neither again.
+    scene_->resetWinStreak();
+    for (int i = 0; i < 5; ++i) scene_->cardFeed(0, 50);
+    EXPECT_EQ(scene_->winStreak(), 5);
+    // A flush against another player: once; the second offers nothing, not even a streak feed.
+    seat(3).lastAction = RoomConst::PLAYER_CALL;
+    scene_->resetWinStreak();
+    scene_->cardFeed(5, 50);
+    EXPECT_EQ(scene_->feedsLeft("5"), 0);
+    scene_->cardFeed(5, 50);
+    scene_->cardFeed(5, 50);  // the third win in a row is still a flush
+    EXPECT_EQ(scene_->feedsLeft("5"), 0);
+    EXPECT_EQ(scene_->feedsLeft("6"), 1);
+    // A new table starts afresh.
+    scene_->dispose();
+    open();
+    EXPECT_EQ(scene_->winStreak(), 0);
+    EXPECT_EQ(scene_->feedsLeft("win3"), 1);
+    EXPECT_EQ(scene_->feedsLeft("5"), 1);
+}
+
+TEST_F(RoomSceneModesTest, NoFeedsInTournamentsNoviceOrTutorial) {
+    for (int type : {RoomConst::NoviceRoomType, RoomConst::SitngoRoomType, RoomConst::SpinAndGoRoomType, 7}) {
+        SCOPED_TRACE(type);
+        kind(type, type == 0 ? 3 : 2);
+        open();
+        for (int i = 0; i < 3; ++i) scene_->cardFeed(5, 1'000'000);
+        EXPECT_EQ(scene_->winStreak(), 0);
+        EXPECT_EQ(scene_->feedsLeft("win3"), 1);
+        scene_->dispose();
+    }
+}
+
+TEST_F(RoomSceneModesTest, IsTablePlaying) {
+    kind(2);
+    open();
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> seats;  // seat, status
+        bool tournament;
+        bool playing;
+    };
+    const std::vector<Case> cases = {
+        {"empty", {}, false, false},
+        {"one waiting", {{1, 0}}, false, false},
+        {"one playing", {{1, 1}}, false, true},
+        {"two waiting", {{1, 0}, {3, 0}}, false, true},
+        {"tournament", {}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        table().seatsInfo.clear();
+        table().tournamentState = c.tournament;
+        for (auto [s, status] : c.seats) {
+            auto& rec = table().seatsInfo[s];
+            rec.seatIndex = s;
+            rec.playerId = 100 + s;
+            rec.status = status;
+            rec.money = 500;
+        }
+        EXPECT_EQ(scene_->isTablePlaying(), c.playing);
+    }
+}
+
+// ---- Leaving
+
+struct LeaveCase {
+    const char* name;
+    const char* how;    // "lobby", "back", "change", "moved", "dispatch"
+    const char* state;  // "waiting", "own turn", "buy-in open", "stand-up pending"
+    std::string_view text;
+    int64_t changeRoomAfter;  // what SELF_EXITED_ROOM finds
+};
+
+class LeaveTableTest : public RoomSceneModesTest {
+protected:
+    // The real scene, run by the application as the client does.
+    void enterRunning() {
+        kind(2);
+        enterRoom(9);
+        connect();
+        app_->enterRoomScene();
+        scene_ = RoomScene::current();
+        ASSERT_NE(scene_, nullptr);
+        ASSERT_EQ(engine::director().getRunningScene(), scene_);
+    }
+    void setUpState(const std::string& state) {
+        GlobalVars::instance().serverInfoModel.setServerTime(1'700'000'000);
+        publish(TABLE_INFO, snapshot({{"period", 1}, {"count_down", 15}}));
+        if (state == "waiting") return;
+        if (state == "own turn") {
+            // A pre-action armed and the turn alert counting.
+            publish(NEXT_TURN, inRoom({{"player_id", 7}, {"count_down", 15}}));
+            auto box = scene_->getChildByName("checkButtons");
+            if (auto b = std::dynamic_pointer_cast<engine::Widget>(box->getChildByName("checkOrFold"))) screen_test::press(*b);
+            publish(NEXT_TURN, inRoom({{"player_id", SELF}, {"count_down", 15}}));
+        } else if (state == "buy-in open") {
+            // Stood up with the buy-in of an empty seat open.
+            publish(267, inRoom({{"player_id", SELF}, {"seat", 0}}));
+            auto sit = std::dynamic_pointer_cast<engine::Widget>(seatNode(5)->getChildByName("sit"));
+            screen_test::press(*sit);
+            ASSERT_NE(scene_->getChildByName("buyin_dialog"), nullptr);
+        } else if (state == "stand-up pending") {
+            openMenu();
+            auto panel = scene_->getChildByName("panel");
+            screen_test::press(*std::dynamic_pointer_cast<engine::Widget>(panel->getChildByName("standButton")));
+        }
+    }
+};
+
+TEST_F(LeaveTableTest, EveryWayOutInEveryHandStateLeavesNothingBehind) {
+    const std::vector<LeaveCase> cases = {
+        {"lobby button", "lobby", "waiting", LangConst::GLOBAL_EXIT_ROOM, -1},
+        {"lobby button in a hand", "lobby", "own turn", LangConst::GLOBAL_EXIT_ROOM, -1},
+        {"back key", "back", "own turn", LangConst::GLOBAL_EXIT_ROOM, -1},
+        {"back key, buy-in open", "back", "buy-in open", LangConst::GLOBAL_EXIT_ROOM, -1},
+        {"lobby, stand-up pending", "lobby", "stand-up pending", LangConst::GLOBAL_EXIT_ROOM, -1},
+        {"change seat while standing", "change", "buy-in open", LangConst::GLOBAL_CHANGE_ROOM, 0},
+        {"tournament table ready", "moved", "own turn", LangConst::GLOBAL_CHANGE_ROOM, 77},
+        {"server moves the player", "dispatch", "own turn", LangConst::GLOBAL_CHANGE_ROOM, 77},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LobbyInfoModel::instance().lobbyInfo.changeRoom = -1;
+        WndManager::instance().setText("prewnd", "roomlistwnd");
+        enterRunning();
+        setUpState(c.state);
+        const int exitsBefore = posts("room/exit");
+        const std::string how = c.how;
+        if (how == "lobby") {
+            openMenu();
+            screen_test::press(*std::dynamic_pointer_cast<engine::Widget>(scene_->findByName("exitButton")));
+        } else if (how == "back") {
+            engine::director().pressBack();
+        } else if (how == "change") {
+            openMenu();
+            screen_test::press(*std::dynamic_pointer_cast<engine::Widget>(scene_->findByName("changeButton")));
+        } else if (how == "moved") {
+            MainUICommand::instance().changeMURoom(77, false);
+        } else {
+            MainUICommand::instance().changeMURoom(77, true);
+        }
+        EXPECT_EQ(posts("room/exit") - exitsBefore, how == "dispatch" ? 0 : 1);
+        auto waiting = scene_->getChildByName("waiting_layer");
+        ASSERT_TRUE(waiting && waiting->isVisible());
+        EXPECT_EQ(std::dynamic_pointer_cast<engine::Label>(waiting->getChildByName("text"))->getString(),
+                  Lang::instance().parse(c.text));
+        EXPECT_EQ(scene_->getChildByName("buyin_dialog"), nullptr);
+        EXPECT_EQ(LobbyInfoModel::instance().lobbyInfo.changeRoom, c.changeRoomAfter);
+        EXPECT_TRUE(std::dynamic_pointer_cast<engine::Label>(waiting->getChildByName("text")) != nullptr);
+
+        // Late messages while the exit is pending send nothing.
+        const size_t framesBefore = framesWritten().size();
+        publish(NEXT_TURN, inRoom({{"player_id", SELF}, {"count_down", 15}}));
+        engine::scheduler().advance(20, 0.5);
+        auto frames = framesWritten();
+        for (size_t i = framesBefore; i < frames.size(); ++i) ADD_FAILURE() << "sent " << frames[i].first;
+
+        // The server confirms: the scene goes with everything it started.
+        const size_t postsBefore = http_->requests().size();
+        auto* old = scene_.get();
+        publish(SELF_EXITED, Value());
+        EXPECT_FALSE(RoomSocket::instance().isConnected);
+        if (c.changeRoomAfter < 0) {
+            auto lobby = MainScene::current();
+            ASSERT_NE(lobby, nullptr);
+            EXPECT_EQ(engine::director().getRunningScene(), lobby);
+            auto list = WndManager::instance().get<RoomListWnd>(std::string(RoomListWnd::WND_KEY));
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->getParent(), lobby.get());
+            list->dispose();
+            EXPECT_EQ(RoomScene::current(), nullptr);
+        } else {
+            // A quick seat or the next room; its reply builds the next table.
+            ASSERT_NE(lastPost("room/enter"), nullptr);
+            EXPECT_EQ(lastPost("room/enter")->field("room_id"), std::to_string(c.changeRoomAfter));
+            EXPECT_EQ(LobbyInfoModel::instance().lobbyInfo.changeRoom, -1);
+            app_->enterRoomScene();
+            ASSERT_NE(RoomScene::current(), nullptr);
+            EXPECT_NE(RoomScene::current().get(), old);
+        }
+        EXPECT_FALSE(old->isRunning());
+        for (const char* k : {"roommiddlelabel", "roomtoplabel", "simpleroomrulewnd", "TurnamentRankWnd",
+                              "standupwnd", "waitingwnd"})
+            EXPECT_FALSE(WndManager::instance().hasWnd(k)) << k;
+        scene_.reset();
+        const size_t postsAtExit = http_->requests().size();
+        engine::scheduler().advance(30, 0.5);
+        // Nothing the old table armed fires after it: no request of its own.
+        for (size_t i = postsAtExit; i < http_->requests().size(); ++i) {
+            const auto& url = http_->requests()[i].url;
+            EXPECT_EQ(url.find("room/exit"), std::string::npos) << url;
+            EXPECT_EQ(url.find("timebox"), std::string::npos) << url;
+            EXPECT_EQ(url.find("spinandgo"), std::string::npos) << url;
+        }
+        EXPECT_GE(postsAtExit, postsBefore);
+        engine::director().replaceScene(std::make_shared<engine::Scene>());
+        http_->clear();
+    }
+}
+
+TEST_F(LeaveTableTest, WaitingLayerLeavesForTheLobbyWithoutTheServer) {
+    enterRunning();
+    publish(TABLE_INFO, snapshot());
+    openMenu();
+    screen_test::press(*std::dynamic_pointer_cast<engine::Widget>(scene_->findByName("exitButton")));
+    auto back = std::dynamic_pointer_cast<engine::Widget>(scene_->getChildByName("waiting_layer")->getChildByName("back"));
+    auto* old = scene_.get();
+    scene_.reset();
+    screen_test::press(*back);
+    EXPECT_EQ(posts("room/exit"), 2);
+    EXPECT_FALSE(RoomSocket::instance().isConnected);
+    EXPECT_EQ(GlobalVars::instance().selfInfo->inRoomId, 0);
+    EXPECT_NE(MainScene::current(), nullptr);
+    EXPECT_FALSE(old->isRunning());
+    EXPECT_EQ(RoomScene::current(), nullptr);
+}
+
+TEST_F(LeaveTableTest, TheTutorialsBackKeyGoesStraightToTheLobby) {
+    room().roomId = 0;
+    room().ruleId = 0;
+    kind(0, 3);
+    app_->enterRoomScene();
+    ASSERT_NE(RoomScene::current(), nullptr);
+    engine::director().pressBack();
+    EXPECT_EQ(posts("room/exit"), 0);
+    EXPECT_NE(MainScene::current(), nullptr);
+    EXPECT_EQ(RoomScene::current(), nullptr);
+}
+
+// ---- Activity corner
+
+TEST_F(RoomSceneModesTest, ActivityPanelTimeText) {
+    for (auto [s, t] : {std::pair<int64_t, const char*>{3725, "1:02:05"}, {59, "00:59"}, {36000, "10:00:00"},
+                        {0, "00:00"}, {-3, "00:00"}, {125, "02:05"}})
+        EXPECT_EQ(RoomActivityPanel::timeText(s), t) << s;
+}
