@@ -1221,9 +1221,6 @@ void RoomScene::gameWait() {
     t.raiseBet = t.bigBlindBet;
     for (int s = 1; s <= seatCount(); ++s) {
         drawSeat(s);
-        if (auto n = seatNode(s)) {
-            if (auto c = label(n.get(), "cards")) c->setString("");
-        }
         if (auto* b = playerInf(s)) {
             b->removeWinBg();
             b->clearFold();
