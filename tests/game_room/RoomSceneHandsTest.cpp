@@ -493,3 +493,34 @@ TEST_F(RoomSceneHandsTest, PlayersWhoBustAndSitAgainAreInTheNextHand) {
     EXPECT_EQ(seat(2).playerId, P7);
     EXPECT_EQ(seat(5).playerId, P8);
 }
+
+// Standing up mid-hand takes the cards off the seat: the own folded hole cards
+// and a leaving robot's backs used to stay on the empty seats.
+TEST_F(RoomSceneHandsTest, CardsLeaveTheSeatsOfPlayersWhoStandUp) {
+    ASSERT_GT(sitThroughTheDialog(), 0);
+    startWithAces();
+    engine::scheduler().advance(3, 0.02);  // the deal has landed
+    auto layer = scene_->handLayer();
+    ASSERT_NE(layer, nullptr);
+    auto visible = [&](const std::string& name) { return shown(layer->getChildByName(name)); };
+    ASSERT_TRUE(visible("hole_1") && visible("hole_2"));
+    ASSERT_TRUE(visible("cardBack_2_1") && visible("cardBack_5_2"));
+    robot(P7, Move::Call);
+    ASSERT_TRUE(table_->dealer().stand(P8).has_value());
+    deliver();
+    EXPECT_FALSE(visible("cardBack_5_1") || visible("cardBack_5_2"));
+    EXPECT_TRUE(visible("cardBack_2_1") && visible("cardBack_2_2")) << "the others keep theirs";
+    ASSERT_TRUE(ownTurn());
+    EXPECT_EQ(press("foldButton").first, FOLD);
+    EXPECT_TRUE(visible("hole_1")) << "a folded hand stays before its player until he leaves";
+    EXPECT_TRUE(tap(scene_->getChildByName("closeBtnSet")));
+    EXPECT_TRUE(tap(find(*scene_, "panel", "standButton")));
+    EXPECT_TRUE(tap(scene_->findByName("yesButton")));
+    auto sent = moves(serve());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].first, STAND_UP);
+    ASSERT_EQ(scene_->mySeatIndex(), 0);
+    engine::scheduler().advance(1, 0.02);
+    EXPECT_FALSE(visible("hole_1") || visible("hole_2"));
+    EXPECT_FALSE(visible("cardBack_7_1") || visible("cardBack_7_2"));
+}

@@ -1161,6 +1161,7 @@ void RoomScene::standedUp(int seat) {
     if (seat > 0) {
         isFolded_.erase(seat);
         removeBadge(seat);
+        handStoodUp(seat);
     }
     // The own seat is read afresh: after the own stand-up every empty seat offers a sit.
     if (seat > 0 && mySeatIndex() == 0) {
