@@ -67,6 +67,28 @@ TEST_F(HandlerFaults, BannerWithoutAUsableTimeStillLeaves) {
     }
 }
 
+// A broadcast with nothing to say used to open an empty "system" panel over the table.
+TEST_F(HandlerFaults, EmptyBroadcastOpensNothingAndABannerShowsItsText) {
+    for (const char* content : {"", "   ", "url=http://x", " \n url=http://x"}) {
+        SCOPED_TRACE(content);
+        broadcast(content);
+        EXPECT_EQ(bannersShown(), 0u);
+    }
+    for (const Value& label : {Value(""), Value(" \t"), Value()}) {
+        SCOPED_TRACE(label.dump());
+        EXPECT_EQ(BroadCastTopLabel::create(running_.get(), {{"label", label}, {"time", 15}}), nullptr);
+        EXPECT_EQ(bannersShown(), 0u);
+    }
+    broadcast("see you url=http://x");
+    ASSERT_EQ(bannersShown(), 1u);
+    std::shared_ptr<engine::Text> line;
+    for (const auto& c : running_->getChildren())
+        if (auto b = std::dynamic_pointer_cast<BroadCastTopLabel>(c))
+            line = std::dynamic_pointer_cast<engine::Text>(b->getChildByName("label"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->getString(), "[Al] see you ");
+}
+
 TEST_F(HandlerFaults, ChipGiftGapCountsFromTheServersLastGift) {
     reply("room/chips", {{"now_time", 10'000}, {"prev_time", 9'900}});
     EXPECT_EQ(self().lastGiveChipsTime, 9'900);

@@ -14,6 +14,7 @@
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
 #include "app/utils/StringTools.h"
+#include "app/views/table/BuyPopWnd.h"
 #include "tests/support/DealtTable.h"
 
 using engine::Value;
@@ -42,7 +43,8 @@ protected:
         r.minBuy = 2000;
         r.maxBuy = 20000;
         GlobalVars::instance().selfInfo->money = 3000;
-        openScene();
+        // Actions (dialogs opening, the payout's flights) step only on the running scene.
+        engine::director().replaceScene(openScene());
         RoomSocket::instance().connect("h", 9000, true);
         ASSERT_TRUE(RoomSocket::instance().isConnected);
         newTable();
@@ -160,6 +162,8 @@ protected:
         EXPECT_EQ(sent.size(), 1u) << button;
         return sent.empty() ? std::pair<uint16_t, Value>{0, Value()} : sent.back();
     }
+    // The settle's payout flies the pots to the winners before their badges show the new stacks.
+    static void landPayout() { engine::scheduler().advance(8, 0.02); }
     void armPreAction(const char* toggle) { EXPECT_TRUE(tap(find(*scene_, "checkButtons", toggle))) << toggle; }
 
     std::unique_ptr<dealt::Table> table_;
@@ -236,14 +240,16 @@ TEST_F(RoomSceneHandsTest, AHandThroughEveryStreetPlayedWithTheButtons) {
     EXPECT_TRUE(usableActions().empty());
     EXPECT_TRUE(usablePreActions().empty());
     for (int s = 1; s <= 9; ++s) EXPECT_FALSE(shown(seatPart(*scene_, s, "clock"))) << s;
+    landPayout();
     EXPECT_PRED2(endsWith, seatShows(*scene_, 7, "chips"), StringTools::partNum(stack - 700));
     EXPECT_PRED2(endsWith, seatShows(*scene_, 2, "chips"), StringTools::partNum(int64_t{5000 + 300 + 700}));
 
     // Standing up between hands: the seat is free again, the table does not turn back.
     EXPECT_TRUE(tap(scene_->getChildByName("closeBtnSet")));
     EXPECT_TRUE(tap(find(*scene_, "panel", "standButton")));
-    // A confirmation may stand between the press and the request.
-    if (auto yes = scene_->getChildByName("yesButton"); shown(yes)) tap(yes);
+    // The stand-up confirmation stands between the press and the request.
+    EXPECT_TRUE(moves(serve()).empty()) << "the menu's stand-up only asks";
+    EXPECT_TRUE(tap(scene_->findByName("yesButton")));
     auto sent = moves(serve());
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].first, STAND_UP);
@@ -267,6 +273,7 @@ TEST_F(RoomSceneHandsTest, AllInFacingABetLargerThanTheStackCalls) {
     EXPECT_EQ(press("allinButton").first, CALL);
     // The call took the whole stack: the hand runs out and the aces take it.
     EXPECT_EQ(table_->dealer().phase(), testserver::Dealer::Phase::Waiting);
+    landPayout();
     EXPECT_PRED2(endsWith, seatShows(*scene_, 7, "chips"), StringTools::partNum(int64_t{2000 + 2000 + 50}));
 }
 
@@ -399,8 +406,7 @@ TEST_F(RoomSceneHandsTest, TheClockFollowsTheTurnAndLeavesAtTheEnd) {
 
 // A turn given to nobody's clock running out on the client: after the whole
 // turn has passed the clock is gone from the badge.
-TEST_F(RoomSceneHandsTest, DISABLED_TheClockRemovesItselfWhenItRunsOut) {
-    // Disabled: the stand-in seat view keeps showing "0" after the turn ran out.
+TEST_F(RoomSceneHandsTest, TheClockRemovesItselfWhenItRunsOut) {
     ASSERT_GT(sitThroughTheDialog(), 0);
     startWithAces();
     ASSERT_TRUE(shown(seatPart(*scene_, 2, "clock")));
@@ -410,7 +416,7 @@ TEST_F(RoomSceneHandsTest, DISABLED_TheClockRemovesItselfWhenItRunsOut) {
 
 struct AllInCase {
     const char* label;
-    int64_t buyIn;
+    int64_t buyIn;     // the own chips; the dialog's first offer is sat down with
     int64_t p7To;      // 7's raise before the own turn (preflop, own big blind)
     Names buttons;     // offered on the own turn
     uint16_t allInSends;
@@ -418,8 +424,7 @@ struct AllInCase {
 
 // The all-in button is offered only where it stands for the raise or the call
 // (one or two other buttons shown), never beside three.
-TEST_F(RoomSceneHandsTest, DISABLED_AllInOnlyInTheRaiseOrTheCallPlace) {
-    // Disabled: the stand-in controls offer all-in on every own turn.
+TEST_F(RoomSceneHandsTest, AllInOnlyInTheRaiseOrTheCallPlace) {
     const std::vector<AllInCase> cases = {
         {"a call the stack covers, room to raise", 3000, 300, {"foldButton", "callButton", "raiseButton"}, 0},
         {"the smallest raise takes the stack", 2000, 1100, {"foldButton", "callButton", "allinButton"}, RAISE},
@@ -429,7 +434,9 @@ TEST_F(RoomSceneHandsTest, DISABLED_AllInOnlyInTheRaiseOrTheCallPlace) {
         SCOPED_TRACE(c.label);
         newTable();
         GlobalVars::instance().selfInfo->money = c.buyIn;
-        ASSERT_EQ(sitThroughTheDialog(), c.buyIn);
+        const auto& r = room();
+        ASSERT_EQ(sitThroughTheDialog(),
+                  BuyLadder::amount(r.minBuy, r.maxBuy, c.buyIn, BuyLadder::startSlider(r.minBuy, r.maxBuy, c.buyIn)));
         startWithAces();
         robot(P7, Move::Raise, c.p7To);
         robot(P8, Move::Fold);
@@ -485,4 +492,35 @@ TEST_F(RoomSceneHandsTest, PlayersWhoBustAndSitAgainAreInTheNextHand) {
     for (int s : {2, 5}) EXPECT_TRUE(shown(seatPart(*scene_, s, "chips"))) << s;
     EXPECT_EQ(seat(2).playerId, P7);
     EXPECT_EQ(seat(5).playerId, P8);
+}
+
+// Standing up mid-hand takes the cards off the seat: the own folded hole cards
+// and a leaving robot's backs used to stay on the empty seats.
+TEST_F(RoomSceneHandsTest, CardsLeaveTheSeatsOfPlayersWhoStandUp) {
+    ASSERT_GT(sitThroughTheDialog(), 0);
+    startWithAces();
+    engine::scheduler().advance(3, 0.02);  // the deal has landed
+    auto layer = scene_->handLayer();
+    ASSERT_NE(layer, nullptr);
+    auto visible = [&](const std::string& name) { return shown(layer->getChildByName(name)); };
+    ASSERT_TRUE(visible("hole_1") && visible("hole_2"));
+    ASSERT_TRUE(visible("cardBack_2_1") && visible("cardBack_5_2"));
+    robot(P7, Move::Call);
+    ASSERT_TRUE(table_->dealer().stand(P8).has_value());
+    deliver();
+    EXPECT_FALSE(visible("cardBack_5_1") || visible("cardBack_5_2"));
+    EXPECT_TRUE(visible("cardBack_2_1") && visible("cardBack_2_2")) << "the others keep theirs";
+    ASSERT_TRUE(ownTurn());
+    EXPECT_EQ(press("foldButton").first, FOLD);
+    EXPECT_TRUE(visible("hole_1")) << "a folded hand stays before its player until he leaves";
+    EXPECT_TRUE(tap(scene_->getChildByName("closeBtnSet")));
+    EXPECT_TRUE(tap(find(*scene_, "panel", "standButton")));
+    EXPECT_TRUE(tap(scene_->findByName("yesButton")));
+    auto sent = moves(serve());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].first, STAND_UP);
+    ASSERT_EQ(scene_->mySeatIndex(), 0);
+    engine::scheduler().advance(1, 0.02);
+    EXPECT_FALSE(visible("hole_1") || visible("hole_2"));
+    EXPECT_FALSE(visible("cardBack_7_1") || visible("cardBack_7_2"));
 }

@@ -109,11 +109,13 @@ protected:
             SCOPED_TRACE("seat " + std::to_string(seat));
             auto stack = e.stacks.find(seat);
             if (stack != e.stacks.end()) {
-                EXPECT_TRUE(shown(seatPart(s, seat, "name")));
+                // The badge shows its player's name, or his last action in its place.
+                EXPECT_TRUE(shown(seatPart(s, seat, "name")) || shown(seatPart(s, seat, "action")));
                 EXPECT_PRED2(endsWith, seatShows(s, seat, "chips"), StringTools::partNum(stack->second));
                 EXPECT_FALSE(shown(seatPart(s, seat, "sit")));
             } else {
                 EXPECT_FALSE(shown(seatPart(s, seat, "name")));
+                EXPECT_FALSE(shown(seatPart(s, seat, "action")));
                 EXPECT_FALSE(shown(seatPart(s, seat, "chips")));
                 // A free seat offers itself only to a player who has none.
                 EXPECT_EQ(usable(seatPart(s, seat, "sit")), !selfSeated);
@@ -245,8 +247,7 @@ TEST_F(RoomSceneResyncTest, SnapshotOfAnotherTableChangesNothing) {
 
 // All-in stands in the raise or the call place only: none of the hand's own
 // turns (fold, check or call, and a raise the stack covers) offers it.
-TEST_F(RoomSceneResyncTest, DISABLED_NoAllInBesideThreeOtherButtons) {
-    // Disabled: the stand-in controls offer all-in on every own turn.
+TEST_F(RoomSceneResyncTest, NoAllInBesideThreeOtherButtons) {
     playHand(true);
     for (const char* name : {"preflop, seat 5 to act, nothing to call", "flop, seat 5 facing 200", "turn, seat 5 to act"}) {
         SCOPED_TRACE(name);

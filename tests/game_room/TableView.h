@@ -32,15 +32,17 @@ inline std::string textOf(const std::shared_ptr<engine::Node>& n) {
     return "";
 }
 
+// A control by name anywhere inside one of the scene's boxes (a dialog keeps its buttons on its panel).
 inline std::shared_ptr<engine::Node> find(const RoomScene& scene, const std::string& box, const std::string& name) {
     auto b = scene.getChildByName(box);
-    return b ? b->getChildByName(name) : nullptr;
+    return b ? b->findByName(name) : nullptr;
 }
 
-// A part of a seat ("sit", "name", "chips", "action", "bet", "clock").
+// A part of a seat ("sit", "name", "chips", "action", "bet", "clock"), found
+// anywhere below the seat node: its texts live inside the badge.
 inline std::shared_ptr<engine::Node> seatPart(const RoomScene& scene, int seat, const std::string& part) {
     auto s = scene.seatNode(seat);
-    return s ? s->getChildByName(part) : nullptr;
+    return s ? s->findByName(part) : nullptr;
 }
 inline std::string seatShows(const RoomScene& scene, int seat, const std::string& part) {
     return textOf(seatPart(scene, seat, part));

@@ -307,7 +307,10 @@ void MainUIProxy::onReceiveBroadcast(const SocketEvent& e) {
         roomId = 0;
     } else {
         const std::string content = val::textOr(d, "content");
-        label = "[" + name + "] " + content.substr(0, content.find("url="));
+        const std::string said = content.substr(0, content.find("url="));
+        // Nothing said: no banner of a bare sender name.
+        if (said.find_first_not_of(" \t\r\n") == std::string::npos) return;
+        label = "[" + name + "] " + said;
     }
     BroadCastTopLabel::create(proxyutil::runningScene(),
                               {{"playerName", name}, {"label", label}, {"roomId", roomId}, {"time", 15}});

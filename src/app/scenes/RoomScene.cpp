@@ -1173,6 +1173,7 @@ void RoomScene::standedUp(int seat) {
     if (seat > 0) {
         isFolded_.erase(seat);
         removeBadge(seat);
+        handStoodUp(seat);
     }
     // The own seat is read afresh: after the own stand-up every empty seat offers a sit.
     if (seat > 0 && mySeatIndex() == 0) {
@@ -1234,9 +1235,6 @@ void RoomScene::gameWait() {
     t.raiseBet = t.bigBlindBet;
     for (int s = 1; s <= seatCount(); ++s) {
         drawSeat(s);
-        if (auto n = seatNode(s)) {
-            if (auto c = label(n.get(), "cards")) c->setString("");
-        }
         if (auto* b = playerInf(s)) {
             b->removeWinBg();
             b->clearFold();

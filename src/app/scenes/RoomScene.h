@@ -285,6 +285,8 @@ public:
     void handRoundStart();
     void handTurn();
     void handAction();
+    // A player stood up: his cards leave the seat (the own hole cards too, unless shown at the showdown).
+    void handStoodUp(int seat);
 
     // What the hand shows, for the views that read the scene.
     std::shared_ptr<engine::Node> handLayer() const { return handLayer_; }

@@ -458,6 +458,29 @@ void RoomScene::handAction() {
         moveChipSetFromPlayer(rec->bet, s);
 }
 
+void RoomScene::handStoodUp(int seat) {
+    if (seat < 1 || seat > seatCount() || !handLayer_) return;
+    for (int k = 1; k <= 2; ++k) {
+        auto b = cardBack(seat, k);
+        b->stopAllActions();
+        b->setVisible(false);
+        b->setPosition(deckPos());
+    }
+    // Without a seat of his own the player holds no cards; cards revealed at the showdown stay to be read.
+    const auto shown = privCards_.find(seat);
+    const bool revealed = shown != privCards_.end() && !shown->second.empty();
+    if (mySeatIndex() == 0 && !revealed && !holeCards_.empty()) {
+        // The hand's card list holds them too, value beside card.
+        for (size_t i = cardArr_.size(); i-- > 0;) {
+            if (std::find(holeCards_.begin(), holeCards_.end(), cardArr_[i]) == holeCards_.end()) continue;
+            cardArr_.erase(cardArr_.begin() + static_cast<long>(i));
+            if (i < cardValueArr_.size()) cardValueArr_.erase(cardValueArr_.begin() + static_cast<long>(i));
+        }
+        holeCards_.clear();
+        if (cardTypeLayer_) cardTypeLayer_->setCardType(-1);
+    }
+}
+
 // --- Dealing
 
 void RoomScene::moveDealer() {

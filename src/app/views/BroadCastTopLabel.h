@@ -15,7 +15,8 @@ public:
     static constexpr double DEFAULT_TIME = 15;
 
     explicit BroadCastTopLabel(engine::Value params = engine::Value::object());
-    // Builds it, registers its key and adds it to `parent` when given.
+    // Builds it, registers its key and adds it to `parent` when given; a blank
+    // `label` builds nothing (nullptr).
     static std::shared_ptr<BroadCastTopLabel> create(engine::Node* parent = nullptr,
                                        engine::Value params = engine::Value::object());
 };
