@@ -6,6 +6,7 @@
 #include "app/const/MsgIDConst.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/RoomScene.h"
+#include "app/views/RoomTopLabel.h"
 #include "app/views/BankruptcyLayer.h"
 #include "app/lang/LangConst.h"
 #include "app/utils/StringTools.h"
@@ -331,12 +332,10 @@ TEST_F(PlayerData, TopTipGoesToTheTableThenTheLobbyElseNowhere) {
     EXPECT_NE(WndManager::instance().getWnd("roomtoplabel"), first);
     auto scene = RoomScene::create();
     showTopTip("c", 4);
-    EXPECT_FALSE(WndManager::instance().hasWnd("roomtoplabel"));
-    auto strip = scene->getChildByName("top_label");
-    ASSERT_NE(strip, nullptr);
-    auto top = std::dynamic_pointer_cast<engine::Label>(strip->getChildByName("text"));
+    auto top = WndManager::instance().get<RoomTopLabel>("roomtoplabel");
     ASSERT_NE(top, nullptr);
-    EXPECT_EQ(top->getString(), "c");
+    EXPECT_EQ(top->getParent(), scene.get());
+    EXPECT_EQ(top->text(), "c");
 }
 
 TEST_F(PlayerData, ListenersAreRegisteredOnceInOrder) {

@@ -24,6 +24,7 @@
 #include "app/net/RoomSocket.h"
 #include "app/proxy/RoomProxy.h"
 #include "app/scenes/RoomScene.h"
+#include "app/views/RoomTopLabel.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/core/Director.h"
@@ -191,11 +192,10 @@ protected:
     }
 
     // --- Table services: what the chat bar, the top notice and the face layer show.
-    // The text of the top notice strip; "" when none is up.
+    // The text of the table's top notice; "" when none is up.
     std::string topLabelText() const {
-        auto strip = scene_ ? scene_->getChildByName("top_label") : nullptr;
-        auto l = strip ? std::dynamic_pointer_cast<engine::Label>(strip->getChildByName("text")) : nullptr;
-        return l ? l->getString() : std::string();
+        auto w = WndManager::instance().get<RoomTopLabel>(std::string(RoomTopLabel::WND_KEY));
+        return w && scene_ && w->getParent() == scene_.get() ? w->text() : std::string();
     }
     // The chat bar's line.
     std::string chatBarText() const {

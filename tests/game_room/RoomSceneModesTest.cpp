@@ -114,23 +114,23 @@ protected:
 TEST_F(RoomSceneModesTest, EachRoomKindShowsWhatItAdds) {
     GlobalVars::instance().activityOpenList.clear();
     const std::vector<KindCase> cases = {
-        {"tutorial", 0, 0, 0, 3, false, 0, 0, true, true, false, false, false, "room/bg.png", "room/dealer.png",
+        {"tutorial", 0, 0, 0, 3, false, 0, 0, true, true, false, false, false, "room/bg.jpg", "room/dealer.png",
          {}, {"activityPanel", "spinAndGoBox", "rankTip", "simpleRoomRuleBtn", "room_bg", "parlayRule"}},
-        {"novice", 11, 1, 0, 3, false, 0, 0, false, true, false, false, false, "room/bg.png", "room/dealer.png",
+        {"novice", 11, 1, 0, 3, false, 0, 0, false, true, false, false, false, "room/bg.jpg", "room/dealer.png",
          {}, {"activityPanel", "spinAndGoBox", "rankTip", "simpleRoomRuleBtn", "room_bg"}},
-        {"ring", 31, 201, 2, 1, false, 0, 0, false, false, false, false, false, "room/bg.png", "room/dealer.png",
+        {"ring", 31, 201, 2, 1, false, 0, 0, false, false, false, false, false, "room/bg.jpg", "room/dealer.png",
          {"activityPanel"}, {"spinAndGoBox", "rankTip", "simpleRoomRuleBtn", "room_bg", "parlayRule"}},
-        {"simple", 31, 501, 5, 1, true, 4, 0, false, false, false, false, false, "room/bg.png", "room/dealer.png",
+        {"simple", 31, 501, 5, 1, true, 4, 0, false, false, false, false, false, "room/bg.jpg", "room/dealer.png",
          {"activityPanel", "simpleRoomRuleBtn"}, {"spinAndGoBox", "rankTip", "parlayRule"}},
-        {"pre-bet", 31, 503, 5, 1, false, 5, 0, false, false, false, false, false, "room/bg.png", "room/dealer.png",
+        {"pre-bet", 31, 503, 5, 1, false, 5, 0, false, false, false, false, false, "room/bg.jpg", "room/dealer.png",
          {"activityPanel", "parlayRule", "parlayrulepanel"}, {"simpleRoomRuleBtn", "spinAndGoBox"}},
-        {"sit-and-go", 31, 601, 6, 2, false, 0, 0, false, false, true, false, false, "room/bg_weekend.png",
+        {"sit-and-go", 31, 601, 6, 2, false, 0, 0, false, false, true, false, false, "room/bg_weekend.jpg",
          "room/sitngoDealer.png", {"room_bg"}, {"activityPanel", "spinAndGoBox", "rankTip"}},
-        {"spin-and-go", 31, 9001, 9, 2, false, 0, 0, false, false, false, true, false, "room/bg_weekend.png",
+        {"spin-and-go", 31, 9001, 9, 2, false, 0, 0, false, false, false, true, false, "room/bg_weekend.jpg",
          "room/dealer.png", {"room_bg", "spinAndGoBox", "spinAndGoBonusLabel"}, {"activityPanel", "rankTip"}},
-        {"weekend", 31, 701, 7, 2, false, 0, 60, false, false, false, false, true, "room/bg_weekend.png",
+        {"weekend", 31, 701, 7, 2, false, 0, 60, false, false, false, false, true, "room/bg_weekend.jpg",
          "room/sitngoDealer.png", {"room_bg", "rankTip"}, {"activityPanel", "spinAndGoBox"}},
-        {"other tournament", 31, 702, 7, 2, false, 0, 75, false, false, false, false, false, "room/bg.png",
+        {"other tournament", 31, 702, 7, 2, false, 0, 75, false, false, false, false, false, "room/bg.jpg",
          "room/dealer.png", {}, {"activityPanel", "rankTip", "room_bg"}},
     };
     for (const auto& c : cases) {
@@ -152,7 +152,7 @@ TEST_F(RoomSceneModesTest, EachRoomKindShowsWhatItAdds) {
         EXPECT_EQ(scene_->isSimpleRoom(), c.simple);
         EXPECT_EQ(scene_->getBgPath(), c.bg);
         EXPECT_EQ(scene_->getDealerPath(), c.dealer);
-        EXPECT_EQ(scene_->getTable(), std::string(c.bg) == "room/bg.png" ? "room/table.png" : "room/table_weekend.png");
+        EXPECT_EQ(scene_->getTable(), std::string(c.bg) == "room/bg.jpg" ? "room/table.png" : "room/table_weekend.png");
         for (auto n : c.shown) EXPECT_TRUE(shown(n)) << n;
         for (auto n : c.absent) EXPECT_EQ(node(n), nullptr) << n;
         scene_->dispose();

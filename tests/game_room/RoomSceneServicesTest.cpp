@@ -48,15 +48,19 @@ protected:
 
     void SetUp() override {
         RoomFixture::SetUp();
-        // The real texts, so a notice with an empty text cannot pass for the right one.
-        Lang::resetInstance();
-        engine::FileSystem::instance().addSearchPath(std::string(CLIENT_SOURCE_DIR) + "/res/lang/id_ID/");
-        Lang::create();
+        // The real texts, so a notice with an empty text cannot pass for the right one;
+        // the packaged layouts, so the activity corner has its rows.
+        useResources();
         ASSERT_FALSE(tr(LangConst::ROOM_BUY_ACTIVE_ITEM).empty());
         // The emote liveness task is done: emotes post at once.
         ActivityInfoModel::instance().livenessInfo.taskList[LivenessInfo::TASK_FACE] = 1;
         GlobalVars::instance().serverInfoModel.setServerTime(1'700'000'000);
         GlobalVars::instance().otherPlayer(OTHER)->playerName = "Budi";
+    }
+    void TearDown() override {
+        engine::director().replaceScene(std::make_shared<engine::Scene>());
+        dropResources();
+        RoomFixture::TearDown();
     }
     // The scene running (its timers and actions play) with the standard snapshot.
     void open(Value extra = Value::object()) {
@@ -102,6 +106,7 @@ protected:
         return textOf(b->getChildByName("bubbleLabel"));
     }
     void run(double seconds) { engine::scheduler().advance(seconds, 0.05); }
+    std::shared_ptr<engine::Node> activityPanel() const { return scene_ ? scene_->getChildByName("activityPanel") : nullptr; }
 };
 
 // --- Chat
@@ -675,25 +680,30 @@ TEST_F(ServicesScene, LongNamesAreCutAtCharacterBoundaries) {
 TEST_F(ServicesScene, ChestCountsDownWhileSeatedAndIsClaimedOnce) {
     open();
     ASSERT_NE(lastPost("activity/timebox"), nullptr);  // asked for on the snapshot
-    auto panel = scene_->getChildByName("activity_panel");
+    auto panel = activityPanel();
     ASSERT_NE(panel, nullptr);
-    auto time = findAs<engine::Label>(panel, "chestTime");
+    tap(panel, "roomRewardButton");  // the rows answer only while the panel is open
+    auto time = findAs<engine::Text>(panel, "chestLabel");
+    auto corner = findAs<engine::Label>(panel, "roomRewardTime");
     auto button = findAs<engine::Button>(panel, "chestButton");
+    ASSERT_TRUE(time && corner && button);
     reply("activity/timebox", {{"time", 3}, {"chips", 500}});
     EXPECT_EQ(time->getString(), "00:03");
+    EXPECT_EQ(corner->getString(), "00:03");
     EXPECT_FALSE(button->isEnabled());
-    EXPECT_EQ(textOf(find(button, "caption")), "$" + StringTools::partNum(int64_t{500}));
+    EXPECT_EQ(button->getTitleText(), "$" + StringTools::partNum(int64_t{500}));
     run(1.02);
     EXPECT_EQ(time->getString(), "00:02");
     run(2.1);
     EXPECT_EQ(time->getString(), "00:00");
+    EXPECT_EQ(corner->getString(), "00:00");
     EXPECT_TRUE(room().chestInfo->canOpen);
     EXPECT_TRUE(button->isEnabled());
-    EXPECT_EQ(textOf(find(button, "caption")), tr(LangConst::GLOBAL_RECEIVE));
+    EXPECT_EQ(button->getTitleText(), tr(LangConst::GLOBAL_RECEIVE));
     screen_test::press(*button);
     ASSERT_NE(lastPost("activity/timebox-reward"), nullptr);
     reply("activity/timebox-reward", {{"time", 0}, {"chips", 0}});
-    EXPECT_EQ(textOf(find(button, "caption")), "DONE");
+    EXPECT_EQ(button->getTitleText(), "DONE");
     EXPECT_FALSE(button->isEnabled());
     EXPECT_NE(topLabelText().find(tr(LangConst::ROOM_CHEST_COMPLETE)), std::string::npos);
 }
@@ -702,17 +712,18 @@ TEST_F(ServicesScene, ChestWaitsWhileStanding) {
     Value players = Value::array({{{"seat", 2}, {"player_id", OTHER}, {"status", 1}, {"chips", 2000}}});
     open({{"players", players}});
     reply("activity/timebox", {{"time", 3661}, {"chips", 500}});
-    auto time = findAs<engine::Label>(scene_->getChildByName("activity_panel"), "chestTime");
-    EXPECT_EQ(time->getString(), "01:01:01");
+    auto time = findAs<engine::Text>(activityPanel(), "chestLabel");
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time->getString(), "1:01:01");
     run(3);
-    EXPECT_EQ(time->getString(), "01:01:01");
+    EXPECT_EQ(time->getString(), "1:01:01");
     EXPECT_EQ(room().chestInfo->countDown, 3661);
 }
 
 TEST_F(ServicesScene, NoChestOutsideRingGames) {
     room().subType = 2;
     open();
-    EXPECT_EQ(scene_->getChildByName("activity_panel"), nullptr);
+    EXPECT_EQ(activityPanel(), nullptr);
     EXPECT_EQ(lastPost("activity/timebox"), nullptr);
     reply("activity/timebox", {{"time", 3}, {"chips", 500}});  // nothing to draw it on; no crash
 }
@@ -723,14 +734,17 @@ TEST_F(ServicesScene, TopNoticeIsSingleAndGoesAway) {
     open();
     scene_->showRoomTopLabel("one");
     scene_->showRoomTopLabel("two", 1);
-    int strips = 0;
-    for (auto& c : scene_->getChildren()) strips += c->getName() == "top_label";
-    EXPECT_EQ(strips, 1);
+    int notices = 0;
+    for (auto& c : scene_->getChildren()) notices += c->getName() == RoomTopLabel::WND_KEY;
+    EXPECT_EQ(notices, 1);
     EXPECT_EQ(topLabelText(), "two");
-    run(1.6);
+    // Up for its second, then slides out.
+    run(1.2);
+    EXPECT_EQ(topLabelText(), "two");
+    run(0.5);
     EXPECT_EQ(topLabelText(), "");
     scene_->showRoomTopLabel("tap me", 10);
-    tap(scene_, "top_label");
+    tap(scene_->getChildByName(std::string(RoomTopLabel::WND_KEY)), "bg");
     EXPECT_EQ(topLabelText(), "");
 }
 
@@ -739,15 +753,20 @@ TEST_F(ServicesScene, MiddleNoticeIsSingle) {
     scene_->showRoomMiddleLabel("a");
     scene_->showRoomMiddleLabel("b", 100, 200, 30);
     int n = 0;
-    for (auto& c : scene_->getChildren()) n += c->getName() == "middle_label";
+    for (auto& c : scene_->getChildren()) n += c->getName() == "roommiddlelabel";
     EXPECT_EQ(n, 1);
-    auto m = scene_->getChildByName("middle_label");
-    EXPECT_EQ(m->getPosition().x, 100);
+    auto m = scene_->getChildByName("roommiddlelabel");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(find(m, "bg")->getPosition().x, 100);
     EXPECT_EQ(textOf(find(m, "text")), "b");
     room().roomType = RoomConst::SpinAndGoRoomType;
     scene_->showRoomMiddleLabel("c", 100, 200);
     auto win = engine::director().getWinSize();
-    EXPECT_FLOAT_EQ(scene_->getChildByName("middle_label")->getPosition().y, 1.65f * win.height / 2);
+    m = scene_->getChildByName("roommiddlelabel");
+    ASSERT_NE(m, nullptr);
+    EXPECT_FLOAT_EQ(find(m, "bg")->getPosition().y, 1.65f * win.height / 2);
+    scene_->closeRoomMiddleLabel();
+    EXPECT_EQ(scene_->getChildByName("roommiddlelabel"), nullptr);
 }
 
 TEST_F(ServicesScene, StandUpConfirmationIsSingleAndRunsItsAction) {
@@ -846,6 +865,7 @@ TEST_F(ServicesScene, NoviceRoomHasTheBarButNoPanel) {
     open();
     ASSERT_NE(panel(), nullptr);
     // The next table is a novice room: the old table's panel must not answer for it.
+    room().roomType = RoomConst::NoviceRoomType;
     room().subType = RoomConst::NoviceRoomSubType;
     open();
     EXPECT_EQ(panel(), nullptr);
@@ -870,7 +890,9 @@ TEST_F(ServicesScene, ChestStopsWhenThePlayerStandsUp) {
     ASSERT_EQ(scene_->mySeatIndex(), 0);
     run(3);
     EXPECT_EQ(room().chestInfo->countDown, 8);
-    EXPECT_EQ(findAs<engine::Label>(scene_->getChildByName("activity_panel"), "chestTime")->getString(), "00:08");
+    auto time = findAs<engine::Text>(activityPanel(), "chestLabel");
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time->getString(), "00:08");
 }
 
 TEST_F(ServicesScene, OpenPopupFollowsTheRefreshedRecord) {

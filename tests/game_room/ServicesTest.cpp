@@ -2,6 +2,7 @@
 
 #include "app/const/ActivityConst.h"
 #include "app/views/TurnamentRankWnd.h"
+#include "app/views/table/RoomActivityPanel.h"
 #include "app/views/table/SpinAndGoBox.h"
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
@@ -28,9 +29,14 @@ class ServicesTest : public RoomFixture {
 protected:
     void SetUp() override {
         RoomFixture::SetUp();
+        useResources();  // the activity corner's layout
         openScene();
         publish(TABLE_INFO, snapshot());
         mark();
+    }
+    void TearDown() override {
+        dropResources();
+        RoomFixture::TearDown();
     }
 };
 
@@ -44,17 +50,23 @@ struct ChestCase {
 };
 
 namespace {
-std::string chestText(const RoomScene& s, const char* name) {
-    auto panel = s.getChildByName("activity_panel");
-    auto node = panel ? panel->getChildByName(name) : nullptr;
-    if (!node) return {};
-    if (auto l = std::dynamic_pointer_cast<engine::Label>(node)) return l->getString();
-    auto l = std::dynamic_pointer_cast<engine::Label>(node->getChildByName("caption"));
-    return l ? l->getString() : std::string();
+std::shared_ptr<RoomActivityPanel> chestPanel(const RoomScene& s) {
+    return std::dynamic_pointer_cast<RoomActivityPanel>(s.activityPanel());
 }
+// The chest row's time ("chestTime") or its button's text ("chestButton").
+std::string chestText(const RoomScene& s, const char* name) {
+    auto panel = chestPanel(s);
+    if (!panel) return {};
+    if (std::string(name) == "chestTime") return panel->rowLabel("chest");
+    auto b = panel->rowButton("chest");
+    return b ? b->getTitleText() : std::string();
+}
+// Whether the chest button takes a press once the reward panel is open.
 bool chestClaimable(const RoomScene& s) {
-    auto panel = s.getChildByName("activity_panel");
-    auto b = panel ? std::dynamic_pointer_cast<engine::Button>(panel->getChildByName("chestButton")) : nullptr;
+    auto panel = chestPanel(s);
+    if (!panel) return false;
+    panel->setRoomRewardPanelVisible(true);
+    auto b = panel->rowButton("chest");
     return b && b->isEnabled();
 }
 }  // namespace

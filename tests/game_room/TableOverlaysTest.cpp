@@ -129,7 +129,7 @@ TEST_F(TableOverlaysTest, ChestRowByTheChestReply) {
     const std::string receive = Lang::instance().parse(LangConst::GLOBAL_RECEIVE);
     const std::vector<ChestCase> cases = {
         {"ready", 0, 500, true, "00:00", receive, true, false},
-        {"done whatever the time", 300, 0, true, "00:00", "DONE", true, false},
+        {"done whatever the time", 300, 0, true, "00:00", "DONE", false, false},
         {"counting while seated", 125, 500, true, "02:05", "$" + StringTools::partNum(int64_t{500}), false, true},
         {"counting while standing", 125, 500, false, "02:05", "$" + StringTools::partNum(int64_t{500}), false, false},
     };

@@ -510,9 +510,9 @@ void RoomScene::buildBadge(int seat, int64_t playerId) {
     const auto& r = RoomInfoModel::instance().roomInfo;
     auto badge = std::make_unique<RoomPlayerInf>(
         node.get(), playerId,
-        [weak](RoomPlayerInf& b) {
+        [this, weak, seat](RoomPlayerInf&) {
             if (!weak.lock()) return;
-            MainUICommand::instance().loadPlayerInfo(Value{{"player_id", b.getPlayerId()}});
+            openPlayerPopup(seat);
         },
         RoomPlayerInf::BG_W / 2, RoomPlayerInf::BG_H / 2, slotOf(seat));
     // Badges do not open the player popup in the tutorial and the novice room.

@@ -391,7 +391,7 @@ private:
     std::vector<std::shared_ptr<class ChipSet>> chipFlights_;
     std::shared_ptr<class RoomMsgLayer> roomMsgLayer_;
     std::shared_ptr<class DealerFuncLayer> dealerFuncLayer_;
-    std::shared_ptr<engine::Node> facePanel_, topLabel_, middleLabel_, dealer_;
+    std::shared_ptr<engine::Node> facePanel_, dealer_;
 
 
     // --- Table modes, notices, overlays, activity panel and leaving (RoomSceneModes.cpp)

@@ -146,6 +146,7 @@ void RoomScene::initModes() {
                                   L.parse(LangConst::GLOBAL_RECHARGE_RIGHT_NOW)}};
         float scale = std::min({1.0f, win.width / 1280.0f, win.height / 720.0f});
         auto panel = RoomActivityPanel::create(this, win.width - 10, 110, scale);
+        panel->setSeatSource([this] { return mySeatIndex(); });
         for (auto row : {RoomConst::ACTIVITY_CHEST, RoomConst::ACTIVITY_DAILY_REWARD, RoomConst::ACTIVITY_RECHARGE})
             panel->pushRoomReward(std::string(row));
         activityPanel_ = panel;

@@ -17,6 +17,7 @@
 #include "app/lang/LangConst.h"
 #include "app/sdk/Animations.h"
 #include "app/utils/StringTools.h"
+#include "app/views/RoomTopLabel.h"
 #include "app/views/table/BuyPopWnd.h"
 #include "app/views/table/ChipSet.h"
 #include "app/views/table/DealerFuncLayer.h"
@@ -39,11 +40,9 @@ using namespace room_scene;
 
 namespace {
 constexpr double ADD_FRIEND_MOVE = 2, USE_ACTIVE_ITEM = 1, SEND_CHIP_SET = 1.5, GIVE_FEE_CHIP_SET = 1;
-constexpr double TOP_LABEL_SLIDE = 0.25;
 constexpr float ITEM_SCALE = 1.5f, FACE_SCALE = 1.5f;
 // An emote or item without an animation to play still shows for this long.
 constexpr double STAND_IN_SECONDS = 1.5;
-constexpr float TOP_W = 620, TOP_H = 50;
 
 int seatOfPlayer(int64_t playerId) {
     const auto& dic = RoomInfoModel::instance().roomInfo.playersDic;
@@ -411,37 +410,14 @@ void RoomScene::refreshPlayerPopup() {
 // --- Notices and confirmations
 
 void RoomScene::showRoomTopLabel(const std::string& text, double time) {
-    if (topLabel_) topLabel_->removeFromParent(true), topLabel_ = nullptr;
+    if (auto shown = WndManager::instance().get<RoomTopLabel>(std::string(RoomTopLabel::WND_KEY))) shown->dispose();
     auto win = engine::director().getWinSize();
-    auto strip = std::make_shared<engine::Layout>();
-    strip->setName("top_label");
-    strip->setContentSize({TOP_W, TOP_H});
-    strip->setAnchorPoint({0.5f, 0.5f});
-    strip->setTouchEnabled(true);
-    service_art::frame(*strip, "bg", "images/common/tip_bar.png", {TOP_W, TOP_H}, {TOP_W / 2, TOP_H / 2});
-    auto l = service_art::text(*strip, "text", text, 20, {TOP_W / 2, TOP_H / 2});
-    l->setDimensions(TOP_W - 24, TOP_H);
-    l->setHorizontalAlignment(engine::TextHAlign::Center);
-    l->setVerticalAlignment(engine::TextVAlign::Center);
-    const Vec2 shown{win.width / 2, win.height - TOP_H / 2 - 6}, hidden{win.width / 2, win.height + TOP_H};
-    strip->setPosition(hidden);
-    addChild(strip, 60);
-    topLabel_ = strip;
-    std::weak_ptr<engine::Node> weak = strip;
-    auto close = [this, weak] {
-        auto s = weak.lock();
-        if (!s) return;
-        if (topLabel_ == s) topLabel_ = nullptr;
-        s->removeFromParent(true);
-    };
-    strip->addClickEventListener([close](engine::Widget*) { close(); });
-    strip->runAction(engine::sequence({engine::moveTo(TOP_LABEL_SLIDE, shown), engine::delayTime(std::max(0.0, time)),
-                                       engine::moveTo(TOP_LABEL_SLIDE, hidden), engine::callFunc(close)}));
+    RoomTopLabel::create(this, {{"label", text}, {"time", std::max(0.0, time)}, {"x", win.width / 2}, {"y", win.height}});
 }
 
 void RoomScene::closeServiceNotices() {
-    if (topLabel_) topLabel_->removeFromParent(true);
-    topLabel_ = nullptr;
+    if (auto shown = WndManager::instance().get<RoomTopLabel>(std::string(RoomTopLabel::WND_KEY)); shown && shown->getParent() == this)
+        shown->dispose();
     closeRoomMiddleLabel();
 }
 

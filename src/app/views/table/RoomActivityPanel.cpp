@@ -143,6 +143,8 @@ void RoomActivityPanel::updateChest(const std::string& name, int64_t cd, int myS
                     [this](double) {
                         auto& c = RoomInfoModel::instance().roomInfo.chestInfo;
                         if (!c) return stopChestTimer();
+                        // Only a seated player earns the chest, even before the table reports the stand-up.
+                        if (seatNow_ && seatNow_() == 0) return stopChestTimer();
                         c->countDown -= 1;
                         if (c->countDown <= 0) c->canOpen = true;
                         updateChest(std::string(RoomConst::ACTIVITY_CHEST), c->countDown, timerSeat_);
@@ -153,7 +155,8 @@ void RoomActivityPanel::updateChest(const std::string& name, int64_t cd, int myS
             stopChestTimer();
         }
     } else {
-        setRowEnabled(row, true);
+        // A finished chest ("DONE") has nothing left to claim.
+        setRowEnabled(row, chest && chest->canOpen);
         row.label->setString("00:00");
         if (cdLabel_) cdLabel_->setString("00:00");
         row.button->setTitleText(chest && chest->canOpen ? tr(LangConst::GLOBAL_RECEIVE) : std::string("DONE"));

@@ -3,6 +3,7 @@
 // the timed chest's countdown, and the reward panel it opens and closes, with
 // the rows chest, dailyReward and recharge. The chest timer ticks once a
 // second while the own player is seated and the chest counts down.
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,6 +26,8 @@ public:
     // The chest row only: `cd` seconds left, `mySeatIndex` the own seat (0 standing).
     void updateChest(const std::string& name, int64_t cd, int mySeatIndex);
     void stopChestTimer();
+    // Where the timer reads the own seat each second; without it, the seat it started with.
+    void setSeatSource(std::function<int()> seat) { seatNow_ = std::move(seat); }
     bool chestTimerRunning() const { return chestTimer_ != 0; }
     void updateDailyReward();
     bool getPanelVisible() const;
@@ -59,4 +62,5 @@ private:
     std::shared_ptr<engine::Label> cdLabel_;
     uint64_t chestTimer_ = 0;
     int timerSeat_ = 0;
+    std::function<int()> seatNow_;
 };
