@@ -83,7 +83,14 @@ protected:
             seat(s).privCards.clear();
             for (int c : cards) seat(s).privCards.emplace_back(c);
         }
-        for (auto& [s, rec] : t.seatsInfo) rec.winAmount = wins.count(s) ? wins[s] : 0;
+        // One pot that the winners share, as a settle message brings it.
+        int64_t pot = 0;
+        for (auto& [s, rec] : t.seatsInfo) {
+            rec.winAmount = wins.count(s) ? wins[s] : 0;
+            rec.chipsFromBetPools = {rec.winAmount};
+            pot += rec.winAmount;
+        }
+        t.betPools = {BetPoolsInfo(1, pot)};
         scene_->gameSettle();
     }
     std::shared_ptr<engine::Node> sitOf(int s) const { return seatNode(s)->findByName("sit"); }
@@ -366,7 +373,7 @@ TEST_F(NoviceRoomTest, BoardGoesWithItsCloseButtonANewTipOrTheWait) {
     // The payout's end follows the settle.
     show();
     table().serialNumber = 2;
-    advance(2);
+    advance(4);
     EXPECT_EQ(guide()->tipState(), 8);
 }
 

@@ -25,6 +25,9 @@ using engine::Value;
 namespace {
 std::string tr(std::string_view k) { return Lang::instance().parse(k); }
 constexpr int ME = 5, SABER = 1, LANCER = 3;
+// From the settle to the end of the table's payout: the last bets into the
+// pot, the showdown's pause, the pot's flight to the winner.
+constexpr double PAYOUT_TIME = 3.5;
 }  // namespace
 
 class TutorialTest : public RoomFixture {
@@ -275,7 +278,6 @@ TEST_F(TutorialTest, WholeHandStepByStep) {
     ASSERT_EQ(seat(SABER).privCards.size(), 2u);
     EXPECT_EQ(seat(SABER).privCards[0].value, 3);
     EXPECT_EQ(seat(SABER).privCards[1].value, 39);
-    EXPECT_EQ(seatText(ME, "action"), "+" + StringTools::partNum(802));
     EXPECT_EQ(count("activity/tutorial"), 1);
     EXPECT_EQ(progressText(), "100%");
     EXPECT_FALSE(headShown());
@@ -283,8 +285,16 @@ TEST_F(TutorialTest, WholeHandStepByStep) {
     EXPECT_EQ(hint(), tr(LangConst::TUTORIALTIP_TIME_FOR_SHOW_DOWN));
     EXPECT_EQ(WndManager::instance().getWnd("TutorialCompleteWnd"), nullptr);
 
-    // The end of the payout: Next leads on, the first finish is congratulated.
-    advance(3);
+    // Once the last bets reach the pot the own badge shows the win.
+    advance(0.6);
+    ASSERT_NE(seatNode(ME)->findByName("hand_frame"), nullptr);
+    EXPECT_TRUE(seatNode(ME)->findByName("hand_frame")->isVisible());
+    EXPECT_FALSE(seatText(ME, "hand_name").empty());
+    EXPECT_FALSE(nextOn());
+    // The end of the table's payout: the badge counts the pot in, Next leads
+    // on, the first finish is congratulated.
+    advance(PAYOUT_TIME);
+    EXPECT_EQ(seatText(ME, "chips"), StringTools::partNum(802));
     EXPECT_TRUE(nextOn());
     EXPECT_TRUE(arrowShown());
     EXPECT_EQ(hint(), tr(LangConst::TUTORIALTIP_CONG_YOU_WIN));
@@ -303,7 +313,7 @@ TEST_F(TutorialTest, WholeHandStepByStep) {
 
 TEST_F(TutorialTest, AfterTheEndTheNoviceRoomIsAskedForOnceAtATime) {
     reach(10);
-    advance(3);
+    advance(PAYOUT_TIME);
     ASSERT_TRUE(nextOn());
     pressNext();
     EXPECT_EQ(layer()->step(), 11);
@@ -334,7 +344,7 @@ TEST_F(TutorialTest, APlayerWhoFinishedTheNoviceRoomReturnsToTheLobby) {
     GlobalVars::instance().selfInfo->noviceDone = true;
     GameData::instance()["tutorialComplete"] = 1;
     reach(10);
-    advance(3);
+    advance(PAYOUT_TIME);
     EXPECT_EQ(widget("nextButton")->getTitleText(), tr(LangConst::ROOM_RETURN_LOBBY));
     // Finished before on this device: no congratulation.
     EXPECT_EQ(WndManager::instance().getWnd("TutorialCompleteWnd"), nullptr);

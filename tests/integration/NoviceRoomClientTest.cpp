@@ -56,7 +56,8 @@ Value noviceScenario() {
         {"live",
          {{"seed", 5},
           {"robot_delay", Value::array({0.005, 0.02})},
-          {"settle_seconds", 2.0},
+          // Longer than the table's payout, whose end counts the hand.
+          {"settle_seconds", 4.5},
           {"wait_seconds", 0.05},
           {"turn_seconds", 15},
           {"players", Value::array({{{"token", kToken}, {"player_id", kSelf}, {"chips", 100000}}})},

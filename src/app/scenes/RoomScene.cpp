@@ -546,7 +546,6 @@ void RoomScene::drawSeat(int seat) {
     limitSit(seat);
     drawSeatAction(seat);
     buttonUsage();
-    table_guide::buttonUsage(*this);
 }
 
 void RoomScene::drawSeatAction(int seat) {
@@ -877,6 +876,7 @@ void RoomScene::buttonUsage() {
         sit->setVisible(offer);
         sit->setEnabled(offer);
     }
+    table_guide::buttonUsage(*this);
     setGameHint();
 }
 
@@ -1166,6 +1166,7 @@ void RoomScene::satDown(int seat) {
         if (auto* b = playerInf(seat)) b->showSitDownEffect();
     }
     opButtonSetUp();
+    table_guide::satDown(*this, seat);
 }
 
 void RoomScene::standedUp(int seat) {
@@ -1184,7 +1185,6 @@ void RoomScene::standedUp(int seat) {
     }
     for (int s = 1; s <= seatCount(); ++s) drawSeat(s);
     refreshControls();
-    table_guide::satDown(*this, seat);
 }
 
 // What every action shows: the actor's clock gone, its sound, its status and stack.

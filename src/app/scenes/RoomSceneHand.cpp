@@ -747,6 +747,7 @@ void RoomScene::removeYouWin() {
 }
 
 void RoomScene::finishThisPlay() {
+    table_guide::finishThisPlay(*this);
     shownStack_.clear();
     for (int s = 1; s <= seatCount(); ++s)
         if (const SeatsInfo* rec = seatRec(s)) showSeatStack(s, rec->money);

@@ -1,18 +1,14 @@
 #include "app/views/table/TableGuide.h"
 
-#include "app/command/RoomCommand.h"
 #include "app/const/RoomConst.h"
 #include "app/const/TutorialConst.h"
 #include "app/infomodel/RoomInfoModel.h"
-#include "app/room/TableConst.h"
 #include "app/scenes/RoomScene.h"
 #include "app/views/table/NoviceRoomLayer.h"
 #include "app/views/table/TutorialLayer.h"
 
 namespace table_guide {
 namespace {
-constexpr const char* PAYOUT_WAIT = "guide_payout_wait";
-
 std::shared_ptr<TutorialLayer> tutorialOf(const RoomScene& scene) {
     auto t = TutorialLayer::current();
     return t && t->getParent() == &scene ? t : nullptr;
@@ -42,12 +38,6 @@ void attach(RoomScene& scene) {
 bool pressSit(RoomScene& scene, int seat) {
     if (auto t = tutorialOf(scene)) {
         if (seat == scene.stdPos() && scene.mySeatIndex() == 0) t->start();
-        return true;
-    }
-    if (NoviceRoomLayer::of(scene)) {
-        // The novice seat buys in for the room's maximum without asking.
-        if (seat == scene.stdPos() && scene.mySeatIndex() == 0)
-            RoomCommand::instance().sitDown(seat, RoomInfoModel::instance().roomInfo.maxBuy, false);
         return true;
     }
     return false;
@@ -83,7 +73,6 @@ void gameNextTurn(RoomScene& scene) {
 }
 
 void gameWait(RoomScene& scene) {
-    scene.removeChildByName(PAYOUT_WAIT);
     if (auto g = NoviceRoomLayer::of(scene)) {
         g->setDealTold(false);
         g->removeTip();
@@ -95,16 +84,6 @@ void gameSettle(RoomScene& scene) {
         g->setDealTold(false);
         g->gameSettle();
     }
-    if (!NoviceRoomLayer::of(scene) && !tutorialOf(scene)) return;
-    // Until the scene pays out with its own chip flights, the payout ends
-    // after the time of the pot's flight to the winners. The wait is a node of
-    // its own so that the next hand's wait cuts it off, as it cuts a payout.
-    scene.removeChildByName(PAYOUT_WAIT);
-    auto wait = std::make_shared<engine::Node>();
-    wait->setName(PAYOUT_WAIT);
-    scene.addChild(wait);
-    wait->scheduleOnce([s = &scene] { finishThisPlay(*s); },
-                       DelayConst::ChipsFromBetPool + DurationConst::ChipsFromBetPool);
 }
 
 void finishThisPlay(RoomScene& scene) {
