@@ -895,6 +895,21 @@ TEST_F(ServicesScene, ChestStopsWhenThePlayerStandsUp) {
     EXPECT_EQ(time->getString(), "00:08");
 }
 
+// What the player touches is the drawn badge on top: it must open the popup too.
+TEST_F(ServicesScene, DrawnBadgeOpensThePopup) {
+    open();
+    auto bg = findAs<engine::Widget>(seatNode(3), "playerBg");
+    ASSERT_NE(bg, nullptr);
+    screen_test::press(*bg);
+    ASSERT_NE(popup(), nullptr);
+    EXPECT_EQ(popup()->getParent(), scene_.get());
+    EXPECT_NE(lastPost("otherplayer"), nullptr);  // fresh data asked for
+    popup()->dispose();
+    // An empty seat has no badge to press; the popup stays closed for it.
+    scene_->openPlayerPopup(5);
+    EXPECT_EQ(popup(), nullptr);
+}
+
 TEST_F(ServicesScene, OpenPopupFollowsTheRefreshedRecord) {
     open();
     tapBadge(3);
