@@ -128,6 +128,10 @@ TEST_F(NoviceRoomTest, OnlyTheBottomSitButtonIsOfferedAndItBuysInAtTheMaximum) {
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.back().first, 264);
     EXPECT_EQ(engine::val::intOr(frames.back().second, "chips", 0), 1000);
+    // With automatic re-buy of the same maximum, at the bottom seat.
+    EXPECT_EQ(engine::val::intOr(frames.back().second, "seat", -1), ME - 1);
+    EXPECT_TRUE(engine::val::truthy(frames.back().second, "is_auto_buyin"));
+    EXPECT_EQ(engine::val::intOr(frames.back().second, "auto_buyin_amount", 0), 1000);
     EXPECT_EQ(scene_->findByName("buyin_dialog"), nullptr);
     // Seated: no sit button is left.
     sit(ME, SELF, 1000);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/app/GameData.h"
+#include "app/room/TableConst.h"
 #include "app/const/TutorialConst.h"
 #include "app/const/RoomConst.h"
 #include "app/info/PlayerInfo.h"
@@ -289,7 +290,9 @@ TEST_F(TutorialTest, WholeHandStepByStep) {
     advance(0.6);
     ASSERT_NE(seatNode(ME)->findByName("hand_frame"), nullptr);
     EXPECT_TRUE(seatNode(ME)->findByName("hand_frame")->isVisible());
-    EXPECT_FALSE(seatText(ME, "hand_name").empty());
+    EXPECT_EQ(seatText(ME, "hand_name"), CardConst::CARD_TYPE_NAME[CardConst::ROYAL_FLUSH]);
+    // Saber showed down: his cards are turned up at his seat.
+    EXPECT_NE(scene_->findByName("shown_1_1"), nullptr);
     EXPECT_FALSE(nextOn());
     // The end of the table's payout: the badge counts the pot in, Next leads
     // on, the first finish is congratulated.

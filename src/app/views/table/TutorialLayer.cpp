@@ -562,7 +562,6 @@ void TutorialLayer::showDown() {
         rec.bet = 0;
         rec.winAmount = 0;
         rec.chipsFromBetPools = {0};
-        rec.status = RoomConst::PLAYER_STATE_WAITING;
     }
     auto& own = seat(mySeat());
     own.money = 802;
@@ -576,6 +575,9 @@ void TutorialLayer::showDown() {
     t.currentPlayer = 0;
     t.currentAction = -1;
     scene_->gameSettle();
+    // Only now the players wait for the next hand: the scene has taken the two
+    // players still in the hand as showing down, as at a table's settle.
+    for (int s : {SABER.seat, LANCER.seat, mySeat()}) seat(s).status = RoomConst::PLAYER_STATE_WAITING;
     ActivityCommand::instance().tutorialComplete();
     // The payout may already have ended inside gameSettle: keep what it left.
     if (step_ == TutorialConst::STEP_SHOW_DOWN && !next_->isEnabled()) return;
