@@ -112,7 +112,7 @@ TEST_F(TableOverlaysTest, PreBetRuleShownAtTheStartAndToggledByItsButton) {
     EXPECT_FALSE(rule->isRuleVisible());
 }
 
-struct ChestCase {
+struct ChestRowCase {
     const char* name;
     int64_t time, chips;
     bool seated;
@@ -127,7 +127,7 @@ TEST_F(TableOverlaysTest, ChestRowByTheChestReply) {
     ASSERT_NE(panel(), nullptr);
     publish(512, snapshot());
     const std::string receive = Lang::instance().parse(LangConst::GLOBAL_RECEIVE);
-    const std::vector<ChestCase> cases = {
+    const std::vector<ChestRowCase> cases = {
         {"ready", 0, 500, true, "00:00", receive, true, false},
         {"done whatever the time", 300, 0, true, "00:00", "DONE", false, false},
         {"counting while seated", 125, 500, true, "02:05", "$" + StringTools::partNum(int64_t{500}), false, true},
