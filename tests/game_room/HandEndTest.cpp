@@ -24,7 +24,7 @@ protected:
         return CardConst::cardImage(c.cardSuit, c.cardNum);
     }
     bool glowing(int s) const {
-        auto g = seatNode(s) ? seatNode(s)->getChildByName("win_glow") : nullptr;
+        auto g = seatNode(s) ? seatNode(s)->findByName("winBg") : nullptr;  // the badge's glow
         return g && g->isVisible();
     }
     void SetUp() override {

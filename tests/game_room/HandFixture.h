@@ -180,17 +180,18 @@ protected:
         auto b = hand("cardBack_" + std::to_string(seat) + "_" + std::to_string(k));
         return b && b->isVisible();
     }
+    // The badge's win glow, and the hand its status plate names while it glows.
     bool glowing(int seat) const {
         auto n = seatNode(seat);
-        auto g = n ? n->getChildByName("win_glow") : nullptr;
+        auto g = n ? n->findByName("winBg") : nullptr;
         return g && g->isVisible();
     }
     std::string handName(int seat) const {
+        if (!glowing(seat)) return "";
         auto n = seatNode(seat);
-        auto f = n ? n->getChildByName("hand_frame") : nullptr;
-        if (!f || !f->isVisible()) return "";
-        auto l = std::dynamic_pointer_cast<engine::Label>(f->getChildByName("hand_name"));
-        return l ? l->getString() : "";
+        auto plate = n->findByName("statusImage");
+        auto l = plate ? std::dynamic_pointer_cast<engine::Label>(plate->findByName("action")) : nullptr;
+        return l && plate->isVisible() ? l->getString() : "";
     }
 
     std::vector<Player> players_;

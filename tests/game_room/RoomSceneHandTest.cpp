@@ -230,6 +230,42 @@ TEST_F(HandFixture, BetsFlyToTheBetSpotsAndAreSweptIntoThePot) {
     EXPECT_EQ(stack("pot_1"), amount(200));
 }
 
+// Every seat's bet rests on its bet plate's chip mark, clear of the badge, and
+// the amount is written once: on the plate, not again beside the chips.
+TEST_F(HandFixture, BetsRestOnTheSeatsBetPlatesWithTheAmountWrittenOnce) {
+    seatPlayers({{5, SELF, 1000}, {1, 7, 2000}, {3, 8, 2000}, {7, 9, 2000}, {9, 10, 2000}});
+    round(1, 3, 5, 3, {{1, 100}, {3, 50}, {5, 100}, {7, 100}, {9, 100}});
+    run(0.5);
+    for (int s : {1, 3, 5, 7, 9}) {
+        SCOPED_TRACE(s);
+        auto st = hand("bet_stack_" + std::to_string(s));
+        ASSERT_NE(st, nullptr);
+        auto label = st->getChildByName("chipLabel");
+        ASSERT_NE(label, nullptr);
+        EXPECT_FALSE(label->isVisible());
+        auto plate = seatNode(s)->getChildByName("betPlate");
+        ASSERT_NE(plate, nullptr);
+        EXPECT_TRUE(plate->isVisible());
+        EXPECT_EQ(seatText(s, "bet"), amount(s == 3 ? 50 : 100));
+        auto chip = st->getChildByName("chip");
+        ASSERT_NE(chip, nullptr);
+        const auto at = st->convertToWorldSpace(chip->getPosition());
+        const auto mark = plate->convertToWorldSpace({15, plate->getContentSize().height / 2});
+        EXPECT_NEAR(at.x, mark.x, 1);
+        EXPECT_NEAR(at.y, mark.y, 1);
+        // Outside the badge's box.
+        const auto b = seatNode(s)->convertToWorldSpace({0, 0});
+        const auto cs = seatNode(s)->getContentSize();
+        const auto t = seatNode(s)->convertToWorldSpace({cs.width, cs.height});
+        EXPECT_FALSE(at.x > b.x && at.x < t.x && at.y > b.y && at.y < t.y);
+    }
+    // A flight carries no second amount either.
+    bet(CALLED, 8, 100);
+    auto flight = hand("bet_flight_3");
+    ASSERT_NE(flight, nullptr);
+    EXPECT_FALSE(flight->getChildByName("chipLabel")->isVisible());
+}
+
 TEST_F(HandFixture, ARoundThatEndsWhileABetFliesIsSweptHalfASecondAfterItLands) {
     seatPlayers({{5, SELF, 1000}, {3, 7, 2000}});
     round(1, 3, 5, 3, {{3, 50}, {5, 100}});

@@ -44,6 +44,8 @@ constexpr double DEFAULT_TURN = 20;
 // The table's own layers lie below z 0: every window or layer added later at its
 // default order draws over the table.
 constexpr int Z_TABLE = -100;
+// The bet plate's width and the centre of the chip mark drawn at its left end.
+constexpr float BET_PLATE_W = 110, BET_PLATE_MARK_X = 15;
 // Share of the turn left when the own turn alert vibrates.
 constexpr double ALERT_SHARE = 0.25;
 
@@ -469,19 +471,10 @@ void RoomScene::placeSeat(int seat) {
         case 8: d = {wb + 2 * hc + 90, -hb - hc + 20}; break;
         default: d = {-wb + hc, -hb - hc - 40}; break;
     }
-    // Beside the side seats the plate reaches toward the table's middle, clear of the dealer marker.
+    // The plate's chip mark lies under the bet stack, so the amount stands once, beside the chips.
     if (auto bet = node->getChildByName("betPlate")) {
-        const float inward = 40;
-        if (slot == 2 || slot == 3) {
-            bet->setAnchorPoint({1, 0.5f});
-            bet->setPosition({wb + d.x + hc - inward, hb + d.y});
-        } else if (slot == 7 || slot == 8) {
-            bet->setAnchorPoint({0, 0.5f});
-            bet->setPosition({wb + d.x - hc + inward, hb + d.y});
-        } else {
-            bet->setAnchorPoint({0.5f, 0.5f});
-            bet->setPosition({wb + d.x, hb + d.y});
-        }
+        bet->setAnchorPoint({BET_PLATE_MARK_X / BET_PLATE_W, 0.5f});
+        bet->setPosition({wb + d.x, hb + d.y});
     }
 }
 

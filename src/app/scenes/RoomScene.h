@@ -324,6 +324,7 @@ private:
     void showWinGlow(int seat, int type);
     void removeWinGlows();
     StackPtr makeStack(const std::string& name, int64_t amount, int type, engine::Vec2 at);
+    StackPtr makeBetStack(const std::string& name, int64_t amount, int seat, engine::Vec2 at);
     // Flies a stack; one without chips finishes at once.
     void flyStack(const StackPtr& st, engine::Vec2 to, double duration, std::function<void()> onComplete,
                   std::function<void()> onStart, double delay, std::optional<bool> labelMode, bool hideOnArrival);

@@ -15,6 +15,7 @@
 #include "app/utils/StringTools.h"
 #include "app/views/table/Card.h"
 #include "app/views/table/ChipSet.h"
+#include "app/views/table/RoomPlayerInf.h"
 #include "engine/core/Action.h"
 #include "app/views/table/TableGuide.h"
 #include "engine/core/Director.h"
@@ -48,6 +49,7 @@ namespace {
 constexpr float BADGE_HALF_W = 44.5f, BADGE_HALF_H = 60.5f;
 constexpr float CHIP_HALF = Chip::SIZE * ChipsConst::Scale / 2;
 constexpr float SHOWN_CARD_SCALE = 0.55f;
+constexpr float LEAN_SIN = 0.2079f;  // sin of the 12 degrees the own cards are fanned by
 constexpr int MAX_POTS = 9;
 constexpr double SHOWDOWN_TO_PAYOUT = 1;
 constexpr int PAYOUT_TAG = 1;
@@ -127,7 +129,9 @@ engine::Vec2 RoomScene::holeCardPos() const {
     const int seat = stdPos_;
     const auto b = badgeCentre(seat);
     const float k = seatScale(seat);
-    return {b.x + BADGE_HALF_W * k + CardConst::CARD_WIDTH * CardConst::HOLE_CARD_SCALE * k / 2 + 4 * k, b.y};
+    // Card 1 leans out over its lower left corner: keep its top clear of the badge's edge.
+    const float lean = CardConst::CARD_HEIGHT * CardConst::HOLE_CARD_SCALE * k * LEAN_SIN;
+    return {b.x + BADGE_HALF_W * k + CardConst::CARD_WIDTH * CardConst::HOLE_CARD_SCALE * k / 2 + lean + 4 * k, b.y};
 }
 
 engine::Vec2 RoomScene::betSpot(int seat) const {
@@ -250,6 +254,13 @@ RoomScene::StackPtr RoomScene::makeStack(const std::string& name, int64_t amount
     return st;
 }
 
+// A seat's bet: the seat's bet plate at the bet spot already writes the amount.
+RoomScene::StackPtr RoomScene::makeBetStack(const std::string& name, int64_t amount, int seat, engine::Vec2 at) {
+    auto st = makeStack(name, amount, slotOf(seat), at);
+    st->set->setLabelShown(false);
+    return st;
+}
+
 void RoomScene::flyStack(const StackPtr& st, engine::Vec2 to, double duration, std::function<void()> onComplete,
                          std::function<void()> onStart, double delay, std::optional<bool> labelMode,
                          bool hideOnArrival) {
@@ -282,49 +293,14 @@ int64_t RoomScene::shownStack(int seat) const {
     return it == shownStack_.end() ? -1 : it->second;
 }
 
+// The badge's own glow, its status plate naming the hand (or the plain win).
 void RoomScene::showWinGlow(int seat, int type) {
-    auto n = seatNode(seat);
-    if (!n) return;
-    auto glow = n->getChildByName("win_glow");
-    if (!glow) {
-        auto cs = n->getContentSize();
-        auto g = std::make_shared<engine::Sprite>("room/player/winbg.png");
-        g->setName("win_glow");
-        g->setAnchorPoint({0.5f, 0.5f});
-        g->setPosition({cs.width / 2, cs.height / 2});
-        n->addChild(g, -1);
-        auto frame = std::make_shared<engine::Sprite>("room/player/statusframe.png");
-        frame->setName("hand_frame");
-        frame->setAnchorPoint({0.5f, 0.5f});
-        frame->setPosition({cs.width / 2, cs.height + 32});
-        n->addChild(frame, 6);
-        auto l = makeLabel(frame.get(), "hand_name", 16, frame->getContentSize().width / 2,
-                           frame->getContentSize().height / 2);
-        l->setAnchorPoint({0.5f, 0.5f});
-        glow = g;
-    }
-    glow->setVisible(true);
-    auto frame = n->getChildByName("hand_frame");
-    frame->setVisible(true);
-    // Above the badge, or below it on the top row where above is off the screen.
-    const auto cs = n->getContentSize();
-    const int slot = slotOf(seat);
-    frame->setPositionY(slot == 1 || slot == 9 ? -16 : cs.height + 32);
-    std::string text;
-    if (type >= 0 && static_cast<size_t>(type) < CardConst::CARD_TYPE_NAME.size())
-        text = CardConst::CARD_TYPE_NAME[static_cast<size_t>(type)];
-    else if (RoomConst::PLAYER_STATE.size() >= static_cast<size_t>(RoomConst::PLAYER_WIN))
-        text = RoomConst::PLAYER_STATE[RoomConst::PLAYER_WIN - 1];
-    std::dynamic_pointer_cast<engine::Label>(frame->getChildByName("hand_name"))->setString(text);
+    if (auto* b = playerInf(seat)) b->showWinBg(type >= 0 && type <= CardConst::ROYAL_FLUSH ? type : -1);
 }
 
 void RoomScene::removeWinGlows() {
-    for (int s = 1; s <= seatCount(); ++s) {
-        auto n = seatNode(s);
-        if (!n) continue;
-        for (const char* name : {"win_glow", "hand_frame"})
-            if (auto g = n->getChildByName(name)) g->setVisible(false);
-    }
+    for (auto& [s, b] : playerInf_)
+        if (b) b->removeWinBg();
 }
 
 // --- Reset between hands
@@ -390,7 +366,7 @@ void RoomScene::handResync() {
             }
             if (rec->lastAction == RoomConst::PLAYER_FOLD) folded_.insert(s);
         }
-        if (rec->bet > 0) chipSet_[s] = makeStack("bet_stack_" + std::to_string(s), rec->bet, slotOf(s), betSpot(s));
+        if (rec->bet > 0) chipSet_[s] = makeBetStack("bet_stack_" + std::to_string(s), rec->bet, s, betSpot(s));
     }
     checkBetPoolsChange();
     if (t.playingState >= RoomConst::STATE_SHOW_DOWN) {
@@ -766,7 +742,7 @@ void RoomScene::moveChipSetFromPlayer(int64_t bet, int seat) {
             if (it->second->set->getBet() != bet) it->second->set->updateBet(bet);
         }
         else if (bet > 0)
-            chipSet_[seat] = makeStack("bet_stack_" + std::to_string(seat), bet, slotOf(seat), betSpot(seat));
+            chipSet_[seat] = makeBetStack("bet_stack_" + std::to_string(seat), bet, seat, betSpot(seat));
         if (auto fl = flights_.find(seat); fl != flights_.end()) {
             disposeStack(fl->second);
             flights_.erase(fl);
@@ -781,7 +757,7 @@ void RoomScene::moveChipSetFromPlayer(int64_t bet, int seat) {
         return;
     }
     if (auto fl = flights_.find(seat); fl != flights_.end()) disposeStack(fl->second);
-    auto flight = makeStack("bet_flight_" + std::to_string(seat), bet - shown, slotOf(seat), badgeCentre(seat));
+    auto flight = makeBetStack("bet_flight_" + std::to_string(seat), bet - shown, seat, badgeCentre(seat));
     flights_[seat] = flight;
     movingChipSet_.insert(seat);
     flyStack(flight, betSpot(seat), DurationConst::ChipFromPlayer, land, {}, 0, std::nullopt, false);

@@ -92,7 +92,7 @@ void ChipSet::setBet(int64_t amount, int type, float x, float y) {
     if (parent_) parent_->addChild(label_, kChipZ - 1);
     buildPile();
     placeLabel();
-    label_->setVisible(amount > 0);
+    label_->setVisible(amount > 0 && labelShown_);
 }
 
 void ChipSet::updateBet(int64_t amount) {
@@ -101,7 +101,7 @@ void ChipSet::updateBet(int64_t amount) {
     placeLabel();
     if (label_) {
         label_->setString(StringTools::partNum(amount));
-        label_->setVisible(amount > 0);
+        label_->setVisible(amount > 0 && labelShown_);
     }
     if (plate_ && label_) {
         const Size ls = label_->getContentSize();
@@ -150,6 +150,11 @@ void ChipSet::moveTo(float x, float y, double duration, std::function<void()> on
         }));
         chip->runAction(sequence(std::move(steps)));
     }
+}
+
+void ChipSet::setLabelShown(bool shown) {
+    labelShown_ = shown;
+    if (label_) label_->setVisible(shown && bet_ > 0);
 }
 
 void ChipSet::dispose() {

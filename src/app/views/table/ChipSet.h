@@ -42,6 +42,8 @@ public:
                 std::function<void()> onStart = {}, double delay = 0, std::optional<bool> labelMode = {},
                 bool hideOnArrival = false);
     void dispose();
+    // Off where the amount already stands beside the stack on the table.
+    void setLabelShown(bool shown);
 
     const std::vector<std::shared_ptr<Chip>>& chips() const { return chips_; }
     std::shared_ptr<engine::Label> label() const { return label_; }
@@ -57,6 +59,7 @@ private:
     int64_t bet_ = 0;
     int type_ = 0;
     float cx_ = 0, cy_ = 0;
+    bool labelShown_ = true;
     std::shared_ptr<engine::Label> label_;
     engine::SpritePtr plate_;
 };
