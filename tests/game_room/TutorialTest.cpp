@@ -288,9 +288,14 @@ TEST_F(TutorialTest, WholeHandStepByStep) {
 
     // Once the last bets reach the pot the own badge shows the win.
     advance(0.6);
-    ASSERT_NE(seatNode(ME)->findByName("hand_frame"), nullptr);
-    EXPECT_TRUE(seatNode(ME)->findByName("hand_frame")->isVisible());
-    EXPECT_EQ(seatText(ME, "hand_name"), CardConst::CARD_TYPE_NAME[CardConst::ROYAL_FLUSH]);
+    auto glow = seatNode(ME)->findByName("winBg");
+    ASSERT_NE(glow, nullptr);
+    EXPECT_TRUE(glow->isVisible());
+    auto plate = seatNode(ME)->findByName("statusImage");
+    ASSERT_NE(plate, nullptr);
+    auto name = std::dynamic_pointer_cast<engine::Label>(plate->findByName("action"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->getString(), CardConst::CARD_TYPE_NAME[CardConst::ROYAL_FLUSH]);
     // Saber showed down: his cards are turned up at his seat.
     EXPECT_NE(scene_->findByName("shown_1_1"), nullptr);
     EXPECT_FALSE(nextOn());
