@@ -156,7 +156,7 @@ engine::Vec2 RoomScene::potSpot(int pot) const {
     const auto sz = tableSize();
     const float w = sz.width, h = sz.height, hc = CHIP_HALF;
     switch (pot) {
-        // A little above the spec's quarter height, so the chips clear the board's top edge.
+        // A little above a quarter of the table's height, so the chips clear the board's top edge.
         case 2: return {c.x - 0.15f * w, c.y + 0.27f * h};
         case 3: return {c.x + 0.1f * w, c.y + 0.27f * h};
         case 4: return {c.x - 0.25f * w, c.y + 0.17f * h};
