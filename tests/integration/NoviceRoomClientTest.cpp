@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "TestServer.h"
+#include "tests/support/TableSocketFixture.h"
 #include "app/app/WndManager.h"
 #include "app/command/RoomCommand.h"
 #include "app/const/RoomConst.h"
@@ -79,28 +80,12 @@ struct Seen {
 };
 }  // namespace
 
-class NoviceRoomClientTest : public ::testing::Test {
+class NoviceRoomClientTest : public TableSocketFixture {
 protected:
     void SetUp() override {
-        RoomSocket::resetInstance();
-        engine::resetRuntime(false);
-        engine::setTcpSocketFactory(nullptr);
-        resetBusModelAndTransport();
-        WndManager::resetInstance();
-        RoomCommand::resetInstance();
-        RoomProxy::resetInstance();
-        RoomProxy::instance().init();
-        auto rec = std::make_unique<engine::RecordingHttpClient>();
-        http_ = rec.get();
-        engine::setHttp(std::move(rec));
-        auto& g = GlobalVars::instance();
-        g.accessToken = kToken;
-        g.selfInfo->playerId = kSelf;
-        g.selfInfo->playerName = "Pemain";
-        MsgDispatcher::instance().addEventListener(
-            std::string(SocketEvent::ROOM_CONNECTED), "test.roomLogin", [](const SocketEvent&, void*) {
-                RoomSocket::instance().send(0x0003, {{"token", GlobalVars::instance().accessToken}});
-            });
+        TableSocketFixture::SetUp();
+        signIn(kToken, kSelf);
+        GlobalVars::instance().selfInfo->playerName = "Pemain";
         // The board's layout and the hand-type names.
         const std::string res = std::string(CLIENT_SOURCE_DIR) + "/res/";
         engine::FileSystem::resetInstance();
@@ -111,18 +96,14 @@ protected:
         Lang::resetInstance();
         engine::FileSystem::instance().addSearchPath(res + "lang/id_ID/");
         Lang::create();
-        server_ = std::make_unique<testserver::TestServer>(noviceScenario());
-        ASSERT_TRUE(server_->start());
+        startServer(noviceScenario());
     }
 
     void TearDown() override {
-        RoomSocket::resetInstance();
-        if (server_) server_->stop();
         engine::director().replaceScene(std::make_shared<engine::Scene>());
-        engine::setHttp(nullptr);
         engine::setResourceResolver(nullptr);
         engine::FileSystem::resetInstance();
-        engine::resetRuntime(true);
+        TableSocketFixture::TearDown();
     }
 
     Value post(const std::string& route, httplib::Params form) {
@@ -137,22 +118,6 @@ protected:
         return Value::parse(res->body);
     }
 
-    bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
-        auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            engine::pumpServices();
-            engine::scheduler().tick();
-            if (done()) return true;
-            std::this_thread::sleep_for(1ms);
-        }
-        return false;
-    }
-
-    static TableInfo& table() { return RoomInfoModel::instance().tableInfo; }
-
-    engine::RecordingHttpClient* http_ = nullptr;
-    std::unique_ptr<testserver::TestServer> server_;
-    std::shared_ptr<RoomScene> scene_;
 };
 
 TEST_F(NoviceRoomClientTest, FiveScriptedHandsEndWithTheBoardsHandTypesAndTheReturn) {

@@ -40,7 +40,9 @@ protected:
         RoomProxy::resetInstance();
         beforeHandlers();
         RoomProxy::instance().init();
-        engine::setHttp(std::make_unique<engine::RecordingHttpClient>());
+        auto http = std::make_unique<engine::RecordingHttpClient>();
+        http_ = http.get();
+        engine::setHttp(std::move(http));
         // The table socket's LOGIN on connection, as the reply handlers send it.
         MsgDispatcher::instance().addEventListener(
             std::string(SocketEvent::ROOM_CONNECTED), "test.roomLogin", [](const SocketEvent&, void*) {
@@ -100,4 +102,5 @@ protected:
 
     std::unique_ptr<testserver::TestServer> server_;
     std::shared_ptr<RoomScene> scene_;
+    engine::RecordingHttpClient* http_ = nullptr;  // what the handlers posted
 };
