@@ -8,127 +8,26 @@
 // counters give the resident set before and after (kB).
 #include <benchmark/benchmark.h>
 
-#include <deque>
-#include <fstream>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "Robot.h"
-#include "app/app/MyApp.h"
-#include "app/app/WndManager.h"
-#include "app/command/RoomCommand.h"
-#include "app/event/MsgDispatcher.h"
-#include "app/event/SocketCallback.h"
-#include "app/info/GlobalVars.h"
-#include "app/infomodel/RoomInfoModel.h"
-#include "app/net/MsgSocket.h"
-#include "app/net/RoomSocket.h"
-#include "app/proxy/RoomProxy.h"
-#include "app/scenes/RoomScene.h"
-#include "engine/base/Log.h"
-#include "engine/base/Scheduler.h"
-#include "engine/core/Director.h"
-#include "engine/core/Scene.h"
-#include "engine/services/HttpClient.h"
+#include "tests/support/AnsweringHttpClient.h"
 #include "tests/support/DealtTable.h"
-#include "tests/support/FreshTransport.h"
-
-using engine::Value;
+#include "tests/support/ResidentSet.h"
+#include "tests/support/TableClient.h"
 
 namespace {
-constexpr int64_t SELF = 42, ROOM = 31, RULE = 1001;
+using table_client::ROOM;
+using table_client::RULE;
+using table_client::SELF;
 
-long rssKb() {
-    std::ifstream f("/proc/self/status");
-    std::string k;
-    long v = 0;
-    while (f >> k)
-        if (k == "VmRSS:") {
-            f >> v;
-            return v;
-        }
-    return 0;
-}
-
-// Answers every request with an empty JSON object on the next pump, as a quiet
-// server would, and keeps nothing once answered.
-class AnsweringHttp : public engine::HttpClient {
-public:
-    engine::HttpRequestId postForm(const std::string&, const engine::FormFields&, engine::HttpCallback done,
-                                   engine::HttpOptions) override {
-        return add(std::move(done));
-    }
-    engine::HttpRequestId get(const std::string&, engine::HttpCallback done, engine::HttpOptions) override {
-        return add(std::move(done));
-    }
-    engine::HttpRequestId getToFile(const std::string&, const std::string&, engine::HttpCallback done,
-                                    engine::HttpOptions) override {
-        return add(std::move(done));
-    }
-    void cancel(engine::HttpRequestId id) override {
-        for (auto& p : pending_)
-            if (p.id == id) p.done = nullptr;
-    }
-    void pump() override {
-        std::deque<Pending> now;
-        now.swap(pending_);
-        for (auto& p : now)
-            if (p.done) p.done(engine::HttpResult{0, 200, "{}", ""});
-    }
-    size_t pendingCount() const override { return pending_.size(); }
-
-private:
-    struct Pending {
-        engine::HttpRequestId id;
-        engine::HttpCallback done;
-    };
-    engine::HttpRequestId add(engine::HttpCallback done) {
-        pending_.push_back({++next_, std::move(done)});
-        return next_;
-    }
-    std::deque<Pending> pending_;
-    engine::HttpRequestId next_ = 0;
-};
-
-void publish(const dealt::Frame& f) { MsgDispatcher::instance().dispatchEvent(SocketEvent(std::to_string(f.id), f.body)); }
-
-// Fresh client state with the table scene open on a six-seat room.
-struct Client {
-    std::unique_ptr<MyApp> app;
-    std::shared_ptr<RoomScene> scene;
-    Client() {
-        MsgSocket::resetInstance();
-        RoomSocket::resetInstance();
-        engine::resetRuntime(true);
-        engine::setDebugLevel(0);
-        resetBusModelAndTransport();
-        WndManager::resetInstance();
-        RoomCommand::resetInstance();
-        app = std::make_unique<MyApp>();
-        engine::director().replaceScene(std::make_shared<engine::Scene>());
-        RoomProxy::resetInstance();
-        RoomProxy::instance().init();
-        engine::setHttp(std::make_unique<AnsweringHttp>());
-        auto& g = GlobalVars::instance();
-        g.selfInfo->playerId = SELF;
-        g.selfInfo->playerName = "Me";
-        auto& r = RoomInfoModel::instance().roomInfo;
-        r.roomId = ROOM;
-        r.ruleId = RULE;
-        r.seatNumber = 6;
-        r.smallBlindBet = 50;
-        r.bigBlindBet = 100;
-        scene = RoomScene::create();
-    }
-    ~Client() {
-        scene->dispose();
-        engine::setHttp(nullptr);
-        app.reset();
-    }
+// The table scene open on a six-seat room, with a quiet server answering.
+struct Client : table_client::OpenTable {
+    Client() : OpenTable(std::make_unique<engine::AnsweringHttpClient>(), 6) {}
     // The frames of a hand, then the client's own timers and replies of the moment.
     void feed(const std::vector<dealt::Frame>& frames) {
-        for (const auto& f : frames) publish(f);
+        for (const auto& f : frames) table_client::publish(f.id, f.body);
         engine::http().pump();
         engine::scheduler().advance(0.05);
     }
@@ -137,7 +36,7 @@ struct Client {
 // Robots on four seats, the own player among them; each plays until he busts
 // and buys in again.
 struct RobotTable {
-    dealt::Table table{dealt::config(ROOM, RULE, 6, 50), SELF, 9};
+    dealt::Table table{dealt::config(ROOM, RULE, 6, table_client::SMALL_BLIND), SELF, 9};
     testserver::Rng rng{17};
     RobotTable() {
         for (int s : {0, 1, 3, 4}) table.dealer().sit(s, s == 3 ? SELF : 100 + s, 5000);
@@ -188,9 +87,9 @@ void BM_ThousandHandsMemory(benchmark::State& state) {
         Client client;
         RobotTable robots;
         for (int i = 0; i < 20; ++i) client.feed(robots.hand(i == 0));
-        const long before = rssKb();
+        const long before = residentSetKb();
         for (int i = 0; i < 1000; ++i) client.feed(robots.hand(i % 50 == 0));
-        const long after = rssKb();
+        const long after = residentSetKb();
         state.counters["rss_before_kb"] = static_cast<double>(before);
         state.counters["rss_after_1000_kb"] = static_cast<double>(after);
         state.counters["pending_http"] = static_cast<double>(engine::http().pendingCount());

@@ -38,6 +38,7 @@
 #include "tests/support/FreshTransport.h"
 #include "tests/support/RecordingHttpClient.h"
 #include "tests/support/FakeTcp.h"
+#include "tests/support/TableClient.h"
 #include "app/app/GameData.h"
 #include "app/lang/Lang.h"
 #include "engine/core/Resource.h"
@@ -47,23 +48,12 @@
 
 class RoomFixture : public ::testing::Test {
 protected:
-    static constexpr int64_t SELF = 42;
-    static constexpr int64_t ROOM = 31;
-    static constexpr int64_t RULE = 1001;
+    static constexpr int64_t SELF = table_client::SELF;
+    static constexpr int64_t ROOM = table_client::ROOM;
+    static constexpr int64_t RULE = table_client::RULE;
 
     void SetUp() override {
-        MsgSocket::resetInstance();
-        RoomSocket::resetInstance();
-        engine::resetRuntime(true);
-        engine::setDebugLevel(0);
-        resetBusModelAndTransport();
-        WndManager::resetInstance();
-        RoomCommand::resetInstance();
-        app_ = std::make_unique<MyApp>();
-        // Windows the handlers open on the running scene need one to live on.
-        engine::director().replaceScene(std::make_shared<engine::Scene>());
-        RoomProxy::resetInstance();
-        RoomProxy::instance().init();
+        app_ = table_client::freshTableLayer();
         auto rec = std::make_unique<engine::RecordingHttpClient>();
         http_ = rec.get();
         engine::setHttp(std::move(rec));
@@ -72,8 +62,7 @@ protected:
         g.serverInfoModel.ip = "http://h";
         g.serverInfoModel.port = "8080";
         g.accessToken = "tok";
-        g.selfInfo->playerId = SELF;
-        g.selfInfo->playerName = "Me";
+        table_client::signIn(SELF, "Me");
         enterRoom(9);
     }
 
@@ -86,23 +75,14 @@ protected:
         app_.reset();
     }
 
-    void enterRoom(int seats) {
-        auto& r = room();
-        r.roomId = ROOM;
-        r.ruleId = RULE;
-        r.seatNumber = seats;
-        r.smallBlindBet = 50;
-        r.bigBlindBet = 100;
-    }
+    static void enterRoom(int seats) { table_client::enterRoom(seats); }
 
     static RoomInfo& room() { return RoomInfoModel::instance().roomInfo; }
     static TableInfo& table() { return RoomInfoModel::instance().tableInfo; }
     static SeatsInfo& seat(int s) { return table().seatsInfo.at(s); }
 
     // Publishes a socket message under its decimal id, or a reply under its route.
-    static void publish(uint16_t id, const engine::Value& body) {
-        MsgDispatcher::instance().dispatchEvent(SocketEvent(std::to_string(id), body));
-    }
+    static void publish(uint16_t id, const engine::Value& body) { table_client::publish(id, body); }
     static void reply(const std::string& route, const engine::Value& body) {
         MsgDispatcher::instance().dispatchEvent(SocketEvent(route, body));
     }
