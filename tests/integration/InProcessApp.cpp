@@ -76,6 +76,14 @@ void InProcessApp::startClient() {
     ASSERT_TRUE(runUntil([] { return LoginScene::current() != nullptr; }, 5));
 }
 
+void InProcessApp::startOffline() {
+    startServer(std::nullopt);
+    startClient();
+    auto h = std::make_unique<engine::RecordingHttpClient>();
+    http = h.get();
+    engine::setHttp(std::move(h));
+}
+
 void InProcessApp::frame() {
     engine::director().frame(1.0 / 60.0);
     std::this_thread::sleep_for(std::chrono::microseconds(300));

@@ -42,6 +42,7 @@
 #include "engine/services/Settings.h"
 #include "engine/ui/LayoutLoader.h"
 #include "tests/support/Ports.h"
+#include "tests/support/RecordingHttpClient.h"
 
 inline engine::Value loadDesktopScenario() {
     std::string err;
@@ -73,6 +74,10 @@ protected:
     void startServer(std::optional<engine::Value> scenario);
     // Runs the start-up (MyApp) up to the login scene.
     void startClient();
+    // No server, the client up to the login scene, and from then on a recording
+    // HTTP client, so that a test answers each request by hand.
+    void startOffline();
+    engine::RecordingHttpClient* http = nullptr;  // set by startOffline
 
     // One frame of the engine loop on the virtual clock, with a short real pause
     // so that loopback replies can arrive.

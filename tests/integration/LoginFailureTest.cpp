@@ -6,7 +6,6 @@
 #include "app/scenes/LoadingLayer.h"
 #include "app/scenes/MainScene.h"
 #include "common/Alert.h"
-#include "tests/support/RecordingHttpClient.h"
 
 using engine::Value;
 
@@ -77,13 +76,8 @@ class UnansweredLoginTest : public LoginFailureTest {
 protected:
     void SetUp() override {
         LoginFailureTest::SetUp();
-        startServer(std::nullopt);
-        startClient();
-        auto h = std::make_unique<engine::RecordingHttpClient>();
-        http = h.get();
-        engine::setHttp(std::move(h));
+        startOffline();
     }
-    engine::RecordingHttpClient* http = nullptr;
 };
 
 TEST_F(UnansweredLoginTest, AnAnswerTimeoutOnEachStepEndsInTheNetworkAlert) {

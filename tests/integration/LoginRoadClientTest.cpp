@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ClientProcess.h"
@@ -24,6 +27,15 @@ Value desktopScenario() {
     auto s = itest::loadSourceScenario("tests/scenarios/desktop.json", &err);
     EXPECT_TRUE(s.has_value()) << err;
     return s ? *s : Value::object();
+}
+
+// Each named field of a posted form as wanted.
+void expectFields(const std::map<std::string, std::string>& form,
+                  std::initializer_list<std::pair<const char*, std::string>> want) {
+    for (const auto& [name, value] : want) {
+        auto it = form.find(name);
+        EXPECT_EQ(it == form.end() ? std::string("(absent)") : it->second, value) << name;
+    }
 }
 
 class LoginRoadClientTest : public ::testing::Test {
@@ -81,18 +93,17 @@ TEST_F(LoginRoadClientTest, TypedNameAndLoginLeadIntoTheLobby) {
     auto tokens = requestsOf("access_token");
     ASSERT_EQ(tokens.size(), 1u) << run.log;
     const auto& f = tokens[0].form;
-    EXPECT_EQ(f.at("is_anonymous"), "1");
-    EXPECT_EQ(f.at("sid"), "id_IDtest_budi");
-    EXPECT_EQ(f.at("player_name"), "id_IDtest_budi");
-    EXPECT_EQ(f.at("token"), "vexul");
-    EXPECT_EQ(f.at("device"), "0");
+    expectFields(f, {{"is_anonymous", "1"},
+                     {"sid", "id_IDtest_budi"},
+                     {"player_name", "id_IDtest_budi"},
+                     {"token", "vexul"},
+                     {"device", "0"}});
     ASSERT_TRUE(f.count("time"));
     EXPECT_GT(std::stoll(f.at("time")), 1600000000);
 
     auto players = requestsOf("player");
     ASSERT_EQ(players.size(), 1u);
-    EXPECT_EQ(players[0].form.at("player_id"), "10001");
-    EXPECT_EQ(players[0].form.at("token"), "tk-desktop-10001");
+    expectFields(players[0].form, {{"player_id", "10001"}, {"token", "tk-desktop-10001"}});
     EXPECT_TRUE(requestsOf("player/create").empty());
 
     // The order the client sent them in.
@@ -113,8 +124,7 @@ TEST_F(LoginRoadClientTest, TypedNameAndLoginLeadIntoTheLobby) {
     EXPECT_EQ(onRoad, road) << run.log;
     auto rank = requestsOf("rank");
     ASSERT_EQ(rank.size(), 1u);
-    EXPECT_EQ(rank[0].form.at("player_type"), "2");
-    EXPECT_EQ(rank[0].form.at("rank_type"), "1");
+    expectFields(rank[0].form, {{"player_type", "2"}, {"rank_type", "1"}});
     EXPECT_EQ(requestsOf("player/items").at(0).form.at("player_id"), "10001");
     // No login password: no gate request.
     EXPECT_TRUE(requestsOf("loginpwdcheck").empty());
@@ -172,13 +182,12 @@ TEST_P(NewAccountTest, IsCreatedAndGoesOnLikeAPlayerReply) {
     EXPECT_EQ(tokens[0].form.at("device"), GetParam().device);
     auto creates = requestsOf("player/create");
     ASSERT_EQ(creates.size(), 1u) << run.log;
-    const auto& f = creates[0].form;
-    EXPECT_EQ(f.at("player_name"), "id_IDtest_neu");
-    EXPECT_EQ(f.at("gender"), "m");
-    EXPECT_EQ(f.at("is_anonymous"), "1");
-    EXPECT_EQ(f.at("device"), GetParam().device);
-    EXPECT_EQ(f.at("lang"), GetParam().lang);
-    EXPECT_EQ(f.at("token"), "tk-desktop-10001");
+    expectFields(creates[0].form, {{"player_name", "id_IDtest_neu"},
+                                   {"gender", "m"},
+                                   {"is_anonymous", "1"},
+                                   {"device", GetParam().device},
+                                   {"lang", GetParam().lang},
+                                   {"token", "tk-desktop-10001"}});
     EXPECT_TRUE(requestsOf("player").empty());
     EXPECT_EQ(requestsOf("server/time").size(), 1u);
     EXPECT_TRUE(run.has("login road: lobby entered (running scene lobbywnd, lobbywnd registered)")) << run.log;

@@ -2,6 +2,7 @@
 // test server: the failure roads (message server refused, API down), the gates
 // (login password, newer build) and the loading screen's part in the road.
 #include <algorithm>
+#include <functional>
 
 #include "InProcessApp.h"
 #include "app/lang/LangConst.h"
@@ -10,7 +11,6 @@
 #include "app/command/MainUICommand.h"
 #include "app/views/PasswordInputWnd.h"
 #include "common/Alert.h"
-#include "tests/support/RecordingHttpClient.h"
 
 using engine::Value;
 using testserver::SocketKind;
@@ -26,6 +26,26 @@ protected:
                                                        if (tPlayer < 0) tPlayer = now();
                                                    });
     }
+    // The desktop scenario as `change` leaves it, the client started and the
+    // test login sent.
+    void login(const std::function<void(Value&)>& change = nullptr) {
+        Value s = loadDesktopScenario();
+        if (change) change(s);
+        startServer(std::move(s));
+        startClient();
+        watchPlayerReply();
+        devLogin();
+    }
+    // A login that meets the login password gate, closed to every password;
+    // true once its window is open.
+    [[nodiscard]] bool loginToThePasswordGate() {
+        login([](Value& s) {
+            s["http"]["player"]["reply"]["hasloginpwd"] = true;
+            s["http"]["loginpwdcheck"]["reply"]["status"] = false;
+        });
+        return runUntil(passwordWindowOpen, 10);
+    }
+    static bool passwordWindowOpen() { return WndManager::instance().hasWnd("PasswordInputWnd"); }
     bool inLobby() const { return MainScene::current() != nullptr; }
     size_t msgMessages(uint16_t id) const {
         size_t n = 0;
@@ -36,10 +56,7 @@ protected:
 };
 
 TEST_F(LoginRoadInProcessTest, DesktopLoginReachesTheLobbyWithKeepAlivesEvery30Seconds) {
-    startServer(loadDesktopScenario());
-    startClient();
-    watchPlayerReply();
-    devLogin();
+    login();
     ASSERT_TRUE(runUntil([&] { return inLobby(); }, 10));
     EXPECT_TRUE(WndManager::instance().hasWnd("lobbywnd"));
     EXPECT_FALSE(WndManager::instance().hasWnd("loginwnd"));
@@ -58,13 +75,10 @@ TEST_F(LoginRoadInProcessTest, DesktopLoginReachesTheLobbyWithKeepAlivesEvery30S
 
 TEST_F(LoginRoadInProcessTest, RefusedMessageSocketGivesUpAfter10SecondsAndRaisesTheOfflineAlert) {
     const int dead = unusedLoopbackPort();
-    Value s = loadDesktopScenario();
-    s["http"]["player"]["reply"]["msg_port"] = dead;
-    s["http"]["msg/reconnect"]["reply"]["msg_port"] = dead;
-    startServer(std::move(s));
-    startClient();
-    watchPlayerReply();
-    devLogin();
+    login([dead](Value& s) {
+        s["http"]["player"]["reply"]["msg_port"] = dead;
+        s["http"]["msg/reconnect"]["reply"]["msg_port"] = dead;
+    });
     ASSERT_TRUE(runUntil([&] { return tPlayer >= 0; }, 10));
     ASSERT_TRUE(runUntil([&] { return requestsOf("msg/reconnect") > 0; }, 12));
     // The give-up as the client posted it, on the virtual clock.
@@ -93,12 +107,7 @@ TEST_F(LoginRoadInProcessTest, RefusedMessageSocketGivesUpAfter10SecondsAndRaise
 }
 
 TEST_F(LoginRoadInProcessTest, ReconnectReplyNamingAnotherAddressConnectsThere) {
-    Value s = loadDesktopScenario();
-    s["http"]["player"]["reply"]["msg_port"] = unusedLoopbackPort();
-    startServer(std::move(s));
-    startClient();
-    watchPlayerReply();
-    devLogin();
+    login([](Value& s) { s["http"]["player"]["reply"]["msg_port"] = unusedLoopbackPort(); });
     ASSERT_TRUE(runUntil([&] { return requestsOf("msg/reconnect") > 0; }, 15));
     ASSERT_TRUE(runUntil([&] { return msgMessages(3) > 0; }, 5));
     auto msgs = server->socketMessages();
@@ -145,11 +154,7 @@ class NewerBuildTest : public LoginRoadInProcessTest, public ::testing::WithPara
 INSTANTIATE_TEST_SUITE_P(Buttons, NewerBuildTest, ::testing::Values(0, 1, 2, 3));
 
 TEST_P(NewerBuildTest, PromptLeadsIntoTheLobby) {
-    Value s = loadDesktopScenario();
-    s["http"]["activity/version_spree"]["reply"]["version"] = "15200";
-    startServer(std::move(s));
-    startClient();
-    devLogin();
+    login([](Value& s) { s["http"]["activity/version_spree"]["reply"]["version"] = "15200"; });
     ASSERT_TRUE(runUntil([] { return Alert::current() != nullptr; }, 10));
     auto alert = Alert::current();
     EXPECT_NE(alert->params().text.find("System Alert"), std::string::npos);
@@ -170,23 +175,13 @@ TEST_P(NewerBuildTest, PromptLeadsIntoTheLobby) {
 }
 
 TEST_F(LoginRoadInProcessTest, SameOrMissingVersionEntersTheLobbyAtOnce) {
-    Value s = loadDesktopScenario();
-    s["http"]["activity/version_spree"]["reply"] = Value::object();
-    startServer(std::move(s));
-    startClient();
-    devLogin();
+    login([](Value& s) { s["http"]["activity/version_spree"]["reply"] = Value::object(); });
     ASSERT_TRUE(runUntil([&] { return inLobby(); }, 10));
     EXPECT_FALSE(Alert::current());
 }
 
 TEST_F(LoginRoadInProcessTest, LoginPasswordGateOpensThePasswordWindowAndWaits) {
-    Value s = loadDesktopScenario();
-    s["http"]["player"]["reply"]["hasloginpwd"] = true;
-    s["http"]["loginpwdcheck"]["reply"]["status"] = false;
-    startServer(std::move(s));
-    startClient();
-    devLogin();
-    ASSERT_TRUE(runUntil([] { return WndManager::instance().hasWnd("PasswordInputWnd"); }, 10));
+    ASSERT_TRUE(loginToThePasswordGate());
     auto all = server->httpRequests();
     auto checks = std::count_if(all.begin(), all.end(), [](auto& r) {
         return r.route == "loginpwdcheck" && r.form.at("password").empty();
@@ -209,13 +204,7 @@ TEST_F(LoginRoadInProcessTest, LoginPasswordGateOpensThePasswordWindowAndWaits) 
 // usable: the loading screen goes with the window, and a new login meets the
 // gate again.
 TEST_F(LoginRoadInProcessTest, CancelledPasswordGateLeavesTheLoginUsable) {
-    Value s = loadDesktopScenario();
-    s["http"]["player"]["reply"]["hasloginpwd"] = true;
-    s["http"]["loginpwdcheck"]["reply"]["status"] = false;
-    startServer(std::move(s));
-    startClient();
-    devLogin();
-    ASSERT_TRUE(runUntil([] { return WndManager::instance().hasWnd("PasswordInputWnd"); }, 10));
+    ASSERT_TRUE(loginToThePasswordGate());
     ASSERT_TRUE(LoadingLayer::current());
     auto wnd = WndManager::instance().get<PasswordInputWnd>("PasswordInputWnd");
     runFor(0.5);
@@ -227,15 +216,13 @@ TEST_F(LoginRoadInProcessTest, CancelledPasswordGateLeavesTheLoginUsable) {
     ASSERT_TRUE(LoginScene::current());
 
     devLogin();
-    ASSERT_TRUE(runUntil([] { return WndManager::instance().hasWnd("PasswordInputWnd"); }, 10));
+    ASSERT_TRUE(runUntil(passwordWindowOpen, 10));
     EXPECT_EQ(requestsOf("access_token"), 2u);
     EXPECT_FALSE(inLobby());
 }
 
 TEST_F(LoginRoadInProcessTest, LoadingScreenClosedBeforeThePlayerReplyStopsBeforeTheGates) {
-    startServer(loadDesktopScenario());
-    startClient();
-    devLogin();
+    login();
     ASSERT_TRUE(LoadingLayer::current());
     LoadingLayer::current()->dispose();
     ASSERT_TRUE(runUntil([&] { return requestsOf("mail") > 0; }, 10));
@@ -285,11 +272,7 @@ class MainProxyEdgeTest : public InProcessApp {
 protected:
     void SetUp() override {
         InProcessApp::SetUp();
-        startServer(std::nullopt);
-        startClient();
-        auto h = std::make_unique<engine::RecordingHttpClient>();
-        http = h.get();
-        engine::setHttp(std::move(h));
+        startOffline();
     }
     std::vector<std::string> routes() const {
         std::vector<std::string> out;
@@ -302,7 +285,6 @@ protected:
     static void publish(const std::string& name, Value data) {
         MsgDispatcher::instance().dispatchEvent(SocketEvent(name, std::move(data)));
     }
-    engine::RecordingHttpClient* http = nullptr;
 };
 
 TEST_F(MainProxyEdgeTest, AccessTokenRepliesWithoutATokenOrANumericPlayerIdGoNoFurther) {
