@@ -63,9 +63,10 @@ static void BM_Frame500Sprites100Labels(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame500Sprites100Labels)->Unit(benchmark::kMillisecond);
 
-// 5,000 node timers and 5,000 timed actions (moves, fades, scales) on 1,000
-// running nodes: one frame.
-static void BM_NodeTimersAndActions10k(benchmark::State& state) {
+// One frame of the virtual clock per iteration over 1,000 running nodes, each
+// given its timers and actions by `load`; `fired` counts what they call back.
+template <class Load>
+static void frameOverThousandNodes(benchmark::State& state, Load load) {
     resetRuntime(true);
     auto root = Node::create();
     root->enterTree();
@@ -73,37 +74,35 @@ static void BM_NodeTimersAndActions10k(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i) {
         auto n = Node::create();
         root->addChild(n);
-        for (int k = 0; k < 5; ++k) n->schedule([&fired](double) { ++fired; }, 0.05 * (k + 1));
-        n->runAction(moveBy(1e6, {1e6f, 0}));
-        n->runAction(fadeTo(1e6, 0));
-        n->runAction(scaleTo(1e6, 2));
-        n->runAction(rotateBy(1e6, 1e6f));
-        n->runAction(tintTo(1e6, {0, 0, 0}));
+        load(*n, fired);
     }
     for (auto _ : state) scheduler().advance(1.0 / 60);
     benchmark::DoNotOptimize(fired);
     root->exitTree();
     root->cleanup();
 }
+
+// 5,000 node timers and 5,000 timed actions (moves, fades, scales) on 1,000
+// running nodes: one frame.
+static void BM_NodeTimersAndActions10k(benchmark::State& state) {
+    frameOverThousandNodes(state, [](Node& n, long& fired) {
+        for (int k = 0; k < 5; ++k) n.schedule([&fired](double) { ++fired; }, 0.05 * (k + 1));
+        n.runAction(moveBy(1e6, {1e6f, 0}));
+        n.runAction(fadeTo(1e6, 0));
+        n.runAction(scaleTo(1e6, 2));
+        n.runAction(rotateBy(1e6, 1e6f));
+        n.runAction(tintTo(1e6, {0, 0, 0}));
+    });
+}
 BENCHMARK(BM_NodeTimersAndActions10k)->Unit(benchmark::kMicrosecond);
 
 // 10,000 composed actions (repeat forever of a move and a callback) on 1,000
 // running nodes: one frame.
 static void BM_ComposedActions10k(benchmark::State& state) {
-    resetRuntime(true);
-    auto root = Node::create();
-    root->enterTree();
-    long fired = 0;
-    for (int i = 0; i < 1000; ++i) {
-        auto n = Node::create();
-        root->addChild(n);
+    frameOverThousandNodes(state, [](Node& n, long& fired) {
         for (int k = 0; k < 10; ++k)
-            n->runAction(repeatForever(seq(moveBy(0.3 + 0.1 * k, {1, 0}), callFunc([&fired] { ++fired; }))));
-    }
-    for (auto _ : state) scheduler().advance(1.0 / 60);
-    benchmark::DoNotOptimize(fired);
-    root->exitTree();
-    root->cleanup();
+            n.runAction(repeatForever(seq(moveBy(0.3 + 0.1 * k, {1, 0}), callFunc([&fired] { ++fired; }))));
+    });
 }
 BENCHMARK(BM_ComposedActions10k)->Unit(benchmark::kMicrosecond);
 

@@ -13,9 +13,25 @@ using engine::Value;
 
 namespace {
 
+using Members = std::vector<std::pair<std::string, Value>>;
+
+// The table record as the client holds it: the head's members and nine seat rows.
+Value tableValue(const Members& head, Members (*rowOf)(int seat)) {
+    Value players = Value::array();
+    for (int seat = 0; seat < 9; ++seat) {
+        Value row = Value::object();
+        for (auto& [k, v] : rowOf(seat)) row[k] = v;
+        players.push_back(row);
+    }
+    Value t = Value::object();
+    for (auto& [k, v] : head) t[k] = v;
+    t["players"] = players;
+    return t;
+}
+
 // A TABLE_INFO-like record: the hand's state and 9 seat rows, members in the
 // order a server class declares them.
-std::vector<std::pair<std::string, Value>> seatRow(int seat) {
+Members seatRow(int seat) {
     return {{"seatId", seat},
             {"playerId", 1000000 + seat * 7919},
             {"userId", "fb_" + std::to_string(100000000 + seat)},
@@ -32,7 +48,7 @@ std::vector<std::pair<std::string, Value>> seatRow(int seat) {
             {"isAuto", false}};
 }
 
-std::vector<std::pair<std::string, Value>> tableHead() {
+Members tableHead() {
     return {{"roomId", 10234},     {"ruleId", 3},         {"state", 2},
             {"currentSeat", 4},    {"dealerSeat", 1},     {"smallBlindSeat", 2},
             {"bigBlindSeat", 3},   {"smallBlind", 500},   {"bigBlind", 1000},
@@ -40,18 +56,7 @@ std::vector<std::pair<std::string, Value>> tableHead() {
             {"turnTime", 15},      {"leftTime", 11.5}};
 }
 
-Value tableInfo() {
-    Value players = Value::array();
-    for (int seat = 0; seat < 9; ++seat) {
-        Value row = Value::object();
-        for (auto& [k, v] : seatRow(seat)) row[k] = v;
-        players.push_back(row);
-    }
-    Value t = Value::object();
-    for (auto& [k, v] : tableHead()) t[k] = v;
-    t["players"] = players;
-    return t;
-}
+Value tableInfo() { return tableValue(tableHead(), seatRow); }
 
 // The same record as a server sending typed objects writes it: sealed members in
 // declaration order (not sorted), the rows sharing one traits definition.
@@ -71,8 +76,7 @@ void inlineText(std::string& out, const std::string& s) {
     u29(out, uint32_t(s.size() << 1) | 1);
     out += s;
 }
-void typedObject(std::string& out, const std::string& cls,
-                 const std::vector<std::pair<std::string, Value>>& members, int traitsRef) {
+void typedObject(std::string& out, const std::string& cls, const Members& members, int traitsRef) {
     out += char(0x0A);
     if (traitsRef < 0) {
         u29(out, uint32_t(members.size() << 4) | 0x03);  // inline traits, sealed only
@@ -103,8 +107,6 @@ std::string typedTableInfo() {
 // The record as a server of our own writes it: anonymous objects whose members
 // come in the order the server adds them (not sorted), the rows' traits and every
 // repeated name and text sent by reference, as AMF3 writers do.
-using Members = std::vector<std::pair<std::string, Value>>;
-
 Members serverSeatRow(int seat) {
     return {{"player_id", 1000000 + seat * 7919},
             {"seat_id", seat},
@@ -130,18 +132,7 @@ Members serverTableHead() {
             {"turn_time", 15},          {"left_time", 11.5}};
 }
 
-Value serverTableValue() {
-    Value players = Value::array();
-    for (int seat = 0; seat < 9; ++seat) {
-        Value row = Value::object();
-        for (auto& [k, v] : serverSeatRow(seat)) row[k] = v;
-        players.push_back(row);
-    }
-    Value t = Value::object();
-    for (auto& [k, v] : serverTableHead()) t[k] = v;
-    t["players"] = players;
-    return t;
-}
+Value serverTableValue() { return tableValue(serverTableHead(), serverSeatRow); }
 
 // A writer of its own, not the client's encoder.
 class ServerWriter {

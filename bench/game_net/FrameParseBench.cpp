@@ -56,15 +56,20 @@ void BM_ParseAndDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseAndDecode)->Unit(benchmark::kMillisecond);
 
-// The whole receive step of the message socket: one read of the stream, frame
-// parsing, decoding and the publication of every frame on the bus.
-void BM_SocketReceiveStep(benchmark::State& state) {
-    const std::string stream = makeStream();
+// A new virtual clock and bus with the socket callbacks on it, quiet.
+void freshSocketBus() {
     engine::resetRuntime(true);
     engine::setDebugLevel(0);
     MsgDispatcher::resetInstance();
     SocketCallback::resetInstance();
     SocketCallback::instance().init();
+}
+
+// The whole receive step of the message socket: one read of the stream, frame
+// parsing, decoding and the publication of every frame on the bus.
+void BM_SocketReceiveStep(benchmark::State& state) {
+    const std::string stream = makeStream();
+    freshSocketBus();
     int64_t seen = 0;
     for (const char* name : {"273", "269", "8"})
         MsgDispatcher::instance().addEventListener(name, "bench.count",
@@ -100,11 +105,7 @@ void BM_FrameUnderFlood(benchmark::State& state) {
     std::string chunk;
     const std::string body = engine::amf3::encode(engine::Value{{"seat", 3}, {"chips", 12000}});
     for (int i = 0; i < kPerSecond / 60; ++i) engine::frame::encodeTo(chunk, 0x0111, body);
-    engine::resetRuntime(true);
-    engine::setDebugLevel(0);
-    MsgDispatcher::resetInstance();
-    SocketCallback::resetInstance();
-    SocketCallback::instance().init();
+    freshSocketBus();
     int64_t seen = 0;
     MsgDispatcher::instance().addEventListener("273", "bench.count", [&seen](const SocketEvent&, void*) { ++seen; });
     engine::FakeTcpNetwork net;
