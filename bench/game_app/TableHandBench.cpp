@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "tests/support/RecordingHttpClient.h"
+#include "tests/support/AnsweringHttpClient.h"
 #include "tests/support/ResidentSet.h"
 #include "tests/support/TableClient.h"
 
@@ -48,10 +48,14 @@ void playHand() {
     publish(517, {{"public_cards", {10, 11, 12, 13, 14}},
                   {"players", Value::array({{{"player_id", SELF}, {"settle_chips", {300}}, {"chips", 1300}}})}});
     publish(513, Value::object());
+    // The replies and timers of the moment, as the frame loop would run them.
+    engine::http().pump();
+    engine::scheduler().advance(0.05);
 }
 
 void BM_TableHand(benchmark::State& state) {
-    table_client::OpenTable table(std::make_unique<engine::RecordingHttpClient>(), 9);
+    table_client::OpenTable table(std::make_unique<engine::AnsweringHttpClient>(), 9);
+    table_client::ClientResources resources;
     playHand();
     const long before = residentSetKb();
     for (auto _ : state) playHand();

@@ -25,6 +25,7 @@ using table_client::SELF;
 // The table scene open on a six-seat room, with a quiet server answering.
 struct Client : table_client::OpenTable {
     Client() : OpenTable(std::make_unique<engine::AnsweringHttpClient>(), 6) {}
+    table_client::ClientResources resources;
     // The frames of a hand, then the client's own timers and replies of the moment.
     void feed(const std::vector<dealt::Frame>& frames) {
         for (const auto& f : frames) table_client::publish(f.id, f.body);

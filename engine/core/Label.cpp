@@ -100,6 +100,7 @@ void Label::setContentSize(Size s) {
 void Label::layout() {
     laidOut_ = true;
     dirty_ = false;
+    unrendered_ = false;
     tex_.reset();
     if (surf_) SDL_FreeSurface(surf_);
     surf_ = nullptr;
@@ -126,6 +127,16 @@ void Label::layout() {
                                : hAlign_ == TextHAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
                                                                : TTF_WRAPPED_ALIGN_RIGHT);
     Uint32 wrap = boxW_ > 0 ? static_cast<Uint32>(std::max(1.0f, boxW_ * scale)) : 0;
+    // One line is measured without drawing it; its pixels wait for the first draw,
+    // so a text changed several times between frames is drawn once.
+    int w = 0, h = 0;
+    if (wrap == 0 && text_.find('\n') == std::string::npos && TTF_SizeUTF8(f, text_.c_str(), &w, &h) == 0) {
+        unrendered_ = true;
+        lines_ = 1;
+        textSize_ = {w / scale, h / scale};
+        Node::setContentSize({boxW_ > 0 ? boxW_ : textSize_.width, boxH_ > 0 ? boxH_ : textSize_.height});
+        return;
+    }
     surf_ = TTF_RenderUTF8_Blended_Wrapped(f, text_.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
     if (!surf_) {
         textSize_ = {};
@@ -136,6 +147,15 @@ void Label::layout() {
     lines_ = std::max(1, (surf_->h + lh / 2) / lh);
     textSize_ = {surf_->w / scale, surf_->h / scale};
     Node::setContentSize({boxW_ > 0 ? boxW_ : textSize_.width, boxH_ > 0 ? boxH_ : textSize_.height});
+}
+
+void Label::renderLine() {
+    unrendered_ = false;
+    int px = std::max(1, static_cast<int>(std::lround(fontSize_ * renderedScale_)));
+    TTF_Font* f = fallback_ ? openFont(kDejaVuSans, px) : openFont(font_, px);
+    if (!f) return;
+    surf_ = TTF_RenderUTF8_Blended_Wrapped(f, text_.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    if (surf_) textSize_ = {surf_->w / renderedScale_, surf_->h / renderedScale_};
 }
 
 int Label::lineCount() {
@@ -151,6 +171,7 @@ void Label::draw(Renderer& r, const Affine& world, uint8_t opacity) {
         layout();
         setActiveRenderer(prev ? prev : &r);
     }
+    if (unrendered_) renderLine();
     if (!surf_) return;
     if (!tex_ || !tex_->valid()) tex_ = r.textureFromSurface(surf_);
     if (!tex_) return;

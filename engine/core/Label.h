@@ -41,6 +41,7 @@ public:
 
 private:
     void layout();
+    void renderLine();
     void invalidate();
 
     std::string text_, font_ = "Arial";
@@ -56,6 +57,7 @@ private:
     TexturePtr tex_;
     struct SDL_Surface* surf_ = nullptr;
     bool fallback_ = false;  // drawn with DejaVu Sans for missing glyphs
+    bool unrendered_ = false;  // measured, not yet drawn
 public:
     bool usesFallbackFont() const { return fallback_; }
 };

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/core/Image.h"
 #include "engine/core/Resource.h"
@@ -31,10 +32,17 @@ bool Sprite::setTexture(const std::string& file) {
         ensureLoaded();
     } else {
         // No renderer yet: learn the size from the file alone.
+        // Kept per path for the run, as the renderer keeps its textures.
+        static std::unordered_map<std::string, Size> known;
         std::string path = resolveResource(file);
-        if (!path.empty())
-            if (auto size = image::fileSize(path, image::kMaxPackagedSide))
+        if (auto it = known.find(path); !path.empty() && it != known.end()) {
+            texSize_ = it->second;
+        } else if (!path.empty()) {
+            if (auto size = image::fileSize(path, image::kMaxPackagedSide)) {
                 texSize_ = {static_cast<float>(size->width), static_cast<float>(size->height)};
+                known.emplace(path, texSize_);
+            }
+        }
     }
     if (tex_) texSize_ = {static_cast<float>(tex_->width), static_cast<float>(tex_->height)};
     if (texSize_.width <= 0) return false;

@@ -394,6 +394,33 @@ TEST_F(DirectorTest, LabelsWrapAlignAndFallBackForMissingGlyphs) {
     EXPECT_GT(litRight, 10);
 }
 
+// A single line is measured without being drawn; the size it is laid out with
+// must be the size it is drawn at, and the last text set before a frame is the one drawn.
+TEST_F(DirectorTest, ALineMeasuredBeforeDrawingKeepsItsSizeWhenDrawn) {
+    auto scene = Node::create<Scene>();
+    auto label = Node::create<Label>("first", "Arial", 40);
+    label->setAnchorPoint({0, 0});
+    label->setColor({255, 255, 255});
+    scene->addChild(label);
+    label->setString("second text");
+    label->setString("Wide final text");
+    const Size measured = label->getContentSize();
+    EXPECT_GT(measured.width, 100);
+    director().runWithScene(scene);
+    std::string out = tmpPath("line.png");
+    ASSERT_TRUE(director().screenshot(out));
+    EXPECT_FLOAT_EQ(label->getContentSize().width, measured.width);
+    EXPECT_FLOAT_EQ(label->getContentSize().height, measured.height);
+    int lastLit = -1;
+    Png png(out);
+    for (int x = 0; x < 600; ++x)
+        for (int y = 0; y < static_cast<int>(measured.height); y += 2)
+            if (png.at(x, y).r > 128) lastLit = x;
+    // Ink reaches into the last tenth of the measured width and not beyond it.
+    EXPECT_GT(lastLit, static_cast<int>(measured.width * 0.9f));
+    EXPECT_LE(lastLit, static_cast<int>(measured.width) + 1);
+}
+
 TEST_F(DirectorTest, ResourceResolverFindsImagesByName) {
     std::string red = writePng("resolved.png", 8, 8, {255, 0, 0, 255});
     std::vector<std::string> asked;

@@ -22,7 +22,9 @@
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/core/Director.h"
+#include "engine/core/Resource.h"
 #include "engine/core/Scene.h"
+#include "engine/services/FileSystem.h"
 #include "engine/services/HttpClient.h"
 #include "tests/support/FreshTransport.h"
 
@@ -93,5 +95,20 @@ struct OpenTable {
     OpenTable(const OpenTable&) = delete;
     OpenTable& operator=(const OpenTable&) = delete;
 };
+
+#if defined(CLIENT_BINARY_DIR) && defined(CLIENT_SOURCE_DIR)
+// Images and layouts found the way the client finds them: the built art, then
+// the packaged res/, through the client's own resolver. Undone by the returned guard.
+struct ClientResources {
+    ClientResources() {
+        engine::FileSystem::instance().setSearchPaths(
+            {std::string(CLIENT_BINARY_DIR) + "/res/", std::string(CLIENT_SOURCE_DIR) + "/res/"});
+        MyApp::installResourceResolver();
+    }
+    ~ClientResources() { engine::setResourceResolver(nullptr); }
+    ClientResources(const ClientResources&) = delete;
+    ClientResources& operator=(const ClientResources&) = delete;
+};
+#endif
 
 }  // namespace table_client

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <system_error>
+#include <unordered_map>
 
 #include "app/app/Boot.h"
 #include "app/app/ClientUpdate.h"
@@ -68,10 +69,19 @@ bool isArchive(const std::string& p) {
 struct MountedResolver {
     std::string cacheDir;
     std::map<std::string, std::set<std::string>> entries;  // by archive
+    // Names found, with the search path they were found under. An earlier path
+    // is asked again each time (a file may be put there while the client runs);
+    // the later ones are not, so that a packaged image costs a stat or two.
+    struct Found {
+        std::string path;
+        size_t index;
+    };
+    std::unordered_map<std::string, Found> found;
+    std::vector<std::string> foundUnder;
+    std::unordered_map<std::string, bool> archives;  // by existing search path
 
     std::string operator()(const std::string& name) {
         if (name.empty()) return {};
-        auto& fs = FileSystem::instance();
         if (FileSystem::isAbsolute(name)) {
             if (FileSystem::exists(name)) return name;
             // Loaders that build paths under the packaged folder (armature atlases)
@@ -82,26 +92,63 @@ struct MountedResolver {
             return UpdateApply::isSafeName(rel) ? (*this)(rel) : std::string();
         }
         if (!UpdateApply::isSafeName(name)) return engine::defaultResolveResource(name);
-        for (const std::string& p : fs.searchPaths()) {
-            if (isArchive(p)) {
-                auto it = entries.find(p);
-                if (it == entries.end()) {
-                    auto names = engine::zipEntryNames(p);
-                    it = entries.emplace(p, std::set<std::string>(names.begin(), names.end())).first;
-                }
-                if (!it->second.count(name)) continue;
-                const std::string out = cacheDir + engine::md5Hex(p) + "/" + name;
-                if (FileSystem::exists(out)) return out;
-                auto data = engine::readZipEntry(p, name);
-                if (!data) continue;
-                FileSystem::makeDirs(out.substr(0, out.find_last_of('/') + 1));
-                if (FileSystem::writeFile(out, *data)) return out;
-                continue;
-            }
-            const std::string full = withSlash(p) + name;
-            if (FileSystem::exists(full) && !FileSystem::isDirectory(full)) return full;
+        const auto& paths = FileSystem::instance().searchPaths();
+        if (paths != foundUnder) {
+            found.clear();
+            foundUnder = paths;
         }
+        if (auto it = found.find(name); it != found.end() && !foundEarlier(name, it->second.index))
+            return it->second.path;
+        for (size_t i = 0; i < paths.size(); ++i) {
+            std::string path = lookIn(paths[i], name);
+            if (path.empty()) continue;
+            found[name] = Found{path, i};
+            return path;
+        }
+        found.erase(name);
         return engine::defaultResolveResource(name);
+    }
+
+    bool foundEarlier(const std::string& name, size_t index) {
+        for (size_t i = 0; i < index && i < foundUnder.size(); ++i) {
+            const std::string& p = foundUnder[i];
+            if (archive(p)) {
+                if (entriesOf(p).count(name)) return true;
+            } else if (FileSystem::exists(withSlash(p) + name)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool archive(const std::string& p) {
+        if (auto it = archives.find(p); it != archives.end()) return it->second;
+        const bool is = isArchive(p);
+        if (FileSystem::exists(p)) archives.emplace(p, is);
+        return is;
+    }
+
+    const std::set<std::string>& entriesOf(const std::string& p) {
+        auto it = entries.find(p);
+        if (it == entries.end()) {
+            auto names = engine::zipEntryNames(p);
+            it = entries.emplace(p, std::set<std::string>(names.begin(), names.end())).first;
+        }
+        return it->second;
+    }
+
+    std::string lookIn(const std::string& p, const std::string& name) {
+        if (archive(p)) {
+            if (!entriesOf(p).count(name)) return {};
+            const std::string out = cacheDir + engine::md5Hex(p) + "/" + name;
+            if (FileSystem::exists(out)) return out;
+            auto data = engine::readZipEntry(p, name);
+            if (!data) return {};
+            FileSystem::makeDirs(out.substr(0, out.find_last_of('/') + 1));
+            return FileSystem::writeFile(out, *data) ? out : std::string();
+        }
+        const std::string full = withSlash(p) + name;
+        return FileSystem::exists(full) && !FileSystem::isDirectory(full) ? full : std::string();
     }
 };
 
