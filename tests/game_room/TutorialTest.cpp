@@ -12,6 +12,8 @@
 #include "app/info/PlayerInfo.h"
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
+#include "app/command/MainUICommand.h"
+#include "app/net/HTTPRequest.h"
 #include "app/proxy/MainUIProxy.h"
 #include "app/utils/StringTools.h"
 #include "app/scenes/MainScene.h"
@@ -578,4 +580,58 @@ TEST_F(TutorialTest, TheLobbyButtonBeforeTheStartLeavesAtOnce) {
     EXPECT_EQ(question(), nullptr);
     EXPECT_EQ(layer(), nullptr);
     EXPECT_EQ(count("room/exit"), 1);
+}
+
+// A failed "room/enter" gives Next back at once, however it failed; the guard
+// time stays the last resort for a request that never ends.
+TEST_F(TutorialTest, AFailedNoviceRoomEntryGivesNextBackAtOnce) {
+    struct Case {
+        const char* name;
+        int curlCode;  // 0: a reply with `status`
+        long status;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"cannot connect", HTTPRequest::ERROR_CODE_OFFLINE, 0, ""},
+        {"no answer", HTTPRequest::ERROR_CODE_NO_ANSWER, 0, ""},
+        {"server error", 0, 500, "oops"},
+        {"not JSON", 0, 200, "<html>"},
+    };
+    reach(10);
+    advance(PAYOUT_TIME);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(nextOn());
+        const int before = count("room/enter");
+        pressNext();
+        ASSERT_EQ(count("room/enter"), before + 1);
+        EXPECT_FALSE(nextOn());
+        auto open = http_->open();
+        ASSERT_FALSE(open.empty());
+        const auto id = open.back()->id;
+        ASSERT_NE(open.back()->url.find("room/enter"), std::string::npos);
+        if (c.curlCode)
+            http_->fail(id, c.curlCode);
+        else
+            http_->reply(id, c.body, c.status);
+        EXPECT_TRUE(nextOn());
+        EXPECT_TRUE(arrowShown());
+        EXPECT_FALSE(layer()->isEnterPending());
+        EXPECT_GT(layer()->step(), TutorialConst::TOTAL_STEP);
+        // The guard timer went with the answer: Next stays as it is.
+        advance(TutorialLayer::ENTER_GUARD_TIME + 1);
+        EXPECT_TRUE(nextOn());
+    }
+    // Another route failing says nothing of the entry.
+    pressNext();
+    EXPECT_FALSE(nextOn());
+    MainUICommand::instance().loadPlayerInfo(Value{{"player_id", 7}});
+    auto open = http_->open();
+    ASSERT_FALSE(open.empty());
+    ASSERT_EQ(open.back()->url.find("room/enter"), std::string::npos);
+    http_->fail(open.back()->id, HTTPRequest::ERROR_CODE_OFFLINE);
+    EXPECT_FALSE(nextOn());
+    // A request that never ends: the guard time gives Next back.
+    advance(TutorialLayer::ENTER_GUARD_TIME + 0.1);
+    EXPECT_TRUE(nextOn());
 }
