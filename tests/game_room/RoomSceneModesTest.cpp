@@ -730,10 +730,12 @@ TEST_F(LeaveTableTest, TheTutorialsBackKeyGoesStraightToTheLobby) {
     kind(0, 3);
     app_->enterRoomScene();
     ASSERT_NE(RoomScene::current(), nullptr);
+    ASSERT_NE(WndManager::instance().getWnd("tutorialWnd"), nullptr);
     engine::director().pressBack();
     EXPECT_EQ(posts("room/exit"), 0);
     EXPECT_NE(MainScene::current(), nullptr);
     EXPECT_EQ(RoomScene::current(), nullptr);
+    EXPECT_EQ(WndManager::instance().getWnd("tutorialWnd"), nullptr);
 }
 
 TEST_F(LeaveTableTest, TheBackKeyWithAPlayerPopupOpenClosesOnlyThePopup) {

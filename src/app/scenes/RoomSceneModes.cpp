@@ -567,8 +567,10 @@ void RoomScene::backPressed() {
     // An open player popup is all the back key closes.
     if (clearKeyOn("roomplayerwnd", this)) return;
     if (isTutorialRoom()) {
-        // The script goes before the scene does, so none of its timers fires in between.
+        // The script goes before the scene does, so none of its timers fires in
+        // between; the lobby built next must not find this table registered.
         table_guide::leaving(*this);
+        WndManager::instance().removeWndIf(key(), this);
         if (app) app->enterMainScene();
         return;
     }
