@@ -9,13 +9,14 @@ constexpr int64_t kSaturday = 1704499200 - 8 * 3600;
 constexpr int64_t H = 3600;
 constexpr int64_t D = 86400;
 
-TEST(MURoomCountDown, MinutesSecondsAndUnwrappedHours) {
+TEST(MURoomCountDown, MinutesSecondsAndHoursWithinTheDay) {
     struct Case {
         int64_t sec;
         const char* text;
-    } cases[] = {{0, "00:00"},      {-5, "00:00"},      {59, "00:59"},
-                 {61, "01:01"},     {3600, "1:00:00"},  {3661, "1:01:01"},
-                 {86400, "24:00:00"}, {90061, "25:01:01"}};
+    } cases[] = {{0, "00:00"},           {-5, "00:00"},          {-3700, "00:00"},   {1, "00:01"},
+                 {59, "00:59"},          {60, "01:00"},          {61, "01:01"},      {3599, "59:59"},
+                 {3600, "1:00:00"},      {3661, "1:01:01"},      {36000, "10:00:00"}, {86399, "23:59:59"},
+                 {86400, "0:00:00"},     {86400 + 61, "0:01:01"}, {90061, "1:01:01"}, {6 * D + 5 * H + 7, "5:00:07"}};
     for (auto c : cases) {
         MURoomInfo m(60);
         m.countSec = c.sec;

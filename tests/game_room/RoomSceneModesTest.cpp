@@ -19,7 +19,9 @@
 #include "app/views/RoomListWnd.h"
 #include "app/views/SitngoResultWnd.h"
 #include "app/views/TurnamentRankWnd.h"
+#include "app/views/table/BuyPopWnd.h"
 #include "app/views/table/RoomActivityPanel.h"
+#include "app/views/table/RoomServiceLayer.h"
 #include "app/views/table/RoomMiddleLabel.h"
 #include "app/views/table/SpinAndGoBox.h"
 #include "tests/support/Screen.h"
@@ -485,13 +487,24 @@ TEST_F(RoomSceneModesTest, IsTablePlaying) {
 struct LeaveCase {
     const char* name;
     const char* how;    // "lobby", "back", "change", "moved", "dispatch"
-    const char* state;  // "waiting", "own turn", "buy-in open", "stand-up pending"
+    const char* state;  // "waiting", "own turn", "buy-in open", "stand-up pending", "seated alone"
+    bool asks;          // seated at a playing table: the player is asked first
     std::string_view text;
     int64_t changeRoomAfter;  // what SELF_EXITED_ROOM finds
 };
 
 class LeaveTableTest : public RoomSceneModesTest {
 protected:
+    // The language files are read: the questions show their own texts.
+    void SetUp() override {
+        RoomSceneModesTest::SetUp();
+        useResources();
+        GameData::instance().record()["hasShowSimpleRoomRule"] = true;
+    }
+    void TearDown() override {
+        RoomSceneModesTest::TearDown();
+        dropResources();
+    }
     // The real scene, run by the application as the client does.
     void enterRunning() {
         kind(2);
@@ -504,6 +517,15 @@ protected:
     }
     void setUpState(const std::string& state) {
         GlobalVars::instance().serverInfoModel.setServerTime(1'700'000'000);
+        if (state == "seated alone") {
+            // Seated, waiting for a second player: the table is not playing.
+            publish(TABLE_INFO, snapshot({{"period", 0},
+                                          {"players", Value::array({{{"seat", 0},
+                                                                     {"player_id", SELF},
+                                                                     {"status", 0},
+                                                                     {"chips", 1000}}})}}));
+            return;
+        }
         publish(TABLE_INFO, snapshot({{"period", 1}, {"count_down", 15}}));
         if (state == "waiting") return;
         if (state == "own turn") {
@@ -524,18 +546,38 @@ protected:
             screen_test::press(*std::dynamic_pointer_cast<engine::Widget>(panel->getChildByName("standButton")));
         }
     }
+    // The table's open question (stand up, leave), or null.
+    std::shared_ptr<StandUpWnd> question() const {
+        auto w = WndManager::instance().get<StandUpWnd>(StandUpWnd::KEY);
+        return w && w->getParent() == scene_.get() ? w : nullptr;
+    }
+    void answer(const char* button) {
+        auto q = question();
+        ASSERT_NE(q, nullptr);
+        auto b = std::dynamic_pointer_cast<engine::Widget>(q->findByName(button));
+        ASSERT_NE(b, nullptr) << button;
+        screen_test::press(*b);
+    }
+    bool waitingShown() const {
+        auto w = scene_->getChildByName("waiting_layer");
+        return w && w->isVisible();
+    }
 };
 
 TEST_F(LeaveTableTest, EveryWayOutInEveryHandStateLeavesNothingBehind) {
     const std::vector<LeaveCase> cases = {
-        {"lobby button", "lobby", "waiting", LangConst::GLOBAL_EXIT_ROOM, -1},
-        {"lobby button in a hand", "lobby", "own turn", LangConst::GLOBAL_EXIT_ROOM, -1},
-        {"back key", "back", "own turn", LangConst::GLOBAL_EXIT_ROOM, -1},
-        {"back key, buy-in open", "back", "buy-in open", LangConst::GLOBAL_EXIT_ROOM, -1},
-        {"lobby, stand-up pending", "lobby", "stand-up pending", LangConst::GLOBAL_EXIT_ROOM, -1},
-        {"change seat while standing", "change", "buy-in open", LangConst::GLOBAL_CHANGE_ROOM, 0},
-        {"tournament table ready", "moved", "own turn", LangConst::GLOBAL_CHANGE_ROOM, 77},
-        {"server moves the player", "dispatch", "own turn", LangConst::GLOBAL_CHANGE_ROOM, 77},
+        {"lobby button", "lobby", "waiting", true, LangConst::GLOBAL_EXIT_ROOM, -1},
+        {"lobby button in a hand", "lobby", "own turn", true, LangConst::GLOBAL_EXIT_ROOM, -1},
+        {"back key", "back", "own turn", true, LangConst::GLOBAL_EXIT_ROOM, -1},
+        {"back key, buy-in open", "back", "buy-in open", false, LangConst::GLOBAL_EXIT_ROOM, -1},
+        {"lobby, stand-up pending", "lobby", "stand-up pending", true, LangConst::GLOBAL_EXIT_ROOM, -1},
+        {"lobby, seated alone", "lobby", "seated alone", false, LangConst::GLOBAL_EXIT_ROOM, -1},
+        {"back key, seated alone", "back", "seated alone", false, LangConst::GLOBAL_EXIT_ROOM, -1},
+        {"change seat while standing", "change", "buy-in open", false, LangConst::GLOBAL_CHANGE_ROOM, 0},
+        {"tournament table ready", "moved", "own turn", false, LangConst::GLOBAL_CHANGE_ROOM, 77},
+        {"server moves the player", "dispatch", "own turn", false, LangConst::GLOBAL_CHANGE_ROOM, 77},
+        {"server moves the player, stand-up open", "dispatch", "stand-up pending", false,
+         LangConst::GLOBAL_CHANGE_ROOM, 77},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -545,19 +587,65 @@ TEST_F(LeaveTableTest, EveryWayOutInEveryHandStateLeavesNothingBehind) {
         setUpState(c.state);
         const int exitsBefore = posts("room/exit");
         const std::string how = c.how;
-        if (how == "lobby") {
-            openMenu();
-            screen_test::press(*std::dynamic_pointer_cast<engine::Widget>(scene_->findByName("exitButton")));
-        } else if (how == "back") {
+        auto leave = [&] {
+            if (how == "lobby") {
+                openMenu();
+                screen_test::press(*std::dynamic_pointer_cast<engine::Widget>(scene_->findByName("exitButton")));
+            } else if (how == "back") {
+                engine::director().pressBack();
+            } else if (how == "change") {
+                openMenu();
+                screen_test::press(*std::dynamic_pointer_cast<engine::Widget>(scene_->findByName("changeButton")));
+            } else if (how == "moved") {
+                MainUICommand::instance().changeMURoom(77, false);
+            } else {
+                MainUICommand::instance().changeMURoom(77, true);
+            }
+        };
+        leave();
+        if (c.asks) {
+            const std::string quit = Lang::instance().parse(LangConst::ROOM_CONFIRM_QUIT);
+            if (std::string(c.state) == "stand-up pending") {
+                // The stand-up question is open: no second question, no leaving.
+                ASSERT_NE(question(), nullptr);
+                EXPECT_NE(question()->text(), quit);
+                EXPECT_EQ(posts("room/exit"), exitsBefore);
+                answer("noButton");
+                leave();
+            }
+            // Asked, and nothing has left yet.
+            ASSERT_NE(question(), nullptr);
+            EXPECT_EQ(question()->text(), quit);
+            EXPECT_EQ(std::dynamic_pointer_cast<engine::Label>(question()->findByName("textLabel"))->getString(), quit);
+            auto yes = std::dynamic_pointer_cast<engine::Button>(question()->findByName("yesButton"));
+            auto no = std::dynamic_pointer_cast<engine::Button>(question()->findByName("noButton"));
+            ASSERT_TRUE(yes && no);
+            EXPECT_EQ(yes->getTitleText(), Lang::instance().parse(LangConst::ROOM_STAND_UP));
+            EXPECT_EQ(no->getTitleText(), Lang::instance().parse(LangConst::GLOBAL_CANCEL));
+            EXPECT_EQ(posts("room/exit"), exitsBefore);
+            EXPECT_FALSE(waitingShown());
+            // The back key while asked opens no second question and leaves nothing.
+            auto* asked = question().get();
             engine::director().pressBack();
-        } else if (how == "change") {
-            openMenu();
-            screen_test::press(*std::dynamic_pointer_cast<engine::Widget>(scene_->findByName("changeButton")));
-        } else if (how == "moved") {
-            MainUICommand::instance().changeMURoom(77, false);
-        } else {
-            MainUICommand::instance().changeMURoom(77, true);
+            EXPECT_EQ(question().get(), asked);
+            EXPECT_EQ(posts("room/exit"), exitsBefore);
+            // Cancel and the close button only close: the table stays as it was.
+            answer("noButton");
+            EXPECT_EQ(question(), nullptr);
+            leave();
+            answer("closeButton");
+            EXPECT_EQ(question(), nullptr);
+            EXPECT_EQ(posts("room/exit"), exitsBefore);
+            EXPECT_FALSE(waitingShown());
+            EXPECT_EQ(RoomScene::current(), scene_);
+            EXPECT_EQ(engine::director().getRunningScene(), scene_);
+            // Asked once more, and this time the answer is yes.
+            leave();
+            answer("yesButton");
         }
+        // Whatever was open can no longer be answered.
+        EXPECT_EQ(question(), nullptr);
+        EXPECT_FALSE(WndManager::instance().hasWnd(StandUpWnd::KEY));
         EXPECT_EQ(posts("room/exit") - exitsBefore, how == "dispatch" ? 0 : 1);
         auto waiting = scene_->getChildByName("waiting_layer");
         ASSERT_TRUE(waiting && waiting->isVisible());
@@ -622,6 +710,8 @@ TEST_F(LeaveTableTest, WaitingLayerLeavesForTheLobbyWithoutTheServer) {
     publish(TABLE_INFO, snapshot());
     openMenu();
     screen_test::press(*std::dynamic_pointer_cast<engine::Widget>(scene_->findByName("exitButton")));
+    // Seated in a hand: asked first.
+    answer("yesButton");
     auto back = std::dynamic_pointer_cast<engine::Widget>(scene_->getChildByName("waiting_layer")->getChildByName("back"));
     auto* old = scene_.get();
     scene_.reset();
@@ -640,10 +730,29 @@ TEST_F(LeaveTableTest, TheTutorialsBackKeyGoesStraightToTheLobby) {
     kind(0, 3);
     app_->enterRoomScene();
     ASSERT_NE(RoomScene::current(), nullptr);
+    ASSERT_NE(WndManager::instance().getWnd("tutorialWnd"), nullptr);
     engine::director().pressBack();
     EXPECT_EQ(posts("room/exit"), 0);
     EXPECT_NE(MainScene::current(), nullptr);
     EXPECT_EQ(RoomScene::current(), nullptr);
+    EXPECT_EQ(WndManager::instance().getWnd("tutorialWnd"), nullptr);
+}
+
+TEST_F(LeaveTableTest, TheBackKeyWithAPlayerPopupOpenClosesOnlyThePopup) {
+    enterRunning();
+    setUpState("waiting");
+    scene_->openPlayerPopup(3);
+    ASSERT_NE(WndManager::instance().getWnd(RoomServiceLayer::KEY), nullptr);
+    engine::director().pressBack();
+    EXPECT_EQ(WndManager::instance().getWnd(RoomServiceLayer::KEY), nullptr);
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_EQ(posts("room/exit"), 0);
+    EXPECT_FALSE(waitingShown());
+    // The next press is the table's own again: seated in a hand, it asks.
+    engine::director().pressBack();
+    ASSERT_NE(question(), nullptr);
+    EXPECT_EQ(question()->text(), Lang::instance().parse(LangConst::ROOM_CONFIRM_QUIT));
+    EXPECT_EQ(posts("room/exit"), 0);
 }
 
 // ---- Activity corner

@@ -12,10 +12,13 @@
 #include "app/info/PlayerInfo.h"
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
+#include "app/command/MainUICommand.h"
+#include "app/net/HTTPRequest.h"
 #include "app/proxy/MainUIProxy.h"
 #include "app/utils/StringTools.h"
 #include "app/scenes/MainScene.h"
 #include "app/views/TutorialAlert.h"
+#include "app/views/table/BuyPopWnd.h"
 #include "app/views/table/TutorialLayer.h"
 #include "common/Progress.h"
 #include "engine/core/Sprite.h"
@@ -84,6 +87,21 @@ protected:
             else advance(0.1);
         }
         ASSERT_EQ(layer()->step(), step);
+    }
+    // The table's open question, or null.
+    std::shared_ptr<StandUpWnd> question() const {
+        auto w = WndManager::instance().get<StandUpWnd>(StandUpWnd::KEY);
+        return w && w->getParent() == scene_.get() ? w : nullptr;
+    }
+    void answer(const char* button) {
+        auto q = question();
+        ASSERT_NE(q, nullptr);
+        screen_test::press(*std::dynamic_pointer_cast<engine::Widget>(q->findByName(button)));
+    }
+    void pressLobby() {
+        screen_test::press(*std::dynamic_pointer_cast<engine::Widget>(scene_->findByName("closeBtnSet")));
+        screen_test::press(*std::dynamic_pointer_cast<engine::Widget>(
+            scene_->findByName("panel")->findByName("exitButton")));
     }
     struct Chips {
         int64_t money, bet;
@@ -422,6 +440,15 @@ TEST_F(TutorialTest, LeavingFromEveryStepStopsTheScript) {
         const int posts = count("activity/tutorial");
         screen_test::press(*std::dynamic_pointer_cast<engine::Widget>(
             scene_->findByName("panel")->findByName("exitButton")));
+        if (scene_->mySeatIndex() > 0 && scene_->isTablePlaying()) {
+            // Asked first: the script runs on until the answer.
+            ASSERT_NE(question(), nullptr);
+            EXPECT_EQ(question()->text(), tr(LangConst::ROOM_CONFIRM_QUIT));
+            ASSERT_NE(layer(), nullptr);
+            EXPECT_EQ(layer()->step(), step);
+            answer("yesButton");
+        }
+        EXPECT_EQ(question(), nullptr);
         EXPECT_EQ(layer(), nullptr);
         EXPECT_TRUE(weak.expired() || weak.lock()->getParent() == nullptr);
         advance(30);
@@ -503,4 +530,108 @@ TEST_F(TutorialTest, AMenuOpenedAndClosedKeepsTheHandGoing) {
     advance(2.6);
     EXPECT_EQ(layer()->step(), 4);
     EXPECT_EQ(pot(), 6);
+}
+
+// The lobby button while the scripted hand runs asks first; a cancel keeps the
+// script's timers and the hand goes on to its end; yes ends it there.
+TEST_F(TutorialTest, ACancelledLeaveKeepsTheHandGoingToItsEnd) {
+    reach(3);
+    ASSERT_GT(layer()->pendingTimers(), 0u);
+    pressLobby();
+    ASSERT_NE(question(), nullptr);
+    EXPECT_EQ(question()->text(), tr(LangConst::ROOM_CONFIRM_QUIT));
+    // While the question is open the opponents go on acting.
+    advance(4.05);
+    EXPECT_EQ(seat(SABER).bet, 2);
+    ASSERT_NE(layer(), nullptr);
+    answer("noButton");
+    EXPECT_EQ(question(), nullptr);
+    ASSERT_NE(layer(), nullptr);
+    EXPECT_GT(layer()->pendingTimers(), 0u);
+    EXPECT_EQ(count("room/exit"), 0);
+    advance(2.6);
+    EXPECT_EQ(layer()->step(), 4);
+    EXPECT_EQ(pot(), 6);
+    // The close button cancels too.
+    pressLobby();
+    answer("closeButton");
+    ASSERT_NE(layer(), nullptr);
+    reach(10);
+    advance(PAYOUT_TIME);
+    EXPECT_EQ(seat(ME).money, 802);
+    EXPECT_EQ(seat(LANCER).money, 398);
+    EXPECT_TRUE(nextOn());
+    // Yes: the tutorial goes with its timers, and nothing of it runs after.
+    std::weak_ptr<TutorialLayer> weak = layer();
+    const int posts = count("activity/tutorial");
+    pressLobby();
+    answer("yesButton");
+    EXPECT_EQ(layer(), nullptr);
+    EXPECT_TRUE(weak.expired() || weak.lock()->getParent() == nullptr);
+    EXPECT_EQ(count("room/exit"), 1);
+    advance(30);
+    EXPECT_EQ(count("activity/tutorial"), posts);
+    EXPECT_EQ(count("room/enter"), 0);
+}
+
+// Before anyone sits the table is not playing: the lobby button leaves at once.
+TEST_F(TutorialTest, TheLobbyButtonBeforeTheStartLeavesAtOnce) {
+    pressLobby();
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_EQ(layer(), nullptr);
+    EXPECT_EQ(count("room/exit"), 1);
+}
+
+// A failed "room/enter" gives Next back at once, however it failed; the guard
+// time stays the last resort for a request that never ends.
+TEST_F(TutorialTest, AFailedNoviceRoomEntryGivesNextBackAtOnce) {
+    struct Case {
+        const char* name;
+        int curlCode;  // 0: a reply with `status`
+        long status;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"cannot connect", HTTPRequest::ERROR_CODE_OFFLINE, 0, ""},
+        {"no answer", HTTPRequest::ERROR_CODE_NO_ANSWER, 0, ""},
+        {"server error", 0, 500, "oops"},
+        {"not JSON", 0, 200, "<html>"},
+    };
+    reach(10);
+    advance(PAYOUT_TIME);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(nextOn());
+        const int before = count("room/enter");
+        pressNext();
+        ASSERT_EQ(count("room/enter"), before + 1);
+        EXPECT_FALSE(nextOn());
+        auto open = http_->open();
+        ASSERT_FALSE(open.empty());
+        const auto id = open.back()->id;
+        ASSERT_NE(open.back()->url.find("room/enter"), std::string::npos);
+        if (c.curlCode)
+            http_->fail(id, c.curlCode);
+        else
+            http_->reply(id, c.body, c.status);
+        EXPECT_TRUE(nextOn());
+        EXPECT_TRUE(arrowShown());
+        EXPECT_FALSE(layer()->isEnterPending());
+        EXPECT_GT(layer()->step(), TutorialConst::TOTAL_STEP);
+        // The guard timer went with the answer: Next stays as it is.
+        advance(TutorialLayer::ENTER_GUARD_TIME + 1);
+        EXPECT_TRUE(nextOn());
+    }
+    // Another route failing says nothing of the entry.
+    pressNext();
+    EXPECT_FALSE(nextOn());
+    MainUICommand::instance().loadPlayerInfo(Value{{"player_id", 7}});
+    auto open = http_->open();
+    ASSERT_FALSE(open.empty());
+    ASSERT_EQ(open.back()->url.find("room/enter"), std::string::npos);
+    http_->fail(open.back()->id, HTTPRequest::ERROR_CODE_OFFLINE);
+    EXPECT_FALSE(nextOn());
+    // A request that never ends: the guard time gives Next back.
+    advance(TutorialLayer::ENTER_GUARD_TIME + 0.1);
+    EXPECT_TRUE(nextOn());
 }

@@ -11,6 +11,9 @@ public:
     // Names of the two connection events (they carry no data).
     static constexpr std::string_view MSG_CONNECTED = "MsgSocketConnected";
     static constexpr std::string_view ROOM_CONNECTED = "RoomSocketConnected";
+    // An API request that ended without a reply a handler could use (failed,
+    // timed out for good, refused by status, not JSON); data {"route"}.
+    static constexpr std::string_view HTTP_REQUEST_LOST = "HttpRequestLost";
 
     SocketEvent() = default;
     explicit SocketEvent(std::string eventName) : name(std::move(eventName)) {}

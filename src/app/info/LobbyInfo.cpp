@@ -32,13 +32,10 @@ MURoomInfo::MURoomInfo(const engine::Value& id) : muId(val::integer(id).value_or
 
 std::string MURoomInfo::countDown() const {
     if (countSec <= 0) return "00:00";
-    int64_t minutes = countSec / 60;
-    int64_t hours = minutes / 60;
-    int64_t seconds = countSec % 60;
-    minutes %= 60;
-    std::string out = twoDigits(minutes) + ":" + twoDigits(seconds);
-    // Hours are not wrapped at a day: 25 hours show as 25.
-    if (hours > 0) out = std::to_string(hours) + ":" + out;
+    const int64_t hours = countSec / 3600;
+    std::string out = twoDigits(countSec / 60 % 60) + ":" + twoDigits(countSec % 60);
+    // From one hour on the hours lead, counted within the day: 25 hours show as 1.
+    if (hours > 0) out = std::to_string(hours % 24) + ":" + out;
     return out;
 }
 

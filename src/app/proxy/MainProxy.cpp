@@ -392,6 +392,9 @@ void MainProxy::loginFailed(std::string_view why, bool unreachable) {
 }
 
 void MainProxy::onRequestLost(std::string_view route, std::string_view why, bool unreachable) {
+    // Whoever waits on the route learns that no reply will come.
+    MsgDispatcher::instance().dispatchEvent(
+        SocketEvent(std::string(SocketEvent::HTTP_REQUEST_LOST), engine::Value{{"route", std::string(route)}}));
     static constexpr std::string_view kRoad[] = {
         URLConst::API_METHOD_GET_ACCESS_TOKEN, URLConst::API_METHOD_GET_PLAYER, URLConst::API_METHOD_CREATE_PLAYER,
         URLConst::API_PASSWORD_CHECK, URLConst::API_METHOD_UPDATE_VERSION};

@@ -447,6 +447,10 @@ private:
     void initModes();
     void enterModes();
     void backPressed();
+    // The leave question of a seated player at a playing table.
+    void confirmQuit();
+    // The waiting layer covers the table: entering, or a way out is under way.
+    bool leavingUnderWay() const;
     void teardown();
     void tapLuckyBag();
     // What the room kinds ask for at each snapshot and each new betting round.

@@ -34,6 +34,7 @@
 #include "app/views/table/RoomMiddleLabel.h"
 #include "app/views/table/SimpleRoomRuleLayer.h"
 #include "app/views/table/SpinAndGoBox.h"
+#include "app/views/table/BuyPopWnd.h"
 #include "engine/base/Log.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
@@ -65,8 +66,9 @@ std::optional<int64_t> amountOf(const Value& d, std::string_view key) {
     return engine::val::integer(d, key);
 }
 
-// Every window under `key` that stands on `scene` (or in it) is let go.
-void clearKeyOn(const std::string& key, const engine::Node* scene) {
+// Every window under `key` that stands on `scene` (or in it) is let go;
+// true when there was one.
+bool clearKeyOn(const std::string& key, const engine::Node* scene) {
     auto w = WndManager::instance().getWnd(key);
     for (auto* p = w ? w->getParent() : nullptr; p; p = p->getParent())
         if (p == scene) {
@@ -74,8 +76,9 @@ void clearKeyOn(const std::string& key, const engine::Node* scene) {
                 wnd->dispose();
             else
                 WndManager::instance().removeWnd(key);
-            return;
+            return true;
         }
+    return false;
 }
 }  // namespace
 
@@ -536,20 +539,43 @@ bool RoomScene::leaveTable(bool isDispatch) {
     return true;
 }
 
-// The seated player at a playing table is asked by the stand-up confirmation
-// once it is built; until then the lobby button leaves at once.
+// Seated at a playing table the player is asked first; a cancel leaves the
+// hand (and a tutorial's script) going as it was.
 void RoomScene::exitPressed() {
     menuPanel_->setVisible(false);
+    if (mySeatIndex() > 0 && isTablePlaying()) {
+        confirmQuit();
+        return;
+    }
     closeScene(false);
 }
 
+void RoomScene::confirmQuit() {
+    std::weak_ptr<engine::Node> weak = weak_from_this();
+    showStandUpWnd(tr(LangConst::ROOM_CONFIRM_QUIT), [this, weak] {
+        // Another way out may have begun while the question was open.
+        if (weak.lock() && !leavingUnderWay()) closeScene(false);
+    });
+}
+
+bool RoomScene::leavingUnderWay() const {
+    auto w = getChildByName("waiting_layer");
+    return w && w->isVisible();
+}
+
 void RoomScene::backPressed() {
+    // An open player popup is all the back key closes.
+    if (clearKeyOn("roomplayerwnd", this)) return;
     if (isTutorialRoom()) {
+        // The script goes before the scene does, so none of its timers fires in
+        // between; the lobby built next must not find this table registered.
+        table_guide::leaving(*this);
+        WndManager::instance().removeWndIf(key(), this);
         if (app) app->enterMainScene();
         return;
     }
-    // Leaving is under way: the waiting layer's own button goes on from here.
-    if (auto w = getChildByName("waiting_layer"); w && w->isVisible()) return;
+    // Entering or leaving: the waiting layer's own button goes on from here.
+    if (leavingUnderWay()) return;
     exitPressed();
 }
 
@@ -564,6 +590,8 @@ void RoomScene::closeRoomScene(bool muDispatch) {
     // Nothing the player had started may send after the exit: the buy-in, the
     // pre-actions and the turn alert go with it.
     if (auto d = getChildByName("buyin_dialog")) d->removeFromParent(true);
+    // An open question (stand up, leave) can no longer be answered.
+    clearKeyOn(StandUpWnd::KEY, this);
     armed_ = 0;
     cancelTurnAlert();
     if (slider_) slider_->setVisible(false);

@@ -9,6 +9,7 @@
 #include "app/command/MainUICommand.h"
 #include "app/const/RoomConst.h"
 #include "app/const/TutorialConst.h"
+#include "app/const/URLConst.h"
 #include "app/event/MsgDispatcher.h"
 #include "app/info/GlobalVars.h"
 #include "app/info/PlayerInfo.h"
@@ -297,8 +298,7 @@ void TutorialLayer::gotoStep(int step) {
 }
 
 void TutorialLayer::addTimer(std::string_view name, double seconds, std::function<void()> fn) {
-    auto it = timerDic_.find(name);
-    if (it != timerDic_.end()) engine::scheduler().cancel(it->second), timerDic_.erase(it);
+    stopTimer(name);
     std::string key(name);
     timerDic_[key] = scheduleWndTimer(seconds, [this, key, fn = std::move(fn)] {
         timerDic_.erase(key);
@@ -309,6 +309,13 @@ void TutorialLayer::addTimer(std::string_view name, double seconds, std::functio
 
 void TutorialLayer::addTimer(std::string_view name, double seconds, void (TutorialLayer::*fn)()) {
     addTimer(name, seconds, [this, fn] { (this->*fn)(); });
+}
+
+void TutorialLayer::stopTimer(std::string_view name) {
+    auto it = timerDic_.find(name);
+    if (it == timerDic_.end()) return;
+    engine::scheduler().cancel(it->second);
+    timerDic_.erase(it);
 }
 
 void TutorialLayer::stopTimers() {
@@ -593,21 +600,24 @@ void TutorialLayer::afterTheEnd() {
         return;
     }
     // One "room/enter" at a time: Next comes back when it is answered without a
-    // table, or when no answer came in time.
+    // table, when it failed, or when no answer came in time.
     enterPending_ = true;
     dontGoNext();
     listenEnter(true);
-    addTimer("ENTER_GUARD_TIMER", ENTER_GUARD_TIME, [this] {
-        listenEnter(false);
-        enterPending_ = false;
-        canGoNext();
-    });
+    addTimer("ENTER_GUARD_TIMER", ENTER_GUARD_TIME, [this] { enterAnswered(); });
     MainUICommand::instance().enterNoviceRoom();
+}
+
+void TutorialLayer::enterAnswered() {
+    listenEnter(false);
+    enterPending_ = false;
+    canGoNext();
 }
 
 void TutorialLayer::listenEnter(bool on) {
     auto& bus = MsgDispatcher::instance();
     bus.removeEventListener("room/enter", ENTER_LISTENER, this);
+    bus.removeEventListener(SocketEvent::HTTP_REQUEST_LOST, ENTER_LISTENER, this);
     if (!on) return;
     std::weak_ptr<engine::Node> weak = weak_from_this();
     bus.addEventListener(
@@ -617,11 +627,16 @@ void TutorialLayer::listenEnter(bool on) {
             if (!self) return;
             // A reply that enters the novice table replaces this scene first;
             // one that is still here a moment later was refused.
-            self->addTimer("ENTER_GUARD_TIMER", 0.1, [s = self.get()] {
-                s->listenEnter(false);
-                s->enterPending_ = false;
-                s->canGoNext();
-            });
+            self->addTimer("ENTER_GUARD_TIMER", 0.1, [s = self.get()] { s->enterAnswered(); });
+        },
+        this);
+    bus.addEventListener(
+        SocketEvent::HTTP_REQUEST_LOST, ENTER_LISTENER,
+        [weak](const SocketEvent& e, void*) {
+            auto self = std::static_pointer_cast<TutorialLayer>(weak.lock());
+            if (!self || engine::val::textOr(e.data, "route") != URLConst::API_METHOD_ENTER_ROOM) return;
+            self->stopTimer("ENTER_GUARD_TIMER");
+            self->enterAnswered();
         },
         this);
 }

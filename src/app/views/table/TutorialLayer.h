@@ -75,6 +75,9 @@ private:
     void showProgress();
     void setAgainEnabled(bool on);
     void listenEnter(bool on);
+    // "room/enter" was answered without a table, failed, or never answered.
+    void enterAnswered();
+    void stopTimer(std::string_view name);
     int mySeat() const;
     std::string nameOf(int dummy) const;
 
