@@ -229,4 +229,14 @@ protected:
         if (!tmpDir_.empty()) std::filesystem::remove_all(tmpDir_, ec);
     }
     std::string tmpDir_;
+
+    // --- Table dialogs and raise panel: the build's art and the packaged
+    // layouts only, the texts left as the test set them (dropResources undoes it).
+    void useLayouts() {
+        engine::FileSystem::instance().setSearchPaths(
+            {std::string(CLIENT_BINARY_DIR) + "/res/", std::string(CLIENT_SOURCE_DIR) + "/res/"});
+        engine::setResourceResolver(
+            [](const std::string& name) { return engine::FileSystem::instance().fullPathForFilename(name); });
+        engine::LayoutLoader::resetInstance();
+    }
 };

@@ -30,6 +30,7 @@ class RoomSceneCoreTest : public RoomFixture {
 protected:
     void SetUp() override {
         RoomFixture::SetUp();
+        useLayouts();  // the buy-in and stand-up dialogs and the raise panel
         RoomSocket::instance().connect("h", 9000, true);
         ASSERT_TRUE(RoomSocket::instance().isConnected);
         room().subType = RoomConst::GameRoomSubType;
@@ -51,6 +52,7 @@ protected:
         PLATFORM = "windows";
         engine::setNativeBridge(nullptr);
         RoomFixture::TearDown();
+        dropResources();
     }
     std::vector<Value> sent(uint16_t id) const {
         std::vector<Value> out;

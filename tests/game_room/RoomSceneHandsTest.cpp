@@ -37,6 +37,7 @@ class RoomSceneHandsTest : public RoomFixture {
 protected:
     void SetUp() override {
         RoomFixture::SetUp();
+        useLayouts();  // the buy-in dialog and the raise panel
         loadTableTexts();
         auto& r = room();
         r.subType = RoomConst::GameRoomSubType;
@@ -48,6 +49,10 @@ protected:
         RoomSocket::instance().connect("h", 9000, true);
         ASSERT_TRUE(RoomSocket::instance().isConnected);
         newTable();
+    }
+    void TearDown() override {
+        RoomFixture::TearDown();
+        dropResources();
     }
 
     // A new table with 7 and 8 seated, drawn from its snapshot.

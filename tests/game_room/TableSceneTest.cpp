@@ -25,6 +25,14 @@ struct RotationCase {
 
 class TableSceneTest : public RoomFixture {
 protected:
+    void SetUp() override {
+        RoomFixture::SetUp();
+        useLayouts();  // the buy-in dialog and the raise panel
+    }
+    void TearDown() override {
+        RoomFixture::TearDown();
+        dropResources();
+    }
     void connect() {
         RoomSocket::instance().connect("h", 9000, true);
         ASSERT_TRUE(RoomSocket::instance().isConnected);

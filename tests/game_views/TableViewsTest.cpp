@@ -97,8 +97,8 @@ protected:
         return w;
     }
     std::string shown(const std::shared_ptr<BuyPopWnd>& w, const char* name) {
-        auto l = w->findAs<Label>(name);
-        return l ? l->getString() : "<none>";
+        auto t = w->findAs<Text>(name);
+        return t ? t->getString() : "<none>";
     }
     std::vector<BuyPopParams::Result> results;
 };

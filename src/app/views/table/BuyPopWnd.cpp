@@ -11,48 +11,39 @@
 #include "app/platform/ScreenUtils.h"
 #include "app/sdk/PurchaseSDK.h"
 #include "app/utils/StringTools.h"
-#include "app/views/table/ServiceArt.h"
 #include "engine/core/Director.h"
 #include "engine/core/LayerColor.h"
-#include "engine/core/Sprite.h"
 
 using namespace engine;
 
 namespace {
-constexpr float kW = 640, kH = 380;
-
-std::shared_ptr<Label> label(Node& parent, const std::string& name, const std::string& text, float size, Vec2 at,
-                             Vec2 anchor = {0.5f, 0.5f}) {
-    auto l = std::make_shared<Label>(text, "Arial", size);
-    l->setName(name);
-    l->setAnchorPoint(anchor);
-    l->setPosition(at);
-    parent.addChild(l, 2);
-    return l;
-}
-
-ButtonPtr button(Node& parent, const std::string& name, const std::string& img, const std::string& down,
-                 const std::string& title, Vec2 at, Size size) {
-    return service_art::button(parent, name, img, down, title, at, size, 1.05f);
-}
-
 std::string money(int64_t v) { return "$" + StringTools::partNum(v); }
 
-// The dimming layer of the table's dialogs and the panel in its middle.
-NodePtr dialogRoot(Node& wnd, float scale, Vec2 at, Vec2 align, Size size) {
+// The dimming layer under a table dialog, and the dialog's layout aligned at `at`.
+void placeDialog(Wnd& wnd, float scale, Vec2 at, Vec2 align) {
     auto dim = std::make_shared<LayerColor>(Color4B{0, 0, 0, 64});
+    dim->setName("dim");
     dim->setContentSize(director().getWinSize());
-    wnd.addChild(dim, 0);
-    auto panel = std::make_shared<Sprite>("images/common/alert_panel.png");
-    panel->setName("bg");
-    panel->setCapInsets(24, 24, 24, 24);
-    panel->setScale9Enabled(true);
-    panel->setContentSize(size);
-    panel->setAnchorPoint(align);
-    panel->setPosition(at);
-    panel->setScale(scale);
-    wnd.addChild(panel, 1);
-    return panel;
+    wnd.addChild(dim, -1);
+    if (auto root = wnd.layout()) {
+        root->setAnchorPoint(align);
+        root->setPosition(at);
+        root->setScale(scale);
+    }
+}
+
+Vec2 centreOr(float x, float y) { return {x ? x : screen::centreX(), y ? y : screen::centreY()}; }
+
+// Runs `fn` on the window when the layout's button `name` is clicked.
+template <typename W, typename F>
+ButtonPtr onClick(W& wnd, const char* name, F fn) {
+    auto b = wnd.layout() ? wnd.layout()->template findAs<Button>(name) : nullptr;
+    if (!b) return nullptr;
+    std::weak_ptr<Node> weak = wnd.weak_from_this();
+    b->addClickEventListener([weak, fn](Widget*) {
+        if (auto w = std::static_pointer_cast<W>(weak.lock())) fn(*w);
+    });
+    return b;
 }
 }  // namespace
 
@@ -95,6 +86,7 @@ BuyPopWnd::BuyPopWnd(BuyPopParams p) : Wnd(KEY, [&] {
       w.parent = p.parent;
       w.zOrder = 100;
       w.modal = true;
+      w.layout = LAYOUT;
       return w;
   }()), p_(std::move(p)) {}
 
@@ -107,86 +99,49 @@ void BuyPopWnd::setSliderValue(float s) {
 void BuyPopWnd::onOpen() {
     const RoomInfo& room = RoomInfoModel::instance().roomInfo;
     const int64_t own = GlobalVars::instance().selfInfo->money;
-    root_ = dialogRoot(*this, 1, {p_.x ? p_.x : screen::centreX(), p_.y ? p_.y : screen::centreY()}, p_.align,
-                       {kW, kH});
-    Node& r = *root_;
+    placeDialog(*this, 1, centreOr(p_.x, p_.y), p_.align);
+    auto root = layout();
+    if (!root) return;
     auto& lang = Lang::instance();
-    label(r, "title", lang.parse(LangConst::ROOM_BUYIN), 28, {kW / 2, kH - 36})->setColor({243, 216, 138});
-    label(r, "storageLabel", "Chip Anda " + money(own), 22, {kW / 2, kH - 80});
-    label(r, "minBuy", money(room.minBuy), 20, {60, 170}, {0, 0.5f});
-    label(r, "maxBuy", money(room.maxBuy), 20, {kW - 60, 170}, {1, 0.5f});
-    buyLabel_ = label(r, "buyMoney", money(0), 26, {kW / 2, kH - 124});
-    buyLabel_->setColor({255, 224, 138});
-
-    auto arrow = std::make_shared<Sprite>("room/buypopwnd/arrow.png");
-    arrow->setName("arrow");
-    arrow->setPosition(65, 238);
-    r.addChild(arrow, 3);
-    arrow_ = arrow;
-
-    slider_ = std::make_shared<Slider>();
-    slider_->setName("slider");
-    slider_->loadBarTexture("room/sliderbar/slider_track.png");
-    slider_->loadProgressBarTexture("room/sliderbar/slider_bar.png");
-    slider_->loadSlidBallTextures("room/sliderbar/slider_bar_button.png");
-    slider_->setContentSize({528, 24});
-    slider_->setAnchorPoint({0, 0.5f});
-    slider_->setPosition(65, 206);
-    r.addChild(slider_, 2);
+    setText("title", lang.parse(LangConst::ROOM_BUYIN));
+    setText("storageLabel", "Chip Anda " + money(own));
+    setText("minBuy", money(room.minBuy));
+    setText("maxBuy", money(room.maxBuy));
+    setText("autoBuyLabel", lang.parse(LangConst::ROOM_NORMAL_AUTO_BUY));
+    buyLabel_ = root->findAs<Text>("buyMoney");
+    arrow_ = root->findByName("arrow");
+    autoBox_ = root->findAs<CheckBox>("autoBuyCheckBox");
+    if (autoBox_) autoBox_->setSelected(true);
+    slider_ = root->findAs<Slider>("slider");
 
     std::weak_ptr<Node> weak = weak_from_this();
-    auto self = [weak] { return std::static_pointer_cast<BuyPopWnd>(weak.lock()); };
-    slider_->addEventListener([self](Slider*, Slider::EventType t) {
-        if (t != Slider::EventType::PercentChanged) return;
-        if (auto w = self()) w->updateMoneyLabel();
-    });
-
-    auto minB = button(r, "minimumButton", "images/common/pop_btn.png", "", "MIN", {60, 130}, {84, 30});
-    auto maxB = button(r, "maximumButton", "images/common/pop_btn.png", "", "MAX", {kW - 60, 130}, {84, 30});
-    minB->addClickEventListener([self](Widget*) {
-        if (auto w = self()) w->setSliderValue(0);
-    });
-    maxB->addClickEventListener([self](Widget*) {
-        if (auto w = self()) w->setSliderValue(100);
-    });
-
-    autoBox_ = std::make_shared<CheckBox>("room/buypopwnd/checkbox.png", "room/buypopwnd/checkbox_on.png");
-    autoBox_->setName("autoBuyCheckBox");
-    autoBox_->setContentSize({32, 32});
-    autoBox_->setAnchorPoint({0.5f, 0.5f});
-    autoBox_->setPosition(150, 130);
-    autoBox_->setSelected(true);
-    r.addChild(autoBox_, 2);
-    label(*autoBox_, "autoBuyLabel", lang.parse(LangConst::ROOM_NORMAL_AUTO_BUY), 18, {44, 16}, {0, 0.5f});
-
-    auto yes = button(r, "yesButton", "images/common/btn_green.png", "images/common/btn_green_down.png",
-                      lang.parse(LangConst::ROOM_BUYIN), {kW / 2, 52}, {220, 60});
-    yes->addClickEventListener([self](Widget*) {
-        if (auto w = self()) w->confirm();
-    });
-    auto close = button(r, "closeButton", "images/common/btn_close.png", "", "", {kW - 18, kH - 18}, {48, 48});
-    close->addClickEventListener([self](Widget*) {
-        if (auto w = self()) w->dispose();
-    });
+    if (slider_)
+        slider_->addEventListener([weak](Slider*, Slider::EventType t) {
+            if (t != Slider::EventType::PercentChanged) return;
+            if (auto w = std::static_pointer_cast<BuyPopWnd>(weak.lock())) w->updateMoneyLabel();
+        });
+    auto minB = onClick(*this, "minimumButton", [](BuyPopWnd& w) { w.setSliderValue(0); });
+    auto maxB = onClick(*this, "maximumButton", [](BuyPopWnd& w) { w.setSliderValue(100); });
+    auto yes = onClick(*this, "yesButton", [](BuyPopWnd& w) { w.confirm(); });
+    onClick(*this, "closeButton", [](BuyPopWnd& w) { w.dispose(); });
+    if (yes) yes->setTitleText(lang.parse(LangConst::ROOM_BUYIN));
 
     // Start amount and slider place.
     if (room.minBuy == room.maxBuy) buyMoney_ = room.maxBuy;
-    slider_->setPercent(static_cast<float>(BuyLadder::startSlider(room.minBuy, room.maxBuy, own)));
+    setSliderValue(static_cast<float>(BuyLadder::startSlider(room.minBuy, room.maxBuy, own)));
     updateMoneyLabel();
 
     if (buyMoney_ < room.minBuy) {
         recharge_ = true;
-        slider_->setEnabled(false);
-        minB->setEnabled(false);
-        maxB->setEnabled(false);
-        autoBox_->setVisible(false);
-        yes->setTitleText(lang.parse(LangConst::GLOBAL_RECHARGE_RIGHT_NOW));
-        auto hint = label(r, "needChipLabel",
-                          lang.parse(LangConst::ROOM_NEED_SOME_CHIP, {StringTools::partNum(room.minBuy - buyMoney_)}),
-                          18, {kW / 2, 98});
-        hint->setColor({255, 214, 90});
+        for (WidgetPtr w : {WidgetPtr(slider_), WidgetPtr(minB), WidgetPtr(maxB)})
+            if (w) w->setEnabled(false);
+        if (autoBox_) autoBox_->setVisible(false);
+        if (yes) yes->setTitleText(lang.parse(LangConst::GLOBAL_RECHARGE_RIGHT_NOW));
+        setText("needChipLabel",
+                lang.parse(LangConst::ROOM_NEED_SOME_CHIP, {StringTools::partNum(room.minBuy - buyMoney_)}));
+        if (auto hint = root->findByName("needChipLabel")) hint->setVisible(true);
     }
-    playOpen(r);
+    playOpen(*root);
 }
 
 void BuyPopWnd::updateMoneyLabel() {
@@ -224,41 +179,26 @@ void BuyPopWnd::confirm() {
 StandUpWnd::StandUpWnd(StandUpParams p) : Wnd(KEY, [] {
       WndParams w;
       w.modal = true;
+      w.layout = LAYOUT;
       return w;
   }()), p_(std::move(p)) {}
 
 void StandUpWnd::onOpen() {
     auto& lang = Lang::instance();
     text_ = p_.textLabel.empty() ? lang.parse(LangConst::ROOM_HAVE_A_REST) + "?" : p_.textLabel;
-    auto root = dialogRoot(*this, p_.scale, {p_.x ? p_.x : screen::centreX(), p_.y ? p_.y : screen::centreY()},
-                           p_.align, {520, 300});
-    Node& r = *root;
-    auto t = label(r, "textLabel", text_, 23, {260, 176});
-    t->setDimensions(300, 120);
-    t->setHorizontalAlignment(TextHAlign::Center);
-    t->setVerticalAlignment(TextVAlign::Center);
-    std::weak_ptr<Node> weak = weak_from_this();
-    auto self = [weak] { return std::static_pointer_cast<StandUpWnd>(weak.lock()); };
-    auto no = button(r, "noButton", "images/common/btn_blue.png", "images/common/btn_blue_down.png",
-                     p_.noLabel.empty() ? lang.parse(LangConst::GLOBAL_CANCEL) : p_.noLabel, {140, 56}, {180, 60});
-    auto yes = button(r, "yesButton", "images/common/btn_green.png", "images/common/btn_green_down.png",
-                      p_.yesLabel.empty() ? lang.parse(LangConst::ROOM_STAND_UP) : p_.yesLabel, {380, 56},
-                      {180, 60});
-    auto close = button(r, "closeButton", "images/common/btn_close.png", "", "", {502, 282}, {48, 48});
-    yes->addClickEventListener([self](Widget*) {
-        auto w = self();
-        if (!w) return;
-        auto cb = w->p_.callBack;
-        if (cb) cb();
-        w->close();
+    placeDialog(*this, p_.scale, centreOr(p_.x, p_.y), p_.align);
+    auto root = layout();
+    if (!root) return;
+    setText("textLabel", text_);
+    auto yes = onClick(*this, "yesButton", [](StandUpWnd& w) {
+        if (auto cb = w.p_.callBack) cb();
+        w.close();
     });
-    no->addClickEventListener([self](Widget*) {
-        if (auto w = self()) w->close();
-    });
-    close->addClickEventListener([self](Widget*) {
-        if (auto w = self()) w->close();
-    });
-    playOpen(r);
+    auto no = onClick(*this, "noButton", [](StandUpWnd& w) { w.close(); });
+    onClick(*this, "closeButton", [](StandUpWnd& w) { w.close(); });
+    if (yes) yes->setTitleText(p_.yesLabel.empty() ? lang.parse(LangConst::ROOM_STAND_UP) : p_.yesLabel);
+    if (no) no->setTitleText(p_.noLabel.empty() ? lang.parse(LangConst::GLOBAL_CANCEL) : p_.noLabel);
+    playOpen(*root);
 }
 
 void StandUpWnd::close() { dispose(); }

@@ -1,12 +1,12 @@
 #pragma once
-// The buy-in dialog of a ring-game table and the table's yes/no dialog.
+// The buy-in dialog of a ring-game table and the table's yes/no dialog, each
+// drawn from its layout file over a dimming layer.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "app/app/Wnd.h"
-#include "engine/core/Label.h"
 #include "engine/ui/Widgets.h"
 
 // The stepped buy-in ladder: the amount for slider value s (0..100) in a room
@@ -36,6 +36,7 @@ struct BuyPopParams {
 class BuyPopWnd : public Wnd {
 public:
     static constexpr const char* KEY = "buypopwnd";
+    static constexpr const char* LAYOUT = "room/buypopwnd/BuyPopWnd.json";
     explicit BuyPopWnd(BuyPopParams p);
     std::string getName() const { return KEY; }
     void updateMoneyLabel();
@@ -54,9 +55,8 @@ private:
     int64_t buyMoney_ = 0;
     bool recharge_ = false;
     bool inUpdate_ = false;
-    engine::NodePtr root_;
     std::shared_ptr<engine::Slider> slider_;
-    std::shared_ptr<engine::Label> buyLabel_;
+    std::shared_ptr<engine::Text> buyLabel_;
     engine::NodePtr arrow_;
     std::shared_ptr<engine::CheckBox> autoBox_;
 };
@@ -72,6 +72,7 @@ struct StandUpParams {
 class StandUpWnd : public Wnd {
 public:
     static constexpr const char* KEY = "standupwnd";
+    static constexpr const char* LAYOUT = "room/standupwnd/StandUpWnd.ExportJson";
     explicit StandUpWnd(StandUpParams p);
     std::string getName() const { return KEY; }
     const std::string& text() const { return text_; }

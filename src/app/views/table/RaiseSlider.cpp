@@ -2,62 +2,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
-#include "engine/core/Sprite.h"
+#include "engine/ui/LayoutLoader.h"
 
 using namespace engine;
 
-namespace {
-constexpr float kBgW = 190, kBgH = 420;
-constexpr float kSliderLen = 260;
-}  // namespace
-
 RaiseSlider::RaiseSlider(Node* parent, std::function<void()> raiseFunc)
     : parent_(parent), raiseFunc_(std::move(raiseFunc)) {
-    auto bg = std::make_shared<Sprite>("room/raiseslider/raisebar_bg.png");
-    bg->setName("RaiseBarBg");
-    bg->setAnchorPoint({0.5f, 0.5f});
-    bg_ = bg;
-    if (parent_) parent_->addChild(bg_, 50);
-
-    amount_ = std::make_shared<Label>("", "Arial", 20);
-    amount_->setName("RaiseAmountText");
-    amount_->setAnchorPoint({0.5f, 0.5f});
-    amount_->setPosition(kBgW / 2, kBgH - 22);
-    amount_->setColor({255, 224, 138});
-    bg_->addChild(amount_, 3);
-
-    const char* names[4] = {"RaiseButton1", "RaiseButton2", "RaiseButton3", "RaiseButton4"};
-    const char* first[4] = {"ALL-in", "5bigBlindBet", "4bigBlindBet", "3bigBlindBet"};
+    layout_ = LayoutLoader::instance().load(LAYOUT);
+    if (parent_) parent_->addChild(layout_, 50);
+    // A broken file gives an empty panel: it stands in for the background.
+    bg_ = layout_->findByName("RaiseBarBg");
+    if (!bg_) bg_ = layout_;
+    amount_ = bg_->findAs<Text>("RaiseAmountText");
     for (int i = 0; i < 4; ++i) {
-        auto b = std::make_shared<Button>("room/raiseslider/quick_btn.png", "room/raiseslider/quick_btn_down.png");
-        b->setName(names[i]);
-        b->setContentSize({96, 44});
-        b->setAnchorPoint({0.5f, 0.5f});
-        b->setPosition(132, kBgH - 90 - 86.0f * static_cast<float>(i));
-        b->setTitleText(first[i]);
-        b->setTitleFontSize(18);
-        b->setTitleColor({20, 20, 26});
-        b->setPressAndReleaseScale(1.1f);
+        quick_[i] = bg_->findAs<Button>("RaiseButton" + std::to_string(i + 1));
         const int n = i + 1;
-        b->addClickEventListener([this, n](Widget*) { pressQuick(n); });
-        bg_->addChild(b, 2);
-        quick_[i] = b;
+        if (quick_[i]) quick_[i]->addClickEventListener([this, n](Widget*) { pressQuick(n); });
     }
-    auto add = std::make_shared<Button>("room/raiseslider/add_btn.png");
-    add->setName("AddButton");
-    add->setContentSize({40, 40});
-    add->setAnchorPoint({0.5f, 0.5f});
-    add->setPosition(44, kBgH - 58);
-    add->addClickEventListener([this](Widget*) { setSliderButton(1); });
-    bg_->addChild(add, 2);
-    auto minus = std::make_shared<Button>("room/raiseslider/minus_btn.png");
-    minus->setName("MinusButton");
-    minus->setContentSize({40, 40});
-    minus->setAnchorPoint({0.5f, 0.5f});
-    minus->setPosition(44, 36);
-    minus->addClickEventListener([this](Widget*) { setSliderButton(-1); });
-    bg_->addChild(minus, 2);
+    if (auto add = bg_->findAs<Button>("AddButton"))
+        add->addClickEventListener([this](Widget*) { setSliderButton(1); });
+    if (auto minus = bg_->findAs<Button>("MinusButton"))
+        minus->addClickEventListener([this](Widget*) { setSliderButton(-1); });
 
     slider_ = std::make_shared<Slider>();
     slider_->setName("RaiseSlider");
@@ -65,7 +32,7 @@ RaiseSlider::RaiseSlider(Node* parent, std::function<void()> raiseFunc)
     slider_->loadBarTexture("room/sliderbar/slider_track_v.png");
     slider_->loadProgressBarTexture("room/sliderbar/slider_bar_v.png");
     slider_->loadSlidBallTextures("room/sliderbar/slider_bar_button.png");
-    slider_->setContentSize({24, kSliderLen});
+    slider_->setContentSize({24, 260});
     slider_->setAnchorPoint({0.5f, 0.5f});
     slider_->setPosition(44, 200);
     slider_->addEventListener([this](Slider*, Slider::EventType t) {
@@ -77,7 +44,7 @@ RaiseSlider::RaiseSlider(Node* parent, std::function<void()> raiseFunc)
 }
 
 RaiseSlider::~RaiseSlider() {
-    if (bg_) bg_->removeFromParent(true);
+    if (layout_) layout_->removeFromParent(true);
 }
 
 void RaiseSlider::setScale(float factor) {
@@ -89,7 +56,7 @@ void RaiseSlider::setPos(float x, float y) { bg_->setPosition(x, y); }
 
 void RaiseSlider::setVisible(bool shown) {
     bg_->setVisible(shown);
-    amount_->setVisible(shown);
+    if (amount_) amount_->setVisible(shown);
     slider_->setEnabled(shown);
 }
 
@@ -115,7 +82,9 @@ int64_t RaiseSlider::getSliderBarValue() const {
     return std::min(static_cast<int64_t>(std::floor(value_ * q + eps)), q_) + p_;
 }
 
-void RaiseSlider::setString(const std::string& text) { amount_->setString(text); }
+void RaiseSlider::setString(const std::string& text) {
+    if (amount_) amount_->setString(text);
+}
 
 void RaiseSlider::initThumb(int64_t p, int64_t q, int64_t lipat) {
     p_ = p;
@@ -133,8 +102,9 @@ void RaiseSlider::setButtonLabels() {
     static const char* labels[3][3] = {{"5BB", "4BB", "3BB"}, {"1POT", "2/3 pot", "1/2 pot"},
                                        {"5 Lipat", "4 Lipat", "3 Lipat"}};
     buttonType_ = !isRoundFirstRaise_ ? 3 : (isFirstRound_ ? 1 : 2);
-    for (int i = 0; i < 3; ++i) quick_[i + 1]->setTitleText(labels[buttonType_ - 1][i]);
-    quick_[0]->setTitleText("ALL-in");
+    for (int i = 0; i < 3; ++i)
+        if (quick_[i + 1]) quick_[i + 1]->setTitleText(labels[buttonType_ - 1][i]);
+    if (quick_[0]) quick_[0]->setTitleText("ALL-in");
 }
 
 int64_t RaiseSlider::quickAmount(int n, int type, int64_t p, int64_t q, int64_t lipat, int64_t betPool,

@@ -1,18 +1,19 @@
 #pragma once
-// The raise panel of the betting controls: a vertical slider over the turn's
-// legal raise range, one-big-blind step buttons and four quick amounts.
-// Every amount is the player's new total bet of the round.
+// The raise panel of the betting controls, drawn from its layout file: a
+// vertical slider over the turn's legal raise range, one-big-blind step buttons
+// and four quick amounts. Every amount is the player's new total bet of the round.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "engine/core/Label.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Widgets.h"
 
 class RaiseSlider {
 public:
+    static constexpr const char* LAYOUT = "room/raiseslider/raiseslider.json";
+
     RaiseSlider(engine::Node* parent, std::function<void()> raiseFunc);
     ~RaiseSlider();
     RaiseSlider(const RaiseSlider&) = delete;
@@ -68,8 +69,9 @@ private:
     int buttonType_ = 1;
     int button_ = 4;
     float scale_ = 1;
+    engine::NodePtr layout_;  // the layout's root, added to the parent
     engine::NodePtr bg_;
-    std::shared_ptr<engine::Label> amount_;
+    std::shared_ptr<engine::Text> amount_;
     std::shared_ptr<engine::Slider> slider_;
     engine::ButtonPtr quick_[4];
 };
