@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Makes the game's own simple animations (plain Python; images as SVG sources
 under res/art/, rasterised by the build's art step):
-frame animations res/gaf/<name>.gaf (the gifts with frames of their own
-gaf/frames/<name>_<i>, the others sharing gaf/frames/pulse_<i>),
+frame animations res/gaf/<name>.gaf (the gifts and emotes with frames of their
+own gaf/frames/<name>_<i>, the others sharing gaf/frames/pulse_<i>), the chat
+panel's emote buttons room/RoomMsgPanel/face_<set>_<place>,
 armatures res/animation/<group>/<N>/{N.ExportJson,N0.plist} with their atlas
 N0 for every name the armature groups register, and the chip-shower chips
 chips/effect_chip_<c>. Rerun after adding a name and commit the files."""
@@ -59,7 +60,7 @@ GAF_NAMES = (["loading_donghua", "treasurebowl", "mat", "g5002", "g5003", "g5004
 def frame_prefix(name):
     if name == "loading_donghua":
         return "loading"
-    return name if name in GIFT_GLYPHS else "pulse"
+    return name if name in GIFT_GLYPHS or name in GAF_FACES else "pulse"
 
 
 def gaf_files():
@@ -90,13 +91,128 @@ def armature_names():
     return out
 
 
+# Emotes: one face per set colour, each place its own eyes, mouth and extra mark.
+FACE_COLOURS = {"f0": ("#FFB74D", "#E2901E"), "f1": ("#F3D88A", "#A87420"), "f2": ("#6A9AE6", "#183268")}
+INK = "#14141A"
+
+
+def face_eyes(kind, cx, cy, u):
+    lx, rx, y = cx - 8 * u, cx + 8 * u, cy - 6 * u
+    if kind == 0:
+        return "".join(f'<circle cx="{x:.1f}" cy="{y:.1f}" r="{3.5 * u:.1f}" fill="{INK}"/>' for x in (lx, rx))
+    if kind == 1:  # happy arcs
+        return "".join(f'<path d="M{x - 4 * u:.1f} {y + 1 * u:.1f} q{4 * u:.1f} {-6 * u:.1f} {8 * u:.1f} 0" stroke="{INK}" '
+                       f'stroke-width="{2.5 * u:.1f}" fill="none" stroke-linecap="round"/>' for x in (lx, rx))
+    if kind == 2:  # hearts
+        return "".join(f'<path d="M{x:.1f} {y + 4 * u:.1f} l{-4.5 * u:.1f} {-4.5 * u:.1f} a{2.4 * u:.1f} {2.4 * u:.1f} 0 0 1 '
+                       f'{4.5 * u:.1f} {-3 * u:.1f} a{2.4 * u:.1f} {2.4 * u:.1f} 0 0 1 {4.5 * u:.1f} {3 * u:.1f} Z" '
+                       f'fill="#E25050"/>' for x in (lx, rx))
+    if kind == 3:  # crosses
+        return "".join(f'<path d="M{x - 3 * u:.1f} {y - 3 * u:.1f} l{6 * u:.1f} {6 * u:.1f} M{x + 3 * u:.1f} {y - 3 * u:.1f} '
+                       f'l{-6 * u:.1f} {6 * u:.1f}" stroke="{INK}" stroke-width="{2.5 * u:.1f}" stroke-linecap="round"/>'
+                       for x in (lx, rx))
+    if kind == 4:  # wink
+        return (f'<circle cx="{lx:.1f}" cy="{y:.1f}" r="{3.5 * u:.1f}" fill="{INK}"/>'
+                f'<path d="M{rx - 4 * u:.1f} {y:.1f} h{8 * u:.1f}" stroke="{INK}" stroke-width="{2.5 * u:.1f}" stroke-linecap="round"/>')
+    if kind == 5:  # big round eyes
+        return "".join(f'<circle cx="{x:.1f}" cy="{y:.1f}" r="{5 * u:.1f}" fill="#FFFFFF" stroke="{INK}" stroke-width="{1.2 * u:.1f}"/>'
+                       f'<circle cx="{x + 1 * u:.1f}" cy="{y + 1 * u:.1f}" r="{2.2 * u:.1f}" fill="{INK}"/>' for x in (lx, rx))
+    if kind == 6:  # sleepy
+        return "".join(f'<path d="M{x - 4 * u:.1f} {y - 1 * u:.1f} q{4 * u:.1f} {5 * u:.1f} {8 * u:.1f} 0" stroke="{INK}" '
+                       f'stroke-width="{2.5 * u:.1f}" fill="none" stroke-linecap="round"/>' for x in (lx, rx))
+    # stars
+    return "".join(f'<path d="M{x:.1f} {y - 4.5 * u:.1f} l{1.4 * u:.1f} {3 * u:.1f} l{3.1 * u:.1f} {0.3 * u:.1f} l{-2.4 * u:.1f} {2.1 * u:.1f} '
+                   f'l{0.8 * u:.1f} {3.2 * u:.1f} l{-2.9 * u:.1f} {-1.7 * u:.1f} l{-2.9 * u:.1f} {1.7 * u:.1f} l{0.8 * u:.1f} {-3.2 * u:.1f} '
+                   f'l{-2.4 * u:.1f} {-2.1 * u:.1f} l{3.1 * u:.1f} {-0.3 * u:.1f} Z" fill="#FFE08A" stroke="{INK}" stroke-width="{0.8 * u:.1f}"/>'
+                   for x in (lx, rx))
+
+
+def face_mouth(kind, cx, cy, u):
+    y = cy + 7 * u
+    line = f'stroke="{INK}" stroke-width="{2.5 * u:.1f}" fill="none" stroke-linecap="round"'
+    if kind == 0:
+        return f'<path d="M{cx - 10 * u:.1f} {y - 1 * u:.1f} q{10 * u:.1f} {9 * u:.1f} {20 * u:.1f} 0" {line}/>'
+    if kind == 1:  # open grin
+        return (f'<path d="M{cx - 10 * u:.1f} {y - 2 * u:.1f} h{20 * u:.1f} q0 {10 * u:.1f} {-10 * u:.1f} {10 * u:.1f} '
+                f'q{-10 * u:.1f} 0 {-10 * u:.1f} {-10 * u:.1f} Z" fill="#7A1414"/>'
+                f'<path d="M{cx - 6 * u:.1f} {y + 5 * u:.1f} q{6 * u:.1f} {-4 * u:.1f} {12 * u:.1f} 0" fill="#E25050"/>')
+    if kind == 2:  # frown
+        return f'<path d="M{cx - 9 * u:.1f} {y + 5 * u:.1f} q{9 * u:.1f} {-9 * u:.1f} {18 * u:.1f} 0" {line}/>'
+    if kind == 3:  # surprised
+        return f'<ellipse cx="{cx:.1f}" cy="{y + 2 * u:.1f}" rx="{4 * u:.1f}" ry="{5 * u:.1f}" fill="#7A1414"/>'
+    if kind == 4:  # flat
+        return f'<path d="M{cx - 8 * u:.1f} {y + 2 * u:.1f} h{16 * u:.1f}" {line}/>'
+    if kind == 5:  # tongue out
+        return (f'<path d="M{cx - 9 * u:.1f} {y:.1f} q{9 * u:.1f} {6 * u:.1f} {18 * u:.1f} 0" {line}/>'
+                f'<path d="M{cx - 1 * u:.1f} {y + 3 * u:.1f} v{4 * u:.1f} a{3.5 * u:.1f} {3.5 * u:.1f} 0 0 0 {7 * u:.1f} 0 v{-5 * u:.1f} Z" fill="#E25050"/>')
+    # wavy
+    return (f'<path d="M{cx - 10 * u:.1f} {y + 2 * u:.1f} q{2.5 * u:.1f} {-4 * u:.1f} {5 * u:.1f} 0 q{2.5 * u:.1f} {4 * u:.1f} {5 * u:.1f} 0 '
+            f'q{2.5 * u:.1f} {-4 * u:.1f} {5 * u:.1f} 0 q{2.5 * u:.1f} {4 * u:.1f} {5 * u:.1f} 0" {line}/>')
+
+
+def face_extra(kind, cx, cy, u, drop=0.0):
+    if kind == 1:  # tear
+        return (f'<path d="M{cx - 12 * u:.1f} {cy - 1 * u + drop:.1f} q{-3 * u:.1f} {5 * u:.1f} 0 {6 * u:.1f} q{3 * u:.1f} {-1 * u:.1f} 0 {-6 * u:.1f} Z" '
+                f'fill="#8CC8FF"/>')
+    if kind == 2:  # blush
+        return "".join(f'<ellipse cx="{x:.1f}" cy="{cy + 3 * u:.1f}" rx="{4 * u:.1f}" ry="{2.2 * u:.1f}" fill="#E25050" fill-opacity="0.45"/>'
+                       for x in (cx - 14 * u, cx + 14 * u))
+    if kind == 3:  # sweat
+        return (f'<path d="M{cx + 15 * u:.1f} {cy - 14 * u + drop:.1f} q{-3 * u:.1f} {5 * u:.1f} 0 {6 * u:.1f} q{3 * u:.1f} {-1 * u:.1f} 0 {-6 * u:.1f} Z" '
+                f'fill="#8CC8FF"/>')
+    if kind == 4:  # angry brows
+        return (f'<path d="M{cx - 12 * u:.1f} {cy - 13 * u:.1f} l{8 * u:.1f} {3 * u:.1f} M{cx + 12 * u:.1f} {cy - 13 * u:.1f} l{-8 * u:.1f} {3 * u:.1f}" '
+                f'stroke="{INK}" stroke-width="{2.5 * u:.1f}" stroke-linecap="round"/>')
+    return ""
+
+
+def face_glyph(fset, k, cx, cy, r, drop=0.0):
+    fill, rim = FACE_COLOURS[fset]
+    u = r / 24
+    return (f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="{fill}" stroke="{rim}" stroke-width="{3 * u:.1f}"/>'
+            + face_eyes(k % 8, cx, cy, u) + face_mouth((3 * k + int(fset[1])) % 7, cx, cy, u)
+            + face_extra((k // 2) % 5, cx, cy, u, drop))
+
+
+def face_frames():
+    # The emotes that play as frame animations: the face bobs and its tear or drop runs down.
+    for key in sorted(GAF_FACES):
+        fset, k = key.split("_")[0], int(key.split("_")[1])
+        for i in range(4):
+            bob = [0, -2, -3, -2][i]
+            svg(os.path.join(ART, "gaf", "frames", f"{key}_{i}.svg"), 64, 64,
+                f'  <g transform="translate(0 {bob})">{face_glyph(fset, k, 32, 32, 26, drop=2.0 * i)}</g>\n')
+
+
+def face_buttons():
+    # The chat panel's emote buttons: each place shows its own face.
+    for fset, n in FACE_SETS:
+        for k in range(n):
+            svg(os.path.join(ART, "room", "RoomMsgPanel", f"face_{fset}_{k}.svg"), 72, 72,
+                '  <rect x="2" y="2" width="68" height="68" rx="12" fill="#1B2A48" stroke="#D6AA4C" stroke-width="2"/>\n'
+                f'  {face_glyph(fset, k, 36, 34, 24)}\n')
+
+
+def item_glyph(item):
+    with open(os.path.join(ART, "room", "activeItems", f"ai_{item}.svg")) as f:
+        lines = [ln.strip() for ln in f]
+    skip = ("<svg", "</svg", "<defs", 'r="29"', "url(#g)")
+    return "".join(ln for ln in lines if ln and not any(k in ln for k in skip))
+
+
 def armature(group, name, colour):
     d = os.path.join(RES, "animation", group, name)
     os.makedirs(d, exist_ok=True)
     # Atlas: a disc (0,0,48,48) and a small star (48,0,32,32); the login star's
     # body is a four-point gold sparkle with a glow instead of a disc.
     star = " ".join(f"{x + 48},{y}" for x, y in STAR)
-    if name == "other_loginstar":
+    if group == "face":
+        fset, k = name.split("_")[1], int(name.split("_")[2])
+        body = "  " + face_glyph(fset, k, 24, 24, 20) + "\n"
+    elif group == "activeItem":
+        # The thrown item itself, as drawn on its button, without the button's disc and gloss.
+        body = f'  <g transform="scale(0.75)">{item_glyph(name.split("_")[1])}</g>\n'
+    elif name == "other_loginstar":
         body = ('  <defs><radialGradient id="glow"><stop offset="0" stop-color="#fff0a0" stop-opacity="0.8"/>'
                 '<stop offset="1" stop-color="#fff0a0" stop-opacity="0"/></radialGradient></defs>\n'
                 '  <circle cx="24" cy="24" r="22" fill="url(#glow)"/>\n'
@@ -245,6 +361,8 @@ def gift_frames():
 def main():
     gaf_frames()
     gift_frames()
+    face_frames()
+    face_buttons()
     gaf_files()
     palette = ["#f5c542", "#42a5f5", "#66bb6a", "#ef5350", "#ab47bc", "#ffa726"]
     for i, (group, name) in enumerate(armature_names()):
