@@ -15,6 +15,10 @@
 #include "app/views/table/RoomMsgLayer.h"
 #include "app/views/table/RoomServiceLayer.h"
 #include "app/proxy/MainUIProxy.h"
+#include "app/sdk/Animations.h"
+#include "app/utils/CheckItemById.h"
+#include <fstream>
+#include <iterator>
 #include "app/table/InitTbl.h"
 #include "app/table/TblManager.h"
 #include "app/table/rows/TblRows.h"
@@ -284,6 +288,12 @@ TEST_F(ServicesScene, EmoteButtons) {
         std::string set = std::string(c.button).substr(7, 2);
         if (set != "f0") tap(p, "checkBox_" + set);
         ASSERT_TRUE(find(p, set + "Panel")->isVisible());
+        // Each place shows its own face, drawn by the art step.
+        auto shown = findAs<engine::Button>(p, c.button);
+        ASSERT_NE(shown, nullptr);
+        const std::string face = "room/RoomMsgPanel/face_" + std::string(c.button).substr(7) + ".png";
+        EXPECT_EQ(shown->getNormalFile(), face);
+        EXPECT_TRUE(std::filesystem::exists(std::string(CLIENT_BINARY_DIR) + "/res/" + face)) << face;
         tap(p, c.button);
         auto* post = lastPost("room/emoji");
         if (c.sent) {
@@ -1049,4 +1059,31 @@ TEST_F(ServicesReplies, PlayerReplyRefreshesThePopupOpenForHim) {
         }
         TearDown();
     }
+}
+
+// A gift a player can wear shows as itself: its own animation frames or its still icon, all made by the art step.
+TEST_F(ServicesReplies, EveryWearableGiftHasItsOwnPicture) {
+    const std::string built = std::string(CLIENT_BINARY_DIR) + "/res/";
+    int checked = 0;
+    for (const auto& key : TblManager::instance().keys(ItemData::CLASS_NAME)) {
+        auto row = TblManager::instance().getRow<ItemData>(key);
+        if (!row || row->_Type.str() != "2" || CheckItemById::isPhotoFrame(key) || CheckItemById::isDuang(key)) continue;
+        SCOPED_TRACE("item " + key);
+        ++checked;
+        if (CheckItemById::isGAFSprite(key) && GAFConst::has("g" + key)) {
+            const std::string gaf = std::string(CLIENT_SOURCE_DIR) + "/res/" + GAFConst::fileOf(GAFConst::nameOf("g" + key));
+            std::ifstream in(gaf);
+            ASSERT_TRUE(in) << gaf;
+            const Value doc = engine::val::parseJson(std::string(std::istreambuf_iterator<char>(in), {}));
+            ASSERT_TRUE(doc.contains("frames") && doc["frames"].is_array() && !doc["frames"].empty());
+            for (const auto& f : doc["frames"]) {
+                const std::string frame = f.get<std::string>();
+                EXPECT_EQ(frame.find("pulse_"), std::string::npos) << frame << ": a stand-in, not the gift";
+                EXPECT_TRUE(std::filesystem::exists(built + "gaf/" + frame)) << frame;
+            }
+        } else {
+            EXPECT_TRUE(std::filesystem::exists(built + "gift/g" + key + "s.png"));
+        }
+    }
+    EXPECT_GT(checked, 0);  // the item table was read
 }
