@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Label.h"
+#include "engine/core/Sprite.h"
 #include "tests/support/Screen.h"
 #include "ProxyFixture.h"
 #include "app/command/MainUICommand.h"
@@ -98,13 +99,19 @@ TEST_F(Items, ShownGiftsSkipFramesAnimatedAndUnknownItems) {
     auto scene = RoomScene::create();
     room().playersDic["7"] = 2;
     RoomInfoModel::instance().tableInfo.seatsInfo[2].playerId = 7;
+    scene->updateSinglePlayer(2);
+    auto gift = [&] { return scene->seatNode(2)->findAs<engine::Sprite>("gift"); };
+    ASSERT_NE(gift(), nullptr);
+    EXPECT_EQ(gift()->getFile(), "gift/g2001s.png");
     reply("player/equipment/group", Value::array({{{"player_id", 7}, {"items", {5022}}}, {{"player_id", 8}, {"items", {2001}}}}));
     EXPECT_TRUE(other->giftIds.empty());
     EXPECT_EQ(GlobalVars::instance().otherPlayerInfo.count("8"), 0u);
-    // The badge of the seat is drawn again.
+    // The seat's badge takes the new list: no gift worn, the faint placeholder.
     auto name = scene->seatNode(2)->findAs<engine::Label>("name");
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->getString(), "Budi");
+    ASSERT_NE(gift(), nullptr);
+    EXPECT_EQ(gift()->getFile(), "default_icon_s.png");
 }
 
 TEST_F(Items, StrongBoxFlow) {

@@ -14,13 +14,22 @@
 #include "app/views/table/DealerFuncLayer.h"
 #include "app/views/table/RoomMsgLayer.h"
 #include "app/views/table/RoomServiceLayer.h"
+#include "app/proxy/MainUIProxy.h"
+#include "app/sdk/Animations.h"
+#include "app/utils/CheckItemById.h"
+#include <fstream>
+#include <iterator>
+#include "app/table/InitTbl.h"
+#include "app/table/TblManager.h"
+#include "app/table/rows/TblRows.h"
+#include "engine/ui/Animation.h"
 #include "tests/support/Screen.h"
 
 using engine::Value;
 
 namespace {
 constexpr uint16_t TABLE_INFO = 512, ROOM_MSG = 279, FACE = 282, SEND_CHIPS = 284, ROOM_FEE = 286, KICK = 65049,
-                   ACTIVE_ITEM = 65489, ADD_FRIEND = 65490, SEND_ROOM_MSG = 278, GIVE_FEE = 285;
+                   ACTIVE_ITEM = 65489, ADD_FRIEND = 65490, SEND_ROOM_MSG = 278, GIVE_FEE = 285, STANDED_UP = 267;
 
 std::string tr(std::string_view k) { return Lang::instance().parse(k); }
 
@@ -279,6 +288,12 @@ TEST_F(ServicesScene, EmoteButtons) {
         std::string set = std::string(c.button).substr(7, 2);
         if (set != "f0") tap(p, "checkBox_" + set);
         ASSERT_TRUE(find(p, set + "Panel")->isVisible());
+        // Each place shows its own face, drawn by the art step.
+        auto shown = findAs<engine::Button>(p, c.button);
+        ASSERT_NE(shown, nullptr);
+        const std::string face = "room/RoomMsgPanel/face_" + std::string(c.button).substr(7) + ".png";
+        EXPECT_EQ(shown->getNormalFile(), face);
+        EXPECT_TRUE(std::filesystem::exists(std::string(CLIENT_BINARY_DIR) + "/res/" + face)) << face;
         tap(p, c.button);
         auto* post = lastPost("room/emoji");
         if (c.sent) {
@@ -921,4 +936,154 @@ TEST_F(ServicesScene, OpenPopupFollowsTheRefreshedRecord) {
     EXPECT_EQ(textOf(find(popup(), "infoLine_1")), "Lv.9   Budi Santoso");
     EXPECT_EQ(textOf(find(popup(), "infoLine_3")), tr(LangConst::GLOBAL_CHIP) + ": $" + StringTools::partNum(int64_t{7777}));
     EXPECT_EQ(textOf(find(popup(), "line_2")), tr(LangConst::DETAIL_WIN_TIMES) + "/" + tr(LangConst::DETAIL_PLAY_TIMES) + ": 2/8");
+}
+
+// --- Worn gifts and the popup refreshed by the player reply (the real reply handlers on the bus)
+
+class ServicesReplies : public ServicesScene {
+protected:
+    void SetUp() override {
+        ServicesScene::SetUp();
+        // The item table: only gifts with a row are worn.
+        TblManager::resetInstance();
+        engine::FileSystem::instance().addSearchPath(std::string(CLIENT_SOURCE_DIR) + "/res/sourcetable/id_ID/");
+        InitTbl::init();
+        ASSERT_NE(TblManager::instance().getRow<ItemData>("2002"), nullptr);
+        MainUIProxy::resetInstance();
+        MainUIProxy::instance().init();
+    }
+    void TearDown() override {
+        MainUIProxy::resetInstance();
+        TblManager::resetInstance();
+        ServicesScene::TearDown();
+    }
+    // What a seat's gift slot holds: a still icon's file, "placeholder", or the looping animation's file.
+    std::string giftOn(int s) const {
+        auto g = find(seatNode(s), "gift");
+        if (!g) return "<none>";
+        if (auto a = std::dynamic_pointer_cast<engine::FrameAnimation>(g))
+            return a->getFile() + (a->isLooped() && a->isPlaying() ? " looping" : " still");
+        auto sp = std::dynamic_pointer_cast<engine::Sprite>(g);
+        if (!sp) return "<other>";
+        return sp->getFile() == "default_icon_s.png" && sp->getOpacity() == 96 ? "placeholder" : sp->getFile();
+    }
+};
+
+TEST_F(ServicesReplies, EquipmentRepliesDressTheSeatedBadges) {
+    open();
+    EXPECT_EQ(giftOn(1), "placeholder");
+    EXPECT_EQ(giftOn(3), "placeholder");
+    publish(ROOM_MSG, inRoom({{"player_id", OTHER}, {"message", "halo"}}));
+    ASSERT_EQ(bubble(3), "halo");
+    // The group reply: photo frame, animated item, an id the item table lacks and a repeat are not worn;
+    // a player without a record is skipped.
+    reply("player/equipment/group",
+          Value::array({{{"player_id", OTHER}, {"items", Value::array({5019, 2002, 5022, 99999, 4052, 2002})}},
+                        {{"player_id", 555}, {"items", Value::array({2001})}}}));
+    EXPECT_EQ(GlobalVars::instance().otherPlayer(OTHER)->giftIds, (std::vector<int64_t>{2002, 4052}));
+    EXPECT_EQ(giftOn(3), "gift/g2002s.png");
+    EXPECT_EQ(bubble(3), "halo");  // only the gift slot changed
+    EXPECT_EQ(giftOn(1), "placeholder");
+    run(120);
+    EXPECT_EQ(giftOn(3), "gaf/g4052.gaf looping");
+    run(120);
+    EXPECT_EQ(giftOn(3), "gift/g2002s.png");
+    // The own reply dresses the own badge; the other one keeps its turn.
+    reply("player/equipment", {{"player_id", SELF}, {"items", Value::array({2003})}});
+    EXPECT_EQ(giftOn(1), "gift/g2003s.png");
+    EXPECT_EQ(giftOn(3), "gift/g2002s.png");
+    // Unequipped: the faint placeholder, and no more turns.
+    reply("player/equipment", {{"player_id", OTHER}, {"items", Value::array()}});
+    EXPECT_EQ(giftOn(3), "placeholder");
+    run(240);
+    EXPECT_EQ(giftOn(3), "placeholder");
+}
+
+TEST_F(ServicesReplies, StandingUpEndsTheBadgesGiftTurns) {
+    open();
+    reply("player/equipment", {{"player_id", OTHER}, {"items", Value::array({2001, 2002})}});
+    ASSERT_EQ(giftOn(3), "gift/g2001s.png");
+    const size_t withTurns = engine::scheduler().timerCount();
+    publish(STANDED_UP, inRoom({{"player_id", OTHER}}));
+    EXPECT_EQ(giftOn(3), "<none>");
+    EXPECT_LT(engine::scheduler().timerCount(), withTurns);
+    run(240);
+    // A later equipment reply for the gone player draws nothing.
+    reply("player/equipment", {{"player_id", OTHER}, {"items", Value::array({2003})}});
+    EXPECT_EQ(giftOn(3), "<none>");
+}
+
+struct PopupReplyCase {
+    const char* label;
+    const char* route;
+    int64_t replyFor;
+    bool inThisRoom;
+    bool stoodUp;  // he left the seat with the popup open
+    bool refreshed;
+};
+
+TEST_F(ServicesReplies, PlayerReplyRefreshesThePopupOpenForHim) {
+    const std::vector<PopupReplyCase> cases = {
+        {"his reply", "otherplayer", OTHER, true, false, true},
+        {"his reply from another room", "otherplayer", OTHER, false, false, false},
+        {"his reply after he stood up: the table has no seat to refresh", "otherplayer", OTHER, true, true, false},
+        {"another seated player's reply", "player", SELF, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        SetUp();
+        open();
+        tapBadge(3);
+        ASSERT_NE(popup(), nullptr);
+        EXPECT_EQ(textOf(find(popup(), "infoLine_1")), "Lv.0   Budi");
+        if (c.stoodUp) publish(STANDED_UP, inRoom({{"player_id", OTHER}}));
+        ASSERT_NE(popup(), nullptr);
+        reply(c.route, {{"player_id", c.replyFor}, {"player_name", "Budi Santoso Wijaya"}, {"lev", 12},
+                        {"chips", int64_t{1'000'000'000'000}}, {"win_times", 3}, {"play_times", 12},
+                        {"max_chips", 5000}, {"max_pot", 900}, {"room_id", c.inThisRoom ? ROOM : ROOM + 1}});
+        const std::string line1 = textOf(find(popup(), "infoLine_1"));
+        const std::string chips = textOf(find(popup(), "infoLine_3"));
+        const std::string wins = textOf(find(popup(), "line_2"));
+        const std::string rate = textOf(find(popup(), "line_3"));
+        if (c.refreshed) {
+            EXPECT_EQ(line1, "Lv.12   Budi Santoso Wijaya");
+            EXPECT_EQ(chips, tr(LangConst::GLOBAL_CHIP) + ": $" + StringTools::partNum(int64_t{1'000'000'000'000}));
+            EXPECT_EQ(wins, tr(LangConst::DETAIL_WIN_TIMES) + "/" + tr(LangConst::DETAIL_PLAY_TIMES) + ": 3/12");
+            EXPECT_EQ(rate, tr(LangConst::DETAIL_WIN_RATE) + ": 25.00%");
+            EXPECT_EQ(textOf(find(popup(), "line_4")), tr(LangConst::DETAIL_MAX_CHIPS) + ": " + StringTools::partNum(int64_t{5000}));
+            // The badge shows the new name as well.
+            EXPECT_EQ(seatText(3, "name"), GlobalVars::instance().otherPlayer(OTHER)->getShortName());
+        } else {
+            EXPECT_EQ(line1, "Lv.0   Budi");
+            EXPECT_EQ(wins, tr(LangConst::DETAIL_WIN_TIMES) + "/" + tr(LangConst::DETAIL_PLAY_TIMES) + ": 0/0");
+        }
+        TearDown();
+    }
+}
+
+// A gift a player can wear shows as itself: its own animation frames or its still icon, all made by the art step.
+TEST_F(ServicesReplies, EveryWearableGiftHasItsOwnPicture) {
+    const std::string built = std::string(CLIENT_BINARY_DIR) + "/res/";
+    int checked = 0;
+    for (const auto& key : TblManager::instance().keys(ItemData::CLASS_NAME)) {
+        auto row = TblManager::instance().getRow<ItemData>(key);
+        if (!row || row->_Type.str() != "2" || CheckItemById::isPhotoFrame(key) || CheckItemById::isDuang(key)) continue;
+        SCOPED_TRACE("item " + key);
+        ++checked;
+        if (CheckItemById::isGAFSprite(key) && GAFConst::has("g" + key)) {
+            const std::string gaf = std::string(CLIENT_SOURCE_DIR) + "/res/" + GAFConst::fileOf(GAFConst::nameOf("g" + key));
+            std::ifstream in(gaf);
+            ASSERT_TRUE(in) << gaf;
+            const Value doc = engine::val::parseJson(std::string(std::istreambuf_iterator<char>(in), {}));
+            ASSERT_TRUE(doc.contains("frames") && doc["frames"].is_array() && !doc["frames"].empty());
+            for (const auto& f : doc["frames"]) {
+                const std::string frame = f.get<std::string>();
+                EXPECT_EQ(frame.find("pulse_"), std::string::npos) << frame << ": a stand-in, not the gift";
+                EXPECT_TRUE(std::filesystem::exists(built + "gaf/" + frame)) << frame;
+            }
+        } else {
+            EXPECT_TRUE(std::filesystem::exists(built + "gift/g" + key + "s.png"));
+        }
+    }
+    EXPECT_GT(checked, 0);  // the item table was read
 }

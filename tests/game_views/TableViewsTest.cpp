@@ -3,6 +3,7 @@
 // headless on the virtual clock.
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "WidgetFixture.h"
 #include "app/const/RoomConst.h"
@@ -16,6 +17,7 @@
 #include "app/views/table/RaiseSlider.h"
 #include "app/views/table/RoomPlayerInf.h"
 #include "common/VipSign.h"
+#include "engine/ui/Animation.h"
 
 using namespace engine;
 
@@ -635,6 +637,70 @@ TEST_F(BadgeTest, GiftRotationAndPlaceholder) {
     EXPECT_FLOAT_EQ(b.root()->findByName("giftButton")->getPositionX(), RoomPlayerInf::GIFT_LEFT_X);
     b.dispose();
     advance(240);  // no timer left behind
+}
+
+// What the gift slot holds: the still icon's file, "placeholder" or the animation's file.
+std::string giftShown(const RoomPlayerInf& b) {
+    auto g = b.root() ? b.root()->findByName("gift") : nullptr;
+    if (!g) return "<none>";
+    if (auto a = std::dynamic_pointer_cast<FrameAnimation>(g)) return a->getFile() + (a->isLooped() ? " looping" : "");
+    auto s = std::dynamic_pointer_cast<Sprite>(g);
+    if (!s) return "<other>";
+    return s->getFile() == "default_icon_s.png" && s->getOpacity() == 96 ? "placeholder" : s->getFile();
+}
+
+struct WornGiftCase {
+    const char* label;
+    std::vector<int64_t> first;  // the list when the badge is drawn
+    // From the first list: the gift shown at 0 s, 120 s, 240 s, 360 s.
+    std::vector<std::string> shown;
+    std::optional<std::vector<int64_t>> then;  // a new list at 370 s
+    // Shown at once, then at each turn: the first turn `firstTurn` seconds on, the others 120 s apart.
+    std::vector<std::string> after;
+    double firstTurn = 120;
+};
+
+TEST_F(BadgeTest, WornGiftsTakeTurnsEveryTwoMinutes) {
+    const std::string ph = "placeholder", a = "gift/g2001s.png", b2 = "gift/g2002s.png", c = "gift/g2003s.png",
+                      crown = "gaf/g4052.gaf looping";
+    const std::vector<WornGiftCase> cases = {
+        {"no gifts: the faint placeholder stays", {}, {ph, ph, ph, ph}, std::nullopt, {}},
+        {"one gift stays", {2001}, {a, a, a, a}, std::nullopt, {}},
+        {"three in turn, round to the first", {2001, 2002, 2003}, {a, b2, c, a}, std::nullopt, {}},
+        {"an animated gift loops its frames", {4052}, {crown, crown, crown, crown}, std::nullopt, {}},
+        {"the shown gift leaves: restart with the new first and a fresh 120 s", {2001, 2002}, {a, b2, a, b2},
+         std::vector<int64_t>{2003, 4052}, {c, crown, c}},
+        {"the shown gift stays in the new list: kept, the old rhythm (next turn at 480 s)", {2001, 2002},
+         {a, b2, a, b2}, std::vector<int64_t>{2002, 2003, 2001}, {b2, c, a}, 110},
+        {"the list empties: the placeholder, no more turns", {2001, 2002}, {a, b2, a, b2}, std::vector<int64_t>{},
+         {ph, ph, ph}},
+        {"gifts arrive on the placeholder: the first at once", {}, {ph, ph, ph, ph}, std::vector<int64_t>{2002, 2003},
+         {b2, c, b2}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.label);
+        auto p = other(20, "Rina");
+        p->giftIds = k.first;
+        const size_t timersBefore = scheduler().timerCount();
+        RoomPlayerInf b(scene.get(), 20, {}, 300, 300, 3);
+        b.updatePlayerInf(20);
+        for (size_t i = 0; i < k.shown.size(); ++i) {
+            EXPECT_EQ(giftShown(b), k.shown[i]) << "at " << 120 * i << " s";
+            advance(i + 1 < k.shown.size() ? 120 : 10);
+        }
+        if (k.then) {
+            p->giftIds = *k.then;
+            b.updatePlayerGifts();
+            for (size_t i = 0; i < k.after.size(); ++i) {
+                EXPECT_EQ(giftShown(b), k.after[i]) << "turn " << i << " after the new list";
+                advance(i == 0 ? k.firstTurn : 120);
+            }
+        }
+        // The badge's only process-wide timer is the rotation; dispose cancels it.
+        b.dispose();
+        EXPECT_EQ(scheduler().timerCount(), timersBefore);
+        GlobalVars::instance().otherPlayerInfo.clear();
+    }
 }
 
 TEST_F(BadgeTest, TouchCallsBackUnlessDisabled) {

@@ -1298,7 +1298,7 @@ void RoomScene::updatePlayers() {
 }
 void RoomScene::updateSinglePlayer(int seat) {
     drawSeat(seat);
-    refreshPlayerPopup();
+    refreshPlayerPopup(seat);
 }
 // --- Entering and leaving
 

@@ -379,8 +379,8 @@ private:
     void buildServices();
     // The stand-up button asks first; true when the confirmation took over.
     bool askStandUp();
-    // A refreshed player record shows on his open popup.
-    void refreshPlayerPopup();
+    // A refreshed player record shows on his open popup: the player on `seat`, or on any seat for 0.
+    void refreshPlayerPopup(int seat = 0);
     void showBubble(int seat, const std::string& text);
     void playFace(int seat, const std::string& kind, int index);
     void addFriendFlight(int fromSeat, int toSeat);

@@ -351,7 +351,9 @@ void RoomScene::activeItemUseFailed() { showRoomTopLabel(tr(LangConst::ROOM_BUY_
 
 void RoomScene::updatePlayerGifts(int64_t playerId) {
     int seat = seatOfPlayer(playerId);
-    if (seat > 0 && seatHolds(seat, playerId)) drawSeat(seat);
+    if (seat <= 0 || !seatHolds(seat, playerId)) return;
+    // Only the gift slot changes: the rest of the seat stays as drawn.
+    if (auto* badge = playerInf(seat); badge && badge->getPlayerId() == playerId) badge->updatePlayerGifts();
 }
 
 // --- Dealer menu and the player popup
@@ -400,9 +402,12 @@ void RoomScene::openPlayerPopup(int seat) {
     addChild(w, 45);
 }
 
-void RoomScene::refreshPlayerPopup() {
+void RoomScene::refreshPlayerPopup(int seat) {
     auto w = WndManager::instance().get<RoomServiceLayer>(RoomServiceLayer::KEY);
     if (!w || w->getParent() != this) return;
+    // Only the popup of the refreshed player: another one would flash its photo for nothing.
+    const int at = seat > 0 ? seat : seatOfPlayer(w->getPlayerId());
+    if (at <= 0 || !seatHolds(at, w->getPlayerId())) return;
     w->updatePlayerInfoPanel();
     w->updateSatisticPanel();
 }

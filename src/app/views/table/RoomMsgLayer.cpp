@@ -200,10 +200,11 @@ void RoomMsgPanel::onOpen() {
 void RoomMsgPanel::initFace(std::string_view set, Node& page) {
     const bool usable = GlobalVars::instance().selfInfo->canUseFace(set) && (set != FaceConst::FACE_TYPE_2 || ringTable());
     const int n = FaceConst::FaceTypeLength(set);
-    const std::string image = "room/RoomMsgPanel/face_" + std::string(set) + ".png";
     for (int k = 0; k < n; ++k) {
         float x = 40 + 84.0f * static_cast<float>(k % 10), y = 150 - 84.0f * static_cast<float>(k / 10);
-        auto b = art::icon(page, "button_" + std::string(set) + "_" + std::to_string(k), image, "", {x, y}, {72, 72});
+        // Each place shows the face it plays.
+        const std::string place = std::string(set) + "_" + std::to_string(k);
+        auto b = art::icon(page, "button_" + place, "room/RoomMsgPanel/face_" + place + ".png", "", {x, y}, {72, 72});
         // The place number sits in the corner, clear of the face.
         auto n = art::text(*b, "number", std::to_string(k + 1), 13, {66, 4}, {1, 0});
         n->setColor(art::GOLD);

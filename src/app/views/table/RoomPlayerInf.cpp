@@ -9,6 +9,7 @@
 #include "app/room/TableConst.h"
 #include "app/platform/DeviceFunctions.h"
 #include "app/platform/HeadImg.h"
+#include "app/sdk/Animations.h"
 #include "app/sdk/SoundConst.h"
 #include "app/sdk/SoundManager.h"
 #include "app/utils/CheckItemById.h"
@@ -337,6 +338,11 @@ void RoomPlayerInf::loadPlayerPhoto() {
         photoUrl_.empty() ? std::nullopt : std::optional<std::string>(photoUrl_));
 }
 
+void RoomPlayerInf::removeGift() {
+    if (gift_) gift_->removeFromParent(true);
+    gift_ = nullptr;
+}
+
 void RoomPlayerInf::stopGiftTimer() {
     if (giftTimer_) scheduler().cancel(giftTimer_);
     giftTimer_ = 0;
@@ -348,9 +354,10 @@ void RoomPlayerInf::updatePlayerGifts() {
     giftList_ = info->giftIds;
     if (giftList_.empty()) {
         stopGiftTimer();
-        if (gift_) gift_->removeFromParent(true);
-        gift_ = sprite(*giftBtn_, "default_icon_s.png", "gift", {20, 20}, 1);
-        gift_->setOpacity(96);
+        removeGift();
+        auto placeholder = sprite(*giftBtn_, "default_icon_s.png", "gift", {20, 20}, 1);
+        placeholder->setOpacity(96);
+        gift_ = placeholder;
         currentGiftId_ = 0;
         currentGiftPos_ = 0;
         return;
@@ -367,11 +374,26 @@ void RoomPlayerInf::updatePlayerGifts() {
 
 void RoomPlayerInf::showNextGift() {
     if (giftList_.empty() || !giftBtn_) return;
-    if (gift_) gift_->removeFromParent(true);
+    removeGift();
     currentGiftPos_ = currentGiftPos_ >= giftList_.size() ? 1 : currentGiftPos_ + 1;
     currentGiftId_ = giftList_[currentGiftPos_ - 1];
-    gift_ = sprite(*giftBtn_, "gift/g" + std::to_string(currentGiftId_) + "s.png", "gift", {20, 20}, 1);
-    if (CheckItemById::isGAFSprite(currentGiftId_)) gift_->setScale(0.75f);
+    const std::string key = "g" + std::to_string(currentGiftId_);
+    // Animated gifts loop their frames in the slot; the others are a still icon.
+    if (CheckItemById::isGAFSprite(currentGiftId_) && GAFConst::has(key)) {
+        GAFParams p;
+        p.parent = giftBtn_.get();
+        p.name = GAFConst::nameOf(key);
+        p.x = p.y = 20;
+        p.scale = GIFT_ANIM_SCALE;
+        p.isLoop = true;
+        if (auto anim = GAFSprite::create(p)) {
+            anim->getAnimation()->setName("gift");
+            anim->getAnimation()->setLocalZOrder(1);
+            anim->start();
+            gift_ = anim->getAnimation();
+        }
+    }
+    if (!gift_) gift_ = sprite(*giftBtn_, "gift/" + key + "s.png", "gift", {20, 20}, 1);
     if (!giftTimer_) {
         std::weak_ptr<bool> alive = alive_;
         giftTimer_ = scheduler().scheduleRepeat(CHANGE_GIFT_TIME, [this, alive] {
@@ -526,8 +548,8 @@ void RoomPlayerInf::dispose() {
     root_.reset();
     base_.reset();
     giftBtn_.reset();
-    glow_ = photo_ = overlay_ = bubble_ = chipsFrame_ = statusFrame_ = statusImg_ = gift_ = effect_ = nullptr;
-    clockArea_ = vip_ = nullptr;
+    glow_ = photo_ = overlay_ = bubble_ = chipsFrame_ = statusFrame_ = statusImg_ = effect_ = nullptr;
+    clockArea_ = vip_ = gift_ = nullptr;
     bubbleText_ = chipsText_ = nameText_ = dollarText_ = actionText_ = nullptr;
     chipsLine_ = nullptr;
 }

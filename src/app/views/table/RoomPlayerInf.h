@@ -60,6 +60,7 @@ public:
     static constexpr float GIFT_RIGHT_X = 90, GIFT_LEFT_X = -35;
     static constexpr float VIP_X = -30, VIP_Y = 33;
     static constexpr float BADGE_SCALE = 1.3f;
+    static constexpr float GIFT_ANIM_SCALE = 0.75f;
 
     RoomPlayerInf(engine::Node* parent, int64_t playerId, std::function<void(RoomPlayerInf&)> onTouch, float x,
                   float y, int slot);
@@ -113,6 +114,7 @@ private:
     void showNextGift();
     void placeGift(bool rotated);
     void stopGiftTimer();
+    void removeGift();
     void showName(bool name);
     void fitAction();
 
@@ -134,8 +136,9 @@ private:
 
     engine::NodePtr root_;
     engine::ButtonPtr base_, giftBtn_;
-    engine::SpritePtr glow_, photo_, overlay_, bubble_, chipsFrame_, statusFrame_, statusImg_, gift_, effect_;
-    engine::NodePtr clockArea_, vip_;
+    engine::SpritePtr glow_, photo_, overlay_, bubble_, chipsFrame_, statusFrame_, statusImg_, effect_;
+    // The gift shown: a still icon, the faint placeholder or a looping animation.
+    engine::NodePtr clockArea_, vip_, gift_;
     std::shared_ptr<engine::Label> bubbleText_, chipsText_, nameText_, dollarText_, actionText_;
     engine::NodePtr chipsLine_;
     std::weak_ptr<TimerProgress> clock_;
