@@ -28,6 +28,7 @@
 #include "app/utils/StringTools.h"
 #include "app/views/table/TableGuide.h"
 #include "app/views/SitngoResultWnd.h"
+#include "app/views/SecondBuyInWnd.h"
 #include "app/views/TurnamentRankWnd.h"
 #include "app/views/table/ParlayRule.h"
 #include "app/views/table/RoomActivityPanel.h"
@@ -383,7 +384,16 @@ void RoomScene::updateSelfRank() {
     if (mu && tip) tip->setTitleText(std::to_string(mu->selfRank) + "/" + std::to_string(mu->leftCnt));
 }
 
-void RoomScene::canBuyinAgain(int64_t chips) { notice("buyin_again", StringTools::partNum(chips)); }
+void RoomScene::canBuyinAgain(int64_t chips) {
+    auto win = engine::director().getWinSize();
+    SecondBuyInParams p;
+    p.parent = this;
+    p.scale = scale_;
+    p.x = win.width / 2;
+    p.y = win.height / 2;
+    p.chip = chips;
+    makeWnd<SecondBuyInWnd>(std::move(p));
+}
 
 // --- Simple room
 
