@@ -435,3 +435,27 @@ TEST_F(RoomSceneTourneyTest, BuyInAgainWithoutItsAnimationStillLapses) {
 }
 
 }  // namespace
+
+namespace {
+
+// The weekend background of tournament tables lies behind the felt and the seats.
+TEST_F(RoomSceneTourneyTest, TournamentBackgroundStaysBehindTheTable) {
+    for (int type : {RoomConst::SitngoRoomType, RoomConst::SpinAndGoRoomType}) {
+        SCOPED_TRACE(type);
+        room().roomType = type;
+        open();
+        auto bg = scene_->getChildByName("room_bg");
+        auto felt = scene_->getChildByName("felt");
+        ASSERT_NE(bg, nullptr);
+        ASSERT_NE(felt, nullptr);
+        EXPECT_LT(bg->getLocalZOrder(), felt->getLocalZOrder());
+        for (int s = 1; s <= 6; ++s) {
+            auto seat = seatNode(s);
+            ASSERT_NE(seat, nullptr);
+            EXPECT_LT(bg->getLocalZOrder(), seat->getParent()->getLocalZOrder()) << "seat " << s;
+        }
+        scene_->dispose();
+    }
+}
+
+}  // namespace

@@ -124,7 +124,9 @@ void RoomScene::initModes() {
         bg->setName("room_bg");
         bg->setAnchorPoint({0, 0});
         bg->setContentSize(win);
-        addChild(bg, -1);
+        // Behind the felt, which lies below every other layer of the table.
+        auto feltNode = getChildByName("felt");
+        addChild(bg, feltNode ? feltNode->getLocalZOrder() - 1 : -1);
         if (auto felt = std::dynamic_pointer_cast<engine::Sprite>(getChildByName("felt"))) {
             auto size = felt->getContentSize();
             felt->setTexture(getTable());
