@@ -8,44 +8,21 @@
 #include "app/lang/LangConst.h"
 #include "app/sdk/Animations.h"
 #include "app/utils/StringTools.h"
+#include "app/views/TableDialog.h"
 #include "common/DownTip.h"
-#include "engine/core/Director.h"
-#include "engine/core/LayerColor.h"
 #include "engine/ui/Widgets.h"
 
 using namespace engine;
 
 SecondBuyInWnd::SecondBuyInWnd(SecondBuyInParams p)
-    : Wnd(KEY,
-          [&] {
-              WndParams w;
-              w.parent = p.parent;
-              w.zOrder = 100;
-              w.modal = true;
-              w.layout = LAYOUT;
-              return w;
-          }()),
-      p_(std::move(p)) {}
+    : Wnd(KEY, table_dialog::params(p.parent, LAYOUT)), p_(std::move(p)) {}
 
 void SecondBuyInWnd::onOpen() {
     setName(KEY);
     auto root = layout();
     if (!root) return;
     auto& lang = Lang::instance();
-    auto dim = std::make_shared<LayerColor>(Color4B{0, 0, 0, 96});
-    dim->setContentSize(director().getWinSize());
-    dim->setName("dim");
-    addChild(dim, -1);
-
-    root->setScale(p_.scale > 0 ? p_.scale : 1);
-    if (p_.x && p_.y) {
-        root->setAnchorPoint(p_.align);
-        root->setPosition({*p_.x, *p_.y});
-    } else {
-        auto win = director().getWinSize();
-        root->setAnchorPoint({0.5f, 0.5f});
-        root->setPosition({win.width / 2, win.height / 2});
-    }
+    table_dialog::dimAndPlace(*this, p_.scale, p_.x, p_.y, p_.align);
     setText("desc", lang.parse(LangConst::TOURNAMENT_BUYIN_AGAIN_AMOUNT, {StringTools::partNum(p_.chip)}));
 
     std::weak_ptr<Node> weak = weak_from_this();

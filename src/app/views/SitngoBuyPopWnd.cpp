@@ -12,9 +12,8 @@
 #include "app/table/TblManager.h"
 #include "app/table/rows/PointsData.h"
 #include "app/utils/StringTools.h"
-#include "engine/core/Director.h"
+#include "app/views/TableDialog.h"
 #include "engine/core/Label.h"
-#include "engine/core/LayerColor.h"
 #include "engine/ui/Widgets.h"
 
 using namespace engine;
@@ -40,16 +39,7 @@ std::string item(std::string_view key, int64_t amount) {
 }  // namespace
 
 SitngoBuyPopWnd::SitngoBuyPopWnd(SitngoBuyPopParams p)
-    : Wnd(KEY,
-          [&] {
-              WndParams w;
-              w.parent = p.parent;
-              w.zOrder = 100;
-              w.modal = true;
-              w.layout = LAYOUT;
-              return w;
-          }()),
-      p_(std::move(p)) {}
+    : Wnd(KEY, table_dialog::params(p.parent, LAYOUT)), p_(std::move(p)) {}
 
 void SitngoBuyPopWnd::onOpen() {
     setName(KEY);
@@ -59,21 +49,7 @@ void SitngoBuyPopWnd::onOpen() {
     const int64_t own = GlobalVars::instance().selfInfo->money;
     auto& lang = Lang::instance();
 
-    // The dimming layer lies under the layout, across the whole screen.
-    auto dim = std::make_shared<LayerColor>(Color4B{0, 0, 0, 96});
-    dim->setContentSize(director().getWinSize());
-    dim->setName("dim");
-    addChild(dim, -1);
-
-    root->setScale(p_.scale > 0 ? p_.scale : 1);
-    root->setAnchorPoint(p_.align);
-    if (p_.x && p_.y) {
-        root->setPosition({*p_.x, *p_.y});
-    } else {
-        auto win = director().getWinSize();
-        root->setAnchorPoint({0.5f, 0.5f});
-        root->setPosition({win.width / 2, win.height / 2});
-    }
+    table_dialog::dimAndPlace(*this, p_.scale, p_.x, p_.y, p_.align);
 
     auto bg = root->findAs<Widget>("bg");
     const Size bgSize = bg ? bg->getContentSize() : root->getContentSize();
