@@ -198,11 +198,55 @@ def item_glyph(item):
         lines = [ln.strip() for ln in f]
     skip = ("<svg", "</svg", "<defs", 'r="29"', "url(#g)")
     return "".join(ln for ln in lines if ln and not any(k in ln for k in skip))
+COUNTDOWN_SECONDS = 10
+
+
+def countdown(d, name):
+    # A gold ring with the seconds left in it, 10 down to 1, one a second; the
+    # ring's bright arc turns once a second. The offer it times lapses at its end.
+    n = COUNTDOWN_SECONDS
+    size = 96
+    parts = [f'  <circle cx="48" cy="48" r="42" fill="#0f1a30" fill-opacity="0.85" stroke="#8a6420" stroke-width="6"/>\n'
+             '  <path d="M48 6 A42 42 0 0 1 90 48" fill="none" stroke="#ffe08a" stroke-width="6" stroke-linecap="round"/>\n']
+    regions = {"ring": [0, 0, size, size]}
+    for i in range(1, n + 1):
+        x = i * size
+        regions[f"n{i}"] = [x, 0, size, size]
+        parts.append(f'  <text x="{x + 48}" y="62" font-family="Liberation Sans, DejaVu Sans" font-size="40" '
+                     f'font-weight="bold" fill="{WHITE}" text-anchor="middle">{i}</text>\n')
+    svg(os.path.join(ART, "animation", "other", name, name + "0.svg"), size * (n + 1), size, "".join(parts))
+    fps = 24
+    doc = {
+        "format": "armature",
+        "fps": fps,
+        "atlas": {"image": name + "0.png", "regions": regions},
+        "bones": [
+            {"name": "ring", "display": "ring", "x": 0, "y": 0},
+            {"name": "num", "display": f"n{n}", "x": 0, "y": 0, "z": 1},
+        ],
+        "movements": [
+            {"name": "play", "frames": n * fps, "loop": False,
+             "bones": {
+                 "ring": [{"frame": k * fps // 2, "rotation": 180 * k} for k in range(2 * n + 1)],
+                 "num": [{"frame": k * fps, "display": f"n{n - k}"} for k in range(n)]
+                        + [{"frame": n * fps, "display": "n1"}],
+             }},
+        ],
+    }
+    with open(os.path.join(d, name + ".ExportJson"), "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+    frames = "".join(f"<key>{k}</key><string>{{{{{v[0]},{v[1]}}},{{{v[2]},{v[3]}}}}}</string>" for k, v in regions.items())
+    with open(os.path.join(d, name + "0.plist"), "w") as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0"><dict><key>frames</key><dict>'
+                f'{frames}</dict><key>texture</key><string>{name}0.png</string></dict></plist>\n')
 
 
 def armature(group, name, colour):
     d = os.path.join(RES, "animation", group, name)
     os.makedirs(d, exist_ok=True)
+    if name == "other_countdown":
+        return countdown(d, name)
     # Atlas: a disc (0,0,48,48) and a small star (48,0,32,32); the login star's
     # body is a four-point gold sparkle with a glow instead of a disc.
     star = " ".join(f"{x + 48},{y}" for x, y in STAR)

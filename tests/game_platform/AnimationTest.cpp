@@ -86,7 +86,7 @@ TEST_F(AnimationTest, NonLoopingArmatureLeavesItsParentAfterPlaying) {
     auto arm = am.createArmature(p);
     ASSERT_TRUE(arm);
     EXPECT_FLOAT_EQ(arm->getScaleX(), 2);
-    ArmatureParams orphanParams = armParams("other", "countdown", "");
+    ArmatureParams orphanParams = armParams("other", "sitdowneffect", "");
     auto orphan = am.createArmature(orphanParams);
     ASSERT_TRUE(orphan);
     EXPECT_EQ(orphan->getParent(), nullptr);

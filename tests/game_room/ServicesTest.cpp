@@ -1,6 +1,7 @@
 #include "RoomFixture.h"
 
 #include "app/const/ActivityConst.h"
+#include "app/views/SecondBuyInWnd.h"
 #include "app/views/TurnamentRankWnd.h"
 #include "app/views/table/RoomActivityPanel.h"
 #include "app/views/table/SpinAndGoBox.h"
@@ -318,7 +319,11 @@ TEST_F(ServicesTest, TournamentPushes) {
     publish(SPIN_BONUS, inRoom({{"reward_chips", 900}}));
     publish(SPIN_BONUS, {{"room_id", 1}, {"reward_chips", 900}});
     reply("match/spinandgo/reward", inRoom({{"reward_chips", 800}}));
-    EXPECT_EQ(noticeText("buyin_again"), StringTools::partNum(int64_t{3000}));
+    // The offer to buy in again names the pushed price.
+    auto offer = WndManager::instance().get<SecondBuyInWnd>(SecondBuyInWnd::KEY);
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->textOf("desc"),
+              Lang::instance().parse(LangConst::TOURNAMENT_BUYIN_AGAIN_AMOUNT, {StringTools::partNum(int64_t{3000})}));
     EXPECT_TRUE(scene_->luckyBagAction());
     // The pushed prize, then the reply's; the other room's push is dropped.
     EXPECT_EQ(scene_->bonus(), 800);

@@ -22,9 +22,11 @@
 #include "app/sdk/SoundConst.h"
 #include "app/sdk/SoundManager.h"
 #include "app/utils/StringTools.h"
+#include "app/views/SitngoBuyPopWnd.h"
 #include "app/views/table/BuyPopWnd.h"
 #include "app/views/table/RaiseSlider.h"
 #include "app/views/table/RoomPlayerInf.h"
+#include "app/views/table/RoomMiddleLabel.h"
 #include "engine/base/Scheduler.h"
 #include "app/views/table/TableGuide.h"
 #include "engine/core/Director.h"
@@ -869,6 +871,38 @@ void RoomScene::buttonUsage() {
         sit->setVisible(offer);
         sit->setEnabled(offer);
     }
+    // A sit-and-go table fills before it plays: the notice counts the free
+    // seats, and once the tournament runs no seat is offered.
+    if (r.roomType == RoomConst::SitngoRoomType || r.roomType == RoomConst::SpinAndGoRoomType) {
+        const auto& t = RoomInfoModel::instance().tableInfo;
+        if (auto w = WndManager::instance().get<RoomMiddleLabel>(std::string(RoomMiddleLabel::WND_KEY));
+            w && w->getType() == r.roomType)
+            w->dispose();
+        if (t.tournamentState) {
+            for (int s = 1; s <= seatCount(); ++s) {
+                auto node = seatNode(s);
+                if (auto sit = node ? button(node.get(), "sit") : nullptr) {
+                    sit->setVisible(false);
+                    sit->setEnabled(false);
+                }
+            }
+        } else {
+            int free = 0;
+            for (int s = 1; s <= seatCount(); ++s) {
+                const SeatsInfo* rec = seatRec(s);
+                if (rec && rec->playerId > 0) continue;
+                ++free;
+                if (playerInf(s)) removeBadge(s);
+            }
+            if (free > 0) {
+                showRoomMiddleLabel(Lang::instance().parse(LangConst::TOURNAMENT_NEED_PLAYER, {std::to_string(free)}));
+                if (r.roomType == RoomConst::SpinAndGoRoomType) {
+                    bonus_ = 0;
+                    updateBonusLabel(nullptr);
+                }
+            }
+        }
+    }
     table_guide::buttonUsage(*this);
     setGameHint();
 }
@@ -972,11 +1006,25 @@ void RoomScene::pressSit(int seat) {
     if (table_guide::pressSit(*this, seat)) return;
     if (mySeatIndex() > 0 || seatRec(seat)) return;
     const auto& r = RoomInfoModel::instance().roomInfo;
+    std::weak_ptr<engine::Node> weak = weak_from_this();
+    if (r.roomType == RoomConst::SitngoRoomType && r.subType != RoomConst::GameRoomSubType) {
+        // The sign-up dialog: the entry price is brought, with no automatic buy-in.
+        auto win = engine::director().getWinSize();
+        SitngoBuyPopParams sp;
+        sp.parent = this;
+        sp.x = win.width / 2;
+        sp.y = win.height / 2;
+        sp.scale = scale_;
+        sp.callBack = [this, weak, seat](const SitngoBuyPopParams::Result& res) {
+            if (weak.lock()) sitDown(seat, res.buyMoney, std::nullopt);
+        };
+        makeWnd<SitngoBuyPopWnd>(std::move(sp));
+        return;
+    }
     if (r.subType != RoomConst::GameRoomSubType) return;
     if (auto old = getChildByName("buyin_dialog")) old->removeFromParent(true);
     BuyPopParams p;
     p.parent = this;
-    std::weak_ptr<engine::Node> weak = weak_from_this();
     p.callBack = [this, weak, seat](const BuyPopParams::Result& res) {
         if (!weak.lock()) return;
         sitDown(seat, res.buyMoney, res.autoBuyin);

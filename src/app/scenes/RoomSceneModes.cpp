@@ -28,6 +28,7 @@
 #include "app/utils/StringTools.h"
 #include "app/views/table/TableGuide.h"
 #include "app/views/SitngoResultWnd.h"
+#include "app/views/SecondBuyInWnd.h"
 #include "app/views/TurnamentRankWnd.h"
 #include "app/views/table/ParlayRule.h"
 #include "app/views/table/RoomActivityPanel.h"
@@ -126,7 +127,9 @@ void RoomScene::initModes() {
         bg->setName("room_bg");
         bg->setAnchorPoint({0, 0});
         bg->setContentSize(win);
-        addChild(bg, -1);
+        // Behind the felt, which lies below every other layer of the table.
+        auto feltNode = getChildByName("felt");
+        addChild(bg, feltNode ? feltNode->getLocalZOrder() - 1 : -1);
         if (auto felt = std::dynamic_pointer_cast<engine::Sprite>(getChildByName("felt"))) {
             auto size = felt->getContentSize();
             felt->setTexture(getTable());
@@ -386,7 +389,16 @@ void RoomScene::updateSelfRank() {
     if (mu && tip) tip->setTitleText(std::to_string(mu->selfRank) + "/" + std::to_string(mu->leftCnt));
 }
 
-void RoomScene::canBuyinAgain(int64_t chips) { notice("buyin_again", StringTools::partNum(chips)); }
+void RoomScene::canBuyinAgain(int64_t chips) {
+    auto win = engine::director().getWinSize();
+    SecondBuyInParams p;
+    p.parent = this;
+    p.scale = scale_;
+    p.x = win.width / 2;
+    p.y = win.height / 2;
+    p.chip = chips;
+    makeWnd<SecondBuyInWnd>(std::move(p));
+}
 
 // --- Simple room
 

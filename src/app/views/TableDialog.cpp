@@ -1,0 +1,37 @@
+#include "app/views/TableDialog.h"
+
+#include "engine/core/Director.h"
+#include "engine/core/LayerColor.h"
+#include "engine/ui/Widget.h"
+
+namespace table_dialog {
+
+WndParams params(engine::Node* parent, const std::string& layout) {
+    WndParams w;
+    w.parent = parent;
+    w.zOrder = 100;
+    w.modal = true;
+    w.layout = layout;
+    return w;
+}
+
+void dimAndPlace(Wnd& wnd, float scale, std::optional<float> x, std::optional<float> y, engine::Vec2 align) {
+    auto win = engine::director().getWinSize();
+    // The dimming layer lies under the layout, across the whole screen.
+    auto dim = std::make_shared<engine::LayerColor>(engine::Color4B{0, 0, 0, 96});
+    dim->setContentSize(win);
+    dim->setName("dim");
+    wnd.addChild(dim, -1);
+    auto root = wnd.layout();
+    if (!root) return;
+    root->setScale(scale > 0 ? scale : 1);
+    if (x && y) {
+        root->setAnchorPoint(align);
+        root->setPosition({*x, *y});
+    } else {
+        root->setAnchorPoint({0.5f, 0.5f});
+        root->setPosition({win.width / 2, win.height / 2});
+    }
+}
+
+}  // namespace table_dialog
