@@ -78,6 +78,13 @@ void walk(const NodePtr& n, const std::function<void(const NodePtr&)>& fn) {
     fn(n);
     for (const NodePtr& c : n->getChildren()) walk(c, fn);
 }
+
+// True while an action runs on the node or anything under it.
+bool busy(const NodePtr& root) {
+    bool moving = false;
+    walk(root, [&](const NodePtr& n) { moving = moving || n->getNumberOfRunningActions() > 0; });
+    return moving;
+}
 }  // namespace
 
 bool ScriptDriver::load(const std::string& text) {
@@ -137,8 +144,8 @@ bool ScriptDriver::load(const std::string& text) {
         } else if (s.op == "expect-not") {
             if (args != 1) return fail("expect-not needs one node name");
             s.arg = w[1];
-        } else if (s.op == "wait-for") {
-            if (args != 2 || !seconds(w[2], s.seconds)) return fail("wait-for needs a node name and seconds");
+        } else if (s.op == "wait-for" || s.op == "wait-idle") {
+            if (args != 2 || !seconds(w[2], s.seconds)) return fail(s.op + " needs a node name and seconds");
             s.arg = w[1];
         } else if (s.op == "back" || s.op == "quit") {
             if (args != 0) return fail(s.op + " takes no argument");
@@ -221,9 +228,12 @@ void ScriptDriver::pump() {
             }
             continue;
         }
-        if (s.op == "wait-for") {
+        if (s.op == "wait-for" || s.op == "wait-idle") {
             const double now = scheduler().now();
-            if (shownNode(s.arg)) {
+            const bool idleStep = s.op == "wait-idle";
+            NodePtr idleRoot = idleStep ? target(s.arg) : nullptr;
+            if (idleStep && !idleRoot) return fail(s, "no node named '" + s.arg + "'");
+            if (idleStep ? !busy(idleRoot) : shownNode(s.arg) != nullptr) {
                 waitForSince_ = -1;
                 ++pos_;
                 continue;
@@ -231,7 +241,7 @@ void ScriptDriver::pump() {
             if (waitForSince_ < 0) waitForSince_ = now;
             if (now - waitForSince_ >= s.seconds - 1e-9) {
                 std::ostringstream why;
-                why << "not shown within " << s.seconds << " s";
+                why << (idleStep ? "still moving after " : "not shown within ") << s.seconds << " s";
                 return fail(s, why.str());
             }
             // On the virtual clock frames race ahead of the servers' replies:

@@ -14,6 +14,8 @@
 //   wait-for <node> <seconds>   waits until `expect <node>` holds, up to the seconds
 //                               (on the virtual clock its frames keep to the real
 //                               frame rate, so that servers' replies can arrive)
+//   wait-idle <node> <seconds>  waits until no action runs on the node or under it
+//                               (a flight or a deal has ended), up to the seconds
 //   screenshot <file>           PNG of the current frame
 //   quit
 // Blank lines and lines starting with '#' are skipped. The first step that

@@ -122,7 +122,8 @@ TEST_F(ScriptDriverTest, NewStepsParseAndMalformedOnesAreRejected) {
                             "drag slider ten 0", "drag slider 1 2 3", "drag slider nan 0", "expect",
                             "expect title txt Hello", "expect-not", "expect-not a b", "wait-for lobby",
                             "wait-for lobby -1", "wait-for lobby soon", "wait-for lobby 1e9",
-                            "wait-for 5", "screenshot"}) {
+                            "wait-for 5", "wait-idle hand", "wait-idle hand soon", "wait-idle 5",
+                            "screenshot"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(s.load(std::string("wait 0\n") + bad));
         EXPECT_NE(s.error().find("script line 2:"), std::string::npos) << s.error();
@@ -204,6 +205,50 @@ TEST_F(ScriptDriverTest, WaitForWaitsOnTheClockUntilTheNodeShowsAndFailsAfterIts
         << bad.failures()[0];
     EXPECT_NEAR(now() - before, 2.0, 1.0 / 30);
     EXPECT_EQ(log_.size(), 2u);  // the touch after it did not run
+}
+
+// A shot after an action must not catch a flight in its first frame: the step
+// holds the script until nothing under the node moves.
+TEST_F(ScriptDriverTest, WaitIdleHoldsTheScriptUntilNothingUnderTheNodeMoves) {
+    auto layer = Node::create();
+    scene->addChild(layer, 0, "layer");
+    auto flier = Node::create();
+    layer->addChild(flier, 0, "flier");
+    auto flierBelow = Node::create();
+    flier->addChild(flierBelow);
+    recordTouches(scene->findByName("plain"));
+
+    // A grandchild's flight counts as much as the node's own.
+    const double start = now();
+    flier->runAction(moveBy(0.5, {10, 0}));
+    flierBelow->runAction(moveBy(2.0, {100, 0}));
+    ScriptDriver& ok = run("wait-idle layer 3\ntouch plain\n");
+    EXPECT_FALSE(ok.failed()) << ok.failures()[0];
+    EXPECT_NEAR(now() - start, 2.0, 1.0 / 30);
+    EXPECT_NEAR(flierBelow->getPosition().x, 100, 1e-3);
+    EXPECT_EQ(log_.size(), 2u);
+
+    // Already still: no time passes.
+    const double still = now();
+    EXPECT_FALSE(run("wait-idle layer 0\n").failed());
+    EXPECT_NEAR(now() - still, 0, 1e-9);
+
+    // A misspelt node fails at once rather than passing as still.
+    ScriptDriver& typo = run("wait-idle layr 2\n");
+    ASSERT_EQ(typo.failures().size(), 1u);
+    EXPECT_NE(typo.failures()[0].find("no node named 'layr'"), std::string::npos) << typo.failures()[0];
+    ASSERT_TRUE(director().initHeadless(1280, 720));
+    director().runWithScene(scene);
+
+    // Moving longer than allowed: the run ends there.
+    flier->runAction(moveBy(5.0, {0, 10}));
+    const double before = now();
+    ScriptDriver& bad = run("wait-idle layer 1.5\ntouch plain\n");
+    ASSERT_EQ(bad.failures().size(), 1u);
+    EXPECT_NE(bad.failures()[0].find("script line 1: wait-idle layer: still moving after 1.5 s"), std::string::npos)
+        << bad.failures()[0];
+    EXPECT_NEAR(now() - before, 1.5, 1.0 / 30);
+    EXPECT_EQ(log_.size(), 2u);
 }
 
 TEST_F(ScriptDriverTest, DragPressesAtTheCentreMovesInStepsAndReleasesAtTheEnd) {

@@ -148,7 +148,7 @@ LiveTables::LiveTables(const Value& section) : rng_(static_cast<uint64_t>(val::i
             auto robot = std::make_unique<Person>();
             robot->id = kRobotIdBase + static_cast<int64_t>(index) * 10 + k;
             robot->name = kRobotNames[(index * 3 + static_cast<size_t>(k)) % std::size(kRobotNames)];
-            robot->chips = kRobotBank;
+            robot->chips = robotBank(r, kRobotBank);
             robot->robot = true;
             robot->room = c.roomId;
             people_.push_back(std::move(robot));
@@ -258,11 +258,11 @@ void LiveTables::fillRobots(Table& t) {
     for (auto& p : people_) {
         if (seated >= t.robots) break;
         if (!p->robot || p->room != room || t.dealer.seatOf(p->id) >= 0) continue;
-        // Any free seat but keep one for a person.
+        // Any free seat but keep one for a person, unless the scenario names the robots' seats.
         std::vector<int> free;
         for (int i = 0; i < t.dealer.seatCount(); ++i)
             if (t.dealer.seat(i).player == 0) free.push_back(i);
-        if (free.size() <= 1) break;
+        if (free.size() <= 1 && t.robotSeats.empty()) break;  // scripted robots keep to their own seats
         int seat = t.novice ? novice::robotSeat(t.dealer) : free[rng_.below(free.size())];
         if (!t.robotSeats.empty()) seat = scriptedRobotSeat(t);
         if (seat < 0) break;
@@ -635,6 +635,13 @@ void LiveTables::amendSearch(const Value& form, Value& reply) const {
                                         {"on_seat", t->dealer.seatedCount()},
                                         {"is_playing", t->dealer.phase() == Dealer::Phase::Betting ? 1 : 0}}});
     }
+}
+
+// What each robot of the room may buy in with over a session: the room's
+// "robot_bank", for stacks beyond the default bank.
+int64_t LiveTables::robotBank(const Value& room, int64_t fallback) {
+    const int64_t bank = val::intOr(room, "robot_bank", 0);
+    return bank > 0 ? bank : fallback;
 }
 
 }  // namespace testserver

@@ -111,6 +111,9 @@ private:
     void startScriptedHand(Table& t);
     static RobotMove callingRobot(const Dealer& d);
     void amendSearch(const engine::Value& form, engine::Value& reply) const;
+    // A room's "robot_bank": what each of its robots may buy in with over a
+    // session (robot stacks of 10^8 and more need it); else `fallback`.
+    static int64_t robotBank(const engine::Value& room, int64_t fallback);
 
     mutable std::mutex mu_;
     double robotMin_ = 1, robotMax_ = 2, settleSeconds_ = 3, waitSeconds_ = 2;

@@ -665,7 +665,7 @@ void RoomScene::drawDealer() {
     }
     marker->setVisible(true);
     auto p = RoomConst::DEALER_POINT_POS[static_cast<size_t>(slot - 1)];
-    marker->setPosition(tablePoint({p.x - TABLE_W / 2, p.y - TABLE_H / 2}));
+    marker->setPosition(dealerSpot(tablePoint({p.x - TABLE_W / 2, p.y - TABLE_H / 2}), marker->getWorldBoundingBox().size, RoomInfoModel::instance().tableInfo.dealerIndex));
 }
 
 // The seconds before the next hand, counted down once a second on the scene's own timer.

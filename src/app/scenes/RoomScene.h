@@ -333,6 +333,8 @@ private:
     void drawOwnHoleCardsAtOnce();
     void askRestOfBoard();
     int64_t potAmount(int pot) const;
+    // Where the dealer button goes: `preferred` unless it would lie on a pot, a bet, a badge or the board.
+    engine::Vec2 dealerSpot(engine::Vec2 preferred, engine::Size mark, int dealerSeat) const;
 
     std::shared_ptr<engine::Node> handLayer_, handTimer_;
     std::shared_ptr<class CardTypeLayer> cardTypeLayer_;

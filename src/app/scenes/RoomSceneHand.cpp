@@ -2,6 +2,7 @@
 #include "app/scenes/RoomSceneParts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "app/app/WndManager.h"
@@ -51,6 +52,9 @@ constexpr float CHIP_HALF = Chip::SIZE * ChipsConst::Scale / 2;
 constexpr float SHOWN_CARD_SCALE = 0.55f;
 constexpr float LEAN_SIN = 0.2079f;  // sin of the 12 degrees the own cards are fanned by
 constexpr int MAX_POTS = 9;
+// Room kept beside a pot's chips for its amount, and round the dealer button;
+// how far (table units) the button may move from its place to find a clear one.
+constexpr float POT_LABEL_W = 100, DEALER_GAP = 4, DEALER_SEARCH = 160;
 constexpr double SHOWDOWN_TO_PAYOUT = 1;
 constexpr int PAYOUT_TAG = 1;
 
@@ -480,7 +484,9 @@ void RoomScene::moveDealer() {
     const auto p = RoomConst::DEALER_POINT_POS[static_cast<size_t>(slot - 1)];
     const auto c = felt->getPosition();
     const float sc = felt->getScale();
-    const engine::Vec2 to{c.x + (p.x - TABLE_W / 2) * sc, c.y + (p.y - TABLE_H / 2) * sc};
+    const auto box = marker->getWorldBoundingBox();
+    const engine::Vec2 to =
+        dealerSpot({c.x + (p.x - TABLE_W / 2) * sc, c.y + (p.y - TABLE_H / 2) * sc}, box.size, table().dealerIndex);
     if (marker->isVisible()) {
         marker->stopAllActions();
         marker->runAction(engine::easeInOut(engine::moveTo(DurationConst::DealerPt, to)));
@@ -488,6 +494,76 @@ void RoomScene::moveDealer() {
         marker->setPosition(to);
         marker->setVisible(true);
     }
+}
+
+// The button keeps clear of what the hand draws around it later: the pots'
+// row, every seat's bet with its chips and amount, the badges, the board and
+// the croupier. The table's place for the slot comes first, else the nearest
+// clear place around it on the table, else the table's place after all.
+engine::Vec2 RoomScene::dealerSpot(engine::Vec2 preferred, engine::Size mark, int dealerSeat) const {
+    std::vector<engine::Rect> taken;
+    auto reserve = [&](engine::Vec2 at, float left, float right, float down, float up) {
+        taken.emplace_back(at.x - left, at.y - down, left + right, down + up);
+    };
+    const float pile = ChipsConst::CHIP_DELTA_POS.y * (ChipsConst::MostChipSetHeight - 1);
+    for (int pot = 1; pot <= MAX_POTS; ++pot) {
+        const bool left = ChipsConst::labelOnLeft(-pot);
+        const float label = CHIP_HALF + 6 + POT_LABEL_W;
+        reserve(potSpot(pot), left ? label : CHIP_HALF, left ? CHIP_HALF : label, CHIP_HALF, CHIP_HALF + pile);
+    }
+    for (int s = 1; s <= seatCount(); ++s) {
+        const float k = seatScale(s);
+        reserve(badgeCentre(s), BADGE_HALF_W * k, BADGE_HALF_W * k, BADGE_HALF_H * k, BADGE_HALF_H * k);
+        reserve(betSpot(s), CHIP_HALF, CHIP_HALF, CHIP_HALF, CHIP_HALF + pile);
+        if (auto n = seatNode(s)) {
+            // The badge as drawn, its frames included.
+            if (auto badge = n->findByName("playerBg")) taken.push_back(badge->getWorldBoundingBox());
+            if (auto plate = n->getChildByName("betPlate")) {
+                auto r = plate->getWorldBoundingBox();
+                r.size.height += pile;
+                taken.push_back(r);
+            }
+        }
+    }
+    const float cardK = tableSize().width / (TABLE_W * 0.9f) * CardConst::COMM_CARD_SCALE;
+    for (int i = 1; i <= 5; ++i) {
+        const float hw = CardConst::CARD_WIDTH * cardK / 2, hh = CardConst::CARD_HEIGHT * cardK / 2;
+        reserve(boardPos(i), hw, hw, hh, hh);
+    }
+    if (stdPos_ > 0) {
+        const float hk = CardConst::HOLE_CARD_SCALE * seatScale(stdPos_);
+        const float hw = CardConst::CARD_WIDTH * hk, hh = CardConst::CARD_HEIGHT * hk;
+        reserve(holeCardPos(), hw, hw, hh, hh);  // both cards, fanned
+    }
+    if (auto croupier = getChildByName("dealer")) taken.push_back(croupier->getWorldBoundingBox());
+
+    const auto c = tableCentre();
+    const auto sz = tableSize();
+    auto clear = [&](engine::Vec2 at) {
+        const float rx = sz.width / 2 - mark.width / 2, ry = sz.height / 2 - mark.height / 2;
+        const float ex = (at.x - c.x) / rx, ey = (at.y - c.y) / ry;
+        if (ex * ex + ey * ey > 1) return false;
+        const engine::Rect me(at.x - mark.width / 2 - DEALER_GAP, at.y - mark.height / 2 - DEALER_GAP,
+                              mark.width + 2 * DEALER_GAP, mark.height + 2 * DEALER_GAP);
+        return std::none_of(taken.begin(), taken.end(), [&](const engine::Rect& r) { return r.intersects(me); });
+    };
+    if (clear(preferred)) return preferred;
+    // Rings round the table's place, nearer the dealer's badge first on each ring.
+    const auto seat = badgeCentre(dealerSeat);
+    const float k = sz.width / TABLE_W;
+    for (float radius = 4 * k; radius <= DEALER_SEARCH * k; radius += 4 * k) {
+        std::vector<engine::Vec2> ring;
+        for (int a = 0; a < 24; ++a) {
+            const float t = static_cast<float>(a) * 6.2831853f / 24;
+            ring.push_back({preferred.x + radius * std::cos(t), preferred.y + radius * std::sin(t)});
+        }
+        std::stable_sort(ring.begin(), ring.end(), [&](engine::Vec2 x, engine::Vec2 y) {
+            return std::hypot(x.x - seat.x, x.y - seat.y) < std::hypot(y.x - seat.x, y.y - seat.y);
+        });
+        for (auto at : ring)
+            if (clear(at)) return at;
+    }
+    return preferred;
 }
 
 void RoomScene::preFlop() {
