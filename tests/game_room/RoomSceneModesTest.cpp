@@ -616,7 +616,9 @@ TEST_F(LeaveTableTest, EveryWayOutInEveryHandStateLeavesNothingBehind) {
             // Asked, and nothing has left yet.
             ASSERT_NE(question(), nullptr);
             EXPECT_EQ(question()->text(), quit);
-            EXPECT_EQ(std::dynamic_pointer_cast<engine::Label>(question()->findByName("textLabel"))->getString(), quit);
+            auto shown = std::dynamic_pointer_cast<engine::Text>(question()->findByName("textLabel"));
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->getString(), quit);
             auto yes = std::dynamic_pointer_cast<engine::Button>(question()->findByName("yesButton"));
             auto no = std::dynamic_pointer_cast<engine::Button>(question()->findByName("noButton"));
             ASSERT_TRUE(yes && no);

@@ -46,6 +46,13 @@ constexpr double DEFAULT_TURN = 20;
 // The table's own layers lie below z 0: every window or layer added later at its
 // default order draws over the table.
 constexpr int Z_TABLE = -100;
+// Above the cards and chips in flight (2) and the activity corner (7, 8), so the
+// player's own controls are never covered; below the you-win banner (30).
+constexpr int Z_CONTROLS = 9;
+constexpr int Z_RAISE = 10;
+// The menu drops over the table's own nodes, under the waiting layer (30) that
+// must keep it from being pressed while the table is entered or left.
+constexpr int Z_MENU = 28;
 // The bet plate's width and the centre of the chip mark drawn at its left end.
 constexpr float BET_PLATE_W = 110, BET_PLATE_MARK_X = 15;
 // Share of the turn left when the own turn alert vibrates.
@@ -249,7 +256,7 @@ void RoomScene::buildControls() {
     const float y = 12 * scale_ + bh * scale_ / 2;
     controls_ = std::make_shared<engine::Node>();
     controls_->setName("opButtons");
-    addChild(controls_, Z_TABLE + 12);
+    addChild(controls_, Z_CONTROLS);
     struct B {
         const char* name;
         std::string_view text;
@@ -283,7 +290,7 @@ void RoomScene::buildControls() {
     }
     checks_ = std::make_shared<engine::Node>();
     checks_->setName("checkButtons");
-    addChild(checks_, Z_TABLE + 12);
+    addChild(checks_, Z_CONTROLS);
     struct C {
         const char* name;
         std::string_view text;
@@ -322,7 +329,7 @@ void RoomScene::buildControls() {
     slider_ = std::make_shared<engine::Node>();
     slider_->setName("raise_slider");
     slider_->setVisible(false);
-    addChild(slider_, Z_TABLE + 13);
+    addChild(slider_, Z_RAISE);
     raiseBar_ = std::make_unique<RaiseSlider>(slider_.get(), [this] {
         MainUICommand::instance().checkLogUserOperator();
         RoomCommand::instance().raise(raiseBar_->getRaiseChip());
@@ -353,7 +360,7 @@ void RoomScene::buildMenu() {
     toggle->setAnchorPoint({0.5f, 0.5f});
     toggle->setScale(scale_);
     toggle->setPosition({(14 + 32) * scale_, win.height - (14 + 32) * scale_});
-    addChild(toggle, Z_TABLE + 20);
+    addChild(toggle, Z_MENU);
     menuPanel_ = std::make_shared<engine::Node>();
     menuPanel_->setName("panel");
     menuPanel_->setContentSize({240, 220});
@@ -361,7 +368,7 @@ void RoomScene::buildMenu() {
     menuPanel_->setScale(scale_);
     menuPanel_->setPosition({14 * scale_, win.height - (14 + 64 + 8) * scale_});
     menuPanel_->setVisible(false);
-    addChild(menuPanel_, Z_TABLE + 20);
+    addChild(menuPanel_, Z_MENU);
     auto face = plate(menuPanel_.get(), MENU_PANEL, "panelBg", 120, 110, -1);
     face->setContentSize({240, 220});
     toggle->addClickEventListener([this](engine::Widget*) { menuPanel_->setVisible(!menuPanel_->isVisible()); });
