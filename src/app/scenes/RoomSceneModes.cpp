@@ -270,10 +270,12 @@ void RoomScene::initForSpinAndGo() {
     auto win = engine::director().getWinSize();
     bonus_ = 0;
     auto box = SpinAndGoBox::create(this);
-    // The lower left corner, below the table's rim.
-    box->setPosition({20, 20});
+    // The lower left quarter, above the chat bar and the hand-ranking button.
+    box->setPosition({20 * scale_, 90 * scale_});
     spinAndGoBox_ = box;
-    spinAndGoBonusLabel_ = makeLabel(this, "spinAndGoBonusLabel", 18, win.width - 20, win.height - 80);
+    // Under the room's information plate (its bottom is 78 units below the top).
+    spinAndGoBonusLabel_ =
+        makeLabel(this, "spinAndGoBonusLabel", 18, win.width - 20 * scale_, win.height - 92 * scale_);
     spinAndGoBonusLabel_->setAnchorPoint({1, 0.5f});
     updateBonusLabel(nullptr);
 }
