@@ -163,13 +163,24 @@ engine::Vec2 RoomScene::potSpot(int pot) const {
         // A little above a quarter of the table's height, so the chips clear the board's top edge.
         case 2: return {c.x - 0.15f * w, c.y + 0.27f * h};
         case 3: return {c.x + 0.1f * w, c.y + 0.27f * h};
-        case 4: return {c.x - 0.25f * w, c.y + 0.17f * h};
-        case 5: return {c.x + 0.2f * w, c.y + 0.17f * h};
-        case 6: return {c.x - 0.25f * w, c.y};
-        case 7: return {c.x + 0.2f * w, c.y};
-        case 8: return {c.x - 0.15f * w, c.y - 0.01f * h};
-        case 9: return {c.x + 0.1f * w, c.y - 0.01f * h};
-        default: return {c.x - 2 * hc, c.y + 0.3f * h};
+        default: break;
+    }
+    if (pot < 4 || pot > MAX_POTS) return {c.x - 2 * hc, c.y + 0.3f * h};
+    // The side pots beyond the third flank the board, two rows a side, then
+    // under it: each with its amount on its right, clear of the cards.
+    const float k = w / (TABLE_W * 0.9f) * CardConst::COMM_CARD_SCALE;
+    const float cw = CardConst::CARD_WIDTH * k, ch = CardConst::CARD_HEIGHT * k;
+    const auto first = boardPos(1), last = boardPos(5);
+    const float left = first.x - cw / 2, right = last.x + cw / 2, y = first.y;
+    const float pile = ChipsConst::CHIP_DELTA_POS.y * (ChipsConst::MostChipSetHeight - 1);
+    const float westX = left - 8 - POT_LABEL_W - 6 - hc, eastX = right + 8 + hc;
+    switch (pot) {
+        case 4: return {westX, y + ch / 4};
+        case 5: return {eastX, y + ch / 4};
+        case 6: return {westX, y - ch / 4};
+        case 7: return {eastX, y - ch / 4};
+        case 8: return {c.x - 0.15f * w, y - ch / 2 - hc - pile - 4};
+        default: return {c.x + 0.05f * w, y - ch / 2 - hc - pile - 4};
     }
 }
 
