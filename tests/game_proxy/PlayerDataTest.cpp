@@ -14,6 +14,8 @@
 #include "app/views/SitngoResultWnd.h"
 #include "app/views/SlotWnd.h"
 #include "app/views/TokenWheelWnd.h"
+#include "engine/ui/LayoutLoader.h"
+#include "tests/support/TableClient.h"
 
 using engine::Value;
 using R = ReceiveMsgIDConst;
@@ -196,8 +198,17 @@ TEST_F(PlayerData, BankruptcyReplyOpensTheHintOnlyWhileTheFlagIsSet) {
 }
 
 TEST_F(PlayerData, PlayerRepliesRedrawTheOpenCardAndResult) {
+    engine::LayoutLoader::resetInstance();
+    table_client::ClientResources res;
     auto card = FriendDetailWnd::create(nullptr, {{"playerId", 9}});
-    auto result = SitngoResultWnd::create();
+    SitngoResultParams rp;
+    rp.players = Value::array({8, 9});
+    auto result = makeWnd<SitngoResultWnd>(std::move(rp));
+    auto shownName = [&] {
+        auto l = result->layout()->findByName("rank_2")->findByName("name");
+        return std::dynamic_pointer_cast<engine::Label>(l)->getString();
+    };
+    EXPECT_EQ(shownName(), "...");
     // No record yet: the card stays empty.
     EXPECT_EQ(card->findAs<engine::Text>("chipLabel"), nullptr);
     reply("otherplayer", {{"player_id", 9}, {"player_name", "Ann"}, {"chips", 12000}, {"lev", 7}});
@@ -206,10 +217,13 @@ TEST_F(PlayerData, PlayerRepliesRedrawTheOpenCardAndResult) {
     EXPECT_EQ(chips->getString(), StringTools::partNum(int64_t{12000}));
     EXPECT_EQ(card->findAs<engine::Text>("playerLevel")->getString(), "7");
     EXPECT_EQ(card->findAs<engine::Text>("playerID")->getString(), "9");
-    EXPECT_EQ(result->shownName(9), "Ann");
-    // Another player's reply leaves the card on its own player.
+    EXPECT_EQ(shownName(), "Ann");
+    // Another player's reply leaves the card on its own player, the ranking on its own players.
     reply("otherplayer", {{"player_id", 10}, {"player_name", "Bo"}, {"chips", 5}});
     EXPECT_EQ(chips->getString(), StringTools::partNum(int64_t{12000}));
+    EXPECT_EQ(shownName(), "Ann");
+    result->dispose();
+    engine::LayoutLoader::resetInstance();
 }
 
 TEST_F(PlayerData, RisingBalanceGoesToAnOpenSlotFallingOneToTheLobby) {

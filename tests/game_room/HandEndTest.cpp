@@ -114,7 +114,7 @@ TEST_F(HandEndTest, SitngoResultOnlyShownInASitngoRoom) {
     publish(SITNGO_RESULT, {{"players", {7, SELF}}});
     auto result = WndManager::instance().get<SitngoResultWnd>("sitngoresultwnd");
     ASSERT_NE(result, nullptr);
-    EXPECT_EQ(result->params()["players"], Value::array({7, SELF}));
+    EXPECT_EQ(result->players(), Value::array({7, SELF}));
 }
 
 TEST_F(HandEndTest, OtherRoomsAreDropped) {

@@ -389,7 +389,7 @@ TEST_F(RoomSceneModesTest, SitngoResultOpensTheRankingWindow) {
     publish(519, {{"players", {7, SELF}}});
     auto w = WndManager::instance().get<SitngoResultWnd>("sitngoresultwnd");
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->params()["players"], Value::array({7, SELF}));
+    EXPECT_EQ(w->players(), Value::array({7, SELF}));
     EXPECT_EQ(w->getParent(), scene_.get());
 }
 

@@ -21,7 +21,6 @@
 #include "app/views/RoomListWnd.h"
 #include "app/views/SelfRankLayer.h"
 #include "app/views/ShopWnd.h"
-#include "app/views/SitngoResultWnd.h"
 #include "app/views/SlotWnd.h"
 #include "app/views/TokenWheelWnd.h"
 #include "app/views/TopupWnd.h"
@@ -161,7 +160,6 @@ TEST_F(WndTest, EveryMinimalFormDrawsItsPanelTitleAndCloseButton) {
         {"RechargeGiftWnd", RechargeGiftWnd::WND_KEY, LangConst::RECHARGEGIFT_TITLE, [&](Node* p) { return RechargeGiftWnd::create(p, none); }},
         {"RechargeGuideLayer", RechargeGuideLayer::WND_KEY, LangConst::GLOBAL_RECHARGE_RIGHT_NOW, [&](Node* p) { return RechargeGuideLayer::create(p, none); }},
         {"ShopWnd", ShopWnd::WND_KEY, LangConst::GAMESETTING_SHOP, [&](Node* p) { return ShopWnd::create(p, none); }},
-        {"SitngoResultWnd", SitngoResultWnd::WND_KEY, LangConst::TOURNAMENT_SITNGO, [&](Node* p) { return SitngoResultWnd::create(p, none); }},
         {"SlotWnd", SlotWnd::WND_KEY, LangConst::GLOBAL_ACTIVITY_CENTER, [&](Node* p) { return SlotWnd::create(p, none); }},
         {"TokenWheelWnd", TokenWheelWnd::WND_KEY, LangConst::ACTIVITY_TOKEN_WHEEL_START, [&](Node* p) { return TokenWheelWnd::create(p, none); }},
         {"TopupWnd", TopupWnd::WND_KEY, LangConst::GLOBAL_RECHARGE_RIGHT_NOW, [&](Node* p) { return TopupWnd::create(p, none); }},

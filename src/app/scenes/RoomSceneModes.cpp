@@ -258,10 +258,15 @@ void RoomScene::showSitngoResult(const Value& data) {
     Value players = Value::array();
     if (data.is_object() && data.contains("players") && data["players"].is_array()) players = data["players"];
     auto win = engine::director().getWinSize();
-    auto w = SitngoResultWnd::create(nullptr, {{"players", players}, {"x", win.width / 2}, {"y", win.height / 2}});
-    w->setName(std::string(SitngoResultWnd::WND_KEY));
-    addChild(w, 50);  // over the seats
-    refreshControls();
+    SitngoResultParams p;
+    p.parent = this;
+    p.x = win.width / 2;
+    p.y = win.height / 2;
+    p.scale = scale_;
+    p.players = std::move(players);
+    makeWnd<SitngoResultWnd>(std::move(p));
+    resetHand();
+    buttonUsage();
 }
 
 // --- Spin-and-go

@@ -1,29 +1,182 @@
 #include "app/views/SitngoResultWnd.h"
 
-#include "app/lang/LangConst.h"
-
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 
+#include "app/command/MainUICommand.h"
 #include "app/info/GlobalVars.h"
+#include "app/infomodel/RoomInfoModel.h"
+#include "app/lang/Lang.h"
+#include "app/lang/LangConst.h"
+#include "app/platform/HeadImg.h"
+#include "app/table/TblManager.h"
+#include "app/table/rows/PointsData.h"
+#include "app/utils/StringTools.h"
+#include "app/views/TableDialog.h"
+#include "engine/core/Label.h"
+#include "engine/ui/Widgets.h"
 
-using engine::Value;
+using namespace engine;
 
-SitngoResultWnd::SitngoResultWnd(Value params) : PanelWnd(std::string(WND_KEY), LangConst::TOURNAMENT_SITNGO, std::move(params)) {}
+namespace {
+constexpr const char* FONT = "Tahoma";
+constexpr const char* NO_NAME = "...";
 
-std::shared_ptr<SitngoResultWnd> SitngoResultWnd::create(engine::Node* parent, Value params) {
-    auto w = makeWnd<SitngoResultWnd>(std::move(params));
-    w->attachTo(parent);
-    return w;
+std::shared_ptr<Label> addLabel(Node& parent, const std::string& name, const std::string& text, float size, Vec2 at,
+                                Vec2 anchor = {0.5f, 0.5f}) {
+    auto l = std::make_shared<Label>(text, FONT, size);
+    l->setName(name);
+    l->setAnchorPoint(anchor);
+    l->setPosition(at);
+    parent.addChild(l, 2);
+    return l;
 }
 
-std::string SitngoResultWnd::shownName(int64_t playerId) const {
-    auto it = names_.find(playerId);
-    return it == names_.end() ? std::string() : it->second;
+// The record of a player: the own one, or the one kept for another player.
+std::shared_ptr<PlayerInfo> recordOf(int64_t playerId) {
+    auto& g = GlobalVars::instance();
+    if (g.selfInfo && playerId == g.selfInfo->playerId) return g.selfInfo;
+    auto it = g.otherPlayerInfo.find(val::idKey(playerId));
+    return it == g.otherPlayerInfo.end() ? nullptr : it->second;
+}
+}  // namespace
+
+int SitngoResultWnd::rankMapFor(size_t ids) { return ids >= SLOTS ? 2 : 1; }
+
+int SitngoResultWnd::slotOf(int map, int place) {
+    if (map < 1 || map > 2 || place < 1 || place > SLOTS) return 0;
+    return RANK_MAP[static_cast<size_t>(map - 1)][static_cast<size_t>(place - 1)];
+}
+
+SitngoResultWnd::SitngoResultWnd(SitngoResultParams p)
+    : Wnd(std::string(WND_KEY), table_dialog::params(p.parent, LAYOUT)), p_(std::move(p)) {
+    if (!p_.players.is_array()) p_.players = Value::array();
+}
+
+std::shared_ptr<Node> SitngoResultWnd::slotNode(int slotNo) const {
+    auto root = layout();
+    return root ? root->findByName("rank_" + std::to_string(slotNo)) : nullptr;
+}
+
+void SitngoResultWnd::onOpen() {
+    setName(std::string(WND_KEY));
+    auto root = layout();
+    if (!root) return;
+    table_dialog::dimAndPlace(*this, p_.scale, p_.x, p_.y, p_.align);
+
+    auto bg = root->findAs<Widget>("bg");
+    const Size bgSize = bg ? bg->getContentSize() : root->getContentSize();
+    Node& top = bg ? static_cast<Node&>(*bg) : static_cast<Node&>(*root);
+    auto title = addLabel(top, "title", TITLE, 30, {bgSize.width / 2, bgSize.height - 38});
+    title->setColor({243, 216, 138});
+
+    std::weak_ptr<Node> weak = weak_from_this();
+    if (auto c = root->findAs<Button>("closeButton"))
+        c->addClickEventListener([weak](Widget*) {
+            if (auto w = std::static_pointer_cast<SitngoResultWnd>(weak.lock())) w->dispose();
+        });
+
+    for (int s = 1; s <= SLOTS; ++s)
+        if (auto n = slotNode(s)) n->setVisible(false);
+    // A table seats nine at most: ids past the ninth have no place here.
+    const size_t n = std::min<size_t>(p_.players.size(), SLOTS);
+    map_ = rankMapFor(n);
+    for (size_t i = 0; i < n; ++i) {
+        const int place = static_cast<int>(i) + 1;
+        const auto id = val::integer(p_.players[i]);
+        if (id) {
+            playersDic_[val::idKey(*id)] = place;
+            MainUICommand::instance().loadPlayerInfo({{"player_id", *id}});
+        }
+        const int s = slotOf(map_, place);
+        if (s == 0) break;
+        auto slot = slotNode(s);
+        if (!slot) continue;
+        slot->setVisible(true);
+        fillSlot(*slot, s, place);
+        if (id) updatePlayer(*id, place);
+    }
+    auto third = slotNode(3);
+    if (third && !third->isVisible()) {
+        if (auto r1 = slotNode(1)) r1->setPositionY(r1->getPositionY() - ROW1_SHIFT);
+        if (auto r2 = slotNode(2)) r2->setPositionY(r2->getPositionY() - ROW2_SHIFT);
+    }
+    playOpen(*root);
+}
+
+void SitngoResultWnd::fillSlot(Node& slot, int slotNo, int place) {
+    const Size size = slot.getContentSize();
+    if (slotNo > 3) {
+        auto num = addLabel(slot, "place", std::to_string(place), 20, {size.width / 2, 50});
+        num->setColor({243, 216, 138});
+        addLabel(slot, "name", NO_NAME, 18, {size.width / 2, 22});
+        return;
+    }
+    const float mid = size.height / 2;
+    addLabel(slot, "name", NO_NAME, 24, {120, mid}, {0, 0.5f});
+    // The prize of the place (not of the slot); a place without a row won nothing.
+    auto& lang = Lang::instance();
+    const RoomInfo& room = RoomInfoModel::instance().roomInfo;
+    auto rec = TblManager::instance().getRow<PointsData>(std::to_string(room.ruleId) + "_" + std::to_string(place));
+    const std::string chips = rec ? StringTools::partNum(std::string_view(rec->_Chips.str())) : "0";
+    const std::string points = rec ? rec->_Points.str() : "0";
+    auto prize = std::make_shared<Node>();
+    prize->setName("prize");
+    const float left = 290;
+    prize->setPosition({left, mid});
+    slot.addChild(prize, 2);
+    const std::string texts[] = {lang.parse(LangConst::GLOBAL_CHIP) + ": ", "$" + chips,
+                                 lang.parse(LangConst::GLOBAL_JIFEN) + ": ", "+" + points};
+    const char* names[] = {"chipTitle", "chips", "pointsTitle", "points"};
+    float x = 0;
+    for (int i = 0; i < 4; ++i) {
+        auto l = addLabel(*prize, names[i], texts[i], 24, {x, 0}, {0, 0.5f});
+        if (i == 1 || i == 3) l->setColor({255, 214, 90});
+        x += l->getContentSize().width;
+        // The points stand in their own column unless the chips run past it.
+        if (i == 1) x = std::max(x + 30, 230.0f);
+    }
+    // Very large amounts shrink the prize rather than run past the row.
+    const float avail = size.width - left - 12;
+    if (x > avail) prize->setScale(avail / x);
+}
+
+void SitngoResultWnd::updatePlayer(int64_t playerId, int place) {
+    auto rec = recordOf(playerId);
+    if (!rec) return;
+    auto slot = slotNode(slotOf(map_, place));
+    if (!slot) return;
+    if (auto name = std::dynamic_pointer_cast<Label>(slot->findByName("name"))) name->setString(rec->getShortName());
+    auto photo = slot->findByName("photo");
+    if (!photo) return;
+    std::weak_ptr<Node> weakPhoto = photo;
+    std::weak_ptr<Node> weakSelf = weak_from_this();
+    getHeadImg(
+        rec->userId,
+        [weakPhoto, weakSelf](const std::optional<std::string>& path, const Value&) {
+            auto self = std::static_pointer_cast<SitngoResultWnd>(weakSelf.lock());
+            // A picture that comes after the window left the screen is dropped.
+            if (!self || self->gone_) return;
+            auto node = weakPhoto.lock();
+            if (node && path && !path->empty()) setImg(*path, node);
+        },
+        rec->photoUrl.empty() ? std::nullopt : std::optional<std::string>(rec->photoUrl));
 }
 
 void SitngoResultWnd::receivePlayerInfo(int64_t playerId) {
-    const auto& others = GlobalVars::instance().otherPlayerInfo;
-    auto it = others.find(engine::val::idKey(playerId));
-    if (it != others.end() && it->second) names_[playerId] = it->second->playerName;
+    auto it = playersDic_.find(val::idKey(playerId));
+    if (it == playersDic_.end() || slotOf(map_, it->second) == 0) return;
+    updatePlayer(playerId, it->second);
+}
+
+void SitngoResultWnd::dispose() {
+    gone_ = true;
+    Wnd::dispose();
+}
+
+void SitngoResultWnd::onCleanup() {
+    gone_ = true;
+    Wnd::onCleanup();
 }
