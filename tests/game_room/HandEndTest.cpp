@@ -115,6 +115,12 @@ TEST_F(HandEndTest, SitngoResultOnlyShownInASitngoRoom) {
     auto result = WndManager::instance().get<SitngoResultWnd>("sitngoresultwnd");
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->players(), Value::array({7, SELF}));
+    // At the centre of the screen, over the table.
+    const auto win = engine::director().getWinSize();
+    ASSERT_NE(result->layout(), nullptr);
+    EXPECT_FLOAT_EQ(result->layout()->getPositionX(), win.width / 2);
+    EXPECT_FLOAT_EQ(result->layout()->getPositionY(), win.height / 2);
+    EXPECT_TRUE(result->isModal());
 }
 
 TEST_F(HandEndTest, OtherRoomsAreDropped) {
