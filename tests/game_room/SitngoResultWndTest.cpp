@@ -118,6 +118,8 @@ TEST_F(SitngoResultWndTest, PlacesGoToTheSlotsOfTheirRankMap) {
         // Place 7 is asked for but has no slot; place 8 is not asked for.
         {"eight ids", 8, 1, "110011110", {"", "3", "4", "5", "6", ""}, {1, 2, 3, 4, 5, 6, 7}, true},
         {"one id", 1, 1, "100000000", {"", "", "", "", "", ""}, {1}, true},
+        // A table seats nine: ids past the ninth are left out.
+        {"ten ids", 10, 2, "111111111", {"4", "5", "6", "7", "8", "9"}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, false},
     };
     int64_t base = 0;
     for (const auto& c : cases) {
@@ -150,6 +152,19 @@ TEST_F(SitngoResultWndTest, PlacesGoToTheSlotsOfTheirRankMap) {
         EXPECT_EQ(w.playersDic().at(std::to_string(base + 1)), 1);
         wnd_->dispose();
     }
+}
+
+TEST_F(SitngoResultWndTest, AnEntryThatIsNoIdKeepsItsPlaceUnasked) {
+    SitngoResultParams p;
+    p.parent = parent_.get();
+    p.players = Value::array({101, "x", 0, "104", nullptr});
+    wnd_ = makeWnd<SitngoResultWnd>(std::move(p));
+    EXPECT_EQ(shownSlots(), "110011100");
+    EXPECT_EQ(textIn(5, "place"), "3");
+    EXPECT_EQ(textIn(6, "place"), "4");
+    EXPECT_EQ(textIn(5, "name"), "...");
+    EXPECT_EQ(asked(), (std::vector<int64_t>{101, 104}));
+    EXPECT_EQ(wnd_->playersDic().at("104"), 4);
 }
 
 TEST_F(SitngoResultWndTest, LargeRowsShowThePrizeOfThePlaceNotOfTheSlot) {

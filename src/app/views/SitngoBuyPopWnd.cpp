@@ -22,15 +22,7 @@ namespace {
 constexpr const char* FONT = "Tahoma";
 const std::string GAP = "     ";
 
-std::shared_ptr<Label> addLabel(Node& parent, const std::string& name, const std::string& text, float size, Vec2 at,
-                                Vec2 anchor = {0.5f, 0.5f}) {
-    auto l = std::make_shared<Label>(text, FONT, size);
-    l->setName(name);
-    l->setAnchorPoint(anchor);
-    l->setPosition(at);
-    parent.addChild(l, 2);
-    return l;
-}
+using table_dialog::addLabel;
 
 // A cost item: the key's text, ": $" and the amount.
 std::string item(std::string_view key, int64_t amount) {

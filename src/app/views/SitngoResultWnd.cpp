@@ -21,18 +21,9 @@
 using namespace engine;
 
 namespace {
-constexpr const char* FONT = "Tahoma";
 constexpr const char* NO_NAME = "...";
 
-std::shared_ptr<Label> addLabel(Node& parent, const std::string& name, const std::string& text, float size, Vec2 at,
-                                Vec2 anchor = {0.5f, 0.5f}) {
-    auto l = std::make_shared<Label>(text, FONT, size);
-    l->setName(name);
-    l->setAnchorPoint(anchor);
-    l->setPosition(at);
-    parent.addChild(l, 2);
-    return l;
-}
+using table_dialog::addLabel;
 
 // The record of a player: the own one, or the one kept for another player.
 std::shared_ptr<PlayerInfo> recordOf(int64_t playerId) {
@@ -85,10 +76,11 @@ void SitngoResultWnd::onOpen() {
     map_ = rankMapFor(n);
     for (size_t i = 0; i < n; ++i) {
         const int place = static_cast<int>(i) + 1;
-        const auto id = val::integer(p_.players[i]);
-        if (id) {
-            playersDic_[val::idKey(*id)] = place;
-            MainUICommand::instance().loadPlayerInfo({{"player_id", *id}});
+        // 0 for an entry that is no player id (0 would ask for the own record).
+        const int64_t id = std::max<int64_t>(val::integer(p_.players[i]).value_or(0), 0);
+        if (id > 0) {
+            playersDic_[val::idKey(id)] = place;
+            MainUICommand::instance().loadPlayerInfo({{"player_id", id}});
         }
         const int s = slotOf(map_, place);
         if (s == 0) break;
@@ -96,7 +88,7 @@ void SitngoResultWnd::onOpen() {
         if (!slot) continue;
         slot->setVisible(true);
         fillSlot(*slot, s, place);
-        if (id) updatePlayer(*id, place);
+        if (id > 0) updatePlayer(id, place);
     }
     auto third = slotNode(3);
     if (third && !third->isVisible()) {

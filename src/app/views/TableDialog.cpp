@@ -1,6 +1,7 @@
 #include "app/views/TableDialog.h"
 
 #include "engine/core/Director.h"
+#include "engine/core/Label.h"
 #include "engine/core/LayerColor.h"
 #include "engine/ui/Widget.h"
 
@@ -32,6 +33,16 @@ void dimAndPlace(Wnd& wnd, float scale, std::optional<float> x, std::optional<fl
         root->setAnchorPoint({0.5f, 0.5f});
         root->setPosition({win.width / 2, win.height / 2});
     }
+}
+
+std::shared_ptr<engine::Label> addLabel(engine::Node& parent, const std::string& name, const std::string& text,
+                                        float size, engine::Vec2 at, engine::Vec2 anchor) {
+    auto l = std::make_shared<engine::Label>(text, "Tahoma", size);
+    l->setName(name);
+    l->setAnchorPoint(anchor);
+    l->setPosition(at);
+    parent.addChild(l, 2);
+    return l;
 }
 
 }  // namespace table_dialog
