@@ -13,8 +13,9 @@ std::unique_ptr<ActivityCommand>& slot() {
     static std::unique_ptr<ActivityCommand> p;
     return p;
 }
-void post(std::string_view route) {
-    HTTPRequest::instance().connect(route, {{"token", GlobalVars::instance().accessToken}});
+void post(std::string_view route, engine::Value form = engine::Value::object()) {
+    form["token"] = GlobalVars::instance().accessToken;
+    HTTPRequest::instance().connect(route, form);
 }
 }  // namespace
 
@@ -26,6 +27,9 @@ ActivityCommand& ActivityCommand::instance() {
 void ActivityCommand::resetInstance() { slot().reset(); }
 
 void ActivityCommand::getDailyRewardStatus() { post(URLConst::API_METHOD_DAILY_REWARD_STATUS); }
+void ActivityCommand::getDailyReward(const engine::Value& params) {
+    post(URLConst::API_METHOD_GET_DAILY_REWARD, {{"key", engine::val::textOr(params, "key")}});
+}
 void ActivityCommand::getFirstRechargeState() { post(URLConst::API_METHOD_FIRST_RECHARGE); }
 void ActivityCommand::getBankruptcyStatus() { post(URLConst::API_METHOD_BANKRUPTCY); }
 void ActivityCommand::getBankruptcyReward() { post(URLConst::API_METHOD_BANKRUPTCY_REWARD); }

@@ -1,12 +1,16 @@
 #pragma once
 // The activity request builders the client foundation relies on: each posts its
 // route with `token` and returns at once; the reply reaches ActivityProxy.
+#include "engine/base/Value.h"
+
 class ActivityCommand {
 public:
     static ActivityCommand& instance();
     static void resetInstance();
 
     void getDailyRewardStatus();   // "daily/login-reward/status"
+    // "daily/login-reward/get" with the record's `key` (the daily window sends "0").
+    void getDailyReward(const engine::Value& params);
     void getFirstRechargeState();  // "activity/first-recharge"
     void getBankruptcyStatus();    // "activity/bust"
     void getBankruptcyReward();    // "activity/bust-reward"

@@ -11,6 +11,8 @@
 #include "app/lang/LangConst.h"
 #include "app/proxy/MainUIProxy.h"
 #include "app/proxy/ProxyUtil.h"
+#include "app/scenes/RoomScene.h"
+#include "app/sdk/FacebookFeedManager.h"
 #include "common/DownTip.h"
 
 using engine::Value;
@@ -91,9 +93,14 @@ void ActivityProxy::onDailyRewardStatus(const SocketEvent& e) {
 }
 
 void ActivityProxy::onGetDailyReward(const SocketEvent& e) {
-    if (!e.hasData() || e.data.value("result", Value()) != Value(true)) return;
+    // Only a plain true is a claim; any other body (a list too) shows nothing.
+    const Value* result = val::field(e.data, "result");
+    if (!result || *result != Value(true)) return;
     own().rewardInfo.claimDailyRewardStatus = 2;
+    if (auto room = RoomScene::current()) room->updateDailyReward();
     showTopTip(proxyutil::text(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS));
+    auto& feeds = FacebookFeedManager::instance();
+    feeds.call(&feeds.DAILY_AWARD_FEED);
 }
 
 namespace {

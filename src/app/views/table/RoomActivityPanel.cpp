@@ -11,6 +11,7 @@
 #include "app/lang/LangConst.h"
 #include "app/sdk/PurchaseSDK.h"
 #include "app/utils/StringTools.h"
+#include "app/views/EverydayRewardWnd.h"
 #include "engine/base/Log.h"
 
 namespace {
@@ -114,9 +115,14 @@ void RoomActivityPanel::pushRoomReward(const std::string& name) {
     rows_[name] = std::move(row);
 }
 
-// The daily-reward windows are the activity screens'; without them the click is logged.
+// The status is read at the click, so the window always matches the latest reply.
 void RoomActivityPanel::clickDailyReward() {
-    engine::log("RoomActivityPanel: ", dailyRewardOpen() ? "daily reward" : "liveness", " window not available");
+    if (dailyRewardOpen()) {
+        // The panel lives on the table scene; the window goes there too.
+        EverydayRewardWnd::create(getParent());
+        return;
+    }
+    engine::log("RoomActivityPanel: liveness window not available");
 }
 
 void RoomActivityPanel::setRowEnabled(Row& row, bool on) {
