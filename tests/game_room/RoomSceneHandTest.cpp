@@ -250,7 +250,10 @@ TEST_F(HandFixture, BetsRestOnTheSeatsBetPlatesWithTheAmountWrittenOnce) {
         auto chip = st->getChildByName("chip");
         ASSERT_NE(chip, nullptr);
         const auto at = st->convertToWorldSpace(chip->getPosition());
-        const auto mark = plate->convertToWorldSpace({15, plate->getContentSize().height / 2});
+        // The chip mark at the plate's end away from the amount: its right end where the amount reads on the left.
+        const auto ps = plate->getContentSize();
+        const float markX = ChipsConst::labelOnLeft(scene_->slotOf(s)) ? ps.width - 15 : 15;
+        const auto mark = plate->convertToWorldSpace({markX, ps.height / 2});
         EXPECT_NEAR(at.x, mark.x, 1);
         EXPECT_NEAR(at.y, mark.y, 1);
         // Outside the badge's box.

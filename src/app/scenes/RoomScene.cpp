@@ -53,8 +53,6 @@ constexpr int Z_RAISE = 10;
 // The menu drops over the table's own nodes, under the waiting layer (30) that
 // must keep it from being pressed while the table is entered or left.
 constexpr int Z_MENU = 28;
-// The bet plate's width and the centre of the chip mark drawn at its left end.
-constexpr float BET_PLATE_W = 110, BET_PLATE_MARK_X = 15;
 // Share of the turn left when the own turn alert vibrates.
 constexpr double ALERT_SHARE = 0.25;
 
@@ -466,25 +464,7 @@ void RoomScene::placeSeat(int seat) {
     if (!node) return;
     const int slot = slotOf(seat);
     node->setPosition(tablePoint(slotPosition(slot)));
-    const float wb = RoomPlayerInf::BG_W / 2, hb = RoomPlayerInf::BG_H / 2;
-    const float hc = 54 * 0.6f / 2;
-    engine::Vec2 d;
-    switch (slot) {
-        case 1: d = {wb - hc, -hb - hc - 40}; break;
-        case 2: d = {-wb - 2 * hc - 90, -hb - hc + 20}; break;
-        case 3: d = {-wb - 2 * hc - 90, 50}; break;
-        case 4: d = {-wb, hb + hc + 52}; break;
-        case 5: d = {-wb + hc, hb + hc + 52}; break;
-        case 6: d = {wb, hb + hc + 52}; break;
-        case 7: d = {wb + 2 * hc + 90, 50}; break;
-        case 8: d = {wb + 2 * hc + 90, -hb - hc + 20}; break;
-        default: d = {-wb + hc, -hb - hc - 40}; break;
-    }
-    // The plate's chip mark lies under the bet stack, so the amount stands once, beside the chips.
-    if (auto bet = node->getChildByName("betPlate")) {
-        bet->setAnchorPoint({BET_PLATE_MARK_X / BET_PLATE_W, 0.5f});
-        bet->setPosition({wb + d.x, hb + d.y});
-    }
+    layBetPlate(seat);
 }
 
 std::shared_ptr<engine::Node> RoomScene::seatNode(int seat) const {
@@ -568,7 +548,7 @@ void RoomScene::drawSeatAction(int seat) {
     auto bet = label(node.get(), "bet");
     const bool hasBet = rec && rec->bet > 0;
     if (bet) bet->setString(hasBet ? StringTools::partNum(rec->bet) : "");
-    if (bet) fitWidth(*bet, 80);
+    layBetPlate(seat);
     if (betPlate) betPlate->setVisible(hasBet);
 }
 

@@ -287,6 +287,8 @@ public:
     void handAction();
     // A player stood up: his cards leave the seat (the own hole cards too, unless shown at the showdown).
     void handStoodUp(int seat);
+    // A seat's bet plate laid for its slot and the amount it writes.
+    void layBetPlate(int seat);
 
     // What the hand shows, for the views that read the scene.
     std::shared_ptr<engine::Node> handLayer() const { return handLayer_; }
@@ -346,6 +348,8 @@ private:
     std::vector<int> cardValueArr_;
     std::map<int, std::vector<TableCardPtr>> privCards_;
     std::set<int> showCards_, folded_;
+    // Seats whose player stood up during this hand: dealt no more cards.
+    std::set<int> departed_;
     std::map<int, StackPtr> chipSet_, betPoolChipSet_, flights_;
     std::set<int> movingChipSet_;
     std::map<int, int64_t> shownStack_;

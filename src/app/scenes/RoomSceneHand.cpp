@@ -56,7 +56,32 @@ constexpr int MAX_POTS = 9;
 // how far (table units) the button may move from its place to find a clear one.
 constexpr float POT_LABEL_W = 100, DEALER_GAP = 4, DEALER_SEARCH = 160;
 constexpr double SHOWDOWN_TO_PAYOUT = 1;
-constexpr int PAYOUT_TAG = 1;
+constexpr int PAYOUT_TAG = 1, DEAL_TAG = 2;
+// A seat's bet plate: its chip mark (under the bet's chips) 15 in from one end,
+// the amount from beside the chips to 12 short of the other end. Amounts wider
+// than BET_LABEL_MAX are drawn smaller, so the plate never reaches a neighbour.
+constexpr const char* BET_PLATE_LEFT = "room/betplate_left.png";  // the mark at its right end
+constexpr float BET_PLATE_MIN_W = 110, BET_PLATE_H = 30, BET_PLATE_MARK = 15;
+constexpr float BET_LABEL_FROM = BET_PLATE_MARK + CHIP_HALF + 6, BET_LABEL_END = 12, BET_LABEL_MAX = 100;
+
+// Where a seat's bet stands, from its badge's centre in badge units: between
+// the badge and the table, the amount towards the table's middle (on the
+// chips' left on the right half of the table), clear of the badge, the card
+// backs, the board and the neighbouring bets.
+engine::Vec2 betOffset(int slot) {
+    constexpr float wb = BADGE_HALF_W, hb = BADGE_HALF_H, hc = CHIP_HALF;
+    switch (slot) {
+        case 1: return {wb - hc + 80, -hb - hc - 40};
+        case 2: return {-wb - 2 * hc - 90, -hb - hc + 20};
+        case 3: return {-wb - 12 - hc, 50};
+        case 4: return {-wb + 80, hb + hc + 52};
+        case 5: return {-wb + hc, hb + hc + 52};
+        case 6: return {wb - 80, hb + hc + 52};
+        case 7: return {wb + 12 + hc, 50};
+        case 8: return {wb + 2 * hc + 90, -hb - hc + 20};
+        default: return {-wb + hc, -hb - hc - 40};
+    }
+}
 
 TableInfo& table() { return RoomInfoModel::instance().tableInfo; }
 const RoomInfo& roomInfo() { return RoomInfoModel::instance().roomInfo; }
@@ -141,18 +166,35 @@ engine::Vec2 RoomScene::holeCardPos() const {
 engine::Vec2 RoomScene::betSpot(int seat) const {
     const auto b = badgeCentre(seat);
     const float k = seatScale(seat);
-    const float wb = BADGE_HALF_W * k, hb = BADGE_HALF_H * k, hc = CHIP_HALF * k;
-    switch (slotOf(seat)) {
-        case 1: return {b.x + wb - hc, b.y - hb - hc - 40 * k};
-        case 2: return {b.x - wb - 2 * hc - 90 * k, b.y - hb - hc + 20 * k};
-        case 3: return {b.x - wb - 2 * hc - 90 * k, b.y + 50 * k};
-        case 4: return {b.x - wb, b.y + hb + hc + 52 * k};
-        case 5: return {b.x - wb + hc, b.y + hb + hc + 52 * k};
-        case 6: return {b.x + wb, b.y + hb + hc + 52 * k};
-        case 7: return {b.x + wb + 2 * hc + 90 * k, b.y + 50 * k};
-        case 8: return {b.x + wb + 2 * hc + 90 * k, b.y - hb - hc + 20 * k};
-        default: return {b.x - wb + hc, b.y - hb - hc - 40 * k};
-    }
+    const auto d = betOffset(slotOf(seat));
+    return {b.x + d.x * k, b.y + d.y * k};
+}
+
+// The plate under a seat's bet: its mark at the bet spot, as long as the amount
+// needs, which reads away from the chips on the side the stack's amount takes.
+void RoomScene::layBetPlate(int seat) {
+    auto node = seatNode(seat);
+    auto plate = node ? std::dynamic_pointer_cast<engine::Sprite>(node->getChildByName("betPlate")) : nullptr;
+    auto text = plate ? std::dynamic_pointer_cast<engine::Label>(plate->getChildByName("bet")) : nullptr;
+    if (!plate || !text) return;
+    const bool left = ChipsConst::labelOnLeft(slotOf(seat));
+    text->setScale(1);
+    const float w = text->getContentSize().width;
+    if (w > BET_LABEL_MAX) text->setScale(BET_LABEL_MAX / w);
+    const float width = std::max(BET_PLATE_MIN_W, BET_LABEL_FROM + std::min(w, BET_LABEL_MAX) + BET_LABEL_END);
+    const std::string file = left ? BET_PLATE_LEFT : BET_PLATE;
+    if (plate->getFile() != file) plate->setTexture(file);
+    if (left)
+        plate->setCapInsets(BET_PLATE_H / 2, BET_PLATE_H / 2, BET_PLATE_MARK * 2, BET_PLATE_H / 2);
+    else
+        plate->setCapInsets(BET_PLATE_MARK * 2, BET_PLATE_H / 2, BET_PLATE_H / 2, BET_PLATE_H / 2);
+    plate->setContentSize({width, BET_PLATE_H});
+    const float mark = left ? width - BET_PLATE_MARK : BET_PLATE_MARK;
+    plate->setAnchorPoint({mark / width, 0.5f});
+    const auto d = betOffset(slotOf(seat));
+    plate->setPosition({BADGE_HALF_W + d.x, BADGE_HALF_H + d.y});
+    text->setAnchorPoint({left ? 1.0f : 0.0f, 0.5f});
+    text->setPosition({left ? width - BET_LABEL_FROM : BET_LABEL_FROM, BET_PLATE_H / 2});
 }
 
 engine::Vec2 RoomScene::potSpot(int pot) const {
@@ -272,7 +314,8 @@ RoomScene::StackPtr RoomScene::makeStack(const std::string& name, int64_t amount
 // A seat's bet: the seat's bet plate at the bet spot already writes the amount.
 RoomScene::StackPtr RoomScene::makeBetStack(const std::string& name, int64_t amount, int seat, engine::Vec2 at) {
     auto st = makeStack(name, amount, slotOf(seat), at);
-    st->set->setLabelShown(false);
+    // A seat left empty has no plate to write it.
+    st->set->setLabelShown(departed_.count(seat) > 0);
     return st;
 }
 
@@ -337,6 +380,7 @@ void RoomScene::resetHand() {
     privCards_.clear();
     showCards_.clear();
     folded_.clear();
+    departed_.clear();
     clearChipSets();
     holeCards_.clear();
     commCards_.clear();
@@ -451,6 +495,15 @@ void RoomScene::handAction() {
 
 void RoomScene::handStoodUp(int seat) {
     if (seat < 1 || seat > seatCount() || !handLayer_) return;
+    // The deal still under way passes the empty seat by.
+    departed_.insert(seat);
+    // The seat's plate goes with its player: his bet, still in the hand, writes its own amount.
+    if (auto it = chipSet_.find(seat); it != chipSet_.end() && it->second && !startRecount_) {
+        const auto& chips = it->second->set->chips();
+        const bool swept = std::any_of(chips.begin(), chips.end(),
+                                       [](const auto& c) { return c->getNumberOfRunningActions() > 0; });
+        if (!swept) it->second->set->setLabelShown(true);
+    }
     for (int k = 1; k <= 2; ++k) {
         auto b = cardBack(seat, k);
         b->stopAllActions();
@@ -529,11 +582,12 @@ engine::Vec2 RoomScene::dealerSpot(engine::Vec2 preferred, engine::Size mark, in
         if (auto n = seatNode(s)) {
             // The badge as drawn, its frames included.
             if (auto badge = n->findByName("playerBg")) taken.push_back(badge->getWorldBoundingBox());
-            if (auto plate = n->getChildByName("betPlate")) {
-                auto r = plate->getWorldBoundingBox();
-                r.size.height += pile;
-                taken.push_back(r);
-            }
+            // The bet plate as long as the widest amount makes it.
+            const auto at = betSpot(s);
+            const float reach = (BET_LABEL_FROM + BET_LABEL_MAX + BET_LABEL_END - BET_PLATE_MARK) * k;
+            const float back = BET_PLATE_MARK * k;
+            const bool left = ChipsConst::labelOnLeft(slotOf(s));
+            reserve(at, left ? reach : back, left ? back : reach, BET_PLATE_H / 2 * k, BET_PLATE_H / 2 * k + pile);
         }
     }
     const float cardK = tableSize().width / (TABLE_W * 0.9f) * CardConst::COMM_CARD_SCALE;
@@ -586,7 +640,7 @@ void RoomScene::preFlop() {
 // One card back flies to its seat. The deal goes on from the timing node, not
 // from the back, so a fold that sends a back away mid-deal does not stop it.
 void RoomScene::dealCard(int seat, int card) {
-    if (!folded_.count(seat)) {
+    if (!folded_.count(seat) && !departed_.count(seat)) {
         auto b = cardBack(seat, card);
         b->stopAllActions();
         b->setPosition(deckPos());
@@ -594,8 +648,10 @@ void RoomScene::dealCard(int seat, int card) {
         sound().playSound(SoundConst::DEAL_CARD);
         b->runAction(engine::easeInOut(engine::moveTo(DurationConst::PreFlop, cardBackPos(seat, card))));
     }
-    handTimer_->runAction(engine::seq(engine::delayTime(DurationConst::PreFlop),
-                                      engine::callFunc([this, seat, card] { nextCard(seat, card); })));
+    auto next = engine::seq(engine::delayTime(DurationConst::PreFlop),
+                            engine::callFunc([this, seat, card] { nextCard(seat, card); }));
+    next->setTag(DEAL_TAG);
+    handTimer_->runAction(next);
 }
 
 void RoomScene::nextCard(int seat, int card) {
@@ -614,7 +670,7 @@ void RoomScene::nextCard(int seat, int card) {
             cardArr_.push_back(c);
         }
         cardBack(seat, card)->setVisible(false);
-    } else if (!folded_.count(seat)) {
+    } else if (!folded_.count(seat) && !departed_.count(seat)) {
         cardBack(seat, card)->setVisible(true);
     }
     auto it = std::find(queue_.begin(), queue_.end(), seat);
@@ -693,6 +749,8 @@ void RoomScene::flopCommCard(int index) {
 // --- Reveal and showdown
 
 void RoomScene::suppleCards() {
+    // A hand that ends before its deal does deals no more: the backs would lie beside the shown cards.
+    handTimer_->stopActionByTag(DEAL_TAG);
     // A hand won by everyone else folding shows nobody's cards.
     if (notFoldPlayerNum() < 2) return;
     drawOwnHoleCardsAtOnce();
