@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "RoomFixture.h"
+#include "app/const/RoomConst.h"
 #include "app/lang/Lang.h"
 #include "app/room/TableConst.h"
 #include "app/utils/StringTools.h"
@@ -151,6 +152,17 @@ TEST_F(HandFlowTest, GameWaitPutsSeatedPlayersToWaiting) {
     EXPECT_EQ(seat(3).status, 0);
     EXPECT_EQ(table().seatsInfo.at(5).status, 2);
     EXPECT_FALSE(scene_->getChildByName("opButtons")->isVisible());
+}
+
+// The seat a player left during the hand stays empty when the table waits again.
+TEST_F(HandFlowTest, GameWaitLeavesASeatStoodUpDuringTheHandEmpty) {
+    publish(STANDED_UP, inRoom({{"player_id", 7}}));
+    ASSERT_EQ(seatText(3, "name"), "");
+    publish(GAME_WAIT, inRoom(Value::object()));
+    EXPECT_EQ(seat(3).status, RoomConst::PLAYER_STATE_STANDUP);
+    EXPECT_EQ(scene_->playerInf(3), nullptr);
+    EXPECT_EQ(seatText(3, "name"), "");
+    EXPECT_EQ(seatText(3, "chips"), "");
     EXPECT_FALSE(scene_->getChildByName("checkButtons")->isVisible());
 }
 

@@ -355,6 +355,21 @@ TEST_F(RoomSceneCoreTest, NothingToCallOffersCheckAndRaise) {
     EXPECT_EQ(actions(), std::vector<uint16_t>{CHECK});
 }
 
+// The server's word of the own fold ends the turn on the table at once, before
+// it names the next player (the fold had stayed pressable until then).
+TEST_F(RoomSceneCoreTest, TheOwnFoldTakesTheControlsAway) {
+    openScene();
+    Value players = Value::array({{{"seat", 0}, {"player_id", SELF}, {"status", 1}, {"chips", 1000}},
+                                  {{"seat", 2}, {"player_id", 7}, {"status", 1}, {"chips", 2000}}});
+    publish(TABLE_INFO, snapshot({{"players", players}}));
+    ownTurn(15);
+    ASSERT_TRUE(control("opButtons", "foldButton")->isVisible());
+    screen_test::press(*control("opButtons", "foldButton"));
+    publish(269, inRoom({{"player_id", SELF}, {"seat_chips", 0}, {"chips", 1000}}));  // FOLDED
+    for (const char* hidden : {"foldButton", "checkButton", "callButton", "raiseButton", "allinButton"})
+        EXPECT_FALSE(control("opButtons", hidden)->isVisible()) << hidden;
+}
+
 TEST_F(RoomSceneCoreTest, ARaiseSetsTheStepOfTheNextSmallestRaise) {
     openScene();
     Value players = Value::array({{{"seat", 0}, {"player_id", SELF}, {"status", 1}, {"chips", 5000}},

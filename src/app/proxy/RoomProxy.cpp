@@ -504,8 +504,12 @@ void RoomProxy::onGameWait(const SocketEvent& e) {
     if (!seatCountOk("onGameWait")) return;
     auto& t = table();
     t.playingState = RoomConst::STATE_WAIT;
+    // A record kept for a player who stood up is no seated player: it stays
+    // stood up, or the empty seat would get his badge back.
     for (int seat = 1; seat <= room().seatNumber; ++seat)
-        if (SeatsInfo* rec = existingSeat(seat); rec && rec->playerId > 0) rec->status = RoomConst::PLAYER_STATE_WAITING;
+        if (SeatsInfo* rec = existingSeat(seat);
+            rec && rec->playerId > 0 && rec->status != RoomConst::PLAYER_STATE_STANDUP)
+            rec->status = RoomConst::PLAYER_STATE_WAITING;
     if (auto s = scene()) s->gameWait();
 }
 

@@ -751,7 +751,8 @@ void RoomScene::opButtonSetUp() {
     if (me > 0 && own && state != RoomConst::STATE_WAIT && state != RoomConst::STATE_SETTLE) {
         const int64_t B = own->bet, M = own->money, T = B + M, X = maxBet();
         const int64_t R = t.raiseBet > 0 ? t.raiseBet : t.bigBlindBet, BB = t.bigBlindBet;
-        if (t.currentPlayer == me && playing(own)) {
+        // A fold ends the own turn at once, before the server names the next player.
+        if (t.currentPlayer == me && playing(own) && !isFolded(me)) {
             gameHintFlag_ = false;
             controls_->setVisible(true);
             int shown = 0;
