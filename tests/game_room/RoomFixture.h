@@ -25,6 +25,7 @@
 #include "app/proxy/RoomProxy.h"
 #include "app/scenes/RoomScene.h"
 #include "app/views/RoomTopLabel.h"
+#include "app/views/table/BuyPopWnd.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/core/Director.h"
@@ -38,6 +39,7 @@
 #include "tests/support/FreshTransport.h"
 #include "tests/support/RecordingHttpClient.h"
 #include "tests/support/FakeTcp.h"
+#include "tests/support/Screen.h"
 #include "tests/support/TableClient.h"
 #include "app/app/GameData.h"
 #include "app/lang/Lang.h"
@@ -238,5 +240,19 @@ protected:
         engine::setResourceResolver(
             [](const std::string& name) { return engine::FileSystem::instance().fullPathForFilename(name); });
         engine::LayoutLoader::resetInstance();
+    }
+
+    // --- The table's open question (stand up, leave): the window on this
+    // scene, or null; and a press on its button `button`.
+    std::shared_ptr<StandUpWnd> question() const {
+        auto w = WndManager::instance().get<StandUpWnd>(StandUpWnd::KEY);
+        return w && w->getParent() == scene_.get() ? w : nullptr;
+    }
+    void answer(const char* button) {
+        auto q = question();
+        ASSERT_NE(q, nullptr);
+        auto b = std::dynamic_pointer_cast<engine::Widget>(q->findByName(button));
+        ASSERT_NE(b, nullptr) << button;
+        screen_test::press(*b);
     }
 };

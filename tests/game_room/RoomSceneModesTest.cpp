@@ -546,18 +546,6 @@ protected:
             screen_test::press(*std::dynamic_pointer_cast<engine::Widget>(panel->getChildByName("standButton")));
         }
     }
-    // The table's open question (stand up, leave), or null.
-    std::shared_ptr<StandUpWnd> question() const {
-        auto w = WndManager::instance().get<StandUpWnd>(StandUpWnd::KEY);
-        return w && w->getParent() == scene_.get() ? w : nullptr;
-    }
-    void answer(const char* button) {
-        auto q = question();
-        ASSERT_NE(q, nullptr);
-        auto b = std::dynamic_pointer_cast<engine::Widget>(q->findByName(button));
-        ASSERT_NE(b, nullptr) << button;
-        screen_test::press(*b);
-    }
     bool waitingShown() const {
         auto w = scene_->getChildByName("waiting_layer");
         return w && w->isVisible();

@@ -88,16 +88,6 @@ protected:
         }
         ASSERT_EQ(layer()->step(), step);
     }
-    // The table's open question, or null.
-    std::shared_ptr<StandUpWnd> question() const {
-        auto w = WndManager::instance().get<StandUpWnd>(StandUpWnd::KEY);
-        return w && w->getParent() == scene_.get() ? w : nullptr;
-    }
-    void answer(const char* button) {
-        auto q = question();
-        ASSERT_NE(q, nullptr);
-        screen_test::press(*std::dynamic_pointer_cast<engine::Widget>(q->findByName(button)));
-    }
     void pressLobby() {
         screen_test::press(*std::dynamic_pointer_cast<engine::Widget>(scene_->findByName("closeBtnSet")));
         screen_test::press(*std::dynamic_pointer_cast<engine::Widget>(

@@ -4,6 +4,7 @@
 
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
+#include "engine/core/LayerColor.h"
 #include "engine/core/Touch.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Widgets.h"
@@ -97,4 +98,12 @@ std::string Wnd::textOf(std::string_view name) const {
 void Wnd::setText(std::string_view name, const std::string& text) {
     if (!layout_) return;
     if (auto t = layout_->findAs<engine::Text>(name)) t->setString(text);
+}
+
+void Wnd::addDim(uint8_t alpha) {
+    auto dim = std::make_shared<engine::LayerColor>(engine::Color4B{0, 0, 0, alpha});
+    dim->setName("dim");
+    dim->setContentSize(engine::director().getWinSize());
+    dim->setPosition(engine::director().getVisibleOrigin());
+    addChild(dim, -1);
 }

@@ -5,6 +5,7 @@
 // dispose() runs the close callback once, stops its timers and actions,
 // removes it and clears its key (only while the key still names it). Cleanup
 // together with its parent or scene clears the key the same way.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,6 +52,10 @@ public:
     virtual void dispose();
     void onCleanup() override;
     bool isModal() const { return wndParams_.modal; }
+
+    // Dims the whole screen under the window's content: a black layer "dim" at
+    // `alpha` of 255, below every other child.
+    void addDim(uint8_t alpha);
 
     // A one-shot timer that ends with the window however it goes.
     engine::TimerId scheduleWndTimer(double seconds, std::function<void()> fn);

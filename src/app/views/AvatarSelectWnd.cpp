@@ -10,7 +10,6 @@
 #include "app/lang/LangConst.h"
 #include "app/platform/HeadImg.h"
 #include "app/platform/ScreenUtils.h"
-#include "engine/core/LayerColor.h"
 
 using engine::Value;
 
@@ -49,11 +48,7 @@ std::shared_ptr<AvatarSelectWnd> AvatarSelectWnd::create(engine::Node* parent, V
 }
 
 void AvatarSelectWnd::onOpen() {
-    auto dim = std::make_shared<engine::LayerColor>(engine::Color4B{0, 0, 0, 64});
-    dim->setName("dim");
-    dim->setContentSize({screen::width(), screen::height()});
-    dim->setPosition({screen::left(), screen::bottom()});
-    addChild(dim, -1);
+    addDim(64);
     auto root = layout();
     if (root) {
         const float scale = static_cast<float>(engine::val::numOr(params_, "scale", 1));

@@ -9,7 +9,6 @@
 #include "app/lang/LangConst.h"
 #include "app/platform/ScreenUtils.h"
 #include "engine/core/Director.h"
-#include "engine/core/LayerColor.h"
 #include "engine/ui/Widgets.h"
 
 namespace {
@@ -35,11 +34,7 @@ std::shared_ptr<EverydayRewardWnd> EverydayRewardWnd::create(engine::Node* paren
 }
 
 void EverydayRewardWnd::onOpen() {
-    auto dim = std::make_shared<engine::LayerColor>(engine::Color4B{0, 0, 0, 128});
-    dim->setName("dim");
-    dim->setContentSize({screen::width(), screen::height()});
-    dim->setPosition({screen::left(), screen::bottom()});
-    addChild(dim, -1);
+    addDim(128);
     auto root = layout();
     if (!root) return;
     // Drawn for 1280 x 720; a lower screen shrinks it so the whole panel shows.

@@ -2,7 +2,6 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Label.h"
-#include "engine/core/LayerColor.h"
 #include "engine/ui/Widget.h"
 
 namespace table_dialog {
@@ -18,11 +17,7 @@ WndParams params(engine::Node* parent, const std::string& layout) {
 
 void dimAndPlace(Wnd& wnd, float scale, std::optional<float> x, std::optional<float> y, engine::Vec2 align) {
     auto win = engine::director().getWinSize();
-    // The dimming layer lies under the layout, across the whole screen.
-    auto dim = std::make_shared<engine::LayerColor>(engine::Color4B{0, 0, 0, 96});
-    dim->setContentSize(win);
-    dim->setName("dim");
-    wnd.addChild(dim, -1);
+    wnd.addDim(96);
     auto root = wnd.layout();
     if (!root) return;
     root->setScale(scale > 0 ? scale : 1);

@@ -7,7 +7,6 @@
 #include "app/lang/LangConst.h"
 #include "app/platform/ScreenUtils.h"
 #include "engine/core/Label.h"
-#include "engine/core/LayerColor.h"
 #include "engine/ui/Widgets.h"
 
 namespace {
@@ -99,11 +98,7 @@ std::shared_ptr<TutorialCompleteWnd> TutorialCompleteWnd::create(engine::Node* p
 
 void TutorialCompleteWnd::onOpen() {
     setName(std::string(WND_KEY));
-    auto dim = std::make_shared<engine::LayerColor>(engine::Color4B{0, 0, 0, 64});
-    dim->setName("dim");
-    dim->setContentSize({screen::width(), screen::height()});
-    dim->setPosition({screen::left(), screen::bottom()});
-    addChild(dim, -1);
+    addDim(64);
     auto root = layout();
     if (!root) return;
     root->setAnchorPoint({0.5f, 0.5f});

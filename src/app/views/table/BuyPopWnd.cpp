@@ -12,7 +12,6 @@
 #include "app/sdk/PurchaseSDK.h"
 #include "app/utils/StringTools.h"
 #include "engine/core/Director.h"
-#include "engine/core/LayerColor.h"
 
 using namespace engine;
 
@@ -21,10 +20,7 @@ std::string money(int64_t v) { return "$" + StringTools::partNum(v); }
 
 // The dimming layer under a table dialog, and the dialog's layout aligned at `at`.
 void placeDialog(Wnd& wnd, float scale, Vec2 at, Vec2 align) {
-    auto dim = std::make_shared<LayerColor>(Color4B{0, 0, 0, 64});
-    dim->setName("dim");
-    dim->setContentSize(director().getWinSize());
-    wnd.addChild(dim, -1);
+    wnd.addDim(64);
     if (auto root = wnd.layout()) {
         root->setAnchorPoint(align);
         root->setPosition(at);
