@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/app/WndCatalogue.h"
 #include "app/command/RoomCommand.h"
 #include "app/const/FaceConst.h"
 #include "app/const/RoomConst.h"
@@ -95,6 +96,8 @@ void RoomMsgLayer::scrollOnce(double seconds) {
 
 // --- Chat panel
 
+WND_CATALOGUE(RoomMsgPanel, [](Node* parent) { return makeWnd<RoomMsgPanel>(RoomMsgPanelParams{.parent = parent}); });
+
 RoomMsgPanel::RoomMsgPanel(RoomMsgPanelParams p)
     : Wnd(KEY,
           [&p] {
@@ -103,7 +106,9 @@ RoomMsgPanel::RoomMsgPanel(RoomMsgPanelParams p)
               w.modal = true;
               return w;
           }()),
-      p_(p) {}
+      p_(p) {
+    setName("RoomMsgPanel");
+}
 
 std::string RoomMsgPanel::chatText(std::string_view typed) {
     std::string clean;
@@ -127,12 +132,10 @@ std::string RoomMsgPanel::chatText(std::string_view typed) {
 
 void RoomMsgPanel::onOpen() {
     auto win = director().getWinSize();
-    root_ = art::windowRoot(*this, 96, "RoomMsgPanel", {W, H}, p_.align, {p_.x ? p_.x : win.width / 2, p_.y}, p_.scale);
+    root_ = art::windowRoot(*this, 96, "panel", {W, H}, p_.align, {p_.x ? p_.x : win.width / 2, p_.y}, p_.scale);
     Node& r = *root_;
     art::frame(r, "bg", art::PANEL, {W, H}, {W / 2, H / 2});
-    art::icon(r, "closeButton", art::CLOSE, "", {W - 26, H - 26}, {48, 48})->addClickEventListener([this](Widget*) {
-        closePanel();
-    });
+    onClick(art::icon(r, "closeButton", art::CLOSE, "", {W - 26, H - 26}, {48, 48}), &RoomMsgPanel::closePanel);
 
     // Quick phrases.
     auto qr = std::make_shared<Node>();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "app/app/WndCatalogue.h"
 #include "app/command/MainUICommand.h"
 #include "app/command/RoomCommand.h"
 #include "app/const/ActiveItemConst.h"
@@ -47,6 +48,12 @@ std::string localTime(int64_t t) {
 }
 }  // namespace
 
+WND_CATALOGUE(RoomServiceLayer, [](Node* parent) {
+    auto w = makeWnd<RoomServiceLayer>(RoomServiceParams{});
+    w->attachTo(parent);
+    return w;
+});
+
 RoomServiceLayer::RoomServiceLayer(RoomServiceParams p)
     : Wnd(KEY,
           [] {
@@ -54,7 +61,9 @@ RoomServiceLayer::RoomServiceLayer(RoomServiceParams p)
               w.modal = true;
               return w;
           }()),
-      p_(p) {}
+      p_(p) {
+    setName("RoomServiceLayer");
+}
 
 bool RoomServiceLayer::isMe() const { return p_.playerId == GlobalVars::instance().selfInfo->playerId; }
 
@@ -71,9 +80,7 @@ void RoomServiceLayer::onOpen() {
     art::frame(r, "bg", art::PANEL, {W, H}, {W / 2, H / 2});
 
     // 1. Close and the two tabs.
-    art::icon(r, "closeButton", art::CLOSE, "", {W - 26, H - 26}, {48, 48})->addClickEventListener([this](Widget*) {
-        dispose();
-    });
+    onClick(art::icon(r, "closeButton", art::CLOSE, "", {W - 26, H - 26}, {48, 48}), [this] { dispose(); });
     auto profile = art::tab(r, "playerInfoChannel", tr(LangConst::ROOMSERVICE_DETAIL_PROFILE), {110, H - 40}, {180, 50});
     auto stats = art::tab(r, "satisticChannel", tr(LangConst::ROOMSERVICE_STATISTICS), {300, H - 40}, {180, 50});
     profile->setSelected(true);
