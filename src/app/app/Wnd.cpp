@@ -132,7 +132,7 @@ void Wnd::setKeyText(std::string_view name, std::string_view langKey, const StrA
     if (!writeText(name, text)) markBroken("missing text node: " + std::string(name));
 }
 
-void Wnd::onClick(const engine::ButtonPtr& button, std::function<void()> fn) {
+void Wnd::onClick(const engine::WidgetPtr& button, std::function<void()> fn) {
     if (!button) return;
     std::weak_ptr<Node> weak = weak_from_this();
     button->addClickEventListener([weak, fn = std::move(fn)](engine::Widget*) {

@@ -69,10 +69,10 @@ public:
         standIn->setName(std::string(name));
         return standIn;
     }
-    // Runs `fn` on each click of `button` while the window lives.
-    void onClick(const engine::ButtonPtr& button, std::function<void()> fn);
+    // Runs `fn` on each click of `button` (or any widget) while the window lives.
+    void onClick(const engine::WidgetPtr& button, std::function<void()> fn);
     template <typename W>
-    void onClick(const engine::ButtonPtr& button, void (W::*fn)()) {
+    void onClick(const engine::WidgetPtr& button, void (W::*fn)()) {
         W* self = static_cast<W*>(this);
         onClick(button, [self, fn] { (self->*fn)(); });
     }
