@@ -759,7 +759,7 @@ TEST_F(ServicesScene, TopNoticeIsSingleAndGoesAway) {
     run(0.5);
     EXPECT_EQ(topLabelText(), "");
     scene_->showRoomTopLabel("tap me", 10);
-    tap(scene_->getChildByName(std::string(RoomTopLabel::WND_KEY)), "bg");
+    tap(scene_->getChildByName("RoomTopLabel"), "bg");
     EXPECT_EQ(topLabelText(), "");
 }
 
