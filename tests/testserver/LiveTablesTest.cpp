@@ -171,6 +171,8 @@ TEST_F(LiveTablesTest, ARefusedMoveIsAnsweredWithTheTable) {
         live.message(5, id, Value(), now);
         auto out = live.drain();
         ASSERT_EQ(count(out, wire::TABLE_INFO, 5), 1u) << id;
+        // The protocol's error says so first.
+        ASSERT_EQ(count(out, wire::RECEIVE_ERROR, 5), 1u) << id;
         EXPECT_EQ(count(out, wire::FOLDED) + count(out, wire::STANDED_UP), 0u) << id;
     }
     EXPECT_EQ(live.chipsOf(1), 5000);

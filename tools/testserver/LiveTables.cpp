@@ -541,6 +541,8 @@ void LiveTables::message(int conn, uint16_t id, const Value& body, Clock::time_p
         // The table as it stands answers a refused move, so the client shows
         // the truth again and its reply watchdog is satisfied.
         llog("player ", p->id, ": message ", id, " refused (not his turn, not legal, or not enough chips)");
+        queue_.push_back(Send{conn, wire::RECEIVE_ERROR,
+                              Value{{"room_id", d.config().roomId}, {"code", id}, {"msg", "illegal action"}}});
         queue_.push_back(Send{conn, wire::TABLE_INFO, snapshot(*t, *p, now)});
     } else if (id >= wire::FOLD && id <= wire::RAISE) {
         p->timeOuts = 0;
