@@ -236,8 +236,19 @@ Value LiveTables::playerRow(const Person& p, int64_t roomId) const {
                  {"room_id", roomId}};
 }
 
+// Chips back from a table: the player's balance is pushed, as a real server
+// does, so the lobby shows what he holds (a table push, handled on either socket).
+void LiveTables::pushBalance(const Person& p) {
+    if (p.conn != 0 && !p.robot) queue_.push_back(Send{p.conn, wire::RECEIVE_MONEY_BALANCE, Value{{"chips", p.chips}}});
+}
+
 void LiveTables::standUp(Table& t, Person& p) {
-    if (auto took = t.dealer.stand(p.id)) p.chips += *took;
+    if (auto took = t.dealer.stand(p.id)) {
+        p.chips += *took;
+        route(t, t.out);
+        pushBalance(p);
+        return;
+    }
     route(t, t.out);
 }
 
@@ -284,7 +295,10 @@ void LiveTables::fillRobots(Table& t) {
 void LiveTables::afterChange(Table& t, Clock::time_point now) {
     route(t, t.out);
     for (auto& [player, chips] : t.dealer.takeLeavers())
-        if (Person* p = personById(player)) p->chips += chips;
+        if (Person* p = personById(player)) {
+            p->chips += chips;
+            pushBalance(*p);
+        }
     runTable(t, now);
 }
 
@@ -321,7 +335,10 @@ void LiveTables::runTable(Table& t, Clock::time_point now) {
             }
             route(t, t.out);
             for (auto& [player, chips] : d.takeLeavers())
-                if (Person* q = personById(player)) q->chips += chips;
+                if (Person* q = personById(player)) {
+                    q->chips += chips;
+                    pushBalance(*q);
+                }
             continue;
         }
         switch (t.stage) {
