@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/lang/Lang.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/LayerColor.h"
@@ -106,4 +107,29 @@ void Wnd::addDim(uint8_t alpha) {
     dim->setContentSize(engine::director().getWinSize());
     dim->setPosition(engine::director().getVisibleOrigin());
     addChild(dim, -1);
+}
+
+void Wnd::setKeyText(std::string_view name, std::string_view langKey, const StrArgs& args) {
+    if (!Lang::instance().entry(langKey)) markBroken("unknown text key: " + std::string(langKey));
+    const std::string text = args.empty() ? Lang::instance().parse(langKey) : Lang::instance().parse(langKey, args);
+    if (auto t = findAs<engine::Text>(name)) {
+        t->setString(text);
+    } else if (auto b = findAs<engine::Button>(name)) {
+        b->setTitleText(text);
+    } else {
+        markBroken("missing text node: " + std::string(name));
+    }
+}
+
+void Wnd::onClick(const engine::ButtonPtr& button, std::function<void()> fn) {
+    if (!button) return;
+    std::weak_ptr<Node> weak = weak_from_this();
+    button->addClickEventListener([weak, fn = std::move(fn)](engine::Widget*) {
+        if (weak.lock()) fn();
+    });
+}
+
+void Wnd::markBroken(std::string why) {
+    engine::log(getName().empty() ? key_ : getName(), ": ", why);
+    problems_.push_back(std::move(why));
 }

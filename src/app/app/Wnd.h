@@ -14,9 +14,12 @@
 #include <vector>
 
 #include "app/app/WndManager.h"
+#include "app/utils/StringTools.h"
+#include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Widget.h"
+#include "engine/ui/Widgets.h"
 
 struct WndParams {
     // Added to it on open; none: the caller adds the window.
@@ -43,6 +46,35 @@ public:
     std::string textOf(std::string_view name) const;
     // Writes the layout's text node `name`; nothing when there is none.
     void setText(std::string_view name, const std::string& text);
+    // Writes the text of `langKey` (a LangConst value) in the area's language
+    // into the text or button node `name`; an unknown key or a missing node is
+    // logged and marks the window broken.
+    void setKeyText(std::string_view name, std::string_view langKey, const StrArgs& args = {});
+
+    // Binds the node `name` of the window's tree as a T, once, when the window
+    // opens. A node the tree lacks, or of another kind, is logged and marks the
+    // window broken; a detached stand-in is returned, so members bound with it
+    // are never null.
+    template <typename T = engine::Node>
+    std::shared_ptr<T> need(std::string_view name) {
+        if (auto n = findAs<T>(name)) return n;
+        markBroken(std::string(findByName(name) ? "node of another kind: " : "missing node: ") + std::string(name));
+        auto standIn = std::make_shared<T>();
+        standIn->setName(std::string(name));
+        return standIn;
+    }
+    // Runs `fn` on each click of `button` while the window lives.
+    void onClick(const engine::ButtonPtr& button, std::function<void()> fn);
+    template <typename W>
+    void onClick(const engine::ButtonPtr& button, void (W::*fn)()) {
+        W* self = static_cast<W*>(this);
+        onClick(button, [self, fn] { (self->*fn)(); });
+    }
+
+    // True once a node or text the window needs was missing; why() says what.
+    bool broken() const { return !problems_.empty(); }
+    const std::vector<std::string>& problems() const { return problems_; }
+    void markBroken(std::string why);
 
     // Stores this window under its key (no-op for a window without a key).
     void registerKey();
@@ -79,6 +111,7 @@ private:
     WndParams wndParams_;
     engine::WidgetPtr layout_;
     std::vector<engine::TimerId> timers_;
+    std::vector<std::string> problems_;
     bool opened_ = false;
 };
 

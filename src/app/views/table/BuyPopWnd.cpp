@@ -32,7 +32,7 @@ Vec2 centreOr(float x, float y) { return {x ? x : screen::centreX(), y ? y : scr
 
 // Runs `fn` on the window when the layout's button `name` is clicked.
 template <typename W, typename F>
-ButtonPtr onClick(W& wnd, const char* name, F fn) {
+ButtonPtr bindClick(W& wnd, const char* name, F fn) {
     auto b = wnd.layout() ? wnd.layout()->template findAs<Button>(name) : nullptr;
     if (!b) return nullptr;
     std::weak_ptr<Node> weak = wnd.weak_from_this();
@@ -116,10 +116,10 @@ void BuyPopWnd::onOpen() {
             if (t != Slider::EventType::PercentChanged) return;
             if (auto w = std::static_pointer_cast<BuyPopWnd>(weak.lock())) w->updateMoneyLabel();
         });
-    auto minB = onClick(*this, "minimumButton", [](BuyPopWnd& w) { w.setSliderValue(0); });
-    auto maxB = onClick(*this, "maximumButton", [](BuyPopWnd& w) { w.setSliderValue(100); });
-    auto yes = onClick(*this, "yesButton", [](BuyPopWnd& w) { w.confirm(); });
-    onClick(*this, "closeButton", [](BuyPopWnd& w) { w.dispose(); });
+    auto minB = bindClick(*this, "minimumButton", [](BuyPopWnd& w) { w.setSliderValue(0); });
+    auto maxB = bindClick(*this, "maximumButton", [](BuyPopWnd& w) { w.setSliderValue(100); });
+    auto yes = bindClick(*this, "yesButton", [](BuyPopWnd& w) { w.confirm(); });
+    bindClick(*this, "closeButton", [](BuyPopWnd& w) { w.dispose(); });
     if (yes) yes->setTitleText(lang.parse(LangConst::ROOM_BUYIN));
 
     // Start amount and slider place.
@@ -186,12 +186,12 @@ void StandUpWnd::onOpen() {
     auto root = layout();
     if (!root) return;
     setText("textLabel", text_);
-    auto yes = onClick(*this, "yesButton", [](StandUpWnd& w) {
+    auto yes = bindClick(*this, "yesButton", [](StandUpWnd& w) {
         if (auto cb = w.p_.callBack) cb();
         w.close();
     });
-    auto no = onClick(*this, "noButton", [](StandUpWnd& w) { w.close(); });
-    onClick(*this, "closeButton", [](StandUpWnd& w) { w.close(); });
+    auto no = bindClick(*this, "noButton", [](StandUpWnd& w) { w.close(); });
+    bindClick(*this, "closeButton", [](StandUpWnd& w) { w.close(); });
     if (yes) yes->setTitleText(p_.yesLabel.empty() ? lang.parse(LangConst::ROOM_STAND_UP) : p_.yesLabel);
     if (no) no->setTitleText(p_.noLabel.empty() ? lang.parse(LangConst::GLOBAL_CANCEL) : p_.noLabel);
     playOpen(*root);
