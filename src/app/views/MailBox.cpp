@@ -32,7 +32,7 @@ void recountTotal() {
 }
 
 std::optional<int64_t> mailIdOf(const Value& v) {
-    if (auto i = val::integer(v)) return *i;
+    if (v.is_number_integer()) return v.get<int64_t>();
     if (auto t = val::text(v); t && !t->empty() && t->size() <= 18 &&
                                std::all_of(t->begin(), t->end(), [](unsigned char c) { return c >= '0' && c <= '9'; }))
         return std::stoll(*t);
