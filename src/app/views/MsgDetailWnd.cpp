@@ -28,6 +28,8 @@ WND_CATALOGUE(MsgDetailWnd, [](engine::Node* parent) {
 
 namespace {
 
+constexpr float kTitleWidth = 450;
+
 // A positive amount as decimal digits.
 bool positiveAmount(const std::string& s) {
     if (s.empty() || s.size() > 18) return false;
@@ -136,7 +138,10 @@ void MsgDetailWnd::onOpen() {
     setKeyText("titleLabel", LangConst::MAIL_SUBJECT);
     setKeyText("fromname", LangConst::MAIL_SENDER_TXT);
     need<engine::Text>("date")->setString(localTime(mail_.time));
-    need<engine::Text>("title")->setString(val::textOr(mail_.params, "Name"));
+    auto title = need<engine::Text>("title");
+    title->setString(val::textOr(mail_.params, "Name"));
+    // A long title shrinks into its box.
+    if (const float w = title->getContentSize().width; w > kTitleWidth) title->setScale(kTitleWidth / w);
     auto frame = need<engine::ImageView>("frame");
     auto body = std::make_shared<engine::Text>(val::textOr(mail_.params, "Content"), "Tahoma", 24);
     body->setName("content");
