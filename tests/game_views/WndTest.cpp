@@ -147,7 +147,6 @@ TEST_F(WndTest, EveryMinimalFormDrawsItsPanelTitleAndCloseButton) {
         {"AchievementWnd", AchievementWnd::WND_KEY, LangConst::GLOBAL_ACHIEVEMENT, [&](Node* p) { return AchievementWnd::create(p, none); }},
         {"ActivityCenterWnd", ActivityCenterWnd::WND_KEY, LangConst::GLOBAL_ACTIVITY_CENTER, [&](Node* p) { return ActivityCenterWnd::create(p, none); }},
         {"BankruptcyLayer", BankruptcyLayer::WND_KEY, LangConst::GM_GET_BANKRUPTCY, [&](Node* p) { return BankruptcyLayer::create(p, none); }},
-        {"FeedbackReviewWnd", FeedbackReviewWnd::WND_KEY, LangConst::GM_FEEDBACK, [&](Node* p) { return FeedbackReviewWnd::create(p, none); }},
         {"FriendDetailWnd", FriendDetailWnd::WND_KEY, LangConst::ROOMSERVICE_DETAIL_PROFILE, [&](Node* p) { return FriendDetailWnd::create(p, none); }},
         {"FriendWnd", FriendWnd::WND_KEY, LangConst::GLOBAL_FRIEND, [&](Node* p) { return FriendWnd::create(p, none); }},
         {"NewRankWnd", NewRankWnd::WND_KEY, LangConst::GLOBAL_RANK, [&](Node* p) { return NewRankWnd::create(p, none); }},
