@@ -190,7 +190,9 @@ void MainUIProxy::onReceiveFetchMailGift(const SocketEvent& e) {
 // ---- Friends and ranks
 
 void MainUIProxy::onFriendList(const SocketEvent& e) {
-    if (e.data.is_array()) LobbyInfoModel::instance().lobbyInfo.setFriends(e.data, true);
+    if (!e.data.is_array()) return;
+    LobbyInfoModel::instance().lobbyInfo.setFriends(e.data, true);
+    if (auto w = WndManager::instance().get<FriendWnd>("FriendWnd")) w->handleData();
 }
 
 void MainUIProxy::onRankList(const SocketEvent& e) {
@@ -243,7 +245,12 @@ void MainUIProxy::onRankList(const SocketEvent& e) {
         return a->playerName < b->playerName;
     });
     Value ids = Value::array();
-    for (const auto& p : friends) ids.push_back(p->playerId);
+    auto& stored = playerType == 3 ? lobby._newFbFriendList : lobby._newFriendList;
+    stored.clear();
+    for (const auto& p : friends) {
+        ids.push_back(p->playerId);
+        stored.push_back(p->playerId);
+    }
     if (auto w = WndManager::instance().get<FriendWnd>("FriendWnd")) w->handleData(ids, static_cast<int>(4 - playerType));
 }
 
