@@ -271,9 +271,9 @@ TEST_F(Ranks, EachBoardShowsItsOwnElement) {
     for (const Case c : {Case{1, nullptr}, Case{2, "GLOBAL_LOBBY"}, Case{3, "GLOBAL_SEND"}, Case{4, nullptr}, Case{5, nullptr}}) {
         SCOPED_TRACE(c.channel);
         w->handleData(rows(4), c.channel);
-        ASSERT_EQ(w->list()->getItems().size(), 4u);
-        auto first = w->list()->getItem(0);
-        auto btn = first->findAs<engine::Button>("rankbtn");
+        ASSERT_EQ(w->list()->getRowCount(), 4u);
+        auto first = w->list()->rowForIndex(0);
+        auto btn = first->findAs<engine::Button>("rankrowbtn");
         auto record = first->findAs<engine::Text>("rankrecord");
         if (c.channel >= 4) {
             ASSERT_NE(record, nullptr);
@@ -287,15 +287,15 @@ TEST_F(Ranks, EachBoardShowsItsOwnElement) {
         if (c.channel == 3)
             EXPECT_EQ(btn->getTitleText(), lang.parse(LangConst::GLOBAL_SEND) + " " + lang.parse(LangConst::GLOBAL_CHIP));
         // Medals for the first three, the number from the fourth on.
-        EXPECT_EQ(numberOn(w->list()->getItem(2)), "");
-        EXPECT_EQ(numberOn(w->list()->getItem(3)), "4");
+        EXPECT_EQ(numberOn(w->list()->rowForIndex(2)), "");
+        EXPECT_EQ(numberOn(w->list()->rowForIndex(3)), "4");
     }
 }
 
 TEST_F(Ranks, FriendshipRequestAndTraceButtons) {
     auto w = NewRankWnd::create(lobbyScene_.get());
     reply("rank", {{"player_type", 1}, {"rank_type", 1}, {"result", rows(2)}});
-    auto btn = w->list()->getItem(0)->findAs<engine::Button>("rankbtn");
+    auto btn = w->list()->rowForIndex(0)->findAs<engine::Button>("rankrowbtn");
     screen_test::press(*btn);
     EXPECT_EQ(lastPost("friend/send")->field("player_id"), "101");
     EXPECT_FALSE(btn->isEnabled());
@@ -303,9 +303,9 @@ TEST_F(Ranks, FriendshipRequestAndTraceButtons) {
     reply("rank", {{"player_type", 2}, {"rank_type", 1}, {"result", rows(2)}});
     GlobalVars::instance().otherPlayer(102)->inRoomId = 3011;
     GlobalVars::instance().otherPlayerInfo["102"] = GlobalVars::instance().otherPlayer(102);
-    screen_test::press(*w->list()->getItem(0)->findAs<engine::Button>("rankbtn"));
+    screen_test::press(*w->list()->rowForIndex(0)->findAs<engine::Button>("rankrowbtn"));
     EXPECT_FALSE(posted("room/enter"));
-    screen_test::press(*w->list()->getItem(1)->findAs<engine::Button>("rankbtn"));
+    screen_test::press(*w->list()->rowForIndex(1)->findAs<engine::Button>("rankrowbtn"));
     EXPECT_EQ(lastPost("room/enter")->field("room_id"), "3011");
 }
 
@@ -313,16 +313,16 @@ TEST_F(Ranks, TheOwnLineHeadsTheTournamentBoards) {
     auto w = NewRankWnd::create(lobbyScene_.get());
     reply("match/spinandsit/self-rank", {{"type", 6}, {"self_player", {{"player_name", "Pemain Uji"}, {"uid", "u10001"}, {"win_chips", 800}, {"now_rank", 150}}}});
     reply("match/spinandsit/rank-list", {{"type", 6}, {"rank_list", rows(3)}});
-    ASSERT_EQ(w->list()->getItems().size(), 4u);
+    ASSERT_EQ(w->list()->getRowCount(), 4u);
     EXPECT_TRUE(w->hasOwnLine());
-    EXPECT_EQ(w->list()->getItem(0)->getName(), "rankown");
-    EXPECT_EQ(numberOn(w->list()->getItem(0)), ">99");
-    EXPECT_NE(w->list()->getItem(0)->findAs<engine::Button>("rankshare"), nullptr);
+    EXPECT_EQ(w->list()->rowForIndex(0)->getName(), "rankown4");
+    EXPECT_EQ(w->list()->rowForIndex(0)->findAs<engine::Text>("ownranknumber")->getString(), ">99");
+    EXPECT_NE(w->list()->rowForIndex(0)->findAs<engine::Button>("rankshare"), nullptr);
     EXPECT_EQ(LobbyInfoModel::instance().lobbyInfo.sitngoRankData["self_player"]["rank"], ">99");
     // Spin-N-Go without its own record: no own line.
     reply("match/spinandsit/rank-list", {{"type", 9}, {"rank_list", rows(2)}});
     EXPECT_FALSE(w->hasOwnLine());
-    EXPECT_EQ(w->list()->getItems().size(), 2u);
+    EXPECT_EQ(w->list()->getRowCount(), 2u);
 }
 
 TEST_F(Ranks, ATabSendsItsRequestWhenTheSlideEnds) {

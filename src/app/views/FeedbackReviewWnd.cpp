@@ -65,6 +65,7 @@ void FeedbackReviewWnd::onOpen() {
     bg->setPosition({win.width / 2, win.height / 2});
     setKeyText("reviewTitle", LangConst::GM_CUSTOMER_SERVICE);
     need<engine::Button>("CheckButton")->setTitleText("Kembali");
+    need<engine::Button>("CheckButton")->setTitleFontSize(26);
     list_ = std::make_shared<engine::ListView>();
     list_->setName("reviewlist");
     list_->setContentSize({750, 400});

@@ -25,6 +25,8 @@ void FeedbackWnd::onOpen() {
     setKeyText("sendbtn", LangConst::ACTIVITY_SEND_TO_FB_FRIEND);
     // The review button's caption is the same word in every area.
     need<engine::Button>("reviewbtn")->setTitleText("Catatan");
+    need<engine::Button>("reviewbtn")->setTitleFontSize(26);
+    need<engine::Button>("sendbtn")->setTitleFontSize(26);
     setKeyText("mainTitle", LangConst::GM_FEEDBACK);
     setKeyText("reportLabel1", LangConst::GM_INPUT_DESC_BELOW);
     setKeyText("reportLabel2", LangConst::GM_SELECT_TYPE);

@@ -47,9 +47,9 @@ void FriendDetailWnd::onOpen() {
     card_ = layout();
     if (card_) {
         card_->setScale(scale_);
-        const engine::Vec2 offset = wndParams().parent ? engine::Vec2{250, 100} : engine::Vec2{0, 0};
-        card_->setPosition({static_cast<float>(val::numOr(params_, "x", win.width / 2)) + offset.x,
-                            static_cast<float>(val::numOr(params_, "y", win.height / 2)) + offset.y});
+        // Centred on the screen: shifted as the phone's panel is, it would cover the list's close button.
+        card_->setPosition({static_cast<float>(val::numOr(params_, "x", win.width / 2)),
+                            static_cast<float>(val::numOr(params_, "y", win.height / 2))});
     }
     trace_ = need<engine::Button>("tracebtn");
     trace_->setTitleText("");

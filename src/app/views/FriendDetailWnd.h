@@ -24,8 +24,7 @@ public:
     static constexpr std::string_view WND_KEY = "FriendDetailWnd";
     static constexpr const char* LAYOUT = "friend/detail/frienddetail.json";
 
-    // params: `playerId`, `scale` (default 1), `x`, `y` (default the screen
-    // centre; with a parent, offset by (250, 100)).
+    // params: `playerId`, `scale` (default 1), `x`, `y` (default the screen centre).
     FriendDetailWnd(engine::Node* parent, engine::Value params, std::function<void()> closeCallBack);
     static std::shared_ptr<FriendDetailWnd> create(engine::Node* parent = nullptr,
                                                    engine::Value params = engine::Value::object(),

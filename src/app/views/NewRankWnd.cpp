@@ -40,7 +40,7 @@ std::shared_ptr<engine::Text> label(const std::string& text, float size, engine:
 
 engine::ButtonPtr rowButton(const char* normal, const char* pressed, const std::string& caption, float size = 22) {
     auto b = std::make_shared<engine::Button>(normal, pressed, pressed);
-    b->setName("rankbtn");
+    b->setName("rankrowbtn");
     b->setTitleText(caption);
     b->setTitleFontSize(size);
     b->setPosition({kRow.width - 110, kRow.height / 2});
@@ -125,6 +125,8 @@ void NewRankWnd::onOpen() {
         bar->addChild(caption, 2);
         captions_[i - 1] = caption;
     }
+    // The opening board's caption reads dark on the marker too.
+    captions_[0]->setTextColor(kChosen);
     auto close = std::make_shared<engine::Button>("rank/closebtn.png", "rank/clostbtn.png");
     close->setName("rankclose");
     close->setPosition({win.width - 50, win.height - 45});
@@ -175,33 +177,50 @@ void NewRankWnd::sendRequest(int tab) {
 void NewRankWnd::handleData(const Value& rows, int channel) {
     rows_ = rows.is_array() ? rows : Value::array();
     channel_ = channel;
-    list_->removeAllItems();
+    entries_.clear();
+    spent_.clear();
     ownLine_ = false;
     const bool tourney = channel == MainUIConst::RANK_CHANNEL_SIT_N_GO || channel == MainUIConst::RANK_CHANNEL_SPIN_N_GO;
-    size_t rank = 0;
-    for (const auto& row : rows_) {
-        if (!row.is_object()) continue;
-        list_->pushBackCustomItem(makeRow(row, ++rank, channel));
-    }
     if (tourney) {
         if (Value* self = ownRecord(channel)) {
-            list_->insertCustomItem(makeOwnLine(*self, channel), 0);
+            (*self)["rank"] = ownRankText(*self);
+            entries_.push_back({*self, 0});
             ownLine_ = true;
         }
     }
-    list_->refreshView();
+    size_t rank = 0;
+    for (const auto& row : rows_)
+        if (row.is_object()) entries_.push_back({row, ++rank});
+    // Only the rows in view exist: a board of a hundred rows asks for a few avatars at a time.
+    list_->setReusableRows(entries_.size(), kRow, [] { return makeRowShell(); },
+                           [this](engine::Widget& item, size_t index) { bindRow(item, index); });
 }
 
-engine::WidgetPtr NewRankWnd::makeRow(const Value& row, size_t rank, int channel) {
+engine::WidgetPtr NewRankWnd::makeRowShell() {
     auto item = std::make_shared<engine::Layout>();
-    item->setName("rankrow");
     item->setContentSize(kRow);
     item->setBackGroundImage("rank/itembg.png", true);
     item->setBackGroundImageCapInsets(16, 16, 16, 16);
+    return item;
+}
+
+void NewRankWnd::bindRow(engine::Widget& item, size_t index) {
+    item.removeAllChildren();
+    if (index >= entries_.size()) return;
+    const Entry& e = entries_[index];
+    if (e.rank == 0)
+        fillOwnLine(item, e.data, index);
+    else
+        fillRow(item, e.data, e.rank, index);
+}
+
+void NewRankWnd::fillRow(engine::Widget& item, const Value& row, size_t rank, size_t index) {
+    const int channel = channel_;
+    item.setName("rankrow");
     auto plate = std::make_shared<engine::ImageView>(rankImage(rank));
     plate->setName("rankplate");
     plate->setPosition({60, kRow.height / 2});
-    item->addChild(plate);
+    item.addChild(plate);
     if (rank > 3) {
         auto n = label(std::to_string(rank), 30, {plate->getContentSize().width / 2, plate->getContentSize().height / 2},
                        "ranknumber", {0.5f, 0.5f});
@@ -209,85 +228,88 @@ engine::WidgetPtr NewRankWnd::makeRow(const Value& row, size_t rank, int channel
     }
     auto avatar = CircleAvatar::create(80);
     avatar->setPosition({160, kRow.height / 2});
-    item->addChild(avatar);
+    item.addChild(avatar);
     avatar->load(textField(row, "uid"), true);
-    item->addChild(label(socialrows::shortName(textField(row, "player_name")), 28, {220, kRow.height / 2}, "rankname"));
+    item.addChild(label(socialrows::shortName(textField(row, "player_name")), 28, {220, kRow.height / 2}, "rankname"));
     const bool tourney = channel == MainUIConst::RANK_CHANNEL_SIT_N_GO || channel == MainUIConst::RANK_CHANNEL_SPIN_N_GO;
     auto chipIcon = std::make_shared<engine::ImageView>("rank/smallchips.png");
     chipIcon->setPosition({560, kRow.height / 2});
-    item->addChild(chipIcon);
-    item->addChild(label(StringTools::numberShorten(textField(row, tourney ? "win_chips" : "chips")), 26,
+    item.addChild(chipIcon);
+    item.addChild(label(StringTools::numberShorten(textField(row, tourney ? "win_chips" : "chips")), 26,
                          {590, kRow.height / 2}, "rankchips"));
     auto& lang = Lang::instance();
     if (channel == MainUIConst::RANK_CHANNEL_ALL) {
         auto b = rowButton("rank/addfriendbtn1.png", "rank/addfriendbtn2.png", "+" + lang.parse(LangConst::GLOBAL_FRIEND));
         const Value pid = row.value("player_id", Value());
         std::weak_ptr<engine::Button> weakBtn = b;
-        onClick(b, [pid, weakBtn] {
+        b->setEnabled(!spent_.count(index));
+        onClick(b, [this, index, pid, weakBtn] {
+            spent_.insert(index);
             MainUICommand::instance().addFriend(
                 {{"playerId", pid}, {"msg", Lang::instance().parse(LangConst::ROOM_LET_US_MAKE_FRIEND)}});
             if (auto btn = weakBtn.lock()) btn->setEnabled(false);
         });
-        item->addChild(b);
+        item.addChild(b);
     } else if (channel == MainUIConst::RANK_CHANNEL_FRIENDS) {
         auto b = rowButton("rank/krimbtn1.png", "rank/krimbtn2.png", lang.parse(LangConst::GLOBAL_LOBBY), 26);
         const std::string key = val::idKey(row.value("player_id", Value()));
         std::weak_ptr<engine::Button> weakBtn = b;
-        onClick(b, [key, weakBtn] {
+        b->setEnabled(!spent_.count(index));
+        onClick(b, [this, index, key, weakBtn] {
+            spent_.insert(index);
             auto& others = GlobalVars::instance().otherPlayerInfo;
             auto it = others.find(key);
             const int64_t room = it != others.end() && it->second ? it->second->inRoomId : 0;
             if (room > 0) MainUICommand::instance().enterRoom(room, false, 1);
             if (auto btn = weakBtn.lock()) btn->setEnabled(false);
         });
-        item->addChild(b);
+        item.addChild(b);
     } else if (channel == MainUIConst::RANK_CHANNEL_FB_FRIENDS) {
         auto b = rowButton("rank/krimbtn1.png", "rank/krimbtn2.png",
                            lang.parse(LangConst::GLOBAL_SEND) + " " + lang.parse(LangConst::GLOBAL_CHIP));
         const std::string uid = textField(row, "uid");
         std::weak_ptr<engine::Button> weakBtn = b;
-        onClick(b, [uid, weakBtn] {
+        b->setEnabled(!spent_.count(index));
+        onClick(b, [this, index, uid, weakBtn] {
+            spent_.insert(index);
             const std::string name = GlobalVars::instance().selfInfo->playerName;
             FacebookSDK::instance().inviteFriends(FacebookSDK::INVITE_ONE,
                                                   Lang::instance().parse(LangConst::GLOBAL_INVITE_FRIENDS_MSG, {name}),
                                                   FacebookSDK::INVITE_FRIEND_GIVE_CHIPS, [](const std::string&) {}, uid);
             if (auto btn = weakBtn.lock()) btn->setEnabled(false);
         });
-        item->addChild(b);
+        item.addChild(b);
     } else {
-        item->addChild(label(textField(row, "win_times") + "/" + textField(row, "match_times"), 26,
+        item.addChild(label(textField(row, "win_times") + "/" + textField(row, "match_times"), 26,
                              {kRow.width - 110, kRow.height / 2}, "rankrecord", {0.5f, 0.5f}));
     }
-    return item;
 }
 
-engine::WidgetPtr NewRankWnd::makeOwnLine(Value& self, int channel) {
+void NewRankWnd::fillOwnLine(engine::Widget& item, const Value& self, size_t index) {
+    const int channel = channel_;
     const std::string rankText = ownRankText(self);
-    self["rank"] = rankText;
-    auto item = std::make_shared<engine::Layout>();
-    item->setName("rankown");
-    item->setContentSize(kRow);
-    item->setBackGroundImage("rank/itembg.png", true);
-    item->setBackGroundImageCapInsets(16, 16, 16, 16);
+    item.setName("rankown" + std::to_string(channel));
     auto plate = std::make_shared<engine::ImageView>("rank/otherrank.png");
     plate->setName("rankplate");
     plate->setPosition({60, kRow.height / 2});
-    plate->addChild(label(rankText, 18, {plate->getContentSize().width / 2, plate->getContentSize().height / 2}, "ranknumber",
+    plate->addChild(label(rankText, 18, {plate->getContentSize().width / 2, plate->getContentSize().height / 2}, "ownranknumber",
                           {0.5f, 0.5f}));
-    item->addChild(plate);
+    item.addChild(plate);
     auto avatar = CircleAvatar::create(80);
     avatar->setPosition({160, kRow.height / 2});
-    item->addChild(avatar);
+    item.addChild(avatar);
     avatar->load(textField(self, "uid"), true);
-    item->addChild(label(socialrows::shortName(textField(self, "player_name")), 28, {220, kRow.height / 2}, "rankname"));
+    item.addChild(label(socialrows::shortName(textField(self, "player_name")), 28, {220, kRow.height / 2}, "rankname"));
     auto chipIcon = std::make_shared<engine::ImageView>("rank/smallchips.png");
     chipIcon->setPosition({560, kRow.height / 2});
-    item->addChild(chipIcon);
-    item->addChild(label(StringTools::numberShorten(textField(self, "win_chips")), 26, {590, kRow.height / 2}, "rankchips"));
+    item.addChild(chipIcon);
+    item.addChild(label(StringTools::numberShorten(textField(self, "win_chips")), 26, {590, kRow.height / 2}, "rankchips"));
     auto share = rowButton("rank/feedfbbtn1.png", "rank/feedfbbtn2.png", "f");
     share->setName("rankshare");
     std::weak_ptr<engine::Button> weakBtn = share;
-    onClick(share, [channel, rankText, weakBtn] {
+    share->setEnabled(!spent_.count(index));
+    onClick(share, [this, index, channel, rankText, weakBtn] {
+        spent_.insert(index);
         auto& feeds = FacebookFeedManager::instance();
         FeedCallData data;
         data.arr = {rankText};
@@ -295,6 +317,5 @@ engine::WidgetPtr NewRankWnd::makeOwnLine(Value& self, int channel) {
                    std::move(data));
         if (auto btn = weakBtn.lock()) btn->setEnabled(false);
     });
-    item->addChild(share);
-    return item;
+    item.addChild(share);
 }

@@ -4,6 +4,8 @@
 // circular avatar, name, chips and one board-specific element; the tournament
 // boards are headed by the player's own line with a share button.
 #include <array>
+#include <set>
+#include <vector>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,9 +45,18 @@ protected:
     void onOpen() override;
 
 private:
-    engine::WidgetPtr makeRow(const engine::Value& row, size_t rank, int channel);
-    engine::WidgetPtr makeOwnLine(engine::Value& self, int channel);
+    struct Entry {
+        engine::Value data;
+        size_t rank = 0;  // 0: the own line
+    };
+    static engine::WidgetPtr makeRowShell();
+    void bindRow(engine::Widget& item, size_t index);
+    void fillRow(engine::Widget& item, const engine::Value& row, size_t rank, size_t index);
+    void fillOwnLine(engine::Widget& item, const engine::Value& self, size_t index);
     void sendRequest(int tab);
+
+    std::vector<Entry> entries_;
+    std::set<size_t> spent_;  // rows whose button was used
 
     engine::Value rows_ = engine::Value::array();
     int channel_ = 0;
