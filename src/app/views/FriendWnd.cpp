@@ -160,7 +160,8 @@ void FriendWnd::handleData(const Value& ids, int tab) {
 engine::WidgetPtr FriendWnd::makeRow(int64_t playerId) {
     const auto& p = *GlobalVars::instance().otherPlayerInfo.at(val::idKey(playerId));
     auto row = std::make_shared<engine::Layout>();
-    row->setName("friendrow");
+    // Named by the list it belongs to (1 Facebook, 2 game friends).
+    row->setName("friendrow" + std::to_string(tab_));
     row->setContentSize(kRow);
     row->setBackGroundImage("friend/friendlistitem.png", true);
     row->setBackGroundImageCapInsets(16, 16, 16, 16);

@@ -1,6 +1,7 @@
 #include "app/views/MailWnd.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -124,36 +125,45 @@ void MailWnd::setTab(int type) {
 void MailWnd::handleData() {
     const int t = tab();
     mailbox::rebuildTab(t);
-    list_->removeAllItems();
-    ticks_.clear();
     selectMail_.clear();
     rowIds_.clear();
-    const auto& mails = mailbox::tabList(t);
-    for (size_t i = 0; i < mails.size(); ++i) {
-        rowIds_.push_back(mails[i].mailId);
-        list_->pushBackCustomItem(makeRow(mails[i], i));
+    shown_.clear();
+    for (const auto& m : mailbox::tabList(t)) {
+        rowIds_.push_back(m.mailId);
+        shown_.push_back(m);
     }
-    list_->refreshView();
+    relist(false);
     mailbox::updateNewMailMark();
 }
 
-engine::WidgetPtr MailWnd::makeRow(const MsgInfo& m, size_t index) {
+void MailWnd::relist(bool keepOffset) {
+    const engine::Vec2 offset = list_->getInnerContainerPosition();
+    // Only the rows in view exist and are bound as they scroll in.
+    list_->setReusableRows(rowIds_.size(), kRowSize, [this] { return makeRow(); },
+                           [this](engine::Widget& row, size_t index) { bindRow(row, index); });
+    if (keepOffset) list_->setInnerContainerPosition(offset);
+}
+
+engine::WidgetPtr MailWnd::makeRow() {
     auto row = std::make_shared<engine::Layout>();
     row->setName("mailrow");
     row->setContentSize(kRowSize);
     row->setBackGroundImage("mail/mailrow.png", true);
     row->setBackGroundImageCapInsets(16, 16, 16, 16);
     const float cy = kRowSize.height / 2;
+    engine::Widget* raw = row.get();
+    auto idOf = [this, raw]() -> std::optional<size_t> {
+        const auto i = static_cast<size_t>(raw->getTag());
+        return i < rowIds_.size() ? std::optional<size_t>(i) : std::nullopt;
+    };
 
     auto tick = std::make_shared<engine::CheckBox>(kTickOff, kTickOn);
     tick->setName("mailtick");
     tick->setPosition({34, cy});
-    const int64_t id = m.mailId;
-    tick->addEventListener([this, id](engine::CheckBox*, engine::CheckBox::EventType e) {
-        setTicked(rowIndexOf(id), e == engine::CheckBox::EventType::Selected);
+    tick->addEventListener([this, idOf](engine::CheckBox*, engine::CheckBox::EventType e) {
+        if (auto i = idOf()) setTicked(*i, e == engine::CheckBox::EventType::Selected);
     });
     row->addChild(tick);
-    ticks_.push_back(tick);
 
     auto frame = std::make_shared<engine::ImageView>("mail/playeritemframe.png");
     frame->setPosition({110, cy});
@@ -166,8 +176,7 @@ engine::WidgetPtr MailWnd::makeRow(const MsgInfo& m, size_t index) {
     line->setPosition({165, cy});
     row->addChild(line);
 
-    const std::string label = m.label.value_or("");
-    auto title = std::make_shared<engine::Text>(label, "Tahoma", label.size() > kLongLabelBytes ? 19 : 33);
+    auto title = std::make_shared<engine::Text>("", "Tahoma", 33);
     title->setName("mailtitle");
     title->setTextAreaSize({500, 45});
     title->setTextHorizontalAlignment(engine::TextHAlign::Left);
@@ -175,7 +184,7 @@ engine::WidgetPtr MailWnd::makeRow(const MsgInfo& m, size_t index) {
     title->setAnchorPoint({0, 0.5f});
     title->setPosition({185, 68});
     row->addChild(title);
-    auto time = std::make_shared<engine::Text>(Date(m.time).DateFullString(), "Tahoma", 24);
+    auto time = std::make_shared<engine::Text>("", "Tahoma", 24);
     time->setName("mailtime");
     time->setTextColor({200, 210, 224});
     time->setAnchorPoint({0, 0.5f});
@@ -184,19 +193,38 @@ engine::WidgetPtr MailWnd::makeRow(const MsgInfo& m, size_t index) {
 
     auto action = std::make_shared<engine::Button>("mail/smallbtn1.png", "mail/smallbtn2.png", "mail/smallbtn2.png");
     action->setName("mailaction");
-    action->setTitleText(buttonCaption(m.tableId));
     action->setTitleFontSize(25);
     action->setPosition({800, cy});
-    action->setEnabled(m.status == 0 && tab() != MessageConst::MSG_TYPE_SYSTEM);
-    onClick(action, [this, id] { tapAction(rowIndexOf(id)); });
+    onClick(action, [this, idOf] {
+        if (auto i = idOf()) tapAction(*i);
+    });
     row->addChild(action);
     auto del = std::make_shared<engine::Button>("mail/maildeletebtn1.png", "mail/maildeletebtn2.png");
     del->setName("maildelete");
     del->setPosition({940, cy});
-    onClick(del, [this, id] { deleteRow(rowIndexOf(id)); });
+    onClick(del, [this, idOf] {
+        if (auto i = idOf()) deleteRow(*i);
+    });
     row->addChild(del);
-    (void)index;
     return row;
+}
+
+void MailWnd::bindRow(engine::Widget& row, size_t index) {
+    if (index >= shown_.size()) return;
+    const MsgInfo& m = shown_[index];
+    row.setTag(static_cast<int>(index));
+    const std::string label = m.label.value_or("");
+    if (auto t = row.findAs<engine::Text>("mailtitle")) {
+        t->setFontSize(label.size() > kLongLabelBytes ? 19 : 33);
+        t->setString(label);
+    }
+    if (auto t = row.findAs<engine::Text>("mailtime")) t->setString(Date(m.time).DateFullString());
+    if (auto b = row.findAs<engine::Button>("mailaction")) {
+        b->setTitleText(buttonCaption(m.tableId));
+        b->setEnabled(m.status == 0 && tab() != MessageConst::MSG_TYPE_SYSTEM);
+    }
+    if (auto c = row.findAs<engine::CheckBox>("mailtick"))
+        c->setSelected(std::find(selectMail_.begin(), selectMail_.end(), m.mailId) != selectMail_.end());
 }
 
 size_t MailWnd::rowIndexOf(int64_t mailId) const {
@@ -204,7 +232,7 @@ size_t MailWnd::rowIndexOf(int64_t mailId) const {
     return it == rowIds_.end() ? rowIds_.size() : static_cast<size_t>(it - rowIds_.begin());
 }
 
-engine::WidgetPtr MailWnd::rowAt(size_t row) const { return row < list_->getItems().size() ? list_->getItem(row) : nullptr; }
+engine::WidgetPtr MailWnd::rowAt(size_t row) const { return list_->rowForIndex(row); }
 
 void MailWnd::tapAction(size_t row) {
     if (row >= rowIds_.size()) return;
@@ -215,9 +243,10 @@ void MailWnd::tapAction(size_t row) {
         if (!detail()) detail_ = MsgDetailWnd::create(this, *it);
         return;
     }
-    if (mailbox::actOn(tab(), it->mailId))
-        if (auto r = rowAt(row))
-            if (auto b = r->findAs<engine::Button>("mailaction")) b->setEnabled(false);
+    if (!mailbox::actOn(tab(), it->mailId)) return;
+    shown_[row].status = 1;
+    if (auto r = rowAt(row))
+        if (auto b = r->findAs<engine::Button>("mailaction")) b->setEnabled(false);
 }
 
 void MailWnd::readMail(int64_t mailId) { mailbox::readMail(tab(), mailId); }
@@ -229,28 +258,29 @@ void MailWnd::deleteRow(size_t row) {
     // The mail leaves the model on the reply; the row goes at once.
     std::erase(selectMail_, id);
     rowIds_.erase(rowIds_.begin() + static_cast<long>(row));
-    ticks_.erase(ticks_.begin() + static_cast<long>(row));
-    list_->removeItem(row);
+    shown_.erase(shown_.begin() + static_cast<long>(row));
+    relist(true);
 }
 
 void MailWnd::setTicked(size_t row, bool ticked) {
     if (row >= rowIds_.size()) return;
     const int64_t id = rowIds_[row];
-    if (ticks_[row]->isSelected() != ticked) ticks_[row]->setSelected(ticked);
+    if (auto r = rowAt(row))
+        if (auto c = r->findAs<engine::CheckBox>("mailtick"); c && c->isSelected() != ticked) c->setSelected(ticked);
     std::erase(selectMail_, id);
     if (ticked) selectMail_.push_back(id);
 }
 
 void MailWnd::selectAllMail() {
     selectMail_ = rowIds_;
-    for (auto& t : ticks_) t->setSelected(true);
+    relist(true);
     hasSelectAll_ = true;
     selectAll_->setSelected(true);
 }
 
 void MailWnd::unselectAllMail() {
     selectMail_.clear();
-    for (auto& t : ticks_) t->setSelected(false);
+    relist(true);
     hasSelectAll_ = false;
     selectAll_->setSelected(false);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app/Wnd.h"
+#include "app/info/LobbyInfo.h"
 #include "engine/base/Value.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Widgets.h"
@@ -64,7 +65,10 @@ protected:
     void onOpen() override;
 
 private:
-    engine::WidgetPtr makeRow(const struct MsgInfo& m, size_t index);
+    engine::WidgetPtr makeRow();
+    void bindRow(engine::Widget& row, size_t index);
+    // Rows again from rowIds_/shown_; `keepOffset` keeps the scroll where it is.
+    void relist(bool keepOffset);
     void drawTabTitles();
     size_t rowIndexOf(int64_t mailId) const;
 
@@ -73,7 +77,7 @@ private:
     bool hasSelectAll_ = false;
     std::vector<int64_t> selectMail_;
     std::vector<int64_t> rowIds_;
-    std::vector<engine::CheckBoxPtr> ticks_;
+    std::vector<MsgInfo> shown_;
     std::array<engine::ButtonPtr, kTabs> tabButtons_{};
     std::array<engine::TextPtr, kTabs> tabTitles_{};
     engine::ImageViewPtr bg_, slide_;

@@ -216,7 +216,7 @@ void NewRankWnd::bindRow(engine::Widget& item, size_t index) {
 
 void NewRankWnd::fillRow(engine::Widget& item, const Value& row, size_t rank, size_t index) {
     const int channel = channel_;
-    item.setName("rankrow");
+    item.setName("rankrow" + std::to_string(channel));
     auto plate = std::make_shared<engine::ImageView>(rankImage(rank));
     plate->setName("rankplate");
     plate->setPosition({60, kRow.height / 2});
