@@ -8,6 +8,7 @@
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
 #include "app/proxy/ProxyUtil.h"
+#include "app/views/SocialRows.h"
 #include "app/views/FeedbackWnd.h"
 #include "engine/core/Director.h"
 
@@ -39,13 +40,6 @@ bool answered(const Value& t) {
     return false;
 }
 
-std::string localTime(int64_t seconds) {
-    std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[128];
-    return std::strftime(buf, sizeof buf, "%c", &tm) ? std::string(buf) : std::string();
-}
 }  // namespace
 
 FeedbackReviewWnd::FeedbackReviewWnd(engine::Node* parent)
@@ -91,7 +85,7 @@ float FeedbackReviewWnd::rowHeight(const Value& t) {
 std::string FeedbackReviewWnd::rowText(const Value& t) {
     auto& lang = Lang::instance();
     const auto& own = GlobalVars::instance().selfInfo;
-    std::string out = (own ? own->playerName : std::string()) + " ( " + localTime(val::intOr(t, "created_time", 0)) + " ) :\n";
+    std::string out = (own ? own->playerName : std::string()) + " ( " + socialrows::localDateTime(val::intOr(t, "created_time", 0)) + " ) :\n";
     out += ticketText(t, "msg") + "\n";
     out += "[ " + lang.parse(LangConst::GM_CUSTOMER_SERVICE) + " ] :\n";
     out += (answered(t) ? ticketText(t, "replied_msg") : lang.parse(LangConst::GM_WAIT_FOR_REPLY)) + "\n";

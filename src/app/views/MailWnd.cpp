@@ -303,14 +303,3 @@ std::shared_ptr<MsgDetailWnd> MailWnd::detail() const {
     auto d = detail_.lock();
     return d && d->getParent() ? d : nullptr;
 }
-
-void MailWnd::dispose() {
-    if (auto d = detail()) d->dispose();
-    Wnd::dispose();
-}
-
-void MailWnd::onCleanup() {
-    // A detail open on the box leaves with it and clears its own key.
-    if (auto d = detail_.lock()) WndManager::instance().removeWndIf(std::string(MsgDetailWnd::WND_KEY), d.get());
-    Wnd::onCleanup();
-}

@@ -58,9 +58,6 @@ public:
     engine::WidgetPtr rowAt(size_t row) const;
     std::shared_ptr<MsgDetailWnd> detail() const;
 
-    void dispose() override;
-    void onCleanup() override;
-
 protected:
     void onOpen() override;
 

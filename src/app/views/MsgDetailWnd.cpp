@@ -12,6 +12,7 @@
 #include "app/table/rows/TblRows.h"
 #include "app/utils/CheckItemById.h"
 #include "app/utils/StringTools.h"
+#include "app/views/SocialRows.h"
 #include "engine/core/Director.h"
 
 using engine::Value;
@@ -48,13 +49,6 @@ void appendEntries(const std::string& list, const std::string& prefix, std::vect
     }
 }
 
-std::string localTime(int64_t seconds) {
-    std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[128];
-    return std::strftime(buf, sizeof buf, "%c", &tm) ? std::string(buf) : std::string();
-}
 
 }  // namespace
 
@@ -137,7 +131,7 @@ void MsgDetailWnd::onOpen() {
     setKeyText("dateLabel", LangConst::MAIL_SEND_TIME);
     setKeyText("titleLabel", LangConst::MAIL_SUBJECT);
     setKeyText("fromname", LangConst::MAIL_SENDER_TXT);
-    need<engine::Text>("date")->setString(localTime(mail_.time));
+    need<engine::Text>("date")->setString(socialrows::localDateTime(mail_.time));
     auto title = need<engine::Text>("title");
     title->setString(val::textOr(mail_.params, "Name"));
     // A long title shrinks into its box.

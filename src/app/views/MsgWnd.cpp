@@ -263,13 +263,3 @@ std::shared_ptr<MsgDetailWnd> MsgWnd::detail() const {
     auto d = detail_.lock();
     return d && d->getParent() ? d : nullptr;
 }
-
-void MsgWnd::dispose() {
-    if (auto d = detail()) d->dispose();
-    Wnd::dispose();
-}
-
-void MsgWnd::onCleanup() {
-    if (auto d = detail_.lock()) WndManager::instance().removeWndIf(std::string(MsgDetailWnd::WND_KEY), d.get());
-    Wnd::onCleanup();
-}

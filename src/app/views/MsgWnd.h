@@ -48,9 +48,6 @@ public:
     engine::ListViewPtr list() const { return list_; }
     std::shared_ptr<MsgDetailWnd> detail() const;
 
-    void dispose() override;
-    void onCleanup() override;
-
 protected:
     void onOpen() override;
 
