@@ -142,10 +142,10 @@ void MsgWnd::handleData() {
     if (mails.empty()) {
         auto row = std::make_shared<engine::Layout>();
         row->setName("nomsgrow");
-        row->setContentSize({kRow.width * scale_, kRow.height * scale_});
+        row->setContentSize(kRow);
         auto text = std::make_shared<engine::Text>(Lang::instance().parse(LangConst::GLOBAL_NOMSG), "Tahoma", 28);
         text->setName("nomsg");
-        text->setPosition({kRow.width * scale_ / 2, kRow.height * scale_ / 2});
+        text->setPosition({kRow.width / 2, kRow.height / 2});
         row->addChild(text);
         list_->pushBackCustomItem(row);
     }
@@ -166,12 +166,12 @@ void MsgWnd::updateUnreadCount() {
 }
 
 engine::WidgetPtr MsgWnd::makeRow(const MsgInfo& m) {
+    // The panel's scale covers the list and its rows.
     auto row = engine::LayoutLoader::instance().load(ITEM_LAYOUT);
-    row->setScale(scale_);
     auto holder = std::make_shared<engine::Layout>();
     holder->setName("msgrow");
-    holder->setContentSize({kRow.width * scale_, kRow.height * scale_});
-    row->setPosition({0, 2 * scale_});
+    holder->setContentSize(kRow);
+    row->setPosition({0, 2});
     holder->addChild(row);
     const int64_t id = m.mailId;
     if (auto d = row->findAs<engine::Text>("desc")) d->setString(m.label.value_or(""));
