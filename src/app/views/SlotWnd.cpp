@@ -102,6 +102,8 @@ void SlotWnd::onOpen() {
     for (size_t i = 0; i < reels_.size(); ++i) reels_[i] = need("roll_panel" + std::to_string(i + 1));
     resultTxt_ = need<engine::Text>("maxmintxt");
     bgImg_ = need("bg_img");
+    lights_ = need("slotLights");
+    lights_->setVisible(false);
     if (auto root = layout()) wheelkit::fitAndCentre(*root, *panel_);
 
     onClick(close_, [this] { closeWnd(); });
@@ -125,11 +127,7 @@ void SlotWnd::onOpen() {
         if (type == T::Began) {
             w->leverDown();
         } else if (type == T::Moved) {
-            // The finger's drop in the lever's own units.
-            const float worldDrop = sender->getTouchBeganPosition().y - sender->getTouchMovePosition().y;
-            auto* parent = sender->getParent();
-            const float scale = parent ? parent->convertToWorldSpace({0, 1}).y - parent->convertToWorldSpace({0, 0}).y : 1;
-            w->leverDrag(worldDrop / (scale > 0 ? scale : 1));
+            w->leverDrag(sender->getTouchBeganPosition().y - sender->getTouchMovePosition().y);
         } else {
             w->leverUp();
         }
@@ -178,7 +176,12 @@ void SlotWnd::leverDown() {
 
 void SlotWnd::leverDrag(float drop) {
     if (!dragging_) return;
-    if (drop > 0 && drop < kLeverTravel) lever_->setPosition(leverRest_.x, leverRest_.y - drop);
+    if (drop > 0 && drop < kLeverTravel) {
+        // The finger's drop on the screen, in the lever's own units.
+        auto* parent = lever_->getParent();
+        const float scale = parent ? parent->convertToWorldSpace({0, 1}).y - parent->convertToWorldSpace({0, 0}).y : 1;
+        lever_->setPosition(leverRest_.x, leverRest_.y - drop / (scale > 0 ? scale : 1));
+    }
     if (drop >= kLeverArm) armed_ = true;
 }
 
@@ -236,6 +239,7 @@ void SlotWnd::handleData(const Value& reply) {
         return;
     }
     wonChips_ = won.value_or(0);
+    lights_->setVisible(true);
     for (int i = 1; i <= 3; ++i)
         runReel(i, symbols[static_cast<size_t>(i - 1)], kLapSeconds[static_cast<size_t>(i - 1)], i == 3);
 }
@@ -267,6 +271,7 @@ int SlotWnd::reelShows(int i) const {
 
 void SlotWnd::reelsStopped() {
     spinGuard().end();
+    lights_->setVisible(false);
     if (wonChips_ != 0)
         result(LangConst::ACTIVITY_WIN_CHIP, {StringTools::numberShorten(wonChips_)}, kWinColour);
     else

@@ -46,7 +46,7 @@ public:
 
     void selectLevel(int level);
     void setAutoplay(bool on);
-    // The lever by hand: the drop in design units below where the finger went down.
+    // The lever by hand: the finger's drop on the screen below where it went down.
     void leverDown();
     void leverDrag(float drop);
     void leverUp();
@@ -80,7 +80,7 @@ private:
     float startPosY_ = 0;
     engine::Vec2 leverRest_;
 
-    std::shared_ptr<engine::Node> panel_, selectPanel_, detailPanel_, bgImg_;
+    std::shared_ptr<engine::Node> panel_, selectPanel_, detailPanel_, bgImg_, lights_;
     engine::ButtonPtr close_, lever_, select_, detail_, close2_;
     std::shared_ptr<engine::CheckBox> autoplay_;
     std::array<engine::ButtonPtr, 5> betLabels_;
