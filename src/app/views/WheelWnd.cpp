@@ -57,6 +57,7 @@ void WheelWnd::onOpen() {
     start_->setTitleFontSize(34);
     start_->setTitleColor({255, 255, 255});
     setKeyText("helpText", LangConst::ACTIVITY_WHEEL_HELP);
+    setKeyText("spinsTitle", LangConst::ACTIVITY_WHEEL_SPINS_LEFT);
     start_->setEnabled(false);
     helpPanel_->setVisible(false);
     onClick(start_, &WheelWnd::start);
