@@ -48,9 +48,12 @@ void WheelWnd::onOpen() {
     numA_ = need<engine::ImageView>("numA");
     numB_ = need<engine::ImageView>("numB");
     wheel_ = need("Image_2");
-    need("lightsA");
-    // The rim lights take turns for as long as the window is up.
-    need("lightsB")->runAction(engine::repeatForever(engine::seq(engine::delayTime(kLightSeconds), engine::toggleVisibility())));
+    need("lightsBase");
+    // Every other rim bulb lit, the two halves taking turns while the window is up.
+    auto lightsA = need("lightsA"), lightsB = need("lightsB");
+    lightsB->setVisible(false);
+    for (const auto& half : {lightsA, lightsB})
+        half->runAction(engine::repeatForever(engine::seq(engine::delayTime(kLightSeconds), engine::toggleVisibility())));
     if (auto root = layout()) wheelkit::fitAndCentre(*root, *panel_);
 
     setKeyText("startButton", LangConst::LOBBY_MU_START_TIME);
