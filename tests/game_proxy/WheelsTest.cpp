@@ -367,12 +367,18 @@ TEST_F(Wheels, TopUpArrowRestsOnItsSector) {
     run(1);
     w->startTurntable(Value{{"reward_id", 9}, {"times", 0}});
     EXPECT_FALSE(w->startButton()->isEnabled());
-    run(6.1);
+    // The prize turn takes 2, 4 or 6 s.
+    double turned = 0;
+    while (NovTurnTableLayer::spinGuard().busy() && turned < 7) {
+        run(0.05);
+        turned += 0.05;
+    }
+    EXPECT_LE(turned, 6.1);
+    EXPECT_EQ(tipText(), text(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS));
     EXPECT_NEAR(rest(*w->arrow()), 324, 1e-2);
     EXPECT_EQ(textOf(*w, "count"), "0");
     EXPECT_FALSE(w->startButton()->isEnabled());
     EXPECT_FALSE(NovTurnTableLayer::spinGuard().busy());
-    EXPECT_EQ(tipText(), text(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS));
 }
 
 TEST_F(Wheels, TopUpWaitingTurnEndsByItselfWithoutAReply) {
@@ -544,6 +550,46 @@ TEST_F(Wheels, SlotLeverArmsAtEightyAndStaysArmed) {
     w->leverDrag(100);
     w->leverUp();
     EXPECT_EQ(posts("activity/playslot"), 1);
+}
+
+TEST_F(Wheels, SlotAutoplaySpinsAgainTwoSecondsAfterTheLastReelUntilChipsRunShort) {
+    self().money = 5000;
+    auto w = SlotWnd::create(running_.get());
+    w->selectLevel(3);
+    auto box = w->findAs<engine::CheckBox>("autoplay_checkbox");
+    ASSERT_NE(box, nullptr);
+    screen_test::press(*box);
+    ASSERT_TRUE(box->isSelected());
+    EXPECT_EQ(posts("activity/playslot"), 1);
+    // The lever stays locked while autoplay runs.
+    w->leverDown();
+    w->leverDrag(100);
+    w->leverUp();
+    EXPECT_EQ(posts("activity/playslot"), 1);
+    reply("activity/playslot", {{"card", {8, 8, 8}}, {"chips", 0}});
+    run(2.61);
+    EXPECT_EQ(posts("activity/playslot"), 1);
+    // The stake has gone: the next attempt is refused and nothing more is planned.
+    self().money = 0;
+    run(2);
+    EXPECT_EQ(posts("activity/playslot"), 1);
+    EXPECT_EQ(w->notEnoughMoneyCnt(), 1);
+    EXPECT_EQ(w->wndTimerCount(), 0u);
+    EXPECT_TRUE(box->isSelected());
+}
+
+TEST_F(Wheels, EventDatesComeFromTheActivityRecord) {
+    EXPECT_FALSE(wheelkit::activityPeriod("10", "%m/%d/%y"));
+    auto& rec = GlobalVars::instance().activityOpenList["10"];
+    rec.id = "10";
+    rec.startTime = 1700000000;
+    rec.endTime = 1700600000;
+    const auto period = wheelkit::activityPeriod("10", "%m/%d/%y");
+    ASSERT_TRUE(period);
+    EXPECT_EQ(period->size(), std::string("11/14/23 - 11/21/23").size());
+    EXPECT_NE(period->find(" - "), std::string::npos);
+    auto w = TokenWheelWnd::create(running_.get());
+    EXPECT_EQ(textOf(*w, "timeLabel"), Lang::instance().parse(LangConst::SHOP_REWARDS_TIME, {*period}));
 }
 
 TEST_F(Wheels, SlotClosingWritesTheModelsChipsIntoTheLobby) {

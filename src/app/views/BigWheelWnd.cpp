@@ -35,14 +35,6 @@ int64_t cellNumber(const char* table, int row, const char* col) {
 std::string cellText(const char* table, int row, const char* col) {
     return TblManager::instance().cell(table, std::to_string(row), col).value_or("");
 }
-std::string localDate(int64_t t) {
-    std::time_t tt = static_cast<std::time_t>(t);
-    std::tm tm{};
-    localtime_r(&tt, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%m/%d/%y", &tm);
-    return buf;
-}
 std::shared_ptr<engine::Text> makeText(const std::string& s, float size, engine::Size box, engine::Color3B colour = {255, 255, 255}) {
     auto t = std::make_shared<engine::Text>(s, "Tahoma", size);
     t->setTextColor(colour);
@@ -98,8 +90,7 @@ void BigWheelWnd::onOpen() {
         setFlashInVisible();
         startCaishen();
     });
-    const auto* rec = GlobalVars::instance().getTempActivityInfoByKey(ActivityConst::ACTIVITY_CAISHEN);
-    setText("timeLabel", rec ? localDate(rec->startTime) + " - " + localDate(rec->endTime) : std::string());
+    setText("timeLabel", wheelkit::activityPeriod(ActivityConst::ACTIVITY_CAISHEN, "%m/%d/%y").value_or(""));
     initRulePanel();
     initReward();
     setKeyText("shareButton", LangConst::GLOBAL_FEED);

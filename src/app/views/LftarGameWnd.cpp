@@ -29,14 +29,6 @@ WndParams lftarParams() {
     p.modal = true;
     return p;
 }
-std::string shortDate(int64_t t) {
-    std::time_t tt = static_cast<std::time_t>(t);
-    std::tm tm{};
-    localtime_r(&tt, &tm);
-    char buf[64];
-    std::strftime(buf, sizeof buf, "%x", &tm);
-    return buf;
-}
 }  // namespace
 
 LftarGameInfo& LftarGameWnd::lftarGameInfo() { return ActivityInfoModel::instance().lftarGameInfo; }
@@ -94,9 +86,8 @@ void LftarGameWnd::onOpen() {
     handleData();
     setKeyText("titleLabel", LangConst::ACTIVITY_LFTARGAME_TITLE);
     setKeyText("hintLabel", LangConst::ACTIVITY_LFTARGAME_HINT);
-    const auto* rec = GlobalVars::instance().getTempActivityInfoByKey(ActivityConst::ACTIVITY_LFTAR_GAME);
     setKeyText("timeLabel", LangConst::SHOP_REWARDS_TIME,
-               {rec ? shortDate(rec->startTime) + " - " + shortDate(rec->endTime) : std::string()});
+               {wheelkit::activityPeriod(ActivityConst::ACTIVITY_LFTAR_GAME, "%x").value_or("")});
     playOpen(*panel_);
 }
 

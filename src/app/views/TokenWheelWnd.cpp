@@ -43,14 +43,6 @@ int64_t chipsOfRow(int row, int token) {
     return c ? engine::val::integer(Value(*c)).value_or(0) : 0;
 }
 
-std::string localDate(int64_t t) {
-    std::time_t tt = static_cast<std::time_t>(t);
-    std::tm tm{};
-    localtime_r(&tt, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%m/%d/%y", &tm);
-    return buf;
-}
 
 PlayerInfo& self() { return *GlobalVars::instance().selfInfo; }
 }  // namespace
@@ -117,9 +109,8 @@ void TokenWheelWnd::onOpen() {
 
     setKeyText("startButton", LangConst::ACTIVITY_TOKEN_WHEEL_START);
     setKeyText("rechargeButton", LangConst::GLOBAL_RECHARGE_RIGHT_NOW);
-    const auto* rec = GlobalVars::instance().getTempActivityInfoByKey(ActivityConst::ACTIVITY_TOKEN_WHEEL);
     setKeyText("timeLabel", LangConst::SHOP_REWARDS_TIME,
-               {rec ? localDate(rec->startTime) + " - " + localDate(rec->endTime) : std::string("--")});
+               {wheelkit::activityPeriod(ActivityConst::ACTIVITY_TOKEN_WHEEL, "%m/%d/%y").value_or("--")});
     auto& lang = Lang::instance();
     setText("detailLabel", lang.parse(LangConst::ACTIVITY_TOKEN_WHEEL_RULE_1) + "\n" + lang.parse(LangConst::ACTIVITY_TOKEN_WHEEL_RULE_2));
     const int rows = tokenWheelInfo().rewardNum;

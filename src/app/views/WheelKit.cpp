@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <utility>
 
 #include "app/app/Wnd.h"
+#include "app/info/GlobalVars.h"
 #include "app/platform/ScreenUtils.h"
 
 namespace wheelkit {
@@ -84,6 +86,19 @@ void tickLoop(Wnd* owner, std::shared_ptr<std::function<bool()>> tick) {
 
 void everySecond(Wnd& owner, std::function<bool()> tick) {
     tickLoop(&owner, std::make_shared<std::function<bool()>>(std::move(tick)));
+}
+
+std::optional<std::string> activityPeriod(std::string_view key, const char* format) {
+    const auto* rec = GlobalVars::instance().getTempActivityInfoByKey(key);
+    if (!rec) return std::nullopt;
+    auto date = [format](int64_t t) {
+        std::time_t tt = static_cast<std::time_t>(t);
+        std::tm tm{};
+        localtime_r(&tt, &tm);
+        char buf[64];
+        return std::string(buf, std::strftime(buf, sizeof buf, format, &tm));
+    };
+    return date(rec->startTime) + " - " + date(rec->endTime);
 }
 
 namespace {

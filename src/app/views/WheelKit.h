@@ -4,7 +4,9 @@
 // highlight run and the countdown text.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Action.h"
@@ -66,6 +68,10 @@ std::string countdownText(int64_t seconds);
 // A repeating one-second tick on the window's timers: `tick` runs each second
 // until it returns false.
 void everySecond(Wnd& owner, std::function<bool()> tick);
+
+// The period of the temporary activity `key`: its start and end as local
+// dates in the strftime form `format`, joined by " - "; none without a record.
+std::optional<std::string> activityPeriod(std::string_view key, const char* format);
 
 // Uniform numbers for where a wheel stops: [0, 1), and lo..hi both included.
 double random01();
