@@ -45,3 +45,21 @@ void ActivityCommand::livenessFace() {
 }
 
 void ActivityCommand::tutorialComplete() { post(URLConst::API_METHOD_TUTORIAL_COMPLETE); }
+
+// ---- Wheels, turntables and the Lftar game
+
+void ActivityCommand::getTurntableTimes() { post(URLConst::API_METHOD_TURNTABLE_TIMES); }
+void ActivityCommand::playTurntable() { post(URLConst::API_METHOD_TURNTABLE_PLAY); }
+void ActivityCommand::getTokenWheelData() { post(URLConst::API_METHOD_LUCKY_WHEEL_DATA); }
+void ActivityCommand::playTokenWheel(const engine::Value& params) {
+    post(URLConst::API_METHOD_LUCKY_WHEEL_PLAY, {{"type", engine::val::textOr(params, "type")}});
+}
+void ActivityCommand::caishen() { post(URLConst::API_METHOD_CAISHEN); }
+void ActivityCommand::caishenstart() { post(URLConst::API_METHOD_CAISHENSTART); }
+void ActivityCommand::getNovTimes() { post(URLConst::API_METHOD_NOV_TIMES); }
+void ActivityCommand::playNovTurnTable() { post(URLConst::API_METHOD_NOV_PLAY_TURNTABLE); }
+void ActivityCommand::playSuperTurnTable() { post(URLConst::API_METHOD_SUPERTURNTABLE_PLAY); }
+void ActivityCommand::getLftarGameData() { post(URLConst::API_METHOD_LFTAR_GAME_DATA); }
+void ActivityCommand::getLftarGameReward(const engine::Value& params) {
+    post(URLConst::API_METHOD_LFTAR_GAME_REWARD, {{"type", engine::val::textOr(params, "type")}});
+}

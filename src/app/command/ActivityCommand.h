@@ -21,4 +21,19 @@ public:
     void livenessFace();
     // "activity/tutorial": the scripted tutorial reached its showdown; no reply is read.
     void tutorialComplete();
+
+    // --- Wheels, turntables and the Lftar game
+    void getTurntableTimes();   // "activity/turntable"
+    void playTurntable();       // "activity/turntable/play"
+    void getTokenWheelData();   // "activity/tokenturntable"
+    // "activity/tokenturntable/play" with the record's `type` (0, 1, 10 or 100).
+    void playTokenWheel(const engine::Value& params);
+    void caishen();             // "activity/recharge/turntable"
+    void caishenstart();        // "activity/recharge/turntable/play"
+    void getNovTimes();         // "activity/nov/turntable-times"
+    void playNovTurnTable();    // "activity/nov/play-turntable"
+    void playSuperTurnTable();  // "activity/superTurnTable/play"
+    void getLftarGameData();    // "activity/kzj"
+    // "activity/kzj/get" with the record's `type` (prize 1 or 2).
+    void getLftarGameReward(const engine::Value& params);
 };

@@ -129,6 +129,12 @@ struct LangConst {
     static constexpr std::string_view ACTIVITY_TUTORIAL_TITLE = "activity_tutorial_title";
     static constexpr std::string_view ACTIVITY_WIN_CHIP = "activity_win_chip";
     static constexpr std::string_view ACTIVITY_WRONG_CODE = "activity_wrong_code";
+    static constexpr std::string_view ACTIVITY_WHEEL_HELP = "activity_wheel_help";
+    static constexpr std::string_view ACTIVITY_WHEEL_SPIN = "activity_wheel_spin";
+    static constexpr std::string_view ACTIVITY_WHEEL_SPINS_LEFT = "activity_wheel_spins_left";
+    static constexpr std::string_view ACTIVITY_SPIN_FAILED = "activity_spin_failed";
+    static constexpr std::string_view ACTIVITY_SLOT_DETAIL = "activity_slot_detail";
+    static constexpr std::string_view ACTIVITY_SLOT_AUTO = "activity_slot_auto";
     // Broadcast
     static constexpr std::string_view BROADCAST_WEEKEND_MATCH_WINNER_ONLINE = "broadcast_weekend_match_winner_online";
     // Card
@@ -576,7 +582,7 @@ struct LangConst {
         std::string_view key;
     };
     // Every name, sorted, for names built at run time.
-    static constexpr std::array<Entry, 533> ENTRIES{{
+    static constexpr std::array<Entry, 539> ENTRIES{{
         {"ACTIVITY_ACCOMPLISH", "activity_accomplish_task_try_it_tomorrow"},
         {"ACTIVITY_ACCOMPLISH_TASK_TRY_IT_TOMORROW", "activity_accomplish_task_try_it_tomorrow"},
         {"ACTIVITY_ALLPART_TIPS1", "activity_allpart_tips1"},
@@ -685,8 +691,11 @@ struct LangConst {
         {"ACTIVITY_SEVENDAY_REWARD", "activity_sevenday_reward"},
         {"ACTIVITY_SIGN", "activity_sign"},
         {"ACTIVITY_SIGN_SHORT", "activity_sign_short"},
+        {"ACTIVITY_SLOT_AUTO", "activity_slot_auto"},
+        {"ACTIVITY_SLOT_DETAIL", "activity_slot_detail"},
         {"ACTIVITY_SLOT_LEVEL_5_CAN_PLAY", "activity_slot_level_5_can_play"},
         {"ACTIVITY_SOCK_NOTENOUGH", "activity_sock_notenough"},
+        {"ACTIVITY_SPIN_FAILED", "activity_spin_failed"},
         {"ACTIVITY_TOKEN_WHEEL_0", "activity_token_wheel_0"},
         {"ACTIVITY_TOKEN_WHEEL_1", "activity_token_wheel_1"},
         {"ACTIVITY_TOKEN_WHEEL_2", "activity_token_wheel_2"},
@@ -707,6 +716,9 @@ struct LangConst {
         {"ACTIVITY_TREASURE_RULE_4", "activity_treasure_rule_4"},
         {"ACTIVITY_TUTORIAL_CONTENT", "activity_tutorial_content"},
         {"ACTIVITY_TUTORIAL_TITLE", "activity_tutorial_title"},
+        {"ACTIVITY_WHEEL_HELP", "activity_wheel_help"},
+        {"ACTIVITY_WHEEL_SPIN", "activity_wheel_spin"},
+        {"ACTIVITY_WHEEL_SPINS_LEFT", "activity_wheel_spins_left"},
         {"ACTIVITY_WIN_CHIP", "activity_win_chip"},
         {"ACTIVITY_WRONG_CODE", "activity_wrong_code"},
         {"BROADCAST_WEEKEND_MATCH_WINNER_ONLINE", "broadcast_weekend_match_winner_online"},

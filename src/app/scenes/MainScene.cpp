@@ -28,6 +28,7 @@
 #include "app/views/SettingWnd.h"
 #include "app/views/ShopWnd.h"
 #include "app/views/SlotWnd.h"
+#include "app/views/WheelWnd.h"
 #include "app/views/TurnamenListWnd.h"
 #include "app/views/TutorialAlert.h"
 #include "app/views/UserInfo.h"
@@ -270,9 +271,9 @@ void MainScene::bindControls() {
         if (self().level < GAMES_LEVEL) levelAlert(LangConst::REDBLACKCARD_LEVEL_5_CAN_PLAY);
         // The red-black card game is not built yet.
     });
-    onClick("wheelbtn", [] {
+    onClick("wheelbtn", [this] {
         if (GlobalVars::instance().serverInfoModel.isAnonymous) askToUpgrade();
-        // The wheel is not built yet.
+        else WheelWnd::create(this);
     });
     onClick("mailbtn", [this] { MailWnd::create(this); });
     onClick("tutorialbtn", [this] {
