@@ -23,6 +23,8 @@
 #include "app/views/FriendWnd.h"
 #include "app/views/MailWnd.h"
 #include "app/views/NewRankWnd.h"
+#include "app/views/RedBlackCardLayer.h"
+#include "app/views/LuckyBagWnd.h"
 #include "app/views/RoomListWnd.h"
 #include "app/views/SettingWnd.h"
 #include "app/views/ShopWnd.h"
@@ -50,7 +52,6 @@ const std::string& key() {
 }
 
 constexpr const char* kPrewnd = "prewnd";
-constexpr const char* kLuckyBagFlag = "luckyBagAdOpened";
 constexpr float kDesignHeight = 720;
 constexpr float kAvatarSide = 110;
 constexpr float kMinLabelScale = 0.6f;
@@ -266,8 +267,10 @@ void MainScene::bindControls() {
             levelAlert(LangConst::ACTIVITY_SLOT_LEVEL_5_CAN_PLAY);
     });
     onClick("redblackbtn", [this] {
-        if (self().level < GAMES_LEVEL) levelAlert(LangConst::REDBLACKCARD_LEVEL_5_CAN_PLAY);
-        // The red-black card game is not built yet.
+        if (self().level >= GAMES_LEVEL)
+            RedBlackCardLayer::create(this, Value{{"scale", getScaleH()}});
+        else
+            levelAlert(LangConst::REDBLACKCARD_LEVEL_5_CAN_PLAY);
     });
     onClick("wheelbtn", [] {
         if (GlobalVars::instance().serverInfoModel.isAnonymous) askToUpgrade();
@@ -550,7 +553,7 @@ void MainScene::returnToPreLayer() {
 void MainScene::showActivityCenterWnd() { ActivityCenterWnd::create(this); }
 
 void MainScene::openLuckyBagAdWnd() {
-    if (engine::val::truthy(GameData::instance().record(), kLuckyBagFlag)) return;
-    // The lucky-bag advert is not built yet; the flag still keeps it to one per run.
-    GameData::instance()[kLuckyBagFlag] = true;
+    if (LuckyBagAdWnd::shownThisRun()) return;
+    LuckyBagAdWnd::shownThisRun() = true;
+    LuckyBagAdWnd::create(engine::director().getRunningScene().get());
 }
