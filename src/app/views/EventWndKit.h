@@ -10,6 +10,10 @@
 
 namespace eventwnd {
 
+// Above everything a table draws; the pages a window opens stand over it.
+inline constexpr int kWndZ = 600;
+inline constexpr int kPageZ = 650;
+
 // The scale a window was opened with ("scale", default 1).
 float scaleOf(const engine::Value& params);
 // Centres the layout on the screen (or at "x", "y" of params) at `scale`.

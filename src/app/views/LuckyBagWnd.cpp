@@ -62,7 +62,7 @@ LuckyBagAdWnd::LuckyBagAdWnd(Value params)
 
 std::shared_ptr<LuckyBagAdWnd> LuckyBagAdWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<LuckyBagAdWnd>(std::move(params));
-    if (parent) parent->addChild(w, 30);
+    if (parent) parent->addChild(w, eventwnd::kWndZ);
     return w;
 }
 
@@ -132,7 +132,7 @@ LuckyBagWnd::LuckyBagWnd(Value params)
 
 std::shared_ptr<LuckyBagWnd> LuckyBagWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<LuckyBagWnd>(std::move(params));
-    if (parent) parent->addChild(w);
+    if (parent) parent->addChild(w, eventwnd::kWndZ);
     return w;
 }
 
@@ -322,7 +322,7 @@ LuckyBagRecordWnd::LuckyBagRecordWnd(Value params)
 
 std::shared_ptr<LuckyBagRecordWnd> LuckyBagRecordWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<LuckyBagRecordWnd>(std::move(params));
-    if (parent) parent->addChild(w, 10);
+    if (parent) parent->addChild(w, eventwnd::kPageZ);
     return w;
 }
 

@@ -75,7 +75,7 @@ NationalFestivalWnd::NationalFestivalWnd(Value params)
 
 std::shared_ptr<NationalFestivalWnd> NationalFestivalWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<NationalFestivalWnd>(std::move(params));
-    if (parent) parent->addChild(w);
+    if (parent) parent->addChild(w, eventwnd::kWndZ);
     return w;
 }
 

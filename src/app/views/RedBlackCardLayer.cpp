@@ -137,7 +137,7 @@ RedBlackCardLayer::~RedBlackCardLayer() = default;
 std::shared_ptr<RedBlackCardLayer> RedBlackCardLayer::create(engine::Node* parent, Value params) {
     if (auto old = WndManager::instance().get<RedBlackCardLayer>(std::string(WND_KEY))) old->dispose();
     auto w = makeWnd<RedBlackCardLayer>(std::move(params));
-    if (parent) parent->addChild(w);
+    if (parent) parent->addChild(w, eventwnd::kWndZ);
     return w;
 }
 
@@ -224,8 +224,9 @@ void RedBlackCardLayer::updateBetPanel(bool showList) {
         chipButtons_[i]->setEnabled(on);
         if (on) shown.push_back(chipButtons_[i]);
     }
-    // Smallest at the bottom of the column.
+    // Smallest at the bottom of a column as tall as its chips.
     const float x = betList_->getContentSize().width / 2;
+    betList_->setContentSize({betList_->getContentSize().width, kChipPitch * static_cast<float>(std::max<size_t>(shown.size(), 1)) + 12});
     for (size_t i = 0; i < shown.size(); ++i) {
         shown[i]->setPosition({x, 34 + kChipPitch * static_cast<float>(i)});
         shown[i]->setScale(kChipScale);
@@ -264,7 +265,7 @@ void RedBlackCardLayer::tapArea(int area) {
         const engine::Size size = ar.select->getContentSize();
         if (!ar.chips) {
             ar.chips = std::make_unique<ChipSet>(ar.select.get(), kChipBg);
-            ar.chips->setBet(s, 0, size.width * 0.62f, size.height / 2);
+            ar.chips->setBet(s, 0, size.width / 2 - 34, size.height * 0.28f);
         } else {
             ar.chips->updateBet(s);
         }
@@ -514,7 +515,7 @@ RedBlackCardRecordLayer::~RedBlackCardRecordLayer() = default;
 std::shared_ptr<RedBlackCardRecordLayer> RedBlackCardRecordLayer::create(engine::Node* parent,
                                                                          std::vector<RedBlackCardLayer::Record> records, float scale) {
     auto w = makeWnd<RedBlackCardRecordLayer>(scale, std::move(records));
-    if (parent) parent->addChild(w, 20);
+    if (parent) parent->addChild(w, eventwnd::kPageZ);
     return w;
 }
 
@@ -561,7 +562,7 @@ RedBlackCardRuleLayer::RedBlackCardRuleLayer(float scale)
 
 std::shared_ptr<RedBlackCardRuleLayer> RedBlackCardRuleLayer::create(engine::Node* parent, float scale) {
     auto w = makeWnd<RedBlackCardRuleLayer>(scale);
-    if (parent) parent->addChild(w, 20);
+    if (parent) parent->addChild(w, eventwnd::kPageZ);
     return w;
 }
 

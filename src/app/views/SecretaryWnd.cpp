@@ -90,7 +90,7 @@ SecretaryWnd::~SecretaryWnd() = default;
 
 std::shared_ptr<SecretaryWnd> SecretaryWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<SecretaryWnd>(std::move(params));
-    if (parent) parent->addChild(w);
+    if (parent) parent->addChild(w, eventwnd::kWndZ);
     return w;
 }
 

@@ -36,7 +36,7 @@ TreasureBowlWnd::TreasureBowlWnd(Value params)
 
 std::shared_ptr<TreasureBowlWnd> TreasureBowlWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<TreasureBowlWnd>(std::move(params));
-    if (parent) parent->addChild(w);
+    if (parent) parent->addChild(w, eventwnd::kWndZ);
     return w;
 }
 
