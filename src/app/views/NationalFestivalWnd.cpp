@@ -19,7 +19,9 @@
 
 using engine::Value;
 
-WND_CATALOGUE(NationalFestivalWnd, [](engine::Node* parent) { return NationalFestivalWnd::create(parent); });
+WND_CATALOGUE(NationalFestivalWnd, [](engine::Node* parent) {
+    return NationalFestivalWnd::create(parent, Value{{"scale", getScaleH()}});
+});
 
 namespace {
 

@@ -30,7 +30,9 @@
 
 using engine::Value;
 
-WND_CATALOGUE(RedBlackCardLayer, [](engine::Node* parent) { return RedBlackCardLayer::create(parent); });
+WND_CATALOGUE(RedBlackCardLayer, [](engine::Node* parent) {
+    return RedBlackCardLayer::create(parent, Value{{"scale", getScaleH()}});
+});
 WND_CATALOGUE(RedBlackCardRecordLayer, [](engine::Node* parent) {
     RedBlackCardLayer::Record r;
     r.cards = {13, 14, 0};

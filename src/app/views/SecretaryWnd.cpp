@@ -27,7 +27,7 @@
 
 using engine::Value;
 
-WND_CATALOGUE(SecretaryWnd, [](engine::Node* parent) { return SecretaryWnd::create(parent); });
+WND_CATALOGUE(SecretaryWnd, [](engine::Node* parent) { return SecretaryWnd::create(parent, Value{{"scale", getScaleH()}}); });
 
 namespace {
 SecretaryInfo& info() { return ActivityInfoModel::instance().secretaryInfo; }

@@ -10,6 +10,7 @@
 #include "app/infomodel/ActivityInfoModel.h"
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
+#include "app/platform/ScreenUtils.h"
 #include "app/scenes/RoomScene.h"
 #include "app/utils/StringTools.h"
 #include "app/views/EventWndKit.h"
@@ -17,7 +18,7 @@
 
 using engine::Value;
 
-WND_CATALOGUE(TreasureBowlWnd, [](engine::Node* parent) { return TreasureBowlWnd::create(parent); });
+WND_CATALOGUE(TreasureBowlWnd, [](engine::Node* parent) { return TreasureBowlWnd::create(parent, Value{{"scale", getScaleH()}}); });
 
 namespace {
 constexpr engine::Color3B kRuleRed{200, 40, 40};
