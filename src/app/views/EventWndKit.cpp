@@ -6,9 +6,28 @@
 #include "app/platform/ScreenUtils.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/RoomScene.h"
+#include "app/utils/Utf8.h"
 #include "engine/core/Director.h"
 
 namespace eventwnd {
+
+void setFittedText(engine::Text& label, const std::string& full, float maxWidth) {
+    label.setString(full);
+    if (label.getContentSize().width <= maxWidth) return;
+    // The longest cut that still fits, found by halving the byte range.
+    size_t lo = 0, hi = full.size();
+    while (lo < hi) {
+        const size_t mid = (lo + hi + 1) / 2;
+        label.setString(std::string(utf8Prefix(full, mid)) + "...");
+        if (label.getContentSize().width <= maxWidth) lo = mid;
+        else hi = mid - 1;
+    }
+    label.setString(std::string(utf8Prefix(full, lo)) + "...");
+}
+
+void setFittedText(const engine::Node& parent, std::string_view name, const std::string& full, float maxWidth) {
+    if (auto t = parent.findAs<engine::Text>(name)) setFittedText(*t, full, maxWidth);
+}
 
 float scaleOf(const engine::Value& params) {
     const double s = engine::val::numOr(params, "scale", 1);

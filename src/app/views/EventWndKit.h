@@ -4,15 +4,23 @@
 // buttons; activity periods as local short dates.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/base/Value.h"
 #include "engine/ui/Widget.h"
+#include "engine/ui/Widgets.h"
 
 namespace eventwnd {
 
 // Above everything a table draws; the pages a window opens stand over it.
 inline constexpr int kWndZ = 600;
 inline constexpr int kPageZ = 650;
+
+// Writes `full` into the label, cut at a character with "..." when it is wider
+// than `maxWidth` (the label's own units).
+void setFittedText(engine::Text& label, const std::string& full, float maxWidth);
+// The same for a text node found under `parent` by name; nothing without one.
+void setFittedText(const engine::Node& parent, std::string_view name, const std::string& full, float maxWidth);
 
 // The scale a window was opened with ("scale", default 1).
 float scaleOf(const engine::Value& params);

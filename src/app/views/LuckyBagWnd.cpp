@@ -33,6 +33,7 @@ LuckyBagInfo& record() { return ActivityInfoModel::instance().luckyBagInfo; }
 std::string text(std::string_view key) { return Lang::instance().parse(key); }
 bool idArea() { return currentArea() == "id"; }
 
+constexpr float kRankNameWidth = 240;
 constexpr engine::Color3B kWhite{255, 255, 255};
 constexpr engine::Color3B kRed{226, 80, 80};
 constexpr engine::Color3B kDarkGreen{20, 90, 38};
@@ -293,7 +294,7 @@ void LuckyBagWnd::receiveRankList() {
             if (!row) continue;
             row->setName("rankRow");
             setRowText(row, "rankTxt", std::to_string(n));
-            setRowText(row, "nameTxt", engine::val::textOr(r, "player_name"));
+            eventwnd::setFittedText(*row, "nameTxt", engine::val::textOr(r, "player_name"), kRankNameWidth);
             setRowText(row, "chipTxt", StringTools::partNum(engine::val::intOr(r, "bag_chips", 0)));
             rankList_->pushBackCustomItem(row);
         }

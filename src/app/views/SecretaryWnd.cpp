@@ -30,6 +30,7 @@ using engine::Value;
 WND_CATALOGUE(SecretaryWnd, [](engine::Node* parent) { return SecretaryWnd::create(parent, Value{{"scale", getScaleH()}}); });
 
 namespace {
+constexpr float kTopNameWidth = 150;
 SecretaryInfo& info() { return ActivityInfoModel::instance().secretaryInfo; }
 PlayerInfo& self() { return *GlobalVars::instance().selfInfo; }
 std::string text(std::string_view k, const StrArgs& a = {}) {
@@ -113,7 +114,7 @@ void SecretaryWnd::onOpen() {
     corner->setName("secretaryCorner");
     corner->setAnchorPoint({0, 0});
     corner->setPosition(o);
-    corner->setScale(scale_ * 0.8f);
+    corner->setScale(scale_ * 0.5f);
     addChild(corner, -1);
     close_ = std::make_shared<engine::Button>("NewListWnd/rankwnd_closebtn_up.png", "NewListWnd/rankwnd_closebtn_down.png");
     close_->setName("closeButton");
@@ -138,9 +139,9 @@ void SecretaryWnd::onOpen() {
     upgrade_ = std::make_shared<engine::Button>("SecretaryWnd/secretarywnd_rechargebtn_up.png",
                                                 "SecretaryWnd/secretarywnd_rechargebtn_down.png");
     upgrade_->setName("upgradeButton");
-    upgrade_->setTitleText(text(LangConst::LOBBY_UPGRADE));
+    upgrade_->setTitleText(text(LangConst::ACTIVITY_SECRETARY_TAB1));
     upgrade_->setTitleFontSize(16);
-    upgrade_->setPosition({tokenLabel->getPosition().x + 26, tokenLabel->getPosition().y + 32});
+    upgrade_->setPosition({tokenLabel->getPosition().x + 86, tokenLabel->getPosition().y});
     tokenLabel->getParent()->addChild(upgrade_, 3);
     token_ = std::make_shared<engine::Sprite>("topup/token.png");
     token_->setName("tokenIcon");
@@ -179,8 +180,9 @@ void SecretaryWnd::onOpen() {
     for (int i = 0; i < SCROLL_NUM; ++i) {
         auto node = engine::LayoutLoader::instance().load("SecretaryWnd/SecretaryScrollItem.json");
         node->setName("scrollItem" + std::to_string(i + 1));
-        slots_[static_cast<size_t>(i)] = {5, tb.height - 16 - 2 - SCROLL_DELTA_Y * static_cast<float>(i) - 12 + 12};
-        node->setPosition(slots_[static_cast<size_t>(i)] - engine::Vec2{0, 12});
+        // Three rows in the box; the fourth waits below it, transparent.
+        slots_[static_cast<size_t>(i)] = {8, tb.height - 27 - SCROLL_DELTA_Y * static_cast<float>(i)};
+        node->setPosition(slots_[static_cast<size_t>(i)]);
         tickerBox_->addChild(node);
         rows_[static_cast<size_t>(i)] = std::make_unique<ScrollItem>(node);
     }
@@ -236,7 +238,7 @@ void SecretaryWnd::handleData() {
         name->setVisible(has);
         chip->setVisible(has);
         if (has) {
-            name->setString(engine::val::textOr(list[static_cast<size_t>(i - 1)], "player_name"));
+            eventwnd::setFittedText(*name, engine::val::textOr(list[static_cast<size_t>(i - 1)], "player_name"), kTopNameWidth);
             chip->setString(StringTools::partNum(engine::val::intOr(list[static_cast<size_t>(i - 1)], "chips", 0)));
         }
     }
@@ -308,7 +310,7 @@ void SecretaryWnd::fillRows() {
                            engine::val::intOr(list[static_cast<size_t>(pos - 1)], "chips", 0));
         else
             row.setContent("", 0);
-        row.node()->setPosition(slots_[static_cast<size_t>(i - 1)] - engine::Vec2{0, 12});
+        row.node()->setPosition(slots_[static_cast<size_t>(i - 1)]);
         row.setOpacity(i == SCROLL_NUM ? 0 : 255);
     }
 }

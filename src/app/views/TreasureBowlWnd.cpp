@@ -22,8 +22,9 @@ WND_CATALOGUE(TreasureBowlWnd, [](engine::Node* parent) { return TreasureBowlWnd
 
 namespace {
 constexpr engine::Color3B kRuleRed{200, 40, 40};
-constexpr engine::Color3B kRuleInk{90, 50, 20};
+constexpr engine::Color3B kRuleInk{90, 42, 16};
 constexpr float kRowPitch = 27;
+constexpr float kNameWidth = 125;
 TreasureBowlInfo& bowl() { return ActivityInfoModel::instance().treasureBowlInfo; }
 std::string text(std::string_view k) { return Lang::instance().parse(k); }
 }  // namespace
@@ -141,7 +142,7 @@ void TreasureBowlWnd::receiveRankList(int page) {
             row->setVisible(false);
             continue;
         }
-        if (auto t = row->findAs<engine::Text>("playerName")) t->setString(engine::val::textOr(*entry, "player_name"));
+        eventwnd::setFittedText(*row, "playerName", engine::val::textOr(*entry, "player_name"), kNameWidth);
         if (auto t = row->findAs<engine::Text>("playerChip")) t->setString(StringTools::partNum(engine::val::intOr(*entry, "chips", 0)));
         row->setVisible(true);
     }
