@@ -4,6 +4,7 @@
 // unanswered one shows its failure toast, changes no amount and enables the
 // button again.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -17,9 +18,10 @@ public:
     // A move with no reply by then is taken as refused.
     static constexpr double REPLY_WAIT_SECONDS = 15;
 
-    explicit StrongBoxMainWnd(engine::Value params = engine::Value::object());
+    explicit StrongBoxMainWnd(engine::Value params = engine::Value::object(), WndParams base = {});
     static std::shared_ptr<StrongBoxMainWnd> create(engine::Node* parent = nullptr,
-                                                    engine::Value params = engine::Value::object());
+                                                    engine::Value params = engine::Value::object(),
+                                                    std::function<void()> onClose = {});
 
     void save();
     void get();
@@ -46,4 +48,7 @@ private:
 
     int64_t inBoxChips_ = 0;
     Pending save_, get_;
+    std::shared_ptr<engine::Text> totalLabel_;
+    std::shared_ptr<engine::TextField> saveField_, getField_;
+    engine::ButtonPtr saveButton_, getButton_;
 };
