@@ -47,11 +47,6 @@ engine::Color3B colorOf(const Value& v) {
     return kWhite;
 }
 
-// A row's text node, when the row layout has it.
-void setRowText(const engine::WidgetPtr& row, std::string_view name, const std::string& s) {
-    if (auto t = row->findAs<engine::Text>(name)) t->setString(s);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- advert
@@ -63,7 +58,7 @@ LuckyBagAdWnd::LuckyBagAdWnd(Value params)
 
 std::shared_ptr<LuckyBagAdWnd> LuckyBagAdWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<LuckyBagAdWnd>(std::move(params));
-    if (parent) parent->addChild(w, eventwnd::kWndZ);
+    w->attachTo(parent, eventwnd::kWndZ);
     return w;
 }
 
@@ -133,7 +128,7 @@ LuckyBagWnd::LuckyBagWnd(Value params)
 
 std::shared_ptr<LuckyBagWnd> LuckyBagWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<LuckyBagWnd>(std::move(params));
-    if (parent) parent->addChild(w, eventwnd::kWndZ);
+    w->attachTo(parent, eventwnd::kWndZ);
     return w;
 }
 
@@ -293,9 +288,9 @@ void LuckyBagWnd::receiveRankList() {
                                                               ".ExportJson");
             if (!row) continue;
             row->setName("rankRow");
-            setRowText(row, "rankTxt", std::to_string(n));
-            eventwnd::setFittedText(*row, "nameTxt", engine::val::textOr(r, "player_name"), kRankNameWidth);
-            setRowText(row, "chipTxt", StringTools::partNum(engine::val::intOr(r, "bag_chips", 0)));
+            need<engine::Text>(*row, "rankTxt")->setString(std::to_string(n));
+            eventwnd::setFittedText(*need<engine::Text>(*row, "nameTxt"), engine::val::textOr(r, "player_name"), kRankNameWidth);
+            need<engine::Text>(*row, "chipTxt")->setString(StringTools::partNum(engine::val::intOr(r, "bag_chips", 0)));
             rankList_->pushBackCustomItem(row);
         }
     }
@@ -323,7 +318,7 @@ LuckyBagRecordWnd::LuckyBagRecordWnd(Value params)
 
 std::shared_ptr<LuckyBagRecordWnd> LuckyBagRecordWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<LuckyBagRecordWnd>(std::move(params));
-    if (parent) parent->addChild(w, eventwnd::kPageZ);
+    w->attachTo(parent, eventwnd::kPageZ);
     return w;
 }
 
@@ -361,8 +356,8 @@ void LuckyBagRecordWnd::receiveSelfRecord() {
         auto row = engine::LayoutLoader::instance().load("LuckyBagWnd/LuckyBagRecordListItem.ExportJson");
         if (!row) continue;
         row->setName("recordRow");
-        setRowText(row, "timeTxt", timeText(engine::val::intOr(r, "time", 0)));
-        setRowText(row, "chipTxt", StringTools::partNum(engine::val::intOr(r, "chips", 0)));
+        need<engine::Text>(*row, "timeTxt")->setString(timeText(engine::val::intOr(r, "time", 0)));
+        need<engine::Text>(*row, "chipTxt")->setString(StringTools::partNum(engine::val::intOr(r, "chips", 0)));
         list_->pushBackCustomItem(row);
     }
 }

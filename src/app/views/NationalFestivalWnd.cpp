@@ -19,6 +19,7 @@
 
 using engine::Value;
 
+WND_CATALOGUE(NationalFestivalPlayPopup, [](engine::Node* parent) { return NationalFestivalPlayPopup::create(parent, getScaleH()); });
 WND_CATALOGUE(NationalFestivalWnd, [](engine::Node* parent) {
     return NationalFestivalWnd::create(parent, Value{{"scale", getScaleH()}});
 });
@@ -77,7 +78,7 @@ NationalFestivalWnd::NationalFestivalWnd(Value params)
 
 std::shared_ptr<NationalFestivalWnd> NationalFestivalWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<NationalFestivalWnd>(std::move(params));
-    if (parent) parent->addChild(w, eventwnd::kWndZ);
+    w->attachTo(parent, eventwnd::kWndZ);
     return w;
 }
 
@@ -195,16 +196,25 @@ void NationalFestivalWnd::tapRow(int row) {
     }
 }
 
-std::shared_ptr<NationalFestivalWnd::PlayPopup> NationalFestivalWnd::openPlayPopup() {
-    auto pop = std::make_shared<PlayPopup>(scale_);
-    addChild(pop, 10);
-    return pop;
+std::shared_ptr<NationalFestivalPlayPopup> NationalFestivalWnd::openPlayPopup() {
+    return NationalFestivalPlayPopup::create(this, scale_);
 }
 
 // ---------------------------------------------------------------- play pop-up
 
-NationalFestivalWnd::PlayPopup::PlayPopup(float scale) {
+NationalFestivalPlayPopup::NationalFestivalPlayPopup(float scale)
+    : Wnd({}, WndParams{nullptr, 0, 1, false, {}, {}}), scale_(scale) {
     setName("NationalFestivalPlayPopup");
+}
+
+std::shared_ptr<NationalFestivalPlayPopup> NationalFestivalPlayPopup::create(engine::Node* parent, float scale) {
+    auto w = makeWnd<NationalFestivalPlayPopup>(scale);
+    w->attachTo(parent, 10);
+    return w;
+}
+
+void NationalFestivalPlayPopup::onOpen() {
+    const float scale = scale_;
     auto bg = std::make_shared<engine::ImageView>("NationalFestivalWnd/nfw_popbg.png");
     bg->setName("popBg");
     bg->setAnchorPoint({0.5f, 0.5f});
@@ -246,17 +256,15 @@ NationalFestivalWnd::PlayPopup::PlayPopup(float scale) {
     right_->setTitleText(text(LangConst::GLOBAL_EXIT));
     right_->setPosition({s.width * 3 / 4, 40});
     bg->addChild(right_);
-    // Removed on the next step of the clock, never inside its own button's tap.
-    auto remove = [this] { runAction(engine::removeSelf()); };
-    left_->addClickEventListener([this](engine::Widget*) { tapLeft(); });
-    right_->addClickEventListener([remove](engine::Widget*) { remove(); });
-    close_->addClickEventListener([remove](engine::Widget*) { remove(); });
+    onClick(left_, &NationalFestivalPlayPopup::tapLeft);
+    onClick(right_, [this] { dispose(); });
+    onClick(close_, [this] { dispose(); });
 }
 
-std::string NationalFestivalWnd::PlayPopup::message() const { return message_->getString(); }
-std::string NationalFestivalWnd::PlayPopup::countText() const { return count_->getString(); }
+std::string NationalFestivalPlayPopup::message() const { return message_->getString(); }
+std::string NationalFestivalPlayPopup::countText() const { return count_->getString(); }
 
-void NationalFestivalWnd::PlayPopup::tapLeft() {
+void NationalFestivalPlayPopup::tapLeft() {
     const auto& f = fest();
     auto keep = shared_from_this();
     left_->setEnabled(false);

@@ -5,32 +5,40 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "app/app/Wnd.h"
 #include "engine/base/Value.h"
 #include "engine/ui/Widgets.h"
 
+// The play pop-up, built from the festival record as it stands; a plain layer
+// that leaves the window under it usable.
+class NationalFestivalPlayPopup : public Wnd {
+public:
+    explicit NationalFestivalPlayPopup(float scale);
+    static std::shared_ptr<NationalFestivalPlayPopup> create(engine::Node* parent, float scale = 1);
+    engine::ButtonPtr leftButton() const { return left_; }
+    engine::ButtonPtr rightButton() const { return right_; }
+    std::string message() const;
+    std::string countText() const;
+    void tapLeft();
+
+protected:
+    void onOpen() override;
+
+private:
+    float scale_;
+    engine::ButtonPtr left_, right_, close_;
+    std::shared_ptr<engine::Text> message_, count_;
+};
+
 class NationalFestivalWnd : public Wnd {
 public:
     static constexpr std::string_view WND_KEY = "NationalFestivalWnd";
     static constexpr int ROW_NUM = 6;
     static constexpr float ROW_PITCH = 55;
-
-    // The play pop-up, built from the festival record as it stands.
-    class PlayPopup : public engine::Node {
-    public:
-        explicit PlayPopup(float scale);
-        engine::ButtonPtr leftButton() const { return left_; }
-        engine::ButtonPtr rightButton() const { return right_; }
-        std::string message() const;
-        std::string countText() const;
-        void tapLeft();
-
-    private:
-        engine::ButtonPtr left_, right_, close_;
-        std::shared_ptr<engine::Text> message_, count_;
-    };
+    using PlayPopup = NationalFestivalPlayPopup;
 
     // params: "scale" (default 1).
     explicit NationalFestivalWnd(engine::Value params);

@@ -40,6 +40,11 @@ WND_CATALOGUE(RedBlackCardRecordLayer, [](engine::Node* parent) {
     r.detail = {RedBlackCardLayer::TYPE_RED};
     return RedBlackCardRecordLayer::create(parent, {r});
 });
+WND_CATALOGUE(RedBlackCardRewardLayer, [](engine::Node* parent) {
+    auto w = makeWnd<RedBlackCardRewardLayer>(getScaleH());
+    w->attachTo(parent);
+    return w;
+});
 WND_CATALOGUE(RedBlackCardRuleLayer, [](engine::Node* parent) { return RedBlackCardRuleLayer::create(parent); });
 
 namespace {
@@ -139,7 +144,7 @@ RedBlackCardLayer::~RedBlackCardLayer() = default;
 std::shared_ptr<RedBlackCardLayer> RedBlackCardLayer::create(engine::Node* parent, Value params) {
     if (auto old = WndManager::instance().get<RedBlackCardLayer>(std::string(WND_KEY))) old->dispose();
     auto w = makeWnd<RedBlackCardLayer>(std::move(params));
-    if (parent) parent->addChild(w, eventwnd::kWndZ);
+    w->attachTo(parent, eventwnd::kWndZ);
     return w;
 }
 
@@ -207,9 +212,8 @@ void RedBlackCardLayer::onOpen() {
 
     updateBetPanel(false);
     placeBackCards();
-    reward_ = std::make_shared<RedBlackCardRewardLayer>(scale_);
-    reward_->open();
-    addChild(reward_, 10);
+    reward_ = makeWnd<RedBlackCardRewardLayer>(scale_);
+    reward_->attachTo(this, 10);
     reward_->setVisible(false);
 }
 
@@ -517,7 +521,7 @@ RedBlackCardRecordLayer::~RedBlackCardRecordLayer() = default;
 std::shared_ptr<RedBlackCardRecordLayer> RedBlackCardRecordLayer::create(engine::Node* parent,
                                                                          std::vector<RedBlackCardLayer::Record> records, float scale) {
     auto w = makeWnd<RedBlackCardRecordLayer>(scale, std::move(records));
-    if (parent) parent->addChild(w, eventwnd::kPageZ);
+    w->attachTo(parent, eventwnd::kPageZ);
     return w;
 }
 
@@ -564,7 +568,7 @@ RedBlackCardRuleLayer::RedBlackCardRuleLayer(float scale)
 
 std::shared_ptr<RedBlackCardRuleLayer> RedBlackCardRuleLayer::create(engine::Node* parent, float scale) {
     auto w = makeWnd<RedBlackCardRuleLayer>(scale);
-    if (parent) parent->addChild(w, eventwnd::kPageZ);
+    w->attachTo(parent, eventwnd::kPageZ);
     return w;
 }
 

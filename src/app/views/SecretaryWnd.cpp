@@ -1,6 +1,7 @@
 #include "app/views/SecretaryWnd.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -46,37 +47,45 @@ std::optional<int64_t> dayReward(int day) {
 
 // ---------------------------------------------------------------- ticker row
 
-SecretaryWnd::ScrollItem::ScrollItem(engine::WidgetPtr node) : node_(std::move(node)) {}
+SecretaryWnd::ScrollItem::ScrollItem(Wnd& owner, engine::WidgetPtr node)
+    : node_(std::move(node)),
+      name_(owner.need<engine::Text>(*node_, "playerName")),
+      chip_(owner.need<engine::Text>(*node_, "chipLabel")),
+      win_(owner.need<engine::Text>(*node_, "win")),
+      icon_(owner.need<engine::Node>(*node_, "chip")) {
+    win_->setString(Lang::instance().parse(LangConst::ACTIVITY_SECRETARY_SAVED));
+}
 
 void SecretaryWnd::ScrollItem::setContent(const std::string& playerName, int64_t playerChip) {
-    if (auto t = node_->findAs<engine::Text>("playerName")) t->setString(StringTools::cutName(playerName, PLAYER_NAME_LENGTH));
-    if (auto t = node_->findAs<engine::Text>("chipLabel")) t->setString(StringTools::partNum(playerChip));
-    if (auto t = node_->findAs<engine::Text>("win")) t->setString(Lang::instance().parse(LangConst::ACTIVITY_SECRETARY_SAVED));
+    name_->setString(StringTools::cutName(playerName, PLAYER_NAME_LENGTH));
+    chip_->setString(StringTools::partNum(playerChip));
+}
+
+void SecretaryWnd::ScrollItem::each(const std::function<void(engine::Node&)>& fn) const {
+    for (engine::Node* n : {static_cast<engine::Node*>(name_.get()), static_cast<engine::Node*>(chip_.get()),
+                            static_cast<engine::Node*>(win_.get()), icon_.get()})
+        fn(*n);
 }
 
 void SecretaryWnd::ScrollItem::setOpacity(uint8_t alpha) {
-    for (const char* n : {"playerName", "chipLabel", "win", "chip"})
-        if (auto c = node_->findByName(n)) c->setOpacity(alpha);
+    each([alpha](engine::Node& n) { n.setOpacity(alpha); });
 }
 
 void SecretaryWnd::ScrollItem::fadeIn(double d) {
-    for (const char* n : {"playerName", "chipLabel", "win", "chip"})
-        if (auto c = node_->findByName(n)) c->runAction(engine::fadeIn(d));
+    each([d](engine::Node& n) { n.runAction(engine::fadeIn(d)); });
 }
 
 void SecretaryWnd::ScrollItem::fadeOut(double d) {
-    for (const char* n : {"playerName", "chipLabel", "win", "chip"})
-        if (auto c = node_->findByName(n)) c->runAction(engine::fadeOut(d));
+    each([d](engine::Node& n) { n.runAction(engine::fadeOut(d)); });
 }
 
-std::string SecretaryWnd::ScrollItem::name() const {
-    auto t = node_->findAs<engine::Text>("playerName");
-    return t ? t->getString() : "";
+void SecretaryWnd::ScrollItem::stop() const {
+    node_->stopAllActions();
+    each([](engine::Node& n) { n.stopAllActions(); });
 }
-std::string SecretaryWnd::ScrollItem::chips() const {
-    auto t = node_->findAs<engine::Text>("chipLabel");
-    return t ? t->getString() : "";
-}
+
+std::string SecretaryWnd::ScrollItem::name() const { return name_->getString(); }
+std::string SecretaryWnd::ScrollItem::chips() const { return chip_->getString(); }
 
 // ---------------------------------------------------------------- window
 
@@ -91,7 +100,7 @@ SecretaryWnd::~SecretaryWnd() = default;
 
 std::shared_ptr<SecretaryWnd> SecretaryWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<SecretaryWnd>(std::move(params));
-    if (parent) parent->addChild(w, eventwnd::kWndZ);
+    w->attachTo(parent, eventwnd::kWndZ);
     return w;
 }
 
@@ -134,7 +143,9 @@ void SecretaryWnd::onOpen() {
 
     // Upgrade: label, button, gold icon and count.
     setKeyText("upgradeLabel", LangConst::ACTIVITY_SECRETARY_UPGRADE_LABEL);
+    upgradeLabel_ = need<engine::Text>("upgradeLabel");
     auto tokenLabel = need<engine::Text>("tokenLabel");
+    tokenLabel_ = tokenLabel;
     tokenLabel->setString(std::to_string(UPGRADE_TOKEN));
     upgrade_ = std::make_shared<engine::Button>("SecretaryWnd/secretarywnd_rechargebtn_up.png",
                                                 "SecretaryWnd/secretarywnd_rechargebtn_down.png");
@@ -170,8 +181,10 @@ void SecretaryWnd::onOpen() {
     setKeyText("todaySaveTitle", LangConst::ACTIVITY_SECRETARY_TODAY_TITLE);
     setKeyText("button_2", LangConst::ACTIVITY_SECRETARY_GOTO);
     for (int i = 1; i <= RANK_LEN; ++i) {
-        need<engine::Node>("playerName_" + std::to_string(i))->setVisible(false);
-        need<engine::Node>("playerChip_" + std::to_string(i))->setVisible(false);
+        topNames_[static_cast<size_t>(i - 1)] = need<engine::Text>("playerName_" + std::to_string(i));
+        topChips_[static_cast<size_t>(i - 1)] = need<engine::Text>("playerChip_" + std::to_string(i));
+        topNames_[static_cast<size_t>(i - 1)]->setVisible(false);
+        topChips_[static_cast<size_t>(i - 1)]->setVisible(false);
     }
     onClick(button2_, &SecretaryWnd::tapGoto);
 
@@ -184,7 +197,7 @@ void SecretaryWnd::onOpen() {
         slots_[static_cast<size_t>(i)] = {8, tb.height - 27 - SCROLL_DELTA_Y * static_cast<float>(i)};
         node->setPosition(slots_[static_cast<size_t>(i)]);
         tickerBox_->addChild(node);
-        rows_[static_cast<size_t>(i)] = std::make_unique<ScrollItem>(node);
+        rows_[static_cast<size_t>(i)] = std::make_unique<ScrollItem>(*this, node);
     }
 
     // The tab bar at the top centre.
@@ -232,8 +245,8 @@ void SecretaryWnd::handleData() {
     const Value& list = s.rankList;
     const size_t n = list.is_array() ? list.size() : 0;
     for (int i = 1; i <= RANK_LEN; ++i) {
-        auto name = need<engine::Text>("playerName_" + std::to_string(i));
-        auto chip = need<engine::Text>("playerChip_" + std::to_string(i));
+        auto& name = topNames_[static_cast<size_t>(i - 1)];
+        auto& chip = topChips_[static_cast<size_t>(i - 1)];
         const bool has = static_cast<size_t>(i) <= n;
         name->setVisible(has);
         chip->setVisible(has);
@@ -248,9 +261,8 @@ void SecretaryWnd::handleData() {
 
 void SecretaryWnd::setUpgrade() {
     const bool show = info().level < 1;
-    for (auto n : {std::static_pointer_cast<engine::Node>(need<engine::Node>("upgradeLabel")),
-                   std::static_pointer_cast<engine::Node>(upgrade_), std::static_pointer_cast<engine::Node>(token_),
-                   std::static_pointer_cast<engine::Node>(need<engine::Node>("tokenLabel"))})
+    for (engine::Node* n : {static_cast<engine::Node*>(upgradeLabel_.get()), static_cast<engine::Node*>(upgrade_.get()),
+                            static_cast<engine::Node*>(token_.get()), static_cast<engine::Node*>(tokenLabel_.get())})
         n->setVisible(show);
 }
 
@@ -302,9 +314,7 @@ void SecretaryWnd::fillRows() {
         auto& row = *rows_[static_cast<size_t>(i - 1)];
         int pos = scrollIndex_ + i - 1;
         if (pos > n) pos -= n;
-        row.node()->stopAllActions();
-        for (const char* c : {"playerName", "chipLabel", "win", "chip"})
-            if (auto k = row.node()->findByName(c)) k->stopAllActions();
+        row.stop();
         if (pos >= 1 && pos <= n)
             row.setContent(engine::val::textOr(list[static_cast<size_t>(pos - 1)], "player_name"),
                            engine::val::intOr(list[static_cast<size_t>(pos - 1)], "chips", 0));

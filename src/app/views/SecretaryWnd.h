@@ -5,6 +5,7 @@
 // table. A one-time upgrade costs gold; the server decides every figure.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,7 +37,8 @@ public:
     // One ticker row.
     class ScrollItem {
     public:
-        explicit ScrollItem(engine::WidgetPtr node);
+        // Binds the row's nodes through the window that owns it.
+        ScrollItem(Wnd& owner, engine::WidgetPtr node);
         void setContent(const std::string& playerName, int64_t playerChip);
         void setOpacity(uint8_t alpha);
         void fadeIn(double duration);
@@ -44,9 +46,13 @@ public:
         engine::WidgetPtr node() const { return node_; }
         std::string name() const;
         std::string chips() const;
+        void stop() const;
 
     private:
+        void each(const std::function<void(engine::Node&)>& fn) const;
         engine::WidgetPtr node_;
+        std::shared_ptr<engine::Text> name_, chip_, win_;
+        engine::NodePtr icon_;
     };
 
     // params: "scale" (default 1), "x", "y".
@@ -94,6 +100,8 @@ private:
     engine::ButtonPtr button1_, button2_, upgrade_, close_;
     std::shared_ptr<engine::Widget> panel1_, panel2_, tickerBox_;
     engine::SpritePtr token_;
+    std::shared_ptr<engine::Text> upgradeLabel_, tokenLabel_;
+    std::array<std::shared_ptr<engine::Text>, RANK_LEN> topNames_, topChips_;
     std::array<std::unique_ptr<ScrollItem>, SCROLL_NUM> rows_;
     std::array<engine::Vec2, SCROLL_NUM> slots_{};
     int scrollIndex_ = 1;

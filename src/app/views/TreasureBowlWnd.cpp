@@ -38,7 +38,7 @@ TreasureBowlWnd::TreasureBowlWnd(Value params)
 
 std::shared_ptr<TreasureBowlWnd> TreasureBowlWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<TreasureBowlWnd>(std::move(params));
-    if (parent) parent->addChild(w, eventwnd::kWndZ);
+    w->attachTo(parent, eventwnd::kWndZ);
     return w;
 }
 
@@ -98,7 +98,8 @@ void TreasureBowlWnd::onOpen() {
         row->setPosition({ps.width / 2, ps.height - 16 - kRowPitch * static_cast<float>(k - 1)});
         row->setVisible(false);
         rankPanel->addChild(row);
-        rows_[static_cast<size_t>(k - 1)] = row;
+        rows_[static_cast<size_t>(k - 1)] = {row, need<engine::Text>(*row, "playerRank"), need<engine::Text>(*row, "playerName"),
+                                             need<engine::Text>(*row, "playerChip")};
     }
     registerKey();
     ActivityCommand::instance().getTreasureBowlData();
@@ -136,15 +137,15 @@ void TreasureBowlWnd::receiveRankList(int page) {
     auto it = pages.find(std::to_string(page));
     for (int k = 1; k <= RANK_BASE; ++k) {
         auto& row = rows_[static_cast<size_t>(k - 1)];
-        if (auto t = row->findAs<engine::Text>("playerRank")) t->setString(std::to_string(page * RANK_BASE + k));
+        row.rank->setString(std::to_string(page * RANK_BASE + k));
         const Value* entry = it != pages.end() ? engine::val::field(it->second, std::to_string(k - 1)) : nullptr;
         if (!entry || !entry->is_object()) {
-            row->setVisible(false);
+            row.node->setVisible(false);
             continue;
         }
-        eventwnd::setFittedText(*row, "playerName", engine::val::textOr(*entry, "player_name"), kNameWidth);
-        if (auto t = row->findAs<engine::Text>("playerChip")) t->setString(StringTools::partNum(engine::val::intOr(*entry, "chips", 0)));
-        row->setVisible(true);
+        eventwnd::setFittedText(*row.name, engine::val::textOr(*entry, "player_name"), kNameWidth);
+        row.chip->setString(StringTools::partNum(engine::val::intOr(*entry, "chips", 0)));
+        row.node->setVisible(true);
     }
 }
 

@@ -37,7 +37,7 @@ public:
     engine::ButtonPtr upButton() const { return up_; }
     engine::ButtonPtr downButton() const { return down_; }
     engine::ButtonPtr playButton() const { return play_; }
-    engine::WidgetPtr row(int k) const { return rows_.at(static_cast<size_t>(k - 1)); }  // 1..10
+    engine::WidgetPtr row(int k) const { return rows_.at(static_cast<size_t>(k - 1)).node; }  // 1..10
 
 protected:
     void onOpen() override;
@@ -47,5 +47,9 @@ private:
     float scale_;
     int page_ = 0;
     engine::ButtonPtr up_, down_, play_;
-    std::array<engine::WidgetPtr, RANK_BASE> rows_;
+    struct RankRow {
+        engine::WidgetPtr node;
+        std::shared_ptr<engine::Text> rank, name, chip;
+    };
+    std::array<RankRow, RANK_BASE> rows_;
 };
