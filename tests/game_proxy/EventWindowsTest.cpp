@@ -13,6 +13,7 @@
 #include "app/views/SecretaryWnd.h"
 #include "app/views/TreasureBowlWnd.h"
 #include "app/views/table/Card.h"
+#include "common/LoadingActionLayer.h"
 #include "common/TabButtonBar.h"
 
 using engine::Value;
@@ -305,6 +306,8 @@ TEST_F(TreasureBowl, PlayClosesTheWindowAndTakesAQuickSeatInTheLobby) {
     const auto* enter = lastPost("room/enter");
     ASSERT_NE(enter, nullptr);
     EXPECT_EQ(enter->field("room_id"), "0");
+    // As the lobby's play button: the spinner covers the lobby meanwhile.
+    EXPECT_TRUE(WndManager::instance().hasWnd("LoadingActionLayer"));
 }
 
 // ---------------------------------------------------------------- secretary

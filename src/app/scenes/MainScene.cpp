@@ -248,11 +248,7 @@ void MainScene::onTouch(std::string_view name, std::function<void()> action) {
 }
 
 void MainScene::bindControls() {
-    onClick("mulaibtn", [this] {
-        LoadingActionLayer::show(LoadingActionLayer::kDefaultSeconds, this);
-        WndManager::instance().setText(kPrewnd, "mainwnd");
-        fastBegin();
-    });
+    onClick("mulaibtn", [this] { playNow(); });
     onClick("normalbtn", [this] {
         if (!WndManager::instance().hasWnd(std::string(RoomListWnd::WND_KEY))) openRoomList(true);
     });
@@ -512,6 +508,12 @@ void MainScene::findRoomFailed() {
 }
 
 void MainScene::fastBegin() { MainUICommand::instance().fastBegin(); }
+
+void MainScene::playNow() {
+    LoadingActionLayer::show(LoadingActionLayer::kDefaultSeconds, this);
+    WndManager::instance().setText(kPrewnd, "mainwnd");
+    fastBegin();
+}
 
 void MainScene::openHall(bool slide, void (*panel)(TurnamenListWnd&)) {
     // A hall left registered by an earlier scene is no longer on screen: build anew.

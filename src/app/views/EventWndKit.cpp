@@ -46,7 +46,7 @@ void placeLayout(const engine::WidgetPtr& layout, const engine::Value& params, f
 
 void quickSeat() {
     if (auto lobby = MainScene::current()) {
-        lobby->fastBegin();
+        lobby->playNow();
         return;
     }
     auto table = RoomScene::current();

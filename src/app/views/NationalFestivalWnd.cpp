@@ -63,7 +63,7 @@ constexpr std::array<RowDef, NationalFestivalWnd::ROW_NUM> kRows{{
 bool festivalQuickSeat() {
     if (!MainScene::current()) return false;
     if (auto w = WndManager::instance().get<NationalFestivalWnd>(std::string(NationalFestivalWnd::WND_KEY))) w->dispose();
-    MainScene::current()->fastBegin();
+    MainScene::current()->playNow();
     return true;
 }
 
