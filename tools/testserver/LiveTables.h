@@ -102,6 +102,7 @@ private:
     void afterChange(Table& t, Clock::time_point now);
     void leaveRoom(Person& p);
     void standUp(Table& t, Person& p);
+    void pushBalance(const Person& p);
     void fillRobots(Table& t);
     void runTable(Table& t, Clock::time_point now);
     engine::Value playerRow(const Person& p, int64_t roomId) const;

@@ -8,9 +8,7 @@
 #include "app/info/GlobalVars.h"
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
-#include "app/scenes/MainScene.h"
 #include "app/utils/StringTools.h"
-#include "engine/base/Scheduler.h"
 
 using engine::Value;
 
@@ -71,9 +69,9 @@ void StrongBoxMainWnd::move(bool deposit) {
         toast(Lang::instance().parse(LangConst::GLOBAL_NOT_ENOUGH_CHIPS_OR_GOLD));
         return;
     }
-    p = Pending{amount.value, inBoxChips_, false, 0, true};
+    // The move waits as long as its request lives: the reply, or word that none will come.
+    p = Pending{amount.value, inBoxChips_, false, true};
     (deposit ? saveButton_ : getButton_)->setEnabled(false);
-    p.timer = scheduleWndTimer(REPLY_WAIT_SECONDS, [this, deposit] { finish(deposit, false); });
     if (deposit) {
         MainUICommand::instance().strongboxSave({{"chips", amount.value}});
     } else {
@@ -86,7 +84,6 @@ void StrongBoxMainWnd::finish(bool deposit, bool ok) {
     Pending& p = deposit ? save_ : get_;
     if (!p.active) return;
     p.active = false;
-    if (p.timer) engine::scheduler().cancel(p.timer);
     (deposit ? saveButton_ : getButton_)->setEnabled(true);
     if (!ok) {
         inBoxChips_ = p.boxBefore;
@@ -96,10 +93,12 @@ void StrongBoxMainWnd::finish(bool deposit, bool ok) {
     }
     // A success without the new total: the box moved by the amount asked.
     if (!p.totalKnown) updateInBoxChips(p.boxBefore + (deposit ? p.amount : -p.amount));
-    auto& self = *GlobalVars::instance().selfInfo;
-    self.money += deposit ? -p.amount : p.amount;
-    if (auto lobby = MainScene::current()) lobby->setChips(self.money);
     toast(Lang::instance().parse(deposit ? LangConst::STRONGBOX_SAVE_SUC : LangConst::STRONGBOX_GET_SUC));
+}
+
+std::optional<int64_t> StrongBoxMainWnd::pendingAmount(bool deposit) const {
+    const Pending& p = deposit ? save_ : get_;
+    return p.active ? std::optional<int64_t>(p.amount) : std::nullopt;
 }
 
 void StrongBoxMainWnd::updateInBoxChips(int64_t chips) {
