@@ -20,6 +20,7 @@
 #include "app/sdk/PurchaseSDK.h"
 #include "app/utils/StringTools.h"
 #include "app/views/ActivityCenterWnd.h"
+#include "app/views/FeedbackWnd.h"
 #include "app/views/FriendWnd.h"
 #include "app/views/MailWnd.h"
 #include "app/views/NewRankWnd.h"
@@ -279,7 +280,7 @@ void MainScene::bindControls() {
         p.yesCallBack = [] { MainUIProxy::instance().openTutorial(); };
         TutorialAlert::create(std::move(p));
     });
-    onClick("reportbtn", [] { engine::debugLog(1, "lobby: feedback window not available"); });
+    onClick("reportbtn", [this] { FeedbackWnd::create(this); });
     onClick("settingbtn", [this] { SettingWnd::create(this); });
     onClick("activitybtn", [] { engine::debugLog(1, "lobby: activity panel not available"); });
     onClick("friendbtn", [this] { FriendWnd::create(this); });
