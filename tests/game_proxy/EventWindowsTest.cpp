@@ -3,11 +3,15 @@
 // what they show for the model and what they send.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ProxyFixture.h"
 #include "app/lang/LangConst.h"
 #include "app/utils/StringTools.h"
 #include "app/views/LuckyBagWnd.h"
 #include "app/views/NationalFestivalWnd.h"
+#include "app/views/NoteInput.h"
+#include "app/views/QuestionWnd.h"
 #include "app/views/RechargeGuideLayer.h"
 #include "app/views/RedBlackCardLayer.h"
 #include "app/views/SecretaryWnd.h"
@@ -615,6 +619,93 @@ TEST_F(Festival, QuickSeatOnlyFromTheLobbyAndTheHintToggles) {
     pop->tapLeft();
     EXPECT_TRUE(posted("room/enter"));
     EXPECT_FALSE(WndManager::instance().hasWnd(std::string(NationalFestivalWnd::WND_KEY)));
+}
+
+// ---------------------------------------------------------------- questionnaire
+
+class Questionnaire : public EventWindows {
+protected:
+    std::shared_ptr<QuestionWnd> open() {
+        enterLobby();
+        auto w = QuestionWnd::create();
+        lobby_->addChild(w, 600);
+        return w;
+    }
+    // Answers question after question: `choice(n)` for question n (0 = none).
+    static void answerAll(QuestionWnd& w, const std::function<int(int)>& choice) {
+        for (int n = 1; n < QuestionWnd::QUESTION_NUM; ++n) {
+            w.selectAnswer(choice(n));
+            w.next();
+        }
+    }
+};
+
+TEST_F(Questionnaire, IntroThenTenQuestionsAndTheAnswersInOneRequest) {
+    auto w = open();
+    EXPECT_FALSE(w->broken()) << (w->problems().empty() ? "" : w->problems()[0]);
+    EXPECT_EQ(w->getName(), "QuestionWnd");
+    EXPECT_TRUE(w->introShown());
+    w->start();
+    EXPECT_FALSE(w->introShown());
+    EXPECT_EQ(w->question(), 1);
+    EXPECT_EQ(w->questionText().substr(0, 2), "1:");
+    // No choice: a toast and nothing else, on every question.
+    w->next();
+    EXPECT_EQ(w->question(), 1);
+    ASSERT_NE(lastTip(), nullptr);
+    EXPECT_EQ(lastTip()->params().text, text(LangConst::ACTIVITY_NOT_CHOICE));
+    // Question 4 has two answers only: A on 4, B elsewhere.
+    answerAll(*w, [&](int n) {
+        if (n == 4) {
+            EXPECT_TRUE(w->answerShown(2));
+            EXPECT_FALSE(w->answerShown(3));
+            EXPECT_FALSE(w->answerShown(4));
+        }
+        return n == 4 ? 1 : 2;
+    });
+    EXPECT_EQ(w->question(), 10);
+    EXPECT_TRUE(w->note()->isVisible());
+    const size_t tips = this->tips().size();
+    w->next();  // a choice is needed on question 10 too
+    EXPECT_EQ(this->tips().size(), tips + 1);
+    EXPECT_FALSE(posted("activity/mobile/question"));
+    w->selectAnswer(1);
+    w->next();
+    const auto* post = lastPost("activity/mobile/question");
+    ASSERT_NE(post, nullptr);
+    EXPECT_EQ(post->field("result"), "2|2|2|1|2|2|2|2|2");
+    EXPECT_EQ(post->field("feedback"), "");
+    EXPECT_EQ(w->getParent(), nullptr);
+}
+
+TEST_F(Questionnaire, TheNoteIsSentAsTypedAcrossItsLines) {
+    auto w = open();
+    w->start();
+    answerAll(*w, [](int) { return 1; });
+    // 120 bytes, a two-byte character straddling byte 50.
+    std::string note(49, 'a');
+    note += "\xC3\xA9";  // bytes 50 and 51
+    note += std::string(69, 'b');
+    ASSERT_EQ(note.size(), 120u);
+    w->note()->append(note);
+    const auto& lines = w->note()->lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_LE(lines[0].size(), QuestionWnd::MAX_WORD);
+    std::string joined;
+    for (const auto& l : lines) joined += l;
+    EXPECT_EQ(joined, note);
+    w->selectAnswer(2);
+    w->next();
+    EXPECT_EQ(lastPost("activity/mobile/question")->field("feedback"), note);
+}
+
+TEST_F(Questionnaire, ClosingSendsNothing) {
+    auto w = open();
+    w->start();
+    w->selectAnswer(1);
+    w->next();
+    w->dispose();
+    EXPECT_FALSE(posted("activity/mobile/question"));
 }
 
 }  // namespace
