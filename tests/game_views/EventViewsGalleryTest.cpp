@@ -9,6 +9,8 @@
 #include "app/table/InitTbl.h"
 #include "app/views/LuckyBagWnd.h"
 #include "app/views/NationalFestivalWnd.h"
+#include "app/views/NoteInput.h"
+#include "app/views/QuestionWnd.h"
 #include "app/views/SecretaryWnd.h"
 #include "app/views/TreasureBowlWnd.h"
 #include "engine/base/Log.h"
@@ -121,6 +123,24 @@ TEST_F(EventGalleryTest, NationalFestival) {
     ActivityInfoModel::instance().nationalFestivalInfo.count = 49;
     w->openPlayPopup();
     shot("festival-popup");
+}
+
+TEST_F(EventGalleryTest, Questionnaire) {
+    auto w = QuestionWnd::create();
+    w->attachTo(scene.get(), 600);
+    EXPECT_FALSE(w->broken());
+    shot("question-intro");
+    w->start();
+    w->selectAnswer(3);
+    shot("question-1");
+    for (int n = 1; n < QuestionWnd::QUESTION_NUM; ++n) {
+        w->selectAnswer(1);
+        w->next();
+    }
+    w->selectAnswer(2);
+    w->note()->append("Permainannya seru sekali, tapi meja tinggi terlalu cepat penuh. Tolong tambah meja "
+                      "untuk pemain baru dan acara mingguan dengan hadiah chip yang lebih besar!");
+    shot("question-10");
 }
 
 }  // namespace

@@ -143,9 +143,9 @@ void QuestionWnd::onOpen() {
     note_->setName("questionNote");
     auto noteBg = std::make_shared<engine::Sprite>("Activity/question/questionInput.png");
     noteBg->setName("questionInput");
-    noteBg->setPosition({427, 175});
+    noteBg->setPosition({427, 185});
     page_->addChild(noteBg, 1);
-    note_->setPosition({77, 262});
+    note_->setPosition({80, 272});
     page_->addChild(note_, 3);
     showQuestion(1);
 }
@@ -165,11 +165,9 @@ void QuestionWnd::showQuestion(int n) {
     const bool last = n == QUESTION_NUM;
     if (auto bg = page_->findByName("questionInput")) bg->setVisible(last);
     note_->setVisible(last);
-    if (last)
-        setKeyText("nextBtn", LangConst::ACTIVITY_QUESTION_REWARD);
-    else
-        setKeyText("nextBtn", LangConst::ACTIVITY_NEXT);
-    next_->setTitleFontSize(30);
+    setKeyText("nextBtn", last ? LangConst::ACTIVITY_QUESTION_REWARD : LangConst::ACTIVITY_NEXT);
+    // The longer caption of the last page takes a smaller size.
+    next_->setTitleFontSize(last ? 22 : 30);
     auto q = row(n);
     questionLabel_->setString(std::to_string(n) + ":" + (q ? q->_Question.str() : std::string()));
     for (int i = 1; i <= ANSWER_NUM; ++i) {
