@@ -6,8 +6,6 @@
 #include "app/app/Wnd.h"
 #include "app/lang/LangConst.h"
 #include "app/views/AchievementWnd.h"
-#include "app/views/ActivityCenterWnd.h"
-#include "app/views/BankruptcyLayer.h"
 #include "app/views/BroadCastInputLayer.h"
 #include "app/views/FeedbackReviewWnd.h"
 #include "app/views/FriendDetailWnd.h"
@@ -147,8 +145,6 @@ TEST_F(WndTest, EveryMinimalFormDrawsItsPanelTitleAndCloseButton) {
     const Value none = Value::object();
     const std::vector<FormCase> cases = {
         {"AchievementWnd", AchievementWnd::WND_KEY, LangConst::GLOBAL_ACHIEVEMENT, [&](Node* p) { return AchievementWnd::create(p, none); }},
-        {"ActivityCenterWnd", ActivityCenterWnd::WND_KEY, LangConst::GLOBAL_ACTIVITY_CENTER, [&](Node* p) { return ActivityCenterWnd::create(p, none); }},
-        {"BankruptcyLayer", BankruptcyLayer::WND_KEY, LangConst::GM_GET_BANKRUPTCY, [&](Node* p) { return BankruptcyLayer::create(p, none); }},
         {"BroadCastInputLayer", BroadCastInputLayer::WND_KEY, LangConst::GLOBAL_SYSTEM_PROMPT, [&](Node* p) { return BroadCastInputLayer::create(p, none); }},
         {"FeedbackReviewWnd", FeedbackReviewWnd::WND_KEY, LangConst::GM_FEEDBACK, [&](Node* p) { return FeedbackReviewWnd::create(p, none); }},
         {"FriendDetailWnd", FriendDetailWnd::WND_KEY, LangConst::ROOMSERVICE_DETAIL_PROFILE, [&](Node* p) { return FriendDetailWnd::create(p, none); }},

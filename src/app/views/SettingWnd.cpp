@@ -1,5 +1,7 @@
 #include "app/views/SettingWnd.h"
 
+#include "app/views/CodeLayer.h"
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -154,7 +156,9 @@ void SettingWnd::bindButtonFunc() {
             if (auto self = std::static_pointer_cast<SettingWnd>(weak.lock())) self->pressPassword();
         });
     }
-    // The gift-code box is not in this client yet: the button takes the touch and opens nothing.
+    if (auto b = root->findAs<engine::Button>("rewardcode")) {
+        b->addClickEventListener([](engine::Widget*) { CodeLayer::create(engine::director().getRunningScene().get()); });
+    }
     if (auto b = root->findAs<engine::Button>("closebtn")) {
         b->addClickEventListener([weak](engine::Widget*) {
             if (auto self = std::static_pointer_cast<SettingWnd>(weak.lock())) self->dispose();
