@@ -39,6 +39,8 @@ void CodeLayer::onOpen() {
     addDim(64);
     btn_ = need<engine::Button>("btn");
     auto inputBg = need<engine::ImageView>("inputBg");
+    need<engine::Text>("codeTitle");
+    setKeyText("codeTitle", LangConst::GLOBAL_CODE);
     setKeyText("btn", LangConst::GLOBAL_CONFIRM);
     btn_->setTitleFontName("Tahoma");
     btn_->setTitleFontSize(24);
