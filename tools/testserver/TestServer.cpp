@@ -2,6 +2,7 @@
 
 #include "LiveTables.h"
 #include "LoginPasswords.h"
+#include "ReplyCycle.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -624,7 +625,7 @@ struct TestServer::Impl {
             finish(200, *r);
             return;
         }
-        const Value& chosen = choose(*entry, form);
+        const Value& chosen = choose(cycles.pick(route, *entry), form);
         TemplateContext ctx = context(&form, nullptr, nullptr);
         const Value* reply = engine::val::field(chosen, "reply");
         Value out = reply ? fill(*reply, ctx, "http " + route) : Value::object();
@@ -981,6 +982,7 @@ struct TestServer::Impl {
     }
 
     LoginPasswords loginPasswords;  // the login passwords set in this run
+    ReplyCycle cycles;              // the next reply of each cycling route
 };
 
 TestServer::TestServer(Value scenario) : impl_(std::make_unique<Impl>()) {

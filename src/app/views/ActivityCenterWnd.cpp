@@ -202,8 +202,8 @@ void ActivityCenterWnd::handClick(const std::string& id) {
     engine::Node* scene = proxyutil::runningScene();
     // Opens a window of the catalogue on the running scene; `closes` disposes the centre after.
     auto openWnd = [&](const char* name, bool closes) {
-        openActivityWnd(name, scene);
-        if (closes) dispose();
+        // Closes only over a window that opened: a missing one leaves the centre as it was.
+        if (openActivityWnd(name, scene) && closes) dispose();
     };
     const int n = std::atoi(id.c_str());
     switch (n) {
