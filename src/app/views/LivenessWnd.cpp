@@ -70,7 +70,7 @@ void LivenessWnd::onOpen() {
     auto leftbg = need<engine::ImageView>("leftbg");
     auto rightbg1 = need<engine::ImageView>("rightbg1");
     need<engine::ImageView>("rightbg2");
-    auto livebg = need<engine::ImageView>("livebg");
+    auto livebg = need<engine::Widget>("livebg");
     auto close = need<engine::Button>("closebtn");
     need<engine::Text>("pointlabel");
     need<engine::Text>("otherlabel");
@@ -151,6 +151,7 @@ void LivenessWnd::buildTier(int i) {
     }
     Tier t;
     t.threshold = row->_liveness.intOr(0);
+    t.size = button->getContentSize();
     t.button = button;
     button->setTitleText(Lang::instance().parse(LangConst::GLOBAL_RECEIVE));
     button->setTitleFontSize(23);
@@ -160,7 +161,8 @@ void LivenessWnd::buildTier(int i) {
     place->setVisible(false);
     auto threshold = label(Lang::instance().parse(LangConst::ACTIVITY_LIVENESS_VALUE_GET, {row->_liveness.str()}), 16,
                            {place->getPosition().x + 20, place->getPosition().y - 10});
-    threshold->setDimensions(200, 60);
+    // Four tiers share the row: the box keeps to a tier's width.
+    threshold->setDimensions(140, 60);
     threshold->setVerticalAlignment(engine::TextVAlign::Center);
     threshold->setName("tierThreshold" + n);
     if (auto holder = place->getParent()) holder->addChild(threshold, 3);
@@ -176,7 +178,8 @@ void LivenessWnd::buildTier(int i) {
         ++slot;
         s->loadTexture(picture);
         if (auto l = s->findAs<engine::Text>("Label")) l->setString(count);
-        auto c = label(corner, 14, {10, 25}, engine::TextHAlign::Left);
+        auto c = label(corner, 12, {10, 25}, engine::TextHAlign::Left);
+        c->setAnchorPoint({0, 0.5f});
         c->setName("corner");
         s->addChild(c, 3);
     };
@@ -254,9 +257,9 @@ void LivenessWnd::handleData() {
         t.button->setTitleText(Lang::instance().parse(LangConst::GLOBAL_RECEIVE));
         auto it = info.rewardList.find(static_cast<int>(i + 1));
         const int64_t status = it == info.rewardList.end() ? 0 : it->second;
+        t.button->setContentSize(t.size);
         if (status > 0) {
-            t.button->setEnabled(false);
-            t.button->setTitleText("");
+            claimed(t);
         } else if (info.totalValue >= t.threshold) {
             t.button->setEnabled(true);
         } else {
@@ -270,10 +273,8 @@ void LivenessWnd::handleData() {
 
 void LivenessWnd::claimTier(int tier) {
     if (tier < 1 || static_cast<size_t>(tier) > tiers_.size() || !tiers_[static_cast<size_t>(tier - 1)].button) return;
-    auto& b = tiers_[static_cast<size_t>(tier - 1)].button;
     ActivityCommand::instance().getLivenessReward(Value{{"rewardId", tier}});
-    b->setEnabled(false);
-    b->setTitleText("");
+    claimed(tiers_[static_cast<size_t>(tier - 1)]);
 }
 
 void LivenessWnd::taskAction(int taskId) {
@@ -310,6 +311,13 @@ void LivenessWnd::taskAction(int taskId) {
         default: break;  // the feed task, and ids the window has no action for
     }
     dispose();
+}
+
+void LivenessWnd::claimed(Tier& t) {
+    t.button->setEnabled(false);
+    t.button->setTitleText("");
+    // The tick keeps its own shape.
+    t.button->setContentSize({44, 44});
 }
 
 bool LivenessWnd::barMarkShown() const { return barMark_ != nullptr; }

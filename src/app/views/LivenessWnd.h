@@ -43,7 +43,9 @@ private:
         int64_t threshold = 0;
         engine::ButtonPtr button;
         engine::NodePtr label;
+        engine::Size size;
     };
+    void claimed(Tier& t);
     void buildTier(int i);
     void fillTasks();
 
