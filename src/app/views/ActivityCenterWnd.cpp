@@ -30,12 +30,6 @@ using engine::Value;
 WND_CATALOGUE(ActivityCenterWnd, [](engine::Node* parent) { return ActivityCenterWnd::create(parent); });
 
 namespace {
-WndParams centreParams() {
-    WndParams p;
-    p.layout = ActivityCenterWnd::LAYOUT;
-    p.modal = true;
-    return p;
-}
 constexpr float TAB_W = 220, TAB_H = 55, TAB_GAP = 10;
 
 int64_t number(const TblField& f) { return f.intOr(0); }
@@ -44,7 +38,7 @@ void notOpen() { DOWNTIP::show(Lang::instance().parse(LangConst::ACTIVITY_NOT_OP
 void purchase() { PurchaseSDK::showPurchase(own().canUseThirdPartyPurchase()); }
 }  // namespace
 
-ActivityCenterWnd::ActivityCenterWnd(Value) : Wnd(std::string(WND_KEY), centreParams()) { setName("ActivityCenterWnd"); }
+ActivityCenterWnd::ActivityCenterWnd(Value) : Wnd(std::string(WND_KEY), activityviews::modalParams(ActivityCenterWnd::LAYOUT)) { setName("ActivityCenterWnd"); }
 
 std::shared_ptr<ActivityCenterWnd> ActivityCenterWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<ActivityCenterWnd>(std::move(params));

@@ -8,6 +8,13 @@
 
 namespace activityviews {
 
+WndParams modalParams(const char* layout) {
+    WndParams p;
+    p.layout = layout;
+    p.modal = true;
+    return p;
+}
+
 void fitCentre(engine::Node& root, float w, float h) {
     const auto win = engine::director().getWinSize();
     root.setScale(std::min({1.0f, win.width / w, win.height / h}));

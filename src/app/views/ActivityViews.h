@@ -3,10 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "app/app/Wnd.h"
 #include "engine/core/Node.h"
 #include "engine/core/Sprite.h"
 
 namespace activityviews {
+// A modal window with its layout.
+WndParams modalParams(const char* layout);
 // Centres a layout root drawn for `w` x `h`, shrunk so that all of it shows.
 void fitCentre(engine::Node& root, float w = 1280, float h = 720);
 // A picture on `parent` at (x, y) of the parent's space, named `name`.

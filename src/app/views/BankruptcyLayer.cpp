@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/app/WndCatalogue.h"
+#include "app/views/ActivityViews.h"
 #include "app/command/ActivityCommand.h"
 #include "app/info/GlobalVars.h"
 #include "app/lang/Lang.h"
@@ -18,17 +19,9 @@ using engine::Value;
 
 WND_CATALOGUE(BankruptcyLayer, [](engine::Node* parent) { return BankruptcyLayer::create(parent); });
 
-namespace {
-WndParams bustParams() {
-    WndParams p;
-    p.layout = BankruptcyLayer::LAYOUT;
-    p.modal = true;
-    return p;
-}
-}  // namespace
 
 BankruptcyLayer::BankruptcyLayer(Value params)
-    : Wnd(std::string(WND_KEY), bustParams()),
+    : Wnd(std::string(WND_KEY), activityviews::modalParams(BankruptcyLayer::LAYOUT)),
       params_(std::move(params)),
       offersClaim_(GlobalVars::instance().selfInfo->canClaimBankruptcy()) {
     setName("BankruptcyLayer");

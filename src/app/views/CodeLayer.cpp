@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/app/WndCatalogue.h"
+#include "app/views/ActivityViews.h"
 #include "app/command/ActivityCommand.h"
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
@@ -15,17 +16,9 @@ using engine::Value;
 
 WND_CATALOGUE(CodeLayer, [](engine::Node* parent) { return CodeLayer::create(parent); });
 
-namespace {
-WndParams codeParams() {
-    WndParams p;
-    p.layout = CodeLayer::LAYOUT;
-    p.modal = true;
-    return p;
-}
-}  // namespace
 
 CodeLayer::CodeLayer(engine::Node* parent, Value params)
-    : Wnd(std::string(WND_KEY), codeParams()), owner_(parent), params_(std::move(params)) {
+    : Wnd(std::string(WND_KEY), activityviews::modalParams(CodeLayer::LAYOUT)), owner_(parent), params_(std::move(params)) {
     setName("CodeLayer");
 }
 

@@ -10,12 +10,6 @@
 WND_CATALOGUE(EverydayRewardWnd, [](engine::Node* parent) { return EverydayRewardWnd::create(parent); });
 
 namespace {
-WndParams rewardParams() {
-    WndParams p;
-    p.layout = EverydayRewardWnd::LAYOUT;
-    p.modal = true;
-    return p;
-}
 
 bool canClaim() {
     const auto& s = GlobalVars::instance().selfInfo->rewardInfo.claimDailyRewardStatus;
@@ -23,7 +17,7 @@ bool canClaim() {
 }
 }  // namespace
 
-EverydayRewardWnd::EverydayRewardWnd() : Wnd({}, rewardParams()) { setName("EverydayRewardWnd"); }
+EverydayRewardWnd::EverydayRewardWnd() : Wnd({}, activityviews::modalParams(EverydayRewardWnd::LAYOUT)) { setName("EverydayRewardWnd"); }
 
 std::shared_ptr<EverydayRewardWnd> EverydayRewardWnd::create(engine::Node* parent) {
     auto w = makeWnd<EverydayRewardWnd>();

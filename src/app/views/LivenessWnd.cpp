@@ -33,12 +33,6 @@ using engine::Value;
 WND_CATALOGUE(LivenessWnd, [](engine::Node* parent) { return LivenessWnd::create(parent); });
 
 namespace {
-WndParams livenessParams() {
-    WndParams p;
-    p.layout = LivenessWnd::LAYOUT;
-    p.modal = true;
-    return p;
-}
 std::shared_ptr<engine::Label> label(const std::string& text, float size, engine::Vec2 at,
                                      engine::TextHAlign align = engine::TextHAlign::Center) {
     auto l = std::make_shared<engine::Label>(text, "Arial", size);
@@ -56,7 +50,7 @@ void levelAlert(std::string_view key) {
 }
 }  // namespace
 
-LivenessWnd::LivenessWnd() : Wnd(WND_KEY, livenessParams()) { setName("LivenessWnd"); }
+LivenessWnd::LivenessWnd() : Wnd(WND_KEY, activityviews::modalParams(LivenessWnd::LAYOUT)) { setName("LivenessWnd"); }
 
 std::shared_ptr<LivenessWnd> LivenessWnd::create(engine::Node* parent) {
     auto w = makeWnd<LivenessWnd>();

@@ -11,16 +11,8 @@
 
 WND_CATALOGUE(SevendayRewardWnd, [](engine::Node* parent) { return SevendayRewardWnd::create(parent); });
 
-namespace {
-WndParams sevenParams() {
-    WndParams p;
-    p.layout = SevendayRewardWnd::LAYOUT;
-    p.modal = true;
-    return p;
-}
-}  // namespace
 
-SevendayRewardWnd::SevendayRewardWnd() : Wnd(WND_KEY, sevenParams()) { setName("SevendayRewardWnd"); }
+SevendayRewardWnd::SevendayRewardWnd() : Wnd(WND_KEY, activityviews::modalParams(SevendayRewardWnd::LAYOUT)) { setName("SevendayRewardWnd"); }
 
 std::shared_ptr<SevendayRewardWnd> SevendayRewardWnd::create(engine::Node* parent) {
     auto w = makeWnd<SevendayRewardWnd>();

@@ -25,12 +25,6 @@ WND_CATALOGUE(SigninWnd, [](engine::Node* parent) { return SigninWnd::create(par
 WND_CATALOGUE(RewardDisplayWnd, [](engine::Node* parent) { return RewardDisplayWnd::create(parent, 11); });
 
 namespace {
-WndParams params(const char* layout) {
-    WndParams p;
-    p.layout = layout;
-    p.modal = true;
-    return p;
-}
 const Value& state() { return LobbyInfoModel::instance().lobbyInfo.signInInfo; }
 int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 int64_t floorMod(int64_t a, int64_t b) { return a - floorDiv(a, b) * b; }
@@ -77,7 +71,7 @@ int showEntries(engine::Node& root, const std::vector<Entry>& entries, int slots
 
 // ---- the sign-in window
 
-SigninWnd::SigninWnd(int) : Wnd(WND_KEY, params(LAYOUT)) { setName("SigninWnd"); }
+SigninWnd::SigninWnd(int) : Wnd(WND_KEY, activityviews::modalParams(LAYOUT)) { setName("SigninWnd"); }
 
 std::shared_ptr<SigninWnd> SigninWnd::create(engine::Node* parent, int index) {
     auto w = makeWnd<SigninWnd>(index);
@@ -268,7 +262,7 @@ void SigninWnd::dispose() {
 
 // ---- the weekly box popup
 
-RewardDisplayWnd::RewardDisplayWnd(int id) : Wnd(WND_KEY, params(LAYOUT)), id_(id) { setName("RewardDisplayWnd"); }
+RewardDisplayWnd::RewardDisplayWnd(int id) : Wnd(WND_KEY, activityviews::modalParams(LAYOUT)), id_(id) { setName("RewardDisplayWnd"); }
 
 std::shared_ptr<RewardDisplayWnd> RewardDisplayWnd::create(engine::Node* parent, int id) {
     auto w = makeWnd<RewardDisplayWnd>(id);
