@@ -27,6 +27,16 @@
 
 using engine::Value;
 
+namespace {
+// The centre takes no touch on its backing: what lies outside its controls
+// reaches the scene beneath, and windows opened later stack above it.
+WndParams centreParams() {
+    WndParams p;
+    p.layout = ActivityCenterWnd::LAYOUT;
+    return p;
+}
+}  // namespace
+
 WND_CATALOGUE(ActivityCenterWnd, [](engine::Node* parent) { return ActivityCenterWnd::create(parent); });
 
 namespace {
@@ -38,11 +48,11 @@ void notOpen() { DOWNTIP::show(Lang::instance().parse(LangConst::ACTIVITY_NOT_OP
 void purchase() { PurchaseSDK::showPurchase(own().canUseThirdPartyPurchase()); }
 }  // namespace
 
-ActivityCenterWnd::ActivityCenterWnd(Value) : Wnd(std::string(WND_KEY), activityviews::modalParams(ActivityCenterWnd::LAYOUT)) { setName("ActivityCenterWnd"); }
+ActivityCenterWnd::ActivityCenterWnd(Value) : Wnd(std::string(WND_KEY), centreParams()) { setName("ActivityCenterWnd"); }
 
 std::shared_ptr<ActivityCenterWnd> ActivityCenterWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<ActivityCenterWnd>(std::move(params));
-    if (parent && !w->getParent()) parent->addChild(w, 45);
+    if (parent && !w->getParent()) parent->addChild(w);
     return w;
 }
 
