@@ -61,7 +61,13 @@ int showEntries(engine::Node& root, const std::vector<Entry>& entries, int slots
         if (!has || !item) continue;
         const auto& e = entries[static_cast<size_t>(i - 1)];
         item->loadTexture(e.picture);
-        item->setScale(e.scale);
+        // Only the picture grows; the count below keeps its size.
+        if (auto pic = item->getRenderer()) {
+            pic->setScale(e.scale);
+            const auto size = item->getContentSize();
+            // Grown about its centre: the picture's anchor is its lower left.
+            pic->setPosition({-(e.scale - 1) * size.width / 2, -(e.scale - 1) * size.height / 2});
+        }
         if (desc) desc->setString(e.text);
         ++shown;
     }
