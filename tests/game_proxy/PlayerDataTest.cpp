@@ -210,7 +210,8 @@ TEST_F(PlayerData, PlayerRepliesRedrawTheOpenCardAndResult) {
     };
     EXPECT_EQ(shownName(), "...");
     // No record yet: the card stays empty.
-    EXPECT_EQ(card->findAs<engine::Text>("chipLabel"), nullptr);
+    ASSERT_NE(card->findAs<engine::Text>("chipLabel"), nullptr);
+    EXPECT_EQ(card->findAs<engine::Text>("chipLabel")->getString(), "");
     reply("otherplayer", {{"player_id", 9}, {"player_name", "Ann"}, {"chips", 12000}, {"lev", 7}});
     auto chips = card->findAs<engine::Text>("chipLabel");
     ASSERT_NE(chips, nullptr);

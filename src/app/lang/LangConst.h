@@ -151,6 +151,10 @@ struct LangConst {
     static constexpr std::string_view DETAIL_PLAY_TIMES = "detail_play_times";
     static constexpr std::string_view DETAIL_WIN_RATE = "detail_win_rate";
     static constexpr std::string_view DETAIL_WIN_TIMES = "detail_win_times";
+    static constexpr std::string_view DETAIL_REPORT_KIND_1 = "detail_report_kind_1";
+    static constexpr std::string_view DETAIL_REPORT_KIND_2 = "detail_report_kind_2";
+    static constexpr std::string_view DETAIL_REPORT_KIND_3 = "detail_report_kind_3";
+    static constexpr std::string_view DETAIL_REPORT_KIND_4 = "detail_report_kind_4";
     // Dialog
     static constexpr std::string_view DIALOG_ALL_IN_IT = "dialog_all_in_it";
     static constexpr std::string_view DIALOG_BAD_NETWORK = "dialog_bad_network";
@@ -572,7 +576,7 @@ struct LangConst {
         std::string_view key;
     };
     // Every name, sorted, for names built at run time.
-    static constexpr std::array<Entry, 529> ENTRIES{{
+    static constexpr std::array<Entry, 533> ENTRIES{{
         {"ACTIVITY_ACCOMPLISH", "activity_accomplish_task_try_it_tomorrow"},
         {"ACTIVITY_ACCOMPLISH_TASK_TRY_IT_TOMORROW", "activity_accomplish_task_try_it_tomorrow"},
         {"ACTIVITY_ALLPART_TIPS1", "activity_allpart_tips1"},
@@ -722,6 +726,10 @@ struct LangConst {
         {"DETAIL_MAX_CHIPS", "detail_max_chips"},
         {"DETAIL_MAX_PORT", "detail_max_port"},
         {"DETAIL_PLAY_TIMES", "detail_play_times"},
+        {"DETAIL_REPORT_KIND_1", "detail_report_kind_1"},
+        {"DETAIL_REPORT_KIND_2", "detail_report_kind_2"},
+        {"DETAIL_REPORT_KIND_3", "detail_report_kind_3"},
+        {"DETAIL_REPORT_KIND_4", "detail_report_kind_4"},
         {"DETAIL_WIN_RATE", "detail_win_rate"},
         {"DETAIL_WIN_TIMES", "detail_win_times"},
         {"DIALOG_ALL_IN_IT", "dialog_all_in_it"},

@@ -21,6 +21,7 @@
 #include "app/utils/StringTools.h"
 #include "app/views/ActivityCenterWnd.h"
 #include "app/views/ActivityScene.h"
+#include "app/views/FeedbackWnd.h"
 #include "app/views/FriendWnd.h"
 #include "app/views/MailWnd.h"
 #include "app/views/NewRankWnd.h"
@@ -281,7 +282,7 @@ void MainScene::bindControls() {
         p.yesCallBack = [] { MainUIProxy::instance().openTutorial(); };
         TutorialAlert::create(std::move(p));
     });
-    onClick("reportbtn", [] { engine::debugLog(1, "lobby: feedback window not available"); });
+    onClick("reportbtn", [this] { FeedbackWnd::create(this); });
     onClick("settingbtn", [this] { SettingWnd::create(this); });
     onClick("activitybtn", [this] { ActivityScene::create(this); });
     onClick("friendbtn", [this] { FriendWnd::create(this); });
