@@ -31,6 +31,10 @@ void ActivityCommand::getDailyReward(const engine::Value& params) {
     post(URLConst::API_METHOD_GET_DAILY_REWARD, {{"key", engine::val::textOr(params, "key")}});
 }
 void ActivityCommand::getFirstRechargeState() { post(URLConst::API_METHOD_FIRST_RECHARGE); }
+void ActivityCommand::getRechargegiftData() { post(URLConst::API_METHOD_RECHARGEGIFT_DATA); }
+void ActivityCommand::getRechargegiftReward(int tier) {
+    post(URLConst::API_METHOD_RECHARGEGIFT_REWARD, {{"type", tier}});
+}
 void ActivityCommand::getBankruptcyStatus() { post(URLConst::API_METHOD_BANKRUPTCY); }
 void ActivityCommand::getBankruptcyReward() { post(URLConst::API_METHOD_BANKRUPTCY_REWARD); }
 void ActivityCommand::getTempActivityList() { post(URLConst::API_METHOD_GET_TEMP_ACTIVITY_LIST); }

@@ -12,6 +12,9 @@ public:
     // "daily/login-reward/get" with the record's `key` (the daily window sends "0").
     void getDailyReward(const engine::Value& params);
     void getFirstRechargeState();  // "activity/first-recharge"
+    void getRechargegiftData();    // "activity/leijirecharge"
+    // "activity/leijirecharge/get" with `type` = the tier index.
+    void getRechargegiftReward(int tier);
     void getBankruptcyStatus();    // "activity/bust"
     void getBankruptcyReward();    // "activity/bust-reward"
     void getTempActivityList();    // "activity/list"

@@ -13,6 +13,7 @@
 #include "app/proxy/ProxyUtil.h"
 #include "app/scenes/RoomScene.h"
 #include "app/sdk/FacebookFeedManager.h"
+#include "app/views/RechargeGiftWnd.h"
 #include "common/DownTip.h"
 
 using engine::Value;
@@ -270,16 +271,31 @@ void ActivityProxy::onLuckyBagRoomList(const SocketEvent& e) {
     for (const auto& id : e.data) dic[val::idKey(id)] = true;
 }
 
+namespace {
+void redrawRechargeGift() {
+    if (auto w = WndManager::instance().get<RechargeGiftWnd>(std::string(RechargeGiftWnd::WND_KEY))) w->receiveData();
+}
+}  // namespace
+
 void ActivityProxy::onRechargeGiftData(const SocketEvent& e) {
     if (!e.hasData()) return;
     auto& info = ActivityInfoModel::instance().rechargeGiftInfo;
     info.chips = num(e.data, "chips");
     info.token = num(e.data, "token");
     info.setRewardInfo(num(e.data, "reward_info"));
+    redrawRechargeGift();
 }
 
+// A refused claim (is_ok false, or no claim states) keeps the stored states and
+// says so; the redraw gives the button back.
 void ActivityProxy::onRechargeGiftReward(const SocketEvent& e) {
-    if (!e.hasData()) return;
+    const bool refused = !e.data.is_object() || !val::field(e.data, "reward_info") ||
+                         (val::field(e.data, "is_ok") && !val::truthy(e.data, "is_ok"));
+    if (refused) {
+        showTopTip(proxyutil::text(LangConst::RECHARGEGIFT_CLAIM_FAILED));
+        redrawRechargeGift();
+        return;
+    }
     onRechargeGiftData(e);
     showTopTip(proxyutil::text(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS));
 }
