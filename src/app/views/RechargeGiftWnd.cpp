@@ -257,7 +257,7 @@ void RechargeGiftWnd::receiveData() {
             auto cap = std::make_shared<engine::Text>(
                 StringTools::partNum(tier->_chips.intOr(0)) + " " + lang.parse(LangConst::GLOBAL_CHIP), "Tahoma", 12);
             cap->setName("chipCaption");
-            cap->setTextColor({122, 74, 20});
+            cap->setTextColor({243, 216, 138});
             cap->setPosition({first->getContentSize().width / 2, -8});
             first->addChild(cap);
         }

@@ -23,7 +23,7 @@ WND_CATALOGUE(ShopWnd, [](engine::Node* parent) { return ShopWnd::create(parent)
 
 namespace {
 
-constexpr engine::Size kRowSize{1000, 150};
+constexpr engine::Size kRowSize{1000, 126};
 constexpr engine::Color3B kTabOn{60, 36, 6};
 constexpr engine::Color3B kTabOff{240, 226, 190};
 
@@ -156,14 +156,17 @@ void ShopWnd::handleItemData(int tab) {
             row->setContentSize(kRowSize);
             auto bg = std::make_shared<engine::ImageView>("shopwnd/itemlistdi.png");
             bg->setPosition({kRowSize.width / 2, kRowSize.height / 2});
-            bg->setContentSize({kRowSize.width - 10, kRowSize.height - 10});
+            bg->setScale9Enabled(true);
+            bg->setCapInsets(24, 24, 24, 24);
+            bg->setContentSize({kRowSize.width - 10, kRowSize.height - 6});
             row->addChild(bg, 0);
             auto pic = std::make_shared<engine::Button>("shopwnd/itemframe.png", "shopwnd/itemframe.png");
             pic->setName("picbtn");
             pic->setPosition({90, kRowSize.height / 2});
             row->addChild(pic, 1);
-            text(*row, "itemName", "", 26, {190, 100});
-            auto desc = text(*row, "itemDesc", "", 20, {190, 50});
+            pic->setScale(0.9f);
+            text(*row, "itemName", "", 26, {180, 84});
+            auto desc = text(*row, "itemDesc", "", 20, {180, 42});
             desc->setTextColor({200, 210, 224});
             auto buy = buyButton(*row, {860, kRowSize.height / 2});
             buy->setName("buybtn");
@@ -193,7 +196,8 @@ void ShopWnd::fillRow(engine::Widget& row, size_t index) {
     for (auto& c : row.getChildren())
         if (c->getName() == "pic") old.push_back(c);
     for (auto& c : old) c->removeFromParent(true);
-    shop::addPicture(row, id, state_ == 1 ? "prop" : "gift", {90, kRowSize.height / 2}, 96);
+    auto picture = shop::addPicture(row, id, state_ == 1 ? "prop" : "gift", {90, kRowSize.height / 2}, 92);
+    picture->setLocalZOrder(3);
     for (auto& c : row.getChildren()) {
         const std::string& n = c->getName();
         if (n.rfind("picbtn", 0) == 0) c->setName("picbtn_" + std::to_string(index));
@@ -332,10 +336,13 @@ void ShopWnd::handlePaket() {
         auto row = std::make_shared<engine::Widget>();
         row->setName("paket_" + std::to_string(i));
         row->setContentSize({kRowSize.width, h});
+        row->setAnchorPoint({0, 0});
         row->setPosition({0, h * static_cast<float>(3 - i)});
         paketPanel_->addChild(row);
         auto bg = std::make_shared<engine::ImageView>("shopwnd/itemlistdi.png");
         bg->setPosition({kRowSize.width / 2, h / 2});
+        bg->setScale9Enabled(true);
+        bg->setCapInsets(24, 24, 24, 24);
         bg->setContentSize({kRowSize.width - 10, h - 8});
         row->addChild(bg, 0);
         auto flag = std::make_shared<engine::Sprite>(std::string("shopwnd/") + flags[i - 1] + ".png");
@@ -364,11 +371,17 @@ void ShopWnd::handlePaket() {
             const auto sz = pic->getContentSize();
             if (sz.width > 0) pic->setScale(64 / std::max(sz.width, sz.height));
             row->addChild(pic, 2);
-            text(*row, "slotLabel", slots[j].second, 16, {x, 18}, {0.5f, 0.5f});
+            auto cap = text(*row, "slotLabel", slots[j].second, 14, {x, 24}, {0.5f, 0.5f});
+            cap->setTextAreaSize({140, 36});
+            cap->setTextHorizontalAlignment(engine::TextHAlign::Center);
+            cap->setTextVerticalAlignment(engine::TextVAlign::Center);
             if (j + 1 < slots.size()) text(*row, "plus", "+", 34, {x + 75, h / 2 + 12}, {0.5f, 0.5f});
         }
-        text(*row, "paketTitle", pack->title, 26, {580, h / 2 + 22});
-        auto hint = text(*row, "paketHint", pack->hint, 18, {580, h / 2 - 16});
+        auto title = text(*row, "paketTitle", pack->title, 26, {520, h / 2 + 30});
+        title->setTextAreaSize({240, 36});
+        auto hint = text(*row, "paketHint", pack->hint, 18, {520, h / 2 - 18});
+        hint->setTextAreaSize({240, 56});
+        hint->setTextVerticalAlignment(engine::TextVAlign::Center);
         hint->setTextColor({200, 210, 224});
         auto buy = buyButton(*row, {880, h / 2});
         buy->setName("paketbtn_" + std::to_string(i));
