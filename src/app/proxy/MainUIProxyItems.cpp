@@ -79,7 +79,13 @@ void MainUIProxy::onSendReceive(const SocketEvent& e) {
     itemResult(e, LangConst::SHOP_GIVE_SUCCESS, LangConst::SHOP_GIVE_FAILED, false);
 }
 
-void MainUIProxy::onUseItemResult(const SocketEvent&) {}
+// The backpack counts a use only when the server says it is done.
+void MainUIProxy::onUseItemResult(const SocketEvent& e) {
+    const HTTPRequest::RetryRecord* rec = HTTPRequest::instance().replying();
+    auto pos = rec ? val::integer(rec->postData, "pos") : std::nullopt;
+    if (!pos) return;
+    if (auto w = wnd<PackageWnd>()) w->useResult(*pos, e.data.is_object() && val::truthy(e.data, "is_ok"));
+}
 
 void MainUIProxy::onReceivePackage(const SocketEvent& e) {
     auto& own = *GlobalVars::instance().selfInfo;
