@@ -14,6 +14,8 @@
 #include "app/views/ShopWnd.h"
 #include "app/views/TopupWnd.h"
 #include "app/views/shop/ShopItems.h"
+#include "app/table/rows/VipData.h"
+#include "common/Alert.h"
 #include "engine/base/Scheduler.h"
 #include "tests/support/Screen.h"
 
@@ -378,6 +380,215 @@ TEST_F(RechargeGift, OwnTopUpThenCloseOpensThePurchasePageOnce) {
     auto again = open([&] { ++pages; });
     again->dispose();
     EXPECT_EQ(pages, 1);
+}
+
+}  // namespace
+
+#include "app/views/NewShopWnd.h"
+#include "app/views/PresentWnd.h"
+#include "app/views/ShopVIPWnd.h"
+
+namespace {
+
+class ListShop : public Shop {
+protected:
+    std::shared_ptr<NewShopWnd> openList(Value params = Value::object()) {
+        return NewShopWnd::create(running_.get(), std::move(params));
+    }
+    size_t rowOf(const NewShopWnd& w, const char* id) {
+        const auto& rows = w.items(w.shownTab());
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i]->_Id == id) return i;
+        ADD_FAILURE() << id;
+        return 0;
+    }
+    void lobbyRegistered() { WndManager::instance().setWnd("lobbywnd", running_); }
+};
+
+TEST_F(ListShop, OpensOnTheTabAskedForAndSellsByTheCurrencyRule) {
+    auto props = openList();
+    EXPECT_FALSE(props->broken()) << props->problems().front();
+    EXPECT_EQ(props->shownTab(), 1);
+    props->dispose();
+    auto w = openList({{"index", 2}});
+    EXPECT_EQ(w->shownTab(), 2);
+    self().yuanbao = 40;
+    self().money = 3000;
+    w->buyRow(rowOf(*w, "2004"));  // chips, exactly covered
+    ASSERT_NE(lastPost("shop/buy"), nullptr);
+    EXPECT_EQ(lastPost("shop/buy")->field("buy_type"), "1");
+    http_->clear();
+    w->buyRow(rowOf(*w, "2008"));  // 500 gold
+    EXPECT_FALSE(posted("shop/buy"));
+    EXPECT_EQ(lastTip()->params().text, tr(LangConst::SHOP_DO_NOT_HAVE_ENOUGH, {tr(LangConst::GLOBAL_GOLD)}));
+}
+
+TEST_F(ListShop, RowTapOpensTheVipPageOrTheDialogOnlyInTheLobby) {
+    auto w = openList();
+    self().yuanbao = 40;
+    w->tapRow(rowOf(*w, "1001"));  // a VIP card, even without a lobby
+    auto vip = WndManager::instance().get<ShopVIPWnd>("ShopVIPWnd");
+    ASSERT_NE(vip, nullptr);
+    EXPECT_FALSE(vip->broken()) << vip->problems().front();
+    vip->dispose();
+    w->tapRow(rowOf(*w, "3010"));  // no lobby: nothing
+    EXPECT_EQ(WndManager::instance().getWnd("PresentWnd"), nullptr);
+    lobbyRegistered();
+    self().yuanbao = 4;
+    w->tapRow(rowOf(*w, "3010"));  // 5 gold: short
+    EXPECT_EQ(WndManager::instance().getWnd("PresentWnd"), nullptr);
+    self().yuanbao = 5;
+    w->tapRow(rowOf(*w, "3010"));
+    EXPECT_NE(WndManager::instance().getWnd("PresentWnd"), nullptr);
+    // Closing the shop closes what lies on it.
+    w->tapRow(rowOf(*w, "1000"));
+    ASSERT_NE(WndManager::instance().getWnd("ShopVIPWnd"), nullptr);
+    w->dispose();
+    EXPECT_EQ(WndManager::instance().getWnd("ShopVIPWnd"), nullptr);
+    EXPECT_EQ(WndManager::instance().getWnd("PresentWnd"), nullptr);
+}
+
+TEST_F(ListShop, VipPageShowsTheCardsChipsPropAndFixedPrivileges) {
+    for (int type = 1; type <= 4; ++type) {
+        SCOPED_TRACE(type);
+        auto vip = ShopVIPWnd::create(running_.get(), {{"vipType", type}});
+        auto card = TblManager::instance().getRow<VipData>(std::to_string(type));
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(vip->textOf("vipTitle"), card->_Name.str());
+        auto row1 = vip->findByName("vipRow_1");
+        ASSERT_NE(row1, nullptr);
+        EXPECT_EQ(row1->findAs<engine::Text>("caption_1")->getString(),
+                  StringTools::partNum(card->_Chips.intOr(0)) + " " + tr(LangConst::GLOBAL_CHIP));
+        EXPECT_EQ(row1->findAs<engine::Text>("caption_2")->getString(), tr(LangConst::VIP_TRIPLE_CHEST));
+        EXPECT_EQ(row1->findAs<engine::Text>("caption_3")->getString(),
+                  TblManager::instance().getRow<ItemData>("3010")->_Name.str());
+        EXPECT_FALSE(row1->findByName("item_4")->isVisible());
+        EXPECT_EQ(vip->findByName("vipRow_4")->findAs<engine::Text>("caption_2")->getString(), tr(LangConst::VIP_HONOUR_LABEL));
+        vip->dispose();
+    }
+}
+
+TEST_F(ListShop, PacksBoughtOnceAndTheMonthPeriod) {
+    reply("player", {{"player_id", SELF}, {"canbuyspree", 1}});
+    self().yuanbao = 1000;
+    auto w = openList({{"index", 3}});
+    ASSERT_EQ(w->shownTab(), 3);
+    auto btn = [&](int i) { return w->findAs<engine::Button>("packbtn_" + std::to_string(i)); };
+    ASSERT_TRUE(btn(1) && btn(2));
+    EXPECT_TRUE(btn(1)->isEnabled());
+    EXPECT_FALSE(btn(2)->isEnabled());
+    w->buyPack(1);
+    EXPECT_EQ(lastPost("shop/buy")->field("item_id"), "6002");
+    EXPECT_FALSE(btn(1)->isEnabled());
+    // 2026-12-31 13:00 UTC: the period is 12:00 on the 1st to 12:00 on the 31st.
+    const auto [start, end] = NewShopWnd::monthPeriod(1798722000);
+    EXPECT_EQ(start, 1796126400);
+    EXPECT_EQ(end, 1798718400);
+    EXPECT_LT(end, 1798722000);
+}
+
+class Present : public Shop {
+protected:
+    std::shared_ptr<PresentWnd> openFor(const char* item, int channel = 2) {
+        return PresentWnd::create(running_.get(), {{"itemId", item}, {"channel", channel}});
+    }
+    void friends() {
+        lobby().setFriends(Value::array({{{"player_id", 77}, {"player_name", "Budi Santoso"}, {"uid", "u77"}},
+                                         {{"player_id", 78}, {"player_name", ""}, {"uid", "u78"}},
+                                         {{"player_id", 79}, {"player_name", "Nobody"}, {"uid", ""}},
+                                         {{"player_id", SELF}, {"player_name", "Me"}, {"uid", "u42"}}}),
+                           false);
+    }
+};
+
+TEST_F(Present, QuantityFollowsTheBalancePerArea) {
+    struct Case {
+        const char* item;
+        int64_t chips, gold;
+        int presses;
+        int64_t want;
+        bool plus, confirm;
+    };
+    const std::vector<Case> cases = {
+        {"2004", 9000, 0, 5, 3, false, true},   // three units of 3000 chips
+        {"2004", 2999, 0, 2, 1, false, false},  // not even one: give and buy are off
+        {"2005", 0, 50, 1, 2, false, true},     // gold: 25 each
+        {"2005", 0, 1000, 3, 4, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item + std::string(" ") + std::to_string(c.chips + c.gold));
+        self().money = c.chips;
+        self().yuanbao = c.gold;
+        auto w = openFor(c.item);
+        EXPECT_FALSE(w->broken()) << w->problems().front();
+        for (int i = 0; i < c.presses; ++i) w->changeQuantity(1);
+        EXPECT_EQ(w->quantity(), c.want);
+        EXPECT_EQ(w->findAs<engine::Button>("plusButton")->isEnabled(), c.plus);
+        EXPECT_EQ(w->findAs<engine::Button>("confirmButton")->isEnabled(), c.confirm);
+        EXPECT_FALSE(w->findAs<engine::Button>("minusButton")->isEnabled() && w->quantity() == 1);
+        w->dispose();
+    }
+    self().money = 9000;
+    auto w = openFor("2004");
+    w->changeQuantity(1);
+    EXPECT_EQ(w->textOf("buyAmount"), StringTools::partNum(6000));
+    // The balance drops while the dialog is open: the next press brings it down.
+    self().money = 3000;
+    w->changeQuantity(1);
+    EXPECT_EQ(w->quantity(), 1);
+}
+
+TEST_F(Present, NotForSaleNeverOpens) {
+    auto w = openFor("2007");
+    EXPECT_EQ(w->getParent(), nullptr);
+    EXPECT_EQ(WndManager::instance().getWnd("PresentWnd"), nullptr);
+    EXPECT_EQ(openFor("999999")->getParent(), nullptr);
+}
+
+TEST_F(Present, BuyForSelfAtOnceGiveToAFriendAfterTheQuestion) {
+    friends();
+    self().money = 100000;
+    auto w = openFor("2004");
+    ASSERT_NE(w->findByName("friendRow_1"), nullptr);
+    EXPECT_EQ(w->findByName("friendRow_2"), nullptr);  // empty name, empty uid and the own id are left out
+    w->changeQuantity(1);
+    w->selectPlayer(77);
+    EXPECT_EQ(w->textOf("playerName"), "Budi");
+    w->confirm();
+    EXPECT_FALSE(posted("shop/give"));
+    auto alert = Alert::current();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->params().text, tr(LangConst::SHOP_GIVE_ITEM_TO_PLAYER,
+                                       {"[" + TblManager::instance().getRow<ItemData>("2004")->_Name.str() + "] * 2", "Budi Santoso"}));
+    EXPECT_FALSE(alert->params().listener1);  // cancel only closes the question
+    Alert::closeCurrent();
+    EXPECT_EQ(w->quantity(), 2);
+    EXPECT_EQ(w->recipient(), 77);
+    w->confirm();
+    Alert::current()->params().listener2();
+    auto give = lastPost("shop/give");
+    ASSERT_NE(give, nullptr);
+    EXPECT_EQ(give->field("player_id"), "77");
+    EXPECT_EQ(give->field("num"), "2");
+    EXPECT_EQ(give->field("buy_type"), "1");
+    EXPECT_EQ(WndManager::instance().getWnd("PresentWnd"), nullptr);
+    // A refused present says so and names the item.
+    ASSERT_TRUE(http_->reply(http_->last()->id, R"({"item_id":-2004})"));
+    EXPECT_EQ(lastTip()->params().text, tr(LangConst::SHOP_GIVE_FAILED, {TblManager::instance().getRow<ItemData>("2004")->_Name.str()}));
+
+    auto mine = openFor("2004");
+    mine->confirm();
+    EXPECT_EQ(lastPost("shop/buy")->field("num"), "1");
+    EXPECT_EQ(WndManager::instance().getWnd("PresentWnd"), nullptr);
+}
+
+TEST_F(Present, ShortNames) {
+    struct Case {
+        std::string in, want;
+    };
+    for (const Case& c : std::vector<Case>{{"Budi Santoso", "Budi"}, {"Abcdefghijklm", "Abcdefghijklm"},
+                                           {"Abcdefghijklmn x", "Abcdefghijkl..."}, {"", ""}})
+        EXPECT_EQ(PresentWnd::getShortName(c.in), c.want) << c.in;
 }
 
 }  // namespace

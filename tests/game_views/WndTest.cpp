@@ -14,7 +14,6 @@
 #include "app/views/FriendWnd.h"
 #include "app/views/MailWnd.h"
 #include "app/views/NewRankWnd.h"
-#include "app/views/NewShopWnd.h"
 #include "app/views/RoomListWnd.h"
 #include "app/views/SelfRankLayer.h"
 #include "app/views/SlotWnd.h"
@@ -150,7 +149,6 @@ TEST_F(WndTest, EveryMinimalFormDrawsItsPanelTitleAndCloseButton) {
         {"FriendWnd", FriendWnd::WND_KEY, LangConst::GLOBAL_FRIEND, [&](Node* p) { return FriendWnd::create(p, none); }},
         {"MailWnd", MailWnd::WND_KEY, LangConst::MAIL_SUBJECT, [&](Node* p) { return MailWnd::create(p, none); }},
         {"NewRankWnd", NewRankWnd::WND_KEY, LangConst::GLOBAL_RANK, [&](Node* p) { return NewRankWnd::create(p, none); }},
-        {"NewShopWnd", NewShopWnd::WND_KEY, LangConst::GAMESETTING_SHOP, [&](Node* p) { return NewShopWnd::create(p, none); }},
         {"SlotWnd", SlotWnd::WND_KEY, LangConst::GLOBAL_ACTIVITY_CENTER, [&](Node* p) { return SlotWnd::create(p, none); }},
         {"TokenWheelWnd", TokenWheelWnd::WND_KEY, LangConst::ACTIVITY_TOKEN_WHEEL_START, [&](Node* p) { return TokenWheelWnd::create(p, none); }},
         {"TurnamenListWnd", TurnamenListWnd::WND_KEY, LangConst::TOURNAMENT_WEEKENDTURNAMENT, [&](Node* p) { return TurnamenListWnd::create(p, none); }},
