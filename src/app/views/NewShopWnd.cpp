@@ -99,7 +99,6 @@ void NewShopWnd::onOpen() {
     auto bg = std::make_shared<engine::ImageView>("NewListWnd/rankwnd_bg.jpg");
     bg->setName("shopBg");
     addChild(bg, -1);
-    screenAdapter(bg.get());
     bg->setAnchorPoint({0, 0});
     bg->setPosition({0, 0});
     bg->setContentSize(win);
@@ -259,11 +258,11 @@ void NewShopWnd::showPacks() {
             if (!pic) return;
             pic->setVisible(true);
             pic->loadTexture(image);
-            auto cap = std::make_shared<engine::Text>(caption, "Arial", 12);
+            auto cap = std::make_shared<engine::Text>(caption, "Arial", 11);
             cap->setName("caption");
-            cap->setTextAreaSize({90, 30});
+            cap->setTextAreaSize({92, 30});
             cap->setTextHorizontalAlignment(engine::TextHAlign::Center);
-            cap->setPosition({pic->getPositionX(), pic->getPositionY() - 36});
+            cap->setPosition({pic->getPositionX(), pic->getPositionY() - 40});
             row->addChild(cap, 3);
         };
         for (const auto& e : pack->items) {
