@@ -236,8 +236,19 @@ Value LiveTables::playerRow(const Person& p, int64_t roomId) const {
                  {"room_id", roomId}};
 }
 
+// Chips back from a table: the player's balance is pushed, as a real server
+// does, so the lobby shows what he holds (a table push, handled on either socket).
+void LiveTables::pushBalance(const Person& p) {
+    if (p.conn != 0 && !p.robot) queue_.push_back(Send{p.conn, wire::RECEIVE_MONEY_BALANCE, Value{{"chips", p.chips}}});
+}
+
 void LiveTables::standUp(Table& t, Person& p) {
-    if (auto took = t.dealer.stand(p.id)) p.chips += *took;
+    if (auto took = t.dealer.stand(p.id)) {
+        p.chips += *took;
+        route(t, t.out);
+        pushBalance(p);
+        return;
+    }
     route(t, t.out);
 }
 
@@ -284,7 +295,10 @@ void LiveTables::fillRobots(Table& t) {
 void LiveTables::afterChange(Table& t, Clock::time_point now) {
     route(t, t.out);
     for (auto& [player, chips] : t.dealer.takeLeavers())
-        if (Person* p = personById(player)) p->chips += chips;
+        if (Person* p = personById(player)) {
+            p->chips += chips;
+            pushBalance(*p);
+        }
     runTable(t, now);
 }
 
@@ -321,7 +335,10 @@ void LiveTables::runTable(Table& t, Clock::time_point now) {
             }
             route(t, t.out);
             for (auto& [player, chips] : d.takeLeavers())
-                if (Person* q = personById(player)) q->chips += chips;
+                if (Person* q = personById(player)) {
+                    q->chips += chips;
+                    pushBalance(*q);
+                }
             continue;
         }
         switch (t.stage) {
@@ -353,6 +370,11 @@ void LiveTables::runTable(Table& t, Clock::time_point now) {
                 return;
         }
     }
+}
+
+void LiveTables::rename(const std::string& token, const std::string& name) {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (Person* p = personByToken(token)) p->name = name;
 }
 
 std::optional<Value> LiveTables::reply(const std::string& route, const Value& form, int tablePort) {
@@ -541,6 +563,8 @@ void LiveTables::message(int conn, uint16_t id, const Value& body, Clock::time_p
         // The table as it stands answers a refused move, so the client shows
         // the truth again and its reply watchdog is satisfied.
         llog("player ", p->id, ": message ", id, " refused (not his turn, not legal, or not enough chips)");
+        queue_.push_back(Send{conn, wire::RECEIVE_ERROR,
+                              Value{{"room_id", d.config().roomId}, {"code", id}, {"msg", "illegal action"}}});
         queue_.push_back(Send{conn, wire::TABLE_INFO, snapshot(*t, *p, now)});
     } else if (id >= wire::FOLD && id <= wire::RAISE) {
         p->timeOuts = 0;

@@ -81,7 +81,7 @@ NewShopWnd::NewShopWnd(Value params, std::function<void()> closeCallBack)
 
 std::shared_ptr<NewShopWnd> NewShopWnd::create(engine::Node* parent, Value params, std::function<void()> closeCallBack) {
     auto w = makeWnd<NewShopWnd>(std::move(params), std::move(closeCallBack));
-    if (parent && !w->getParent()) parent->addChild(w);
+    w->attachTo(parent);
     return w;
 }
 
@@ -238,6 +238,7 @@ void NewShopWnd::showPacks() {
     packList_->setVisible(true);
     period_->setVisible(true);
     packList_->removeAllItems();
+    for (auto& b : packBtns_) b.reset();
     if (over_) {
         packList_->setVisible(false);
         return;
@@ -281,6 +282,7 @@ void NewShopWnd::showPacks() {
         b->setTitleText(std::to_string(pack->price) + " " + shop::currencyText(shop::GOLD));
         b->setEnabled(shop::canBuySpree(i));
         onClick(b, [this, i] { buyPack(i); });
+        packBtns_[i - 1] = b;
         packList_->pushBackCustomItem(row);
     }
     packList_->refreshView();
@@ -296,7 +298,7 @@ void NewShopWnd::buyPack(int position) {
     if (!shop::canBuySpree(position)) return;
     MainUICommand::instance().buyItem({{"item_id", pack->itemId}, {"buy_type", shop::GOLD}, {"number", 1}});
     shop::spreeBuySent(position, pack->itemId);
-    if (auto b = packList_->findAs<engine::Button>("packbtn_" + std::to_string(position))) b->setEnabled(false);
+    if (auto& b = packBtns_[position - 1]) b->setEnabled(false);
 }
 
 void NewShopWnd::dispose() {

@@ -60,4 +60,5 @@ private:
     std::shared_ptr<TabButtonBar> tabBar_;
     std::shared_ptr<engine::ListView> itemList_, packList_;
     std::shared_ptr<engine::Text> period_;
+    engine::ButtonPtr packBtns_[3];
 };

@@ -62,7 +62,7 @@ PackageWnd::PackageWnd(Value) : Wnd(std::string(WND_KEY), WndParams{nullptr, 0, 
 
 std::shared_ptr<PackageWnd> PackageWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<PackageWnd>(std::move(params));
-    if (parent && !w->getParent()) parent->addChild(w);
+    w->attachTo(parent);
     return w;
 }
 
@@ -125,6 +125,7 @@ void PackageWnd::selectTab(int tab) {
 void PackageWnd::handleData(int tab) {
     tab_ = tab;
     rows_ = Value::array();
+    rowButtons_.clear();
     Value& records = LobbyInfoModel::instance().lobbyInfo._packageInfo;
     if (records.is_array() && !records.empty()) {
         // Sorted in place: the stored list keeps the order.
@@ -169,6 +170,7 @@ void PackageWnd::fillRow(engine::Widget& row, size_t index) {
     btn->setTitleFontName("Arial");
     btn->setTitleFontSize(18);
     row.addChild(btn, 2);
+    rowButtons_[index] = btn;
     const Lang& lang = Lang::instance();
     if (tab_ == 1) {
         btn->setTitleText(CheckItemById::isTyphon(id) ? lang.parse(LangConst::GLOBAL_USE) + ": " + std::to_string(left(rec))
@@ -212,8 +214,7 @@ void PackageWnd::useRow(size_t index) {
             MainUICommand::instance().unequipGift({{"pos", pos}});
         rec["is_equip"] = wear ? 1 : 0;
         if (Value* stored = recordAt(pos)) (*stored)["is_equip"] = wear ? 1 : 0;
-        if (auto row = list_->rowForIndex(index))
-            if (auto b = row->findAs<engine::Button>("usebtn_" + std::to_string(index)))
+        if (auto b = rowButtons_[index].lock())
                 b->setTitleText(Lang::instance().parse(wear ? LangConst::GLOBAL_UNEQUIP : LangConst::GLOBAL_EQUIP));
         return;
     }
@@ -240,8 +241,7 @@ void PackageWnd::useRow(size_t index) {
     if (pendingUse_) return;
     pendingUse_ = pos;
     MainUICommand::instance().useItem({{"pos", pos}});
-    if (auto row = list_->rowForIndex(index))
-        if (auto b = row->findAs<engine::Button>("usebtn_" + std::to_string(index))) b->setEnabled(false);
+    if (auto b = rowButtons_[index].lock()) b->setEnabled(false);
 }
 
 void PackageWnd::useResult(int64_t pos, bool ok) {

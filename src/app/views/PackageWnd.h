@@ -3,6 +3,7 @@
 // gifts. The list is the lobby's package records, asked for 0.2 s after
 // opening; an item's count changes only on the server's success reply to its use.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -52,4 +53,6 @@ private:
     engine::ButtonPtr tabs_[2];
     std::shared_ptr<engine::Text> tabLabels_[2];
     engine::WidgetPtr marker_;
+    // The button each row in view shows, by list index.
+    std::map<size_t, std::weak_ptr<engine::Button>> rowButtons_;
 };

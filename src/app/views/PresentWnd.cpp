@@ -44,7 +44,7 @@ std::shared_ptr<PresentWnd> PresentWnd::create(engine::Node* parent, Value param
         w->dispose();
         return w;
     }
-    if (parent && !w->getParent()) parent->addChild(w);
+    w->attachTo(parent);
     return w;
 }
 

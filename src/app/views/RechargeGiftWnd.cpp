@@ -67,7 +67,7 @@ RechargeGiftWnd::RechargeGiftWnd(Value params, std::function<void()> closeCallBa
 std::shared_ptr<RechargeGiftWnd> RechargeGiftWnd::create(engine::Node* parent, Value params,
                                                          std::function<void()> closeCallBack) {
     auto w = makeWnd<RechargeGiftWnd>(std::move(params), std::move(closeCallBack));
-    if (parent && !w->getParent()) parent->addChild(w);
+    w->attachTo(parent);
     return w;
 }
 
@@ -162,6 +162,7 @@ void RechargeGiftWnd::receiveData() {
     auto& info = ActivityInfoModel::instance().rechargeGiftInfo;
     list_->removeAllItems();
     timeLabels_.clear();
+    tierBtns_.clear();
     claimable_ = 0;
     std::weak_ptr<engine::Node> weak = weak_from_this();
     auto& tbl = TblManager::instance();
@@ -188,6 +189,7 @@ void RechargeGiftWnd::receiveData() {
             continue;
         }
         btn->setName("btn_" + std::to_string(k));
+        tierBtns_[k] = btn;
         const long long chipGoal = goal(tier->_limit1), goldGoal = goal(tier->_limit2);
         const Lang& lang = Lang::instance();
         if (hint) {
@@ -288,7 +290,7 @@ void RechargeGiftWnd::tapTier(int k) {
         ActivityCommand::instance().getRechargegiftReward(k);
     else
         FacebookFeedManager::instance().call(&FacebookFeedManager::instance().RECHARGE_GIFT);
-    if (auto b = list_->findAs<engine::Button>("btn_" + std::to_string(k))) b->setEnabled(false);
+    if (auto it = tierBtns_.find(k); it != tierBtns_.end()) it->second->setEnabled(false);
 }
 
 void RechargeGiftWnd::topUp() {

@@ -51,5 +51,6 @@ private:
     std::string timeText_;
     engine::TimerId timer_ = 0;
     std::map<int, std::weak_ptr<engine::Text>> timeLabels_;
+    std::map<int, engine::ButtonPtr> tierBtns_;
     int claimable_ = 0;
 };

@@ -22,7 +22,7 @@ RechargeGuideLayer::RechargeGuideLayer(Value params)
 
 std::shared_ptr<RechargeGuideLayer> RechargeGuideLayer::create(engine::Node* parent, Value params) {
     auto w = makeWnd<RechargeGuideLayer>(std::move(params));
-    if (parent && !w->getParent()) parent->addChild(w);
+    w->attachTo(parent);
     return w;
 }
 

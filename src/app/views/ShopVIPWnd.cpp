@@ -52,7 +52,7 @@ ShopVIPWnd::ShopVIPWnd(Value params, std::function<void()> closeCallBack)
 
 std::shared_ptr<ShopVIPWnd> ShopVIPWnd::create(engine::Node* parent, Value params, std::function<void()> closeCallBack) {
     auto w = makeWnd<ShopVIPWnd>(std::move(params), std::move(closeCallBack));
-    if (parent && !w->getParent()) parent->addChild(w);
+    w->attachTo(parent);
     return w;
 }
 

@@ -56,7 +56,7 @@ ShopWnd::ShopWnd(Value) : Wnd(std::string(WND_KEY), WndParams{nullptr, 0, 1, tru
 
 std::shared_ptr<ShopWnd> ShopWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<ShopWnd>(std::move(params));
-    if (parent && !w->getParent()) parent->addChild(w);
+    w->attachTo(parent);
     return w;
 }
 
@@ -327,6 +327,7 @@ void ShopWnd::handlePaket() {
     itemList_->setVisible(false);
     paketPanel_->setVisible(true);
     paketPanel_->removeAllChildren();
+    for (auto& b : paketBtns_) b.reset();
     static const char* flags[3] = {"super", "hot", "best"};
     const float h = paketPanel_->getContentSize().height / 3;
     auto& tbl = TblManager::instance();
@@ -388,6 +389,7 @@ void ShopWnd::handlePaket() {
         buy->setTitleText(std::to_string(pack->price) + " " + shop::currencyText(shop::GOLD));
         buy->setEnabled(self().yuanbao >= pack->price && shop::canBuySpree(i));
         onClick(buy, [this, i] { buyPack(i); });
+        paketBtns_[i - 1] = buy;
     }
 }
 
@@ -401,5 +403,5 @@ void ShopWnd::buyPack(int position) {
     if (!shop::canBuySpree(position)) return;
     MainUICommand::instance().buyItem({{"item_id", pack->itemId}, {"buy_type", shop::GOLD}, {"number", 1}});
     shop::spreeBuySent(position, pack->itemId);
-    if (auto b = paketPanel_->findAs<engine::Button>("paketbtn_" + std::to_string(position))) b->setEnabled(false);
+    if (auto& b = paketBtns_[position - 1]) b->setEnabled(false);
 }

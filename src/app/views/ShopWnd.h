@@ -70,4 +70,5 @@ private:
     std::shared_ptr<engine::Text> tabLabels_[3], numLabel_, priceLabel_, playerName_, itemName_;
     std::shared_ptr<engine::ImageView> priceIcon_;
     engine::NodePtr picBox_, avatar_;
+    engine::ButtonPtr paketBtns_[3];
 };

@@ -43,7 +43,7 @@ TopupWnd::TopupWnd(Value params)
 
 std::shared_ptr<TopupWnd> TopupWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<TopupWnd>(std::move(params));
-    if (parent && !w->getParent()) parent->addChild(w);
+    w->attachTo(parent);
     return w;
 }
 
