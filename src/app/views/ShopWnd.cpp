@@ -213,12 +213,7 @@ void ShopWnd::fillRow(engine::Widget& row, size_t index) {
 void ShopWnd::buyRow(size_t index) {
     const auto& rows = list(state_);
     if (state_ == 3 || index >= rows.size()) return;
-    const ItemData& item = *rows[index];
-    if (!shop::canPay(item)) {
-        shop::shortBalanceTip(shop::buyType(item), this);
-        return;
-    }
-    MainUICommand::instance().buyItem({{"item_id", item._Id.toInt().value_or(0)}, {"buy_type", shop::buyType(item)}, {"number", 1}});
+    shop::buyOne(*rows[index], this);
 }
 
 void ShopWnd::openDetail(size_t index) {
@@ -394,14 +389,6 @@ void ShopWnd::handlePaket() {
 }
 
 void ShopWnd::buyPack(int position) {
-    auto pack = shop::spreePack(position);
-    if (!pack) return;
-    if (self().yuanbao < pack->price) {
-        shop::shortBalanceTip(shop::GOLD, this);
-        return;
-    }
-    if (!shop::canBuySpree(position)) return;
-    MainUICommand::instance().buyItem({{"item_id", pack->itemId}, {"buy_type", shop::GOLD}, {"number", 1}});
-    shop::spreeBuySent(position, pack->itemId);
+    if (position < 1 || position > 3 || !shop::buySpree(position, this)) return;
     if (auto& b = paketBtns_[position - 1]) b->setEnabled(false);
 }

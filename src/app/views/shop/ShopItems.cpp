@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "app/command/MainUICommand.h"
 #include "app/const/MainUIConst.h"
 #include "app/info/GlobalVars.h"
 #include "app/lang/Lang.h"
@@ -178,6 +179,27 @@ void spreeBuyAnswered(int64_t itemId, bool ok) {
     if (ok) return;
     auto& flags = self().canBuySpree;
     if (static_cast<size_t>(position) <= flags.size()) flags[static_cast<size_t>(position - 1)] = true;
+}
+
+void buyOne(const ItemData& item, engine::Node* over) {
+    if (!canPay(item)) {
+        shortBalanceTip(buyType(item), over);
+        return;
+    }
+    MainUICommand::instance().buyItem({{"item_id", item._Id.toInt().value_or(0)}, {"buy_type", buyType(item)}, {"number", 1}});
+}
+
+bool buySpree(int position, engine::Node* over) {
+    auto pack = spreePack(position);
+    if (!pack) return false;
+    if (self().yuanbao < pack->price) {
+        shortBalanceTip(GOLD, over);
+        return false;
+    }
+    if (!canBuySpree(position)) return false;
+    MainUICommand::instance().buyItem({{"item_id", pack->itemId}, {"buy_type", GOLD}, {"number", 1}});
+    spreeBuySent(position, pack->itemId);
+    return true;
 }
 
 std::string pictureFile(int64_t itemId, std::string_view folder) {

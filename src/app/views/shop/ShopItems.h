@@ -66,6 +66,11 @@ void spreeBuySent(int position, int64_t itemId);
 // The reply to "shop/buy" for `itemId` arrived: a refusal restores the flag.
 void spreeBuyAnswered(int64_t itemId, bool ok);
 
+// One unit for the own player, or the short-balance toast over `over`.
+void buyOne(const ItemData& item, engine::Node* over);
+// Buys reward pack `position` once: false (toast or no flag) when nothing was sent.
+bool buySpree(int position, engine::Node* over);
+
 // "prop" or "gift": the folder of an item's picture.
 std::string pictureFile(int64_t itemId, std::string_view folder);
 // The item's picture on `parent` at `pos`, fitted into `box`: the looping
