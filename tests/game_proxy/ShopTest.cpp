@@ -592,3 +592,16 @@ TEST_F(Present, ShortNames) {
 }
 
 }  // namespace
+
+namespace {
+TEST(ShopNames, ClippedOnWholeCharacters) {
+    struct Case {
+        std::string in;
+        size_t max;
+        std::string want;
+    };
+    for (const Case& c : std::vector<Case>{{"Andi", 16, "Andi"}, {"Siti Rahayu Kusumawardhani", 16, "Siti Rahayu Kusu..."},
+                                           {"\xC3\xBC\xC3\xBC\xC3\xBC", 3, "\xC3\xBC..."}, {"", 4, ""}})
+        EXPECT_EQ(shop::clipName(c.in, c.max), c.want) << c.in;
+}
+}  // namespace

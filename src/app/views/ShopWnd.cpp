@@ -66,7 +66,14 @@ void ShopWnd::onOpen() {
     bg->setAnchorPoint({0, 0});
     bg->setContentSize(engine::director().getWinSize());
     addChild(bg, -1);
-    if (auto panel = need<engine::Widget>("panel")) shop::fitPanel(*panel);
+    auto panel = need<engine::Widget>("panel");
+    shop::fitPanel(*panel);
+    // On a taller screen the title bar keeps to the top edge.
+    const float dy = (engine::director().getWinSize().height / panel->getScale() - 720) / 2;
+    for (const char* n : {"decorator", "title", "closebtn"}) {
+        auto node = need<engine::Node>(n);
+        node->setPositionY(node->getPositionY() + dy);
+    }
 
     close_ = need<engine::Button>("closebtn");
     itemList_ = need<engine::ListView>("itemList");
@@ -275,7 +282,7 @@ void ShopWnd::hideSmall() {
 void ShopWnd::clearFriendData() {
     friendBg_->setVisible(false);
     toPlayer_.reset();
-    playerName_->setString(self().playerName);
+    playerName_->setString(shop::clipName(self().playerName, 16));
     shop::setAvatar(avatar_, self().userId);
 }
 
@@ -313,7 +320,7 @@ void ShopWnd::showFriendList() {
 
 void ShopWnd::choosePlayer(int64_t playerId, const std::string& name, const std::string& userId) {
     toPlayer_ = playerId;
-    playerName_->setString(name);
+    playerName_->setString(shop::clipName(name, 16));
     shop::setAvatar(avatar_, userId);
     friendBg_->setVisible(false);
 }

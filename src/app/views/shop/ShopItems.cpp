@@ -272,6 +272,13 @@ void setAvatar(const engine::NodePtr& avatar, const std::string& userId) {
     });
 }
 
+std::string clipName(const std::string& name, size_t maxBytes) {
+    if (name.size() <= maxBytes) return name;
+    size_t cut = maxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    return name.substr(0, cut) + "...";
+}
+
 void fitPanel(engine::Node& panel) {
     const engine::Size win = engine::director().getWinSize();
     const float s = std::min(win.width / 1280.0f, win.height / 720.0f);

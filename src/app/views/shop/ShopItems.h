@@ -85,6 +85,8 @@ namespace shop {
 // at once, then the photo that getHeadImg delivers for `userId`, if any.
 engine::NodePtr addAvatar(engine::Node& parent, const std::string& name, engine::Vec2 pos, float size);
 void setAvatar(const engine::NodePtr& avatar, const std::string& userId);
+// A name cut to `maxBytes` of whole UTF-8 characters, "..." after a cut.
+std::string clipName(const std::string& name, size_t maxBytes);
 // Fits a full-screen window's 1280 x 720 panel onto the screen, centred.
 void fitPanel(engine::Node& panel);
 }  // namespace shop
