@@ -298,6 +298,13 @@ void RechargeGiftWnd::topUp() {
     closeCallBack_ = nullptr;
 }
 
+// Removed with its scene: the countdown stops too.
+void RechargeGiftWnd::onCleanup() {
+    if (timer_) engine::scheduler().cancel(timer_);
+    timer_ = 0;
+    Wnd::onCleanup();
+}
+
 void RechargeGiftWnd::dispose() {
     if (timer_) engine::scheduler().cancel(timer_);
     timer_ = 0;

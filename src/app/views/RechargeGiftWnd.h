@@ -27,6 +27,7 @@ public:
     // Redraws the tiers from the model (the reply handlers call it).
     void receiveData();
     void dispose() override;
+    void onCleanup() override;
     // Its own top-up button: the purchase page opens at once, the held callback is dropped.
     void topUp();
     // The tier button of tier k.
