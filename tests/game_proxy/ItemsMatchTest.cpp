@@ -40,10 +40,10 @@ TEST_F(Items, BackpackCountsLoudspeakersOfTheOwnPlayerOnly) {
     reply("player/items", {{"player_id", SELF}, {"items", items}});
     EXPECT_EQ(self().typhonCnt, 5);
     EXPECT_EQ(lobby()._packageInfo, items);
-    // The props tab, rows by item id.
+    // The props tab, by item id: the photo frame is no prop.
     EXPECT_EQ(wnd->tab(), 1);
-    ASSERT_EQ(wnd->rows().size(), 3u);
-    EXPECT_EQ(wnd->rows()[2]["item_id"], 5019);
+    ASSERT_EQ(wnd->rows().size(), 2u);
+    EXPECT_EQ(wnd->rows()[1]["item_id"], "3010");
     reply("player/items", {{"player_id", SELF}, {"items", Value::array()}});
     EXPECT_EQ(self().typhonCnt, 0);
     EXPECT_TRUE(wnd->rows().empty());

@@ -7,7 +7,7 @@
 #include "app/views/StrongBoxChangeWnd.h"
 #include "app/views/TurnamenListWnd.h"
 #include "app/views/RechargeGiftWnd.h"
-#include "app/views/ShopWnd.h"
+#include "app/views/shop/ShopItems.h"
 
 using engine::Value;
 
@@ -44,12 +44,11 @@ TEST_F(WindowForms, KeysAreClearedOnDisposeAndCallbacksRun) {
 
 TEST_F(WindowForms, ShopSwitchesOffABoughtRewardPack) {
     reply("player", {{"player_id", SELF}, {"canbuyspree", 5}});
-    auto shop = ShopWnd::create();
-    EXPECT_TRUE(shop->canBuySpree(1));
-    EXPECT_FALSE(shop->canBuySpree(2));
-    shop->spreeBought(3);
+    EXPECT_TRUE(shop::canBuySpree(1));
+    EXPECT_FALSE(shop::canBuySpree(2));
+    shop::spreeBuySent(3, 6004);
     EXPECT_EQ(self().canBuySpree, (std::vector<bool>{true, false, false}));
-    shop->spreeBought(9);  // no such pack
+    shop::spreeBuySent(9, 6004);  // no such pack
 }
 
 TEST_F(WindowForms, MessagesWindowSharesTheMailBoxKey) {

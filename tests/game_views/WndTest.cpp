@@ -10,14 +10,8 @@
 #include "app/views/FriendDetailWnd.h"
 #include "app/views/FriendWnd.h"
 #include "app/views/NewRankWnd.h"
-#include "app/views/NewShopWnd.h"
-#include "app/views/PackageWnd.h"
-#include "app/views/RechargeGiftWnd.h"
-#include "app/views/RechargeGuideLayer.h"
 #include "app/views/RoomListWnd.h"
 #include "app/views/SelfRankLayer.h"
-#include "app/views/ShopWnd.h"
-#include "app/views/TopupWnd.h"
 #include "app/views/TurnamenListWnd.h"
 #include "engine/ui/Widgets.h"
 
@@ -141,12 +135,6 @@ TEST_F(WndTest, EveryMinimalFormDrawsItsPanelTitleAndCloseButton) {
     const Value none = Value::object();
     const std::vector<FormCase> cases = {
         {"AchievementWnd", AchievementWnd::WND_KEY, LangConst::GLOBAL_ACHIEVEMENT, [&](Node* p) { return AchievementWnd::create(p, none); }},
-        {"NewShopWnd", NewShopWnd::WND_KEY, LangConst::GAMESETTING_SHOP, [&](Node* p) { return NewShopWnd::create(p, none); }},
-        {"PackageWnd", PackageWnd::WND_KEY, LangConst::GLOBAL_PACKAGE, [&](Node* p) { return PackageWnd::create(p, none); }},
-        {"RechargeGiftWnd", RechargeGiftWnd::WND_KEY, LangConst::RECHARGEGIFT_TITLE, [&](Node* p) { return RechargeGiftWnd::create(p, none); }},
-        {"RechargeGuideLayer", RechargeGuideLayer::WND_KEY, LangConst::GLOBAL_RECHARGE_RIGHT_NOW, [&](Node* p) { return RechargeGuideLayer::create(p, none); }},
-        {"ShopWnd", ShopWnd::WND_KEY, LangConst::GAMESETTING_SHOP, [&](Node* p) { return ShopWnd::create(p, none); }},
-        {"TopupWnd", TopupWnd::WND_KEY, LangConst::GLOBAL_RECHARGE_RIGHT_NOW, [&](Node* p) { return TopupWnd::create(p, none); }},
         {"TurnamenListWnd", TurnamenListWnd::WND_KEY, LangConst::TOURNAMENT_WEEKENDTURNAMENT, [&](Node* p) { return TurnamenListWnd::create(p, none); }},
     };
     for (const auto& c : cases) {

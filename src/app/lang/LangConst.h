@@ -396,6 +396,7 @@ struct LangConst {
     static constexpr std::string_view RECHARGEGIFT_RECHARGE_ANY = "rechargegift_recharge_any";
     static constexpr std::string_view RECHARGEGIFT_RECHARGE_GIFT_TITLE = "rechargegift_recharge_gift_title";
     static constexpr std::string_view RECHARGEGIFT_TITLE = "rechargegift_title";
+    static constexpr std::string_view RECHARGEGIFT_CLAIM_FAILED = "rechargegift_claim_failed";
     // RedBlackCard
     static constexpr std::string_view REDBLACKCARD_BET = "redblackcard_bet";
     static constexpr std::string_view REDBLACKCARD_BLACK_CARD = "redblackcard_black_card";
@@ -487,6 +488,9 @@ struct LangConst {
     static constexpr std::string_view SHOP_GIVE_SUCCESS = "shop_give_success";
     static constexpr std::string_view SHOP_PAKET = "shop_paket";
     static constexpr std::string_view SHOP_REWARDS_TIME = "shop_rewards_time";
+    static constexpr std::string_view SHOP_NO_STORE_NOT_CHARGED = "shop_no_store_not_charged";
+    static constexpr std::string_view SHOP_USE_FAILED = "shop_use_failed";
+    static constexpr std::string_view SHOP_ITEM_USED = "shop_item_used";
     // SignIn
     static constexpr std::string_view SIGNIN_DAYNUM = "signin_daynum";
     static constexpr std::string_view SIGNIN_DESC_DAY = "signin_desc_day";
@@ -599,7 +603,7 @@ struct LangConst {
         std::string_view key;
     };
     // Every name, sorted, for names built at run time.
-    static constexpr std::array<Entry, 556> ENTRIES{{
+    static constexpr std::array<Entry, 560> ENTRIES{{
         {"ACTIVITY_ACCOMPLISH", "activity_accomplish_task_try_it_tomorrow"},
         {"ACTIVITY_ACCOMPLISH_TASK_TRY_IT_TOMORROW", "activity_accomplish_task_try_it_tomorrow"},
         {"ACTIVITY_ALLPART_TIPS1", "activity_allpart_tips1"},
@@ -977,6 +981,7 @@ struct LangConst {
         {"RANK_SEVENDAY", "rank_sevenday"},
         {"RANK_SITANDGO", "rank_sitandgo"},
         {"RANK_SPINANDGO", "rank_spinandgo"},
+        {"RECHARGEGIFT_CLAIM_FAILED", "rechargegift_claim_failed"},
         {"RECHARGEGIFT_RECHARGE_ANY", "rechargegift_recharge_any"},
         {"RECHARGEGIFT_RECHARGE_GIFT_TITLE", "rechargegift_recharge_gift_title"},
         {"RECHARGEGIFT_TITLE", "rechargegift_title"},
@@ -1065,8 +1070,11 @@ struct LangConst {
         {"SHOP_GIVE_FAILED", "shop_give_failed"},
         {"SHOP_GIVE_ITEM_TO_PLAYER", "shop_give_item_to_player"},
         {"SHOP_GIVE_SUCCESS", "shop_give_success"},
+        {"SHOP_ITEM_USED", "shop_item_used"},
+        {"SHOP_NO_STORE_NOT_CHARGED", "shop_no_store_not_charged"},
         {"SHOP_PAKET", "shop_paket"},
         {"SHOP_REWARDS_TIME", "shop_rewards_time"},
+        {"SHOP_USE_FAILED", "shop_use_failed"},
         {"SIGNIN_DAYNUM", "signin_daynum"},
         {"SIGNIN_DESC_DAY", "signin_desc_day"},
         {"SIGNIN_DESC_WEEK", "signin_desc_week"},

@@ -591,8 +591,16 @@ void ActivityProxy::onRechargeGiftData(const SocketEvent& e) {
     callWnd("RechargeGiftWnd", "receiveData");
 }
 
+// A refused claim (is_ok false, or no claim states) keeps the stored states and
+// says so; the redraw gives the button back.
 void ActivityProxy::onRechargeGiftReward(const SocketEvent& e) {
-    if (!e.data.is_object()) return;
+    const bool refused = !e.data.is_object() || !val::field(e.data, "reward_info") ||
+                         (val::field(e.data, "is_ok") && !val::truthy(e.data, "is_ok"));
+    if (refused) {
+        topLabel(LangConst::RECHARGEGIFT_CLAIM_FAILED);
+        callWnd("RechargeGiftWnd", "receiveData");
+        return;
+    }
     onRechargeGiftData(e);
     topLabel(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS);
 }

@@ -26,6 +26,8 @@
 #include "app/net/HTTPRequest.h"
 #include "app/views/StrongBoxMainWnd.h"
 #include "app/views/UserInfo.h"
+#include "app/views/shop/ShopItems.h"
+#include "app/net/HTTPRequest.h"
 #include "common/DownTip.h"
 #include "app/platform/ScreenUtils.h"
 
@@ -37,19 +39,31 @@ namespace {
 
 constexpr double SHOP_TIP_SECONDS = 5;
 
-void itemResult(const SocketEvent& e, std::string_view okText, std::string_view failText, bool countTyphon) {
+// A reply whose item id is not above 0 is a refusal, told with the item's
+// name (from the reply, else from the request it answers); for a reward pack
+// the flag cleared before the purchase comes back.
+void itemResult(const SocketEvent& e, std::string_view okText, std::string_view failText, bool isBuy) {
     if (!e.hasData()) return;
     const int64_t item = num(e.data, "item_id");
+    const HTTPRequest::RetryRecord* rec = HTTPRequest::instance().replying();
+    const int64_t asked = rec ? val::integer(rec->postData, "item_id").value_or(0) : 0;
     if (item > 0) {
         DOWNTIP::show(proxyutil::text(okText), SHOP_TIP_SECONDS);
-        if (countTyphon && CheckItemById::isTyphon(item)) {
+        if (!isBuy) return;
+        shop::spreeBuyAnswered(item, true);
+        if (CheckItemById::isTyphon(item)) {
             // As many loudspeakers as were bought, not one per purchase.
             GlobalVars::instance().selfInfo->typhonCnt += MainUICommand::instance().takeBoughtQuantity(item);
             if (auto box = WndManager::instance().get<BroadCastInputLayer>("broadcastinputwnd")) box->updateTyphonCnt();
         }
-    } else if (auto row = proxyutil::row<ItemData>(val::idKey(-item))) {
-        DOWNTIP::show(Lang::instance().parse(failText, {row->_Name.str()}), SHOP_TIP_SECONDS);
+        return;
     }
+    int64_t id = item < 0 ? -item : asked;
+    auto row = proxyutil::row<ItemData>(val::idKey(id));
+    if (!row && asked > 0) row = proxyutil::row<ItemData>(val::idKey(id = asked));
+    if (isBuy) shop::spreeBuyAnswered(id, false);
+    // An item no table knows: nothing to name, nothing shown.
+    if (row) DOWNTIP::show(Lang::instance().parse(failText, {row->_Name.str()}), SHOP_TIP_SECONDS);
 }
 
 template <typename W>
@@ -67,7 +81,13 @@ void MainUIProxy::onSendReceive(const SocketEvent& e) {
     itemResult(e, LangConst::SHOP_GIVE_SUCCESS, LangConst::SHOP_GIVE_FAILED, false);
 }
 
-void MainUIProxy::onUseItemResult(const SocketEvent&) {}
+// The backpack counts a use only when the server says it is done.
+void MainUIProxy::onUseItemResult(const SocketEvent& e) {
+    const HTTPRequest::RetryRecord* rec = HTTPRequest::instance().replying();
+    auto pos = rec ? val::integer(rec->postData, "pos") : std::nullopt;
+    if (!pos) return;
+    if (auto w = wnd<PackageWnd>()) w->useResult(*pos, e.data.is_object() && val::truthy(e.data, "is_ok"));
+}
 
 void MainUIProxy::onReceivePackage(const SocketEvent& e) {
     auto& own = *GlobalVars::instance().selfInfo;
