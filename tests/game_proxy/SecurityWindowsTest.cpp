@@ -66,17 +66,17 @@ protected:
     // Each window of the group, built on the running scene.
     struct Maker {
         std::string key;
-        std::function<std::shared_ptr<SecurityWnd>()> make;
+        std::function<std::shared_ptr<SecurityWnd>(std::function<void()> onClose)> make;
     };
     std::vector<Maker> everyWindow() {
         return {
-            {"StrongBoxCreateWnd", [&] { return StrongBoxCreateWnd::create(running_.get()); }},
-            {"StrongBoxEntranceWnd", [&] { return StrongBoxEntranceWnd::create(running_.get()); }},
-            {"StrongBoxChangeWnd", [&] { return StrongBoxChangeWnd::create(running_.get()); }},
-            {"StrongBoxMainWnd", [&] { return StrongBoxMainWnd::create(running_.get()); }},
-            {"PasswordInputWnd", [&] { return PasswordInputWnd::create(running_.get()); }},
-            {"PasswordSetWnd", [&] { return PasswordSetWnd::create(running_.get()); }},
-            {"PasswordChangeWnd", [&] { return PasswordChangeWnd::create(running_.get()); }},
+            {"StrongBoxCreateWnd", [this](auto onClose) { return StrongBoxCreateWnd::create(running_.get(), Value::object(), onClose); }},
+            {"StrongBoxEntranceWnd", [this](auto onClose) { return StrongBoxEntranceWnd::create(running_.get(), Value::object(), onClose); }},
+            {"StrongBoxChangeWnd", [this](auto onClose) { return StrongBoxChangeWnd::create(running_.get(), Value::object(), onClose); }},
+            {"StrongBoxMainWnd", [this](auto onClose) { return StrongBoxMainWnd::create(running_.get(), Value::object(), onClose); }},
+            {"PasswordInputWnd", [this](auto onClose) { return PasswordInputWnd::create(running_.get(), Value::object(), onClose); }},
+            {"PasswordSetWnd", [this](auto onClose) { return PasswordSetWnd::create(running_.get(), Value::object(), onClose); }},
+            {"PasswordChangeWnd", [this](auto onClose) { return PasswordChangeWnd::create(running_.get(), Value::object(), onClose); }},
         };
     }
 };
@@ -627,14 +627,13 @@ TEST_F(Security, ChangeAndClearTheLoginPassword) {
 TEST_F(Security, EveryWindowHasItsTitleCloseButtonAndKey) {
     for (const auto& c : everyWindow()) {
         SCOPED_TRACE(c.key);
-        auto w = c.make();
+        bool closed = false;
+        auto w = c.make([&] { closed = true; });
         EXPECT_EQ(WndManager::instance().getWnd(c.key), w);
         EXPECT_EQ(w->getName(), c.key);
         EXPECT_TRUE(w->isModal());
         EXPECT_FALSE(shown(*w, "title").empty());
         ASSERT_NE(w->button("closeButton"), nullptr);
-        bool closed = false;
-        w->setCloseCallBack([&] { closed = true; });
         w->dispose();
         EXPECT_TRUE(closed);
         EXPECT_FALSE(WndManager::instance().hasWnd(c.key));
@@ -653,7 +652,7 @@ TEST_F(Security, EveryWindowFitsTheScreenAndFollowsADrag) {
         const engine::Size screen = engine::director().getWinSize();
         for (const auto& [key, make] : everyWindow()) {
             SCOPED_TRACE(key + " at " + std::to_string(pw) + "x" + std::to_string(ph));
-            auto w = make();
+            auto w = make(nullptr);
             advance(0.5);  // the opening pop is over
             auto panel = w->node("panel");
             ASSERT_NE(panel, nullptr);

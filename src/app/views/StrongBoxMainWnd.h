@@ -5,6 +5,7 @@
 // toast, changes no amount and enables the button again. The own chips follow
 // a success in the reply handler, also when the window has been closed.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -17,9 +18,10 @@ public:
     static constexpr const char* LAYOUT = "StrongBox/StrongBoxMainWnd.ExportJson";
     static constexpr int MAX_CHAR = 25;
 
-    explicit StrongBoxMainWnd(engine::Value params = engine::Value::object());
+    explicit StrongBoxMainWnd(engine::Value params = engine::Value::object(), WndParams base = {});
     static std::shared_ptr<StrongBoxMainWnd> create(engine::Node* parent = nullptr,
-                                                    engine::Value params = engine::Value::object());
+                                                    engine::Value params = engine::Value::object(),
+                                                    std::function<void()> onClose = {});
 
     void save();
     void get();
@@ -47,4 +49,7 @@ private:
 
     int64_t inBoxChips_ = 0;
     Pending save_, get_;
+    std::shared_ptr<engine::Text> totalLabel_;
+    std::shared_ptr<engine::TextField> saveField_, getField_;
+    engine::ButtonPtr saveButton_, getButton_;
 };

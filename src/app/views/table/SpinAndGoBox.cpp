@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <string>
 
+#include "app/app/WndCatalogue.h"
 #include "engine/core/Sprite.h"
+
+WND_CATALOGUE(SpinAndGoBox, [](engine::Node* parent) { return SpinAndGoBox::create(parent); });
 
 SpinAndGoBox::SpinAndGoBox(engine::Node* parent) : Wnd({}, WndParams{parent, 6, 1, false, {}, {}}) {}
 
 std::shared_ptr<SpinAndGoBox> SpinAndGoBox::create(engine::Node* parent) { return makeWnd<SpinAndGoBox>(parent); }
 
 void SpinAndGoBox::onOpen() {
-    setName("spinAndGoBox");
+    setName("SpinAndGoBox");
     setContentSize({260, 110});
     auto bg = std::make_shared<engine::Sprite>(BG);
     bg->setName("bg");
