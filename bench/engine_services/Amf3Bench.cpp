@@ -208,6 +208,52 @@ std::string serverTableInfo() {
     return w.out;
 }
 
+// A number-dense table message: rows of seats made of many small integers and
+// doubles (stacks, bets, timers, odds), as a table server's full snapshot is.
+Members denseSeatRow(int seat) {
+    return {{"seat", seat},
+            {"player_id", 1000000 + seat * 7919},
+            {"status", seat % 3},
+            {"chips", 50000 + seat * 250},
+            {"bet", seat % 3 == 0 ? 0 : 2000},
+            {"last_bet", seat % 2 == 0 ? 0 : 1000},
+            {"last_action", seat % 9},
+            {"money", 125000000.0 + seat * 3333.5},
+            {"win_rate", 0.125 * seat},
+            {"vip", seat % 4},
+            {"level", 12 + seat},
+            {"exp", 3400 + seat * 17},
+            {"hands", 900 + seat},
+            {"wins", 120 + seat},
+            {"gift_id", seat % 5},
+            {"timeout", 0},
+            {"left_time", 11.5 - seat},
+            {"auto_buyin", seat % 2},
+            {"settle_chips", Value::array({0, seat * 100, 0})},
+            {"private_cards", Value::array({seat, 13 + seat})}};
+}
+
+Members denseTableHead() {
+    return {{"room_id", 10234},   {"rule_id", 3},       {"period", 2},          {"blind_seat", 3},
+            {"small_blind_seat", 2}, {"dealer_seat", 1}, {"current_player", 1007919}, {"count_down", 11},
+            {"small_blind", 500}, {"blind_times", 1},   {"most_raise_amount", 1000}, {"host_fee", 0},
+            {"serial", 81234},    {"turn_time", 15.0},  {"rake", 0.05},         {"pot_odds", 0.333},
+            {"bet_pools", Value::array({12000, 3500, 800})}, {"public_cards", Value::array({4, 17, 30})}};
+}
+
+std::string denseTableInfo() {
+    ServerWriter w;
+    w.object(denseTableHead(), [&](const std::string& key) {
+        w.text(key);
+        w.out += char(0x09);
+        u29(w.out, (9 << 1) | 1);
+        w.out += char(0x01);
+        for (int seat = 0; seat < 9; ++seat) w.object(denseSeatRow(seat));
+    });
+    return w.out;
+}
+Value denseTableValue() { return tableValue(denseTableHead(), denseSeatRow); }
+
 // Decoding (and freeing the result, as every message's record is) of one body.
 void BM_Amf3Decode(benchmark::State& state, const std::string& bytes, const Value& expected) {
     if (engine::amf3::decode(bytes).value != expected) state.SkipWithError("decodes differently");
@@ -224,6 +270,7 @@ BENCHMARK_CAPTURE(BM_Amf3Decode, anonymous_rows, engine::amf3::encode(tableInfo(
 BENCHMARK_CAPTURE(BM_Amf3Decode, typed_rows, typedTableInfo(), tableInfo())->Repetitions(5);
 BENCHMARK_CAPTURE(BM_Amf3Decode, server_rows_in_insertion_order, serverTableInfo(), serverTableValue())
     ->Repetitions(5);
+BENCHMARK_CAPTURE(BM_Amf3Decode, number_dense_rows, denseTableInfo(), denseTableValue())->Repetitions(5);
 
 // The floor for any decoder into the dynamic value: building (copying) the same
 // tree and freeing it, with no parsing at all.

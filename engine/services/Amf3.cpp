@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -279,6 +280,16 @@ private:
     }
     [[gnu::always_inline]] uint32_t u29() {
         if (p_ < end_ && *p_ < 0x80) return *p_++;  // the usual one-byte form
+        if (left() >= 4) {
+            // Room for the longest form: no bounds check per byte.
+            uint32_t v = *p_++ & 0x7F;
+            for (int i = 0; i < 2; ++i) {
+                const uint8_t b = *p_++;
+                if (!(b & 0x80)) return (v << 7) | b;
+                v = (v << 7) | (b & 0x7F);
+            }
+            return (v << 8) | *p_++;
+        }
         uint32_t v = 0;
         for (int i = 0; i < 3; ++i) {
             uint8_t b = byte();
@@ -289,8 +300,9 @@ private:
     }
     double readDouble() {
         if (left() < 8) fail("truncated double");
-        uint64_t bits = 0;
-        for (int i = 0; i < 8; ++i) bits = (bits << 8) | p_[i];
+        uint64_t bits;
+        std::memcpy(&bits, p_, 8);
+        if constexpr (std::endian::native == std::endian::little) bits = __builtin_bswap64(bits);
         p_ += 8;
         double d;
         std::memcpy(&d, &bits, 8);

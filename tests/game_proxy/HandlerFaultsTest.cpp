@@ -95,9 +95,10 @@ TEST_F(HandlerFaults, ChipGiftGapCountsFromTheServersLastGift) {
     EXPECT_FALSE(self().canGiveChips());  // 100 s of 180
     reply("room/chips", {{"now_time", 10'080}, {"prev_time", "9900"}});
     EXPECT_TRUE(self().canGiveChips());
-    // A reply without the previous gift keeps what is known.
+    // A reply without the previous gift says there was none: the time reads as 0.
     reply("room/chips", {{"now_time", 10'000}});
-    EXPECT_EQ(self().lastGiveChipsTime, 9'900);
+    EXPECT_EQ(self().lastGiveChipsTime, 0);
+    EXPECT_TRUE(self().canGiveChips());
 }
 
 TEST_F(HandlerFaults, BankruptcyReplyWithoutChipsClaimsNothing) {

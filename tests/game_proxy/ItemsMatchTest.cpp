@@ -21,6 +21,7 @@
 #include "app/views/StrongBoxMainWnd.h"
 #include "app/views/TurnamenListWnd.h"
 #include "app/app/Boot.h"
+#include "app/sdk/LocalNotification.h"
 #include "engine/base/Clock.h"
 #include "tests/support/RecordingNativeBridge.h"
 
@@ -223,9 +224,9 @@ protected:
 };
 
 TEST_P(Match, ReminderLeadTime) {
-    EXPECT_EQ(MainUIProxy::reminderLeadSeconds(12), 420);
-    EXPECT_EQ(MainUIProxy::reminderLeadSeconds(10), 300);
-    EXPECT_EQ(MainUIProxy::reminderLeadSeconds(14), 540);
+    EXPECT_EQ(LocalNotification::delta(12), 420);
+    EXPECT_EQ(LocalNotification::delta(10), 300);
+    EXPECT_EQ(LocalNotification::delta(14), 540);
 }
 
 TEST_P(Match, WeekendListFillsTheMapAndSetsTheReminderOnce) {

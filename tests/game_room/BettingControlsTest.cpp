@@ -31,15 +31,6 @@ protected:
         RoomFixture::TearDown();
         dropResources();
     }
-    std::vector<std::pair<uint16_t, Value>> actionsSent() const {
-        std::vector<std::pair<uint16_t, Value>> out;
-        for (auto& f : framesWritten())
-            if (f.first == FOLD || f.first == CHECK || f.first == CALL || f.first == RAISE) out.push_back(f);
-        return out;
-    }
-    std::shared_ptr<engine::Button> control(const char* box, const char* name) const {
-        return std::dynamic_pointer_cast<engine::Button>(scene_->getChildByName(box)->getChildByName(name));
-    }
     bool shown(const char* box, const char* name) const {
         auto b = control(box, name);
         return b && b->isVisible() && b->isEnabled() && scene_->getChildByName(box)->isVisible();

@@ -144,6 +144,18 @@ protected:
         return found;
     }
 
+    // Frames of the betting actions (fold, check, call, raise) sent so far.
+    std::vector<std::pair<uint16_t, engine::Value>> actionsSent() const {
+        std::vector<std::pair<uint16_t, engine::Value>> out;
+        for (auto& f : framesWritten())
+            if (f.first >= 0x010c && f.first <= 0x0112 && f.first % 2 == 0) out.push_back(f);
+        return out;
+    }
+    // A button of the scene's control box ("opButtons", "checkButtons").
+    std::shared_ptr<engine::Button> control(const char* box, const char* name) const {
+        return std::dynamic_pointer_cast<engine::Button>(scene_->getChildByName(box)->getChildByName(name));
+    }
+
     // Frames written on the last fake connection.
     std::vector<std::pair<uint16_t, engine::Value>> framesWritten() const {
         std::vector<std::pair<uint16_t, engine::Value>> out;

@@ -66,9 +66,6 @@ protected:
             if (f.first == FOLD || f.first == CHECK || f.first == CALL || f.first == RAISE) out.push_back(f.first);
         return out;
     }
-    std::shared_ptr<engine::Button> control(const char* box, const char* name) const {
-        return std::dynamic_pointer_cast<engine::Button>(scene_->getChildByName(box)->getChildByName(name));
-    }
     // Player 7 alone at seat 3 (wire 2), the own player standing.
     void othersOnly(Value extra = Value::object()) {
         Value players = Value::array({{{"seat", 2}, {"player_id", 7}, {"status", 1}, {"chips", 900}}});

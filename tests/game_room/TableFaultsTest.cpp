@@ -115,6 +115,9 @@ TEST_F(BustTest, BustedPlayersStayUntilTheHandsEndIsShown) {
     EXPECT_EQ(face("shown_1_1"), img(0));
     run(12);  // all three pots paid
     for (int s : {1, 2, 3}) EXPECT_EQ(scene_->playerInf(s), nullptr) << s;
+    // Their cards went with them; ours stay.
+    EXPECT_EQ(hand("shown_1_1"), nullptr);
+    EXPECT_EQ(hand("shown_2_2"), nullptr);
 }
 
 // The winner's stack reads 4,000 until the chips land, then rises pot by pot to 6,900.

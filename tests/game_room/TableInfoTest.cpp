@@ -159,3 +159,43 @@ TEST_F(TableInfoTest, WithoutTheSceneOnlyTheModelChanges) {
     EXPECT_EQ(RoomScene::current(), nullptr);
     EXPECT_TRUE(unchanged());  // the disposed table is not drawn again
 }
+
+// Ids of 0 or below name nobody: whatever table message carries them, neither
+// map takes them; a valid id beside them is placed as usual.
+TEST_F(TableInfoTest, PlayerIdsOfZeroOrBelowAreDropped) {
+    struct Case {
+        const char* what;
+        std::function<void(int64_t)> send;
+    };
+    const std::vector<Case> cases = {
+        {"snapshot row",
+         [](int64_t pid) {
+             publish(TABLE_INFO, snapshot({{"players", Value::array({{{"seat", 4}, {"player_id", pid}, {"status", 1}, {"chips", 500}},
+                                                                     {{"seat", 2}, {"player_id", 7}, {"status", 1}, {"chips", 900}}})}}));
+         }},
+        {"spectator", [](int64_t pid) { publish(TABLE_INFO, snapshot({{"spectators", Value::array({pid, 9})}})); }},
+        {"tournament player",
+         [](int64_t pid) {
+             publish(TABLE_INFO, snapshot({{"tournament_players", Value::array({{{"player_id", pid}}, {{"player_id", 9}}})}}));
+         }},
+        {"round row",
+         [](int64_t pid) {
+             publish(TABLE_INFO, snapshot());
+             publish(514, inRoom({{"period", 1}, {"blind_seat", 2}, {"small_blind_seat", 0}, {"dealer_seat", 1},
+                                  {"players", Value::array({{{"player_id", pid}, {"status", 1}, {"chips", 100}},
+                                                            {{"player_id", 7}, {"status", 1}, {"chips", 900}}})}}));
+         }},
+    };
+    for (const auto& c : cases)
+        for (int64_t pid : {0, -1}) {
+            SCOPED_TRACE(std::string(c.what) + " with id " + std::to_string(pid));
+            room().playersDic.clear();
+            c.send(pid);
+            const std::string key = std::to_string(pid);
+            EXPECT_EQ(room().playersDic.count(key), 0u);
+            EXPECT_EQ(table().inGamePlayerDic.count(key), 0u);
+            for (const auto& [s, rec] : table().seatsInfo) EXPECT_GE(rec.playerId, 0) << s;
+            // The valid one beside it is known.
+            EXPECT_TRUE(room().playersDic.count("7") || room().playersDic.count("9"));
+        }
+}

@@ -37,16 +37,6 @@ protected:
         RoomSocket::instance().connect("h", 9000, true);
         ASSERT_TRUE(RoomSocket::instance().isConnected);
     }
-    // Frames of the betting ids sent so far.
-    std::vector<std::pair<uint16_t, Value>> actionsSent() const {
-        std::vector<std::pair<uint16_t, Value>> out;
-        for (auto& f : framesWritten())
-            if (f.first == FOLD || f.first == CHECK || f.first == CALL || f.first == RAISE) out.push_back(f);
-        return out;
-    }
-    std::shared_ptr<engine::Button> control(const char* box, const char* name) const {
-        return std::dynamic_pointer_cast<engine::Button>(scene_->getChildByName(box)->getChildByName(name));
-    }
     // Preflop: own seat 1 (1000 chips, no bet), player 7 at seat 3 has bet 100.
     void preflop(int64_t ownChips = 1000) {
         Value players = Value::array({{{"seat", 0}, {"player_id", SELF}, {"status", 1}, {"chips", ownChips}},

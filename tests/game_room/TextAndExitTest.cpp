@@ -19,6 +19,7 @@
 #include "engine/core/Scene.h"
 #include "engine/services/FileSystem.h"
 #include "engine/ui/LayoutLoader.h"
+#include "app/lang/LangConst.h"
 #include "tests/support/Screen.h"
 
 using engine::Value;
@@ -141,7 +142,20 @@ TEST_F(DefaultWindowsTest, LuckyBagResultLayer) {
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->params()["chip"], 25);
     EXPECT_EQ(layer->params()["textLabel"], "Kamu menang 250K chip!");
-    layer->dispose();
+    // The award as drawn: its text, one confirm button, no tournament title.
+    EXPECT_FALSE(layer->broken());
+    EXPECT_EQ(layer->textOf("textLabel"), "Kamu menang 250K chip!");
+    auto yes = layer->findAs<engine::Button>("yesButton");
+    auto no = layer->findAs<engine::Button>("noButton");
+    ASSERT_TRUE(yes && no);
+    EXPECT_TRUE(yes->isVisible());
+    EXPECT_EQ(yes->getTitleText(), Lang::instance().parse(LangConst::GLOBAL_CONFIRM));
+    EXPECT_FALSE(no->isVisible());
+    EXPECT_EQ(layer->textOf("title"), "");
+    std::weak_ptr<SelfRankLayer> weak = layer;
+    layer.reset();
+    screen_test::press(*yes);
+    EXPECT_TRUE(weak.expired() || !weak.lock()->getParent());
 }
 
 TEST_F(DefaultWindowsTest, OwnExitReturnsToTheLobbyPageThePlayerCameFrom) {

@@ -320,8 +320,9 @@ void MainUIProxy::onActivate(const SocketEvent&) { MainUICommand::instance().loa
 
 void MainUIProxy::onGiveChipsTime(const SocketEvent& e) {
     if (auto now = val::integer(e.data, "now_time")) GlobalVars::instance().serverInfoModel.setServerTime(*now);
-    // The server's own record of the last gift, so the cooldown survives a new login.
-    if (auto prev = val::integer(e.data, "prev_time")) GlobalVars::instance().selfInfo->lastGiveChipsTime = *prev;
+    // The server's own record of the last gift, so the cooldown survives a new login;
+    // a reply without one means no gift yet.
+    GlobalVars::instance().selfInfo->lastGiveChipsTime = val::integer(e.data, "prev_time").value_or(0);
 }
 
 // ---- Offline alert, top notice, ban, push reward

@@ -122,9 +122,6 @@ public:
     static void receiveSpinAndSitRankList(const SocketEvent& e);
     static void receiveSpinAndSitSelfRank(const SocketEvent& e);
 
-    // The weekend-match reminder's lead time: (5 + own player id mod 5) minutes.
-    static int64_t reminderLeadSeconds(int64_t playerId);
-
 private:
     void keepAliveTick();
 

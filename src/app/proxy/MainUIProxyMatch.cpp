@@ -21,6 +21,7 @@
 #include "app/views/TurnamenListWnd.h"
 #include "engine/base/Scheduler.h"
 #include "app/sdk/LocalNotification.h"
+#include <vector>
 #include "common/DownTip.h"
 
 using engine::Value;
@@ -37,12 +38,6 @@ std::shared_ptr<TurnamenListWnd> hall() { return WndManager::instance().get<Turn
 int64_t deviceNow() { return static_cast<int64_t>(engine::runtime().wall->epochSeconds()); }
 
 }  // namespace
-
-int64_t MainUIProxy::reminderLeadSeconds(int64_t playerId) {
-    int64_t rest = playerId % 5;
-    if (rest < 0) rest += 5;
-    return (5 + rest) * 60;
-}
 
 void MainUIProxy::onSpinngoList(const SocketEvent& e) {
     if (!e.hasData()) return;
@@ -68,11 +63,11 @@ void MainUIProxy::onSpinngoList(const SocketEvent& e) {
 void MainUIProxy::onMuListSuccess(const SocketEvent& e) {
     if (!e.hasData()) return;
     auto& own = *GlobalVars::instance().selfInfo;
-    const int64_t lead = reminderLeadSeconds(own.playerId);
+    const int64_t lead = LocalNotification::delta(own.playerId);
     const int64_t now = deviceNow();
     auto& dic = LobbyInfoModel::instance().lobbyInfo.weekendMatchInfoDic;
     dic.clear();
-    int64_t reminderStart = 0;
+    std::vector<int64_t> starts;
     if (e.data.is_array()) {
         for (const auto& r : e.data) {
             auto id = val::integer(r, "id");
@@ -82,10 +77,12 @@ void MainUIProxy::onMuListSuccess(const SocketEvent& e) {
             mu->status = r.value("status", Value());
             mu->regCnt = num(r, "player_num");
             dic[*id] = mu;
-            const int64_t start = mu->startTimeWillStart();
-            if (start > now + lead && (reminderStart == 0 || start < reminderStart)) reminderStart = start;
+            starts.push_back(mu->startTimeWillStart());
         }
     }
+    // One countdown serves the reminder: the earliest start whose lead time is still ahead.
+    const auto wait = LocalNotification::weekendMatchSeconds(starts, now, lead);
+    const int64_t reminderStart = wait ? now + lead + *wait : 0;
     if (auto saved = LocalNotification::getInfoById(WEEKEND_MATCH_NOTIFICATION); saved && saved->isOpen && reminderStart > 0) {
         // A reminder whose time has passed is spent: the next tournament gets its own.
         const bool pending = saved->isSet && saved->time > now;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -56,6 +57,18 @@ bool isSelf(int64_t id) { return id > 0 && id == selfId(); }
 std::shared_ptr<RoomScene> scene() { return RoomScene::current(); }
 
 void drop(std::string_view handler, std::string_view why) { engine::log("RoomProxy.", handler, ": dropped, ", why); }
+
+// A row's player: ids of 0 or below name nobody; such a row is dropped with a
+// log line (a missing id drops quietly, as an empty seat).
+std::optional<int64_t> playerOf(std::string_view handler, const Value& row) {
+    auto pid = val::integer(row, "player_id");
+    if (!pid) return std::nullopt;
+    if (*pid <= 0) {
+        drop(handler, "player id " + std::to_string(*pid));
+        return std::nullopt;
+    }
+    return pid;
+}
 
 // "No data": an empty body (null or an empty record).
 bool hasData(const Value& d) { return !d.is_null() && !(d.is_object() && d.empty()); }
@@ -317,8 +330,13 @@ void RoomProxy::onTableInfo(const SocketEvent& e) {
         t.betPools = {BetPoolsInfo(1, 0)};
 
     t.seatsInfo.clear();
-    for (const auto& id : RoomWire::listOf(d, "spectators"))
-        if (val::integer(id)) r.playersDic[val::idKey(id)] = 0;
+    for (const auto& id : RoomWire::listOf(d, "spectators")) {
+        auto pid = val::integer(id);
+        if (pid && *pid > 0)
+            r.playersDic[val::idKey(*pid)] = 0;
+        else if (pid)
+            drop("onTableInfo", "spectator id " + std::to_string(*pid));
+    }
 
     t.holeCards.clear();
     t.inGamePlayerDic.clear();
@@ -336,8 +354,8 @@ void RoomProxy::onTableInfo(const SocketEvent& e) {
             continue;
         }
         SeatsInfo rec(*seat);
-        // Player id 0 is an empty seat.
-        if (auto pid = val::integer(row, "player_id"); pid && *pid != 0) {
+        // No player (or an id naming nobody) is an empty seat.
+        if (auto pid = playerOf("onTableInfo", row)) {
             rec.playerId = *pid;
             t.inGamePlayerDic[val::idKey(*pid)] = *seat;
         }
@@ -381,8 +399,8 @@ void RoomProxy::onTableInfo(const SocketEvent& e) {
     t.hostFee = val::intOr(d, "host_fee", 0);
 
     for (const auto& row : seatRows("onTableInfo", d, "tournament_players")) {
-        auto pid = val::integer(row, "player_id");
-        if (!pid || *pid == 0) continue;
+        auto pid = playerOf("onTableInfo", row);
+        if (!pid) continue;
         std::string key = val::idKey(*pid);
         if (t.inGamePlayerDic.count(key)) continue;
         t.inGamePlayerDic[key] = 0;
@@ -549,7 +567,7 @@ void RoomProxy::onGameNextBetRound(const SocketEvent& e) {
         }
     }
     for (const auto& row : seatRows("onGameNextBetRound", d, "players")) {
-        auto pid = val::integer(row, "player_id");
+        auto pid = playerOf("onGameNextBetRound", row);
         if (!pid) continue;
         std::string key = val::idKey(*pid);
         auto known = r.playersDic.find(key);
@@ -860,7 +878,7 @@ void RoomProxy::onRoomPlayers(const SocketEvent& e) {
     const Value& d = e.data;
     auto& g = GlobalVars::instance();
     for (const auto& row : RoomWire::listOf(d, "players")) {
-        auto pid = val::integer(row, "player_id");
+        auto pid = playerOf("onRoomPlayers", row);
         if (!pid) continue;
         std::shared_ptr<PlayerInfo> p;
         if (isSelf(*pid)) {

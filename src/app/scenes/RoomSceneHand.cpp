@@ -908,6 +908,8 @@ void RoomScene::emptyLeftSeats() {
     const auto left = std::exchange(leaving_, {});
     for (int s : left) {
         removeBadge(s);
+        // Its shown cards go with the seat: no cards lie where no one sits.
+        privCards_.erase(s);
         drawSeat(s);
     }
 }
