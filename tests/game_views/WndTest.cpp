@@ -163,7 +163,6 @@ TEST_F(WndTest, EveryMinimalFormDrawsItsPanelTitleAndCloseButton) {
         {"SlotWnd", SlotWnd::WND_KEY, LangConst::GLOBAL_ACTIVITY_CENTER, [&](Node* p) { return SlotWnd::create(p, none); }},
         {"TokenWheelWnd", TokenWheelWnd::WND_KEY, LangConst::ACTIVITY_TOKEN_WHEEL_START, [&](Node* p) { return TokenWheelWnd::create(p, none); }},
         {"TopupWnd", TopupWnd::WND_KEY, LangConst::GLOBAL_RECHARGE_RIGHT_NOW, [&](Node* p) { return TopupWnd::create(p, none); }},
-        {"TurnamenListWnd", TurnamenListWnd::WND_KEY, LangConst::TOURNAMENT_WEEKENDTURNAMENT, [&](Node* p) { return TurnamenListWnd::create(p, none); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -358,9 +358,16 @@ void LiveTables::runTable(Table& t, Clock::time_point now) {
 std::optional<Value> LiveTables::reply(const std::string& route, const Value& form, int tablePort) {
     std::lock_guard<std::mutex> lock(mu_);
     Person* p = personByToken(val::textOr(form, "token"));
-    if (route == "room/enter") {
+    // A Spin&Go join is an entry into the live table of that kind.
+    const bool spinJoin = route == "match/spinandgo/join";
+    if (route == "room/enter" || spinJoin) {
         if (!p) return std::nullopt;
         int64_t roomId = val::intOr(form, "room_id", 0);
+        if (spinJoin) {
+            roomId = -1;
+            for (const auto& t : tables_)
+                if (t->dealer.config().ruleId == val::intOr(form, "rule_id", 0) && t->dealer.freeSeat()) roomId = t->dealer.config().roomId;
+        }
         if (roomId == 0 && val::intOr(form, "type", 0) == 3)  // entry type 3: the novice room
             for (const auto& t : tables_) roomId = t->novice && roomId == 0 ? t->dealer.config().roomId : roomId;
         if (roomId == 0) {
