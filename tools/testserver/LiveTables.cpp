@@ -433,7 +433,9 @@ void LiveTables::amend(const std::string& route, const Value& form, Value& reply
             for (const auto& row : *old)
                 if (!tableOf(val::intOr(row, "room_id", 0))) list.push_back(row);
         for (const auto& t : tables_) {
-            if (t->listType >= 0 && t->listType != type) continue;
+            // Tournament lists hold only the rooms marked for them.
+            const bool tournamentList = type == 6 || type == 9;
+            if (t->listType >= 0 ? t->listType != type : tournamentList) continue;
             list.push_back({{"rule_id", t->dealer.config().ruleId},
                             {"room_id", t->dealer.config().roomId},
                             {"on_seat", t->dealer.seatedCount()},

@@ -34,7 +34,7 @@ std::shared_ptr<MatchChooseWnd> MatchChooseWnd::create(engine::Node* parent, Val
 void MatchChooseWnd::onOpen() {
     const engine::Size win = engine::director().getWinSize();
     auto bg = std::make_shared<engine::Sprite>("common/mainBg.jpg");
-    bg->setName("mainbg");
+    bg->setName("choosebg");
     bg->setPosition({win.width / 2, win.height / 2});
     const engine::Size sz = bg->getContentSize();
     if (sz.width > 0 && sz.height > 0) bg->setScale(win.width / sz.width, win.height / sz.height);
@@ -64,15 +64,15 @@ void MatchChooseWnd::onOpen() {
     close_ = need<engine::Button>("closebtn");
     close_->setPosition({win.width - 50, top - 50});
     auto chips = need<engine::ImageView>("chips");
-    chips->setPosition({chips->getPositionX(), top - 80});
+    chips->setPosition({270, top - 78});
     topup_ = need<engine::Button>("topupbtn");
-    topup_->setPosition({topup_->getPositionX(), top - 80});
+    topup_->setPosition({440, top - 78});
 
     const PlayerInfo& own = *GlobalVars::instance().selfInfo;
     auto name = std::make_shared<engine::Text>(own.playerName, FONT, 30);
     name->setName("namelabel");
     name->setAnchorPoint({0, 0.5f});
-    name->setPosition({140, top - 34});
+    name->setPosition({130, top - 32});
     root->addChild(name, 2);
     auto money = std::make_shared<engine::Text>(StringTools::partNum(own.money), FONT, 30);
     money->setName("chiplabel");
@@ -84,7 +84,8 @@ void MatchChooseWnd::onOpen() {
 
     auto head = std::make_shared<engine::Node>();
     head->setName("head");
-    head->setPosition({70, top - 55});
+    head->setPosition({64, top - 55});
+    head->setScale(0.75f);
     root->addChild(head, 2);
     auto clip = std::make_shared<engine::ClippingNode>(std::make_shared<engine::Sprite>("common/head1.png"));
     clip->setAlphaThreshold(0.5f);
@@ -94,7 +95,8 @@ void MatchChooseWnd::onOpen() {
     photo_->setContentSize({90, 90});
     clip->addChild(photo_);
     auto frame = std::make_shared<engine::Sprite>("common/head2.png");
-    head->addChild(frame, 1);
+    // The frame image is a ring on a disc: it lies behind the photo.
+    head->addChild(frame, -1);
     std::weak_ptr<engine::Node> weak = photo_;
     getHeadImg(own.userId, [weak](const std::optional<std::string>& path, const Value&) {
         if (auto node = weak.lock(); node && path && !path->empty()) setImg(*path, node);

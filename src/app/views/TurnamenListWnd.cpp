@@ -182,7 +182,7 @@ void TurnamenListWnd::buildScreen() {
         auto head = need<engine::Text>("titletxt" + std::to_string(c));
         setKeyText(head->getName(), heads[i]);
         const float hw = head->getContentSize().width;
-        if (hw > 150) head->setScale(150 / hw);
+        if (hw > 140) head->setScale(140 / hw);
         arrows_[i] = need<engine::ImageView>("arrow" + std::to_string(c));
         arrows_[i]->loadTexture("MatchList/down.png");
         for (auto w : {std::static_pointer_cast<engine::Widget>(head), std::static_pointer_cast<engine::Widget>(arrows_[i])}) {
@@ -685,8 +685,9 @@ void TurnamenListWnd::fillWeekendCard(int n, int64_t muId) {
             reg.setVisible(false);
             const int64_t toStart = start - GlobalVars::instance().serverInfoModel.getServerTime();
             const bool open = inJoinWindow(mu.countSec, toStart);
+            // Shown to the registered player, usable in the last minutes only.
             joinB.setEnabled(open);
-            if (open) joinB.setVisible(true);
+            joinB.setVisible(true);
             btntxt_[k]->setString(lang(LangConst::LOBBY_HAS_REGED));
         } else {
             reg.setVisible(true);
