@@ -117,21 +117,21 @@ TEST_F(RoomSceneModesTest, EachRoomKindShowsWhatItAdds) {
     GlobalVars::instance().activityOpenList.clear();
     const std::vector<KindCase> cases = {
         {"tutorial", 0, 0, 0, 3, false, 0, 0, true, true, false, false, false, "room/bg.jpg", "room/dealer.png",
-         {}, {"activityPanel", "spinAndGoBox", "rankTip", "simpleRoomRuleBtn", "room_bg", "parlayRule"}},
+         {}, {"activityPanel", "SpinAndGoBox", "rankTip", "simpleRoomRuleBtn", "room_bg", "parlayRule"}},
         {"novice", 11, 1, 0, 3, false, 0, 0, false, true, false, false, false, "room/bg.jpg", "room/dealer.png",
-         {}, {"activityPanel", "spinAndGoBox", "rankTip", "simpleRoomRuleBtn", "room_bg"}},
+         {}, {"activityPanel", "SpinAndGoBox", "rankTip", "simpleRoomRuleBtn", "room_bg"}},
         {"ring", 31, 201, 2, 1, false, 0, 0, false, false, false, false, false, "room/bg.jpg", "room/dealer.png",
-         {"activityPanel"}, {"spinAndGoBox", "rankTip", "simpleRoomRuleBtn", "room_bg", "parlayRule"}},
+         {"activityPanel"}, {"SpinAndGoBox", "rankTip", "simpleRoomRuleBtn", "room_bg", "parlayRule"}},
         {"simple", 31, 501, 5, 1, true, 4, 0, false, false, false, false, false, "room/bg.jpg", "room/dealer.png",
-         {"activityPanel", "simpleRoomRuleBtn"}, {"spinAndGoBox", "rankTip", "parlayRule"}},
+         {"activityPanel", "simpleRoomRuleBtn"}, {"SpinAndGoBox", "rankTip", "parlayRule"}},
         {"pre-bet", 31, 503, 5, 1, false, 5, 0, false, false, false, false, false, "room/bg.jpg", "room/dealer.png",
-         {"activityPanel", "parlayRule", "parlayrulepanel"}, {"simpleRoomRuleBtn", "spinAndGoBox"}},
+         {"activityPanel", "parlayRule", "parlayrulepanel"}, {"simpleRoomRuleBtn", "SpinAndGoBox"}},
         {"sit-and-go", 31, 601, 6, 2, false, 0, 0, false, false, true, false, false, "room/bg_weekend.jpg",
-         "room/sitngoDealer.png", {"room_bg"}, {"activityPanel", "spinAndGoBox", "rankTip"}},
+         "room/sitngoDealer.png", {"room_bg"}, {"activityPanel", "SpinAndGoBox", "rankTip"}},
         {"spin-and-go", 31, 9001, 9, 2, false, 0, 0, false, false, false, true, false, "room/bg_weekend.jpg",
-         "room/dealer.png", {"room_bg", "spinAndGoBox", "spinAndGoBonusLabel"}, {"activityPanel", "rankTip"}},
+         "room/dealer.png", {"room_bg", "SpinAndGoBox", "spinAndGoBonusLabel"}, {"activityPanel", "rankTip"}},
         {"weekend", 31, 701, 7, 2, false, 0, 60, false, false, false, false, true, "room/bg_weekend.jpg",
-         "room/sitngoDealer.png", {"room_bg", "rankTip"}, {"activityPanel", "spinAndGoBox"}},
+         "room/sitngoDealer.png", {"room_bg", "rankTip"}, {"activityPanel", "SpinAndGoBox"}},
         {"other tournament", 31, 702, 7, 2, false, 0, 75, false, false, false, false, false, "room/bg.jpg",
          "room/dealer.png", {}, {"activityPanel", "rankTip", "room_bg"}},
     };
@@ -196,7 +196,7 @@ TEST_F(RoomSceneModesTest, SpinAndGoPrizeOfTenBuyInsSpinsThenStopsOnItsDigits) {
     auto& L = Lang::instance();
     EXPECT_EQ(text("spinAndGoBonusLabel"),
               L.parse(LangConst::TOURNAMENT_SPIN_AND_GO_BONUS, {StringTools::partNum(int64_t{1000})}) + "(?)");
-    auto box = std::dynamic_pointer_cast<SpinAndGoBox>(node("spinAndGoBox"));
+    auto box = std::dynamic_pointer_cast<SpinAndGoBox>(node("SpinAndGoBox"));
     ASSERT_NE(box, nullptr);
     auto lobby = std::dynamic_pointer_cast<engine::Button>(node("exitButton"));
     publish(SPIN_BONUS, inRoom({{"reward_chips", 10000}}));
@@ -224,7 +224,7 @@ TEST_F(RoomSceneModesTest, SpinAndGoWithoutABuyInShowsThePrizeWithoutAMultiple) 
     kind(RoomConst::SpinAndGoRoomType, 2);
     room().R_Buy = 0;
     open();
-    auto box = std::dynamic_pointer_cast<SpinAndGoBox>(node("spinAndGoBox"));
+    auto box = std::dynamic_pointer_cast<SpinAndGoBox>(node("SpinAndGoBox"));
     ASSERT_NE(box, nullptr);
     publish(SPIN_BONUS, inRoom({{"reward_chips", 5000}}));
     EXPECT_FALSE(box->spinning());
@@ -242,11 +242,11 @@ TEST_F(RoomSceneModesTest, SpinAndGoAsksForThePrizeWhileUnknownAndHidesTheBoxInT
     open();
     scene_->getSpinAndGoBonus();
     EXPECT_EQ(posts("match/spinandgo/reward"), 1);
-    EXPECT_TRUE(shown("spinAndGoBox"));
+    EXPECT_TRUE(shown("SpinAndGoBox"));
     table().tournamentState = true;
     scene_->getSpinAndGoBonus();
     EXPECT_EQ(posts("match/spinandgo/reward"), 2);
-    EXPECT_FALSE(shown("spinAndGoBox"));
+    EXPECT_FALSE(shown("SpinAndGoBox"));
     // A reply that is not a number leaves the prize unknown; a text number is read.
     reply("match/spinandgo/reward", inRoom({{"reward_chips", "lots"}}));
     EXPECT_EQ(scene_->bonus(), 0);
@@ -259,7 +259,7 @@ TEST_F(RoomSceneModesTest, SpinAndGoAsksForThePrizeWhileUnknownAndHidesTheBoxInT
     engine::scheduler().advance(2, 0.05);
     publish(SPIN_BONUS, inRoom({{"reward_chips", 4000}}));
     engine::scheduler().advance(2, 0.05);
-    auto box = std::dynamic_pointer_cast<SpinAndGoBox>(node("spinAndGoBox"));
+    auto box = std::dynamic_pointer_cast<SpinAndGoBox>(node("SpinAndGoBox"));
     EXPECT_TRUE(box->spinning());
     engine::scheduler().advance(1.1, 0.05);
     EXPECT_EQ(box->reel(1), "4");

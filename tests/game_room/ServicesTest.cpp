@@ -331,7 +331,7 @@ TEST_F(ServicesTest, TournamentPushes) {
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->getString(),
               Lang::instance().parse(LangConst::TOURNAMENT_SPIN_AND_GO_BONUS, {StringTools::partNum(int64_t{800})}));
-    auto box = std::dynamic_pointer_cast<SpinAndGoBox>(scene_->findByName("spinAndGoBox"));
+    auto box = std::dynamic_pointer_cast<SpinAndGoBox>(scene_->findByName("SpinAndGoBox"));
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->spinning());
     engine::scheduler().advance(3.1, 0.05);

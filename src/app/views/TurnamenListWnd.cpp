@@ -217,7 +217,8 @@ void TurnamenListWnd::buildScreen() {
     for (int n = 1; n <= 2; ++n) {
         const size_t k = static_cast<size_t>(n - 1);
         dewa_[k] = need<engine::ImageView>("dewajudi" + std::to_string(n));
-        dewa_[k]->setPosition({dewa_[k]->getPositionX(), win.height / 2 - 60});
+        // Centred in the room under the bars, whatever the screen's height.
+        dewa_[k]->setPosition({dewa_[k]->getPositionX(), (win.height - 164) / 2});
         reg_[k] = need<engine::Button>("reg" + std::to_string(n));
         join_[k] = need<engine::Button>("join" + std::to_string(n));
         btntxt_[k] = need<engine::Text>("btntxt" + std::to_string(n));
@@ -275,6 +276,8 @@ void TurnamenListWnd::buildHelp() {
         const std::string p = "rule" + std::to_string(n);
         rules_[k] = need<engine::ImageView>(p);
         rules_[k]->setPosition({win.width / 2, win.height / 2});
+        const float ph = rules_[k]->getContentSize().height;
+        if (ph > win.height - 16) rules_[k]->setScale((win.height - 16) / ph);
         rules_[k]->setVisible(false);
         // The panel keeps the touches from the hall beneath it.
         if (auto w = std::dynamic_pointer_cast<engine::Widget>(rules_[k])) {
