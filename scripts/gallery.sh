@@ -8,9 +8,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+# Ninja for a new build folder; a folder made before keeps its own generator.
+generator() { [ -f "$1/CMakeCache.txt" ] || echo "-G Ninja"; }
 BUILD=${BUILD_DIR:-build}
 OUT=${GALLERY_DIR:-$BUILD/gallery}
-cmake -S . -B "$BUILD" -G Ninja >/dev/null
+cmake -S . -B "$BUILD" $(generator "$BUILD") >/dev/null
 cmake --build "$BUILD" -j"$(nproc)" --target client screen_runner
 
 mkdir -p "$OUT"

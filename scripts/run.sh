@@ -6,11 +6,15 @@
 #   bash scripts/run.sh [client options...]
 #   SCENARIO=path/to/other.json bash scripts/run.sh
 set -euo pipefail
+# Relative paths among the client options (--screenshot out.png) are the caller's.
+CALLER_DIR=$PWD
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+# Ninja for a new build folder; a folder made before keeps its own generator.
+generator() { [ -f "$1/CMakeCache.txt" ] || echo "-G Ninja"; }
 BUILD=${BUILD_DIR:-build}
 SCENARIO=${SCENARIO:-tests/scenarios/desktop.json}
-cmake -S . -B "$BUILD" -G Ninja >/dev/null
+cmake -S . -B "$BUILD" $(generator "$BUILD") >/dev/null
 cmake --build "$BUILD" -j"$(nproc)" --target client testserver
 
 RUN_DIR=$(mktemp -d)
@@ -49,5 +53,8 @@ HTTP_PORT=$(sed -n 's/.*"http_port":\([0-9][0-9]*\).*/\1/p' "$PORTS")
 API="http://127.0.0.1:$HTTP_PORT"
 echo "test server: $API (log: $SERVER_LOG)"
 
-# The API address setting, given both ways the settings layer reads it.
-CLIENT_API_SERVER="$API" "$BUILD/client" --api-server="$API" "$@"
+# The API address setting, given both ways the settings layer reads it; the
+# player pictures come from the test server too.
+CLIENT="$(cd "$BUILD" && pwd)/client"
+cd "$CALLER_DIR"
+CLIENT_API_SERVER="$API" "$CLIENT" --api-server="$API" --avatar-site="$API" "$@"

@@ -6,10 +6,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+# Ninja for a new build folder; a folder made before keeps its own generator.
+generator() { [ -f "$1/CMakeCache.txt" ] || echo "-G Ninja"; }
 BUILD=${BUILD_DIR:-build}
 WERROR=OFF
 [ "${CI:-}" = "true" ] && WERROR=ON
-cmake -S . -B "$BUILD" -G Ninja -DCLIENT_WERROR=$WERROR >/dev/null
+cmake -S . -B "$BUILD" $(generator "$BUILD") -DCLIENT_WERROR=$WERROR >/dev/null
 cmake --build "$BUILD" -j"$(nproc)"
 (cd "$BUILD" && ctest --output-on-failure -j"$(nproc)" --timeout 300)
 
@@ -17,7 +19,7 @@ if [ "${CI:-}" = "true" ]; then
   SAN=${SAN_BUILD_DIR:-build-san}
   SAN_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
   # -O1 and line tables only: the build stays quick and the reports name file and line.
-  cmake -S . -B "$SAN" -G Ninja -DCLIENT_WERROR=ON -DCLIENT_BUILD_BENCH=OFF \
+  cmake -S . -B "$SAN" $(generator "$SAN") -DCLIENT_WERROR=ON -DCLIENT_BUILD_BENCH=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
     -DCMAKE_CXX_FLAGS="$SAN_FLAGS" -DCMAKE_EXE_LINKER_FLAGS="$SAN_FLAGS" >/dev/null
   cmake --build "$SAN" -j"$(nproc)"

@@ -78,7 +78,7 @@ cli_case(flag_beats_variable EXIT 0 WRITES ${CLI_DIR}/over.png
 
 # ---- log levels ----
 cli_case(debug_two_prints_table_counts EXIT 0 PRESENT "card: [0-9]+"
-         ENV ${HEADLESS_ENV} ARGS --headless --frames 1 --debug 2)
+         ENV ${HEADLESS_ENV} ARGS --headless --frames 60 --debug 2)
 
 # ---- addresses ----
 cli_case(address_without_scheme EXIT 0 ENV ${HEADLESS_ENV} ARGS --headless --frames 1 --api-server=127.0.0.1:8080

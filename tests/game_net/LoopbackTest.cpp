@@ -291,6 +291,7 @@ TEST_F(LoopbackTest, OversizedFrameFromServerClosesTheConnection) {
 
 TEST_F(LoopbackTest, MsgSocketToClosedPortAttemptsForTenSecondsThenAsksForAnAddress) {
     engine::LogCapture logs;
+    engine::DebugLevelScope progress(1);  // the attempts are progress lines
     int port = unusedLoopbackPort();
     auto& s = MsgSocket::instance();
     s.connect("127.0.0.1", port, true);
@@ -307,6 +308,7 @@ TEST_F(LoopbackTest, MsgSocketToClosedPortAttemptsForTenSecondsThenAsksForAnAddr
 
 TEST_F(LoopbackTest, TableSocketToClosedPortRaisesOfflineAfterTwentySeconds) {
     engine::LogCapture logs;
+    engine::DebugLevelScope progress(1);  // the attempts are progress lines
     auto& s = RoomSocket::instance();
     s.connect("127.0.0.1", unusedLoopbackPort(), true);
     ASSERT_TRUE(pumpUntil([&] { return offlineAlertOpen(); }, 21.0, 0.05));

@@ -58,8 +58,8 @@ TEST_F(WidgetTest, BackKeyReachesTheTopWindowFirst) {
     addBackKeyEvent(lower, [&] { order.push_back("lower"); });
     addBackKeyEvent(upper, [&] { order.push_back("upper"); });
     director().pressBack();
-    ASSERT_FALSE(order.empty());
-    EXPECT_EQ(order.front(), "upper");
+    // The top window took the key: the one below it hears nothing.
+    EXPECT_EQ(order, std::vector<std::string>{"upper"});
     // A removed window hears nothing more.
     order.clear();
     upper->removeFromParent();

@@ -76,7 +76,7 @@ TEST_F(LoginRoadClientTest, TypedNameAndLoginLeadIntoTheLobby) {
     // 75 s after the touch: keep-alives at the login success and every 30 s, so
     // three of them (two at 40 s spacing, four at 20 s).
     const std::string script =
-        "wait 1\n"
+        "wait-for LOGIN 10\n"
         "screenshot " + dir + "login.png\n"
         "type namebox _budi\n"
         "touch LOGIN\n"
@@ -174,7 +174,7 @@ TEST_P(NewAccountTest, IsCreatedAndGoesOnLikeAPlayerReply) {
     Value s = desktopScenario();
     s["http"]["access_token"]["reply"]["player_id"] = 0;
     startServer(std::move(s));
-    const std::string script = "wait 0.5\ntype namebox _neu\ntouch LOGIN\nwait 5\nquit\n";
+    const std::string script = "wait-for LOGIN 10\ntype namebox _neu\ntouch LOGIN\nwait 5\nquit\n";
     itest::ClientRun run = itest::runClient(dir, script, {api(), std::string("--area=") + GetParam().area});
     ASSERT_FALSE(run.timedOut) << run.log;
     auto tokens = requestsOf("access_token");
@@ -206,7 +206,7 @@ TEST_F(LoginRoadClientTest, RefusedMessageSocketAsksForTheAddressOnceAndStops) {
     s["http"]["player"]["reply"]["msg_port"] = dead;
     s["http"]["msg/reconnect"]["reply"]["msg_port"] = dead;
     startServer(std::move(s));
-    const std::string script = "wait 0.5\ntouch LOGIN\nwait 8\nscreenshot " + dir +
+    const std::string script = "wait-for LOGIN 10\ntouch LOGIN\nwait 8\nscreenshot " + dir +
                                "before.png\nwait 20\nscreenshot " + dir + "offline.png\nquit\n";
     itest::ClientRun run = itest::runClient(dir, script, {api()});
     ASSERT_FALSE(run.timedOut) << run.log;
@@ -221,7 +221,7 @@ TEST_F(LoginRoadClientTest, RefusedMessageSocketAsksForTheAddressOnceAndStops) {
 TEST_F(LoginRoadClientTest, ApiDownCountsEachFailedLoginUpToTheOfflineAlert) {
     startServer(desktopScenario());
     const std::string deadApi = itest::apiServerArg(unusedLoopbackPort());
-    std::string script = "wait 0.5\n";
+    std::string script = "wait-for LOGIN 10\n";
     for (int i = 1; i <= 6; ++i) {
         script += "touch LOGIN\nwait 0.5\n";
         // Each failed login ends in the network alert; its cancel gives LOGIN back.
@@ -242,7 +242,7 @@ TEST_F(LoginRoadClientTest, ApiDownCountsEachFailedLoginUpToTheOfflineAlert) {
 TEST_F(LoginRoadClientTest, WrongApiAddressLeavesTheLoginSceneReadyForAnotherTry) {
     const std::string deadApi = itest::apiServerArg(unusedLoopbackPort());
     const std::string script =
-        "wait 0.5\ntouch LOGIN\nwait-for Alert 5\nexpect-not LoadingLayer\n"
+        "wait-for LOGIN 10\ntouch LOGIN\nwait-for Alert 5\nexpect-not LoadingLayer\n"
         "expect alertText text Tidak bisa terhubung ke server. Periksa jaringanmu.\n"
         "screenshot " + dir + "failed.png\ntouch buttonL\nexpect-not Alert\nexpect loginwnd\n"
         "touch LOGIN\nexpect LoadingLayer\nwait-for Alert 5\nexpect-not LoadingLayer\nquit\n";

@@ -221,6 +221,18 @@ TEST_F(LoginRoadInProcessTest, CancelledPasswordGateLeavesTheLoginUsable) {
     EXPECT_FALSE(inLobby());
 }
 
+// The back key on the gate closes the gate only: the login screen below it
+// does not ask whether to leave the game.
+TEST_F(LoginRoadInProcessTest, BackKeyOnThePasswordGateClosesOnlyTheGate) {
+    ASSERT_TRUE(loginToThePasswordGate());
+    runFor(0.5);
+    engine::director().pressBack();
+    runFor(1);
+    EXPECT_FALSE(WndManager::instance().hasWnd("PasswordInputWnd"));
+    EXPECT_EQ(Alert::current(), nullptr);
+    ASSERT_TRUE(LoginScene::current());
+}
+
 TEST_F(LoginRoadInProcessTest, LoadingScreenClosedBeforeThePlayerReplyStopsBeforeTheGates) {
     login();
     ASSERT_TRUE(LoadingLayer::current());

@@ -139,6 +139,8 @@ int main(int argc, char** argv) {
     using Api = itest::ApiAddress::Kind;
     const itest::ApiAddress api(setup.apiSilent ? Api::Silent : setup.apiDown ? Api::Down : Api::Served, server.get());
     std::vector<std::string> args = {api.arg()};
+    // Player pictures from the test server too, never from the internet.
+    if (server) args.push_back("--avatar-site=http://127.0.0.1:" + std::to_string(server->ports().http));
     args.insert(args.end(), setup.clientArgs.begin(), setup.clientArgs.end());
     itest::ClientRun run = itest::runClient(dir, placed, args);
     server->stop();

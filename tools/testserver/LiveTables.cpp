@@ -355,6 +355,11 @@ void LiveTables::runTable(Table& t, Clock::time_point now) {
     }
 }
 
+void LiveTables::rename(const std::string& token, const std::string& name) {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (Person* p = personByToken(token)) p->name = name;
+}
+
 std::optional<Value> LiveTables::reply(const std::string& route, const Value& form, int tablePort) {
     std::lock_guard<std::mutex> lock(mu_);
     Person* p = personByToken(val::textOr(form, "token"));

@@ -68,6 +68,8 @@ public:
     // HTTP: corrects a scenario reply by the live state (the room list's
     // occupancy, the player's chips).
     void amend(const std::string& route, const engine::Value& form, engine::Value& reply) const;
+    // The player of `token` is called `name` from now on (the name of the login).
+    void rename(const std::string& token, const std::string& name);
 
     // Table socket: LOGIN with a token whose player is entering a live room;
     // true when the connection now belongs to the live tables.

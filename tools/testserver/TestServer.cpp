@@ -549,6 +549,25 @@ struct TestServer::Impl {
         server.Post(R"(/api/v1/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
             handleApi(req, res);
         });
+        // Player pictures, as the avatar site serves them: one of the client's
+        // anonymous pictures per player, the same one each time.
+        auto avatar = [](const std::string& who, httplib::Response& res) {
+            const size_t n = std::hash<std::string>{}(who) % 8 + 1;
+            std::ifstream in(std::string(TESTSERVER_AVATAR_DIR) + "/anonymous_" + std::to_string(n) + ".png",
+                             std::ios::binary);
+            std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (body.empty()) {
+                res.status = 404;
+                return;
+            }
+            res.set_content(body, "image/png");
+        };
+        server.Get("/get_profile", [avatar](const httplib::Request& req, httplib::Response& res) {
+            avatar(req.get_param_value("uid"), res);
+        });
+        server.Get(R"(/assets/img/head/picture\.(.+))", [avatar](const httplib::Request& req, httplib::Response& res) {
+            avatar(req.matches[1].str(), res);
+        });
         server.Get("/__record", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content(recordJson().dump(), "application/json");
         });
@@ -628,6 +647,7 @@ struct TestServer::Impl {
         TemplateContext ctx = context(&form, nullptr, nullptr);
         const Value* reply = engine::val::field(chosen, "reply");
         Value out = reply ? fill(*reply, ctx, "http " + route) : Value::object();
+        nameByLogin(route, form, out);
         if (live) live->amend(route, form, out);
         int status = static_cast<int>(engine::val::intOr(chosen, "status", 200));
         if (status < 100 || status > 599) status = 500;
@@ -981,6 +1001,26 @@ struct TestServer::Impl {
     }
 
     LoginPasswords loginPasswords;  // the login passwords set in this run
+    std::map<std::string, std::string> loginNames;  // token -> the name typed at login (under mu)
+
+    // As a real server names a player: by the name of the login that made the
+    // token, in the own player's record and at the tables.
+    void nameByLogin(const std::string& route, const Value& form, Value& out) {
+        if (route == "access_token") {
+            const std::string name = engine::val::textOr(form, "player_name");
+            const std::string token = engine::val::textOr(out, "access_token");
+            if (name.empty() || token.empty()) return;
+            {
+                std::lock_guard<std::mutex> lock(mu);
+                loginNames[token] = name;
+            }
+            if (live) live->rename(token, name);
+        } else if (route == "player" && out.is_object() && out.contains("player_name")) {
+            std::lock_guard<std::mutex> lock(mu);
+            auto it = loginNames.find(engine::val::textOr(form, "token"));
+            if (it != loginNames.end()) out["player_name"] = it->second;
+        }
+    }
 };
 
 TestServer::TestServer(Value scenario) : impl_(std::make_unique<Impl>()) {

@@ -37,7 +37,7 @@ void RoomSocket::resetInstance() { slot().reset(); }
 RoomSocket::RoomSocket() : SocketClient(roomConfig()) {}
 
 bool RoomSocket::checkKeepAlive() {
-    engine::log("~~~~~~~~~", lastSendTime, " ", lastReceiveTime);
+    engine::debugLog(2, "~~~~~~~~~", lastSendTime, " ", lastReceiveTime);
     if (lastSendTime <= lastReceiveTime) return true;
     if (monoSeconds() - lastSendTime > SOCKET_KEEP_ALIVE_TIME) {
         tearDownAndReconnect();

@@ -97,7 +97,7 @@ void SocketClient::connect(const Value& newHost, const Value& newPort, std::opti
     conn_ = engine::makeTcpSocket();
     ++generation_;
     bool ok = attemptConnect();
-    engine::log(config_.checkText, " ", ok ? "true" : "false");
+    engine::debugLog(1, config_.checkText, " ", ok ? "true" : "false");
     if (ok) {
         connectedSteps();
     } else {
@@ -114,7 +114,7 @@ bool SocketClient::attemptConnect() {
     }
     engine::ConnectStatus st = conn_->connect(host, *portNum);
     bool ok = made(st);
-    engine::log(config_.name, "._connect: ", ok ? "true" : "false", " ", engine::toString(st));
+    engine::debugLog(1, config_.name, "._connect: ", ok ? "true" : "false", " ", engine::toString(st));
     return ok;
 }
 
@@ -132,7 +132,7 @@ void SocketClient::onConnectTick() {
         return;
     }
     bool ok = attemptConnect();
-    engine::log(config_.checkText, " ", ok ? "true" : "false");
+    engine::debugLog(1, config_.checkText, " ", ok ? "true" : "false");
     if (ok) connectedSteps();
 }
 
@@ -280,7 +280,7 @@ bool SocketClient::checkConnectedAndReconnect() {
     if (reconnecting) return false;
     if (connectTimerRunning()) {
         bool ok = attemptConnect();
-        engine::log(config_.checkText, " ", ok ? "true" : "false");
+        engine::debugLog(1, config_.checkText, " ", ok ? "true" : "false");
         if (!ok) {
             reconnect(true);
             return false;
@@ -290,7 +290,7 @@ bool SocketClient::checkConnectedAndReconnect() {
     if (!isConnected || !conn_) return false;
     auto portNum = portNumber(port);
     engine::ConnectStatus st = portNum ? conn_->connect(host, *portNum) : engine::ConnectStatus::Failed;
-    engine::log(config_.name, "._connect: ", made(st) ? "true" : "false", " ", engine::toString(st));
+    engine::debugLog(1, config_.name, "._connect: ", made(st) ? "true" : "false", " ", engine::toString(st));
     if (!made(st)) {
         isConnected = false;
         reconnect(true);

@@ -141,7 +141,7 @@ void downloadFile(const std::string& url, const std::string&, std::function<void
                                                              engine::settings_default::kAvatarMaxBytes);
     options.maxBody = cap > 0 ? size_t(cap) : 0;
     engine::http().get(url, [func](const engine::HttpResult& r) {
-        engine::log("download status ", r.status);
+        engine::debugLog(1, "download status ", r.status);
         if (r.curlCode != 0) engine::log("download failed: ", r.error);
         if (!func) return;
         if (r.curlCode == 0 && r.status == 200) {

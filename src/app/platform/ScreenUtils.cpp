@@ -80,14 +80,15 @@ bool isBackKeyEvent(const engine::Value& event) {
 
 bool backKeyPlatform() { return PLATFORM == "android" || PLATFORM == "windows"; }
 
-void handleBackKeyEvent(Node* node, const std::function<void()>& func, const engine::Value& event) {
-    engine::log("key event ", event.dump());
-    if (!node || !backKeyPlatform() || !isBackKeyEvent(event)) return;
+bool handleBackKeyEvent(Node* node, const std::function<void()>& func, const engine::Value& event) {
+    engine::debugLog(2, "key event ", event.dump());
+    if (!node || !backKeyPlatform() || !isBackKeyEvent(event)) return false;
     if (func) {
         func();
     } else {
         node->removeFromParent(true);
     }
+    return true;
 }
 
 void addBackKeyEvent(const NodePtr& node, std::function<void()> func) {
@@ -96,7 +97,9 @@ void addBackKeyEvent(const NodePtr& node, std::function<void()> func) {
     // The listener is removed by the engine when the node is cleaned up.
     engine::director().addBackKeyListener(
         [raw, func = std::move(func)] {
-            handleBackKeyEvent(raw, func, engine::Value{{"keyName", "back"}, {"keyCode", 6}});
+            // The window that took the key keeps it from the windows and scene below.
+            if (handleBackKeyEvent(raw, func, engine::Value{{"keyName", "back"}, {"keyCode", 6}}))
+                engine::director().stopBackPropagation();
         },
         raw);
 }

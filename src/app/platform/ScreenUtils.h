@@ -53,8 +53,8 @@ bool backKeyPlatform();
 // node from its parent. Only on the back-key platforms.
 void addBackKeyEvent(const engine::NodePtr& node, std::function<void()> func = {});
 // One key event delivered to a node's back-key hook (the director's back key
-// comes here as {"keyName": "back"}).
-void handleBackKeyEvent(engine::Node* node, const std::function<void()>& func,
+// comes here as {"keyName": "back"}). True when the node took it.
+bool handleBackKeyEvent(engine::Node* node, const std::function<void()>& func,
                         const engine::Value& event);
 
 void setButtonPressAndReleaseScale(engine::Button* button, float pressScale = 1.1f,

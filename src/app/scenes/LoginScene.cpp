@@ -144,6 +144,8 @@ void LoginScene::wireLoginButton(const engine::ButtonPtr& btn, const char* login
 void LoginScene::buildDevControls() {
     const float w = screen::width(), h = screen::height();
     const bool desktop = PLATFORM == "windows";
+    // On a low screen the boxes shrink with it, so they stay above the dealer's head.
+    const float s = std::min(1.0f, h / 720.0f);
 
     serverBox_ = std::make_shared<engine::TextField>("", "Arial", 24);
     serverBox_->setName("serverbox");
@@ -158,13 +160,14 @@ void LoginScene::buildDevControls() {
     serverBg->setContentSize({500, 50});
     serverBox_->addChild(serverBg, -1, "serverboxbg");
     serverBox_->setVisible(desktop);
+    serverBox_->setScale(s);
     addChild(serverBox_, 5);
 
     nameBox_ = std::make_shared<engine::TextField>("", "Arial", 28);
     nameBox_->setName("namebox");
     nameBox_->setContentSize({300, 70});
     nameBox_->setAnchorPoint({0.5f, 1});
-    nameBox_->setPosition(w / 2, h - 100);
+    nameBox_->setPosition(w / 2, h - 100 * s);
     nameBox_->setString("id_IDtest");
     nameBox_->setTextHorizontalAlignment(engine::TextHAlign::Center);
     nameBox_->setEditable(desktop);
@@ -174,6 +177,7 @@ void LoginScene::buildDevControls() {
     nameBg->setContentSize({300, 70});
     nameBox_->addChild(nameBg, -1, "nameboxbg");
     nameBox_->setVisible(desktop);
+    nameBox_->setScale(s);
     addChild(nameBox_, 5);
 
     loginBtn_ = std::make_shared<engine::Button>(loginart::kLoginButton);
@@ -182,8 +186,9 @@ void LoginScene::buildDevControls() {
     loginBtn_->setTitleFontSize(16);
     loginBtn_->setTitleColor({0, 0, 255});
     loginBtn_->setAnchorPoint({0.5f, 0.5f});
-    loginBtn_->setPosition(w - 100, h - 150);
-    setButtonPressAndReleaseScale(loginBtn_.get(), 1.1f, 1.0f);
+    loginBtn_->setPosition(w - 100 * s, h - 150 * s);
+    loginBtn_->setScale(s);
+    setButtonPressAndReleaseScale(loginBtn_.get(), 1.1f * s, s);
     std::weak_ptr<LoginScene> self = std::static_pointer_cast<LoginScene>(shared_from_this());
     loginBtn_->addClickEventListener([self](engine::Widget*) {
         if (auto s = self.lock()) s->devLogin();
