@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <numeric>
 #include <set>
 #include <string>
 
 #include "Dealer.h"
+#include "LiveTables.h"
 #include "Tournaments.h"
 
 using testserver::Dealer;
@@ -17,6 +20,7 @@ using testserver::Rng;
 using testserver::TableConfig;
 using testserver::Tournament;
 using testserver::TournamentConfig;
+using engine::Value;
 
 namespace {
 
@@ -132,6 +136,94 @@ TEST(Tournaments, ASpinAndGoDrawsItsPoolAndPaysTheWinnerOnly) {
     EXPECT_EQ(t.prizeOf(1).chips, t.prizePool());
     EXPECT_EQ(t.prizeOf(2).chips, 0);
     EXPECT_EQ(d.chipsOnTable(), 3 * 500);
+}
+
+}  // namespace
+
+namespace {
+
+using testserver::LiveTables;
+
+// A five-seat Sit&Go at the live tables: four robots that go all in, and the
+// person, whose turns run out; played to the end on the test's clock.
+TEST(LiveTournaments, ASitAndGoPlaysToTheEndAndPaysThePerson) {
+    const Value prizes = Value::array({Value::array({5000, 30}), Value::array({3000, 20}), Value::array({1000, 10})});
+    LiveTables live{Value{
+        {"seed", 5},
+        {"turn_seconds", 1},
+        {"robot_delay", Value::array({0.1, 0.2})},
+        {"settle_seconds", 0.2},
+        {"wait_seconds", 0.2},
+        {"players", Value::array({{{"token", "tk"}, {"player_id", 1}, {"chips", 100000}}})},
+        {"rooms", Value::array({{{"room_id", 6201},
+                                 {"rule_id", 601},
+                                 {"seats", 5},
+                                 {"small_blind", 10},
+                                 {"min_buyin", 1500},
+                                 {"max_buyin", 1500},
+                                 {"robots", 4},
+                                 {"robot_buyin", 1500},
+                                 {"robot_play", "allin"},
+                                 {"hold_for_person", true},
+                                 {"tournament", {{"kind", "sitngo"}, {"buy_in", 1000}, {"start_chips", 1500},
+                                                 {"level_seconds", 30}, {"prizes", prizes}}}}})}}};
+    auto now = LiveTables::Clock::time_point() + std::chrono::hours(1);
+    std::vector<LiveTables::Send> sent;
+    auto advance = [&](double s) {
+        const auto end = now + std::chrono::duration_cast<LiveTables::Clock::duration>(std::chrono::duration<double>(s));
+        while (now < end) {
+            now += std::chrono::milliseconds(100);
+            live.tick(now);
+            for (auto& m : live.drain()) sent.push_back(std::move(m));
+        }
+    };
+    ASSERT_TRUE(live.reply("room/enter", Value{{"token", "tk"}, {"room_id", "6201"}}, 4000));
+    ASSERT_TRUE(live.login(7, "tk", now));
+    advance(1);
+    const Dealer* d = live.table(6201);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->seatedCount(), 4);  // the robots wait for the fifth
+    ASSERT_TRUE(d->freeSeat());
+    live.message(7, testserver::wire::SIT_DOWN, Value{{"seat", *d->freeSeat()}, {"chips", 1000}}, now);
+    EXPECT_EQ(live.chipsOf(1), 100000 - 1000);
+    auto find = [&](uint16_t id) -> const LiveTables::Send* {
+        for (const auto& m : sent)
+            if (m.id == id && m.conn == 7) return &m;
+        return nullptr;
+    };
+    for (int i = 0; i < 600 && !find(0x0207); ++i) advance(1);
+    const auto* result = find(0x0207);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->body["players"].size(), 5u);
+    const auto* self = find(0xfe06);
+    ASSERT_NE(self, nullptr);
+    const int64_t rank = self->body["rank"].get<int64_t>();
+    EXPECT_GE(rank, 1);
+    EXPECT_LE(rank, 5);
+    EXPECT_EQ(result->body["players"][static_cast<size_t>(rank - 1)], 1);
+    const int64_t prize = rank <= 3 ? prizes[static_cast<size_t>(rank - 1)][0].get<int64_t>() : 0;
+    EXPECT_EQ(self->body["chips"], prize);
+    EXPECT_EQ(live.chipsOf(1), 100000 - 1000 + prize);
+}
+
+}  // namespace
+
+namespace {
+
+// The desktop scenario's Sit&Go pays what the client's points table shows.
+TEST(LiveTournaments, TheDesktopSitAndGoPaysThePointsTable) {
+    std::ifstream in(std::string(CLIENT_SOURCE_DIR) + "/tests/scenarios/desktop/tournaments.json");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const Value scenario = Value::parse(ss.str());
+    const Value& room = scenario["live"]["more_rooms"]["sitngo-5"];
+    const auto rules = testserver::tournamentConfig(room["tournament"], room["rule_id"].get<int64_t>());
+    const auto table = testserver::loadPointsTable(pointsFile(), rules.ruleId);
+    ASSERT_EQ(rules.prizes.size(), table.size());
+    for (size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(rules.prizes[i].chips, table[i].chips);
+        EXPECT_EQ(rules.prizes[i].points, table[i].points);
+    }
 }
 
 }  // namespace

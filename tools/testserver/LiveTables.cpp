@@ -4,6 +4,7 @@
 
 #include "NoviceScript.h"
 #include "Robot.h"
+#include "Tournaments.h"
 #include "engine/base/Log.h"
 
 namespace testserver {
@@ -19,6 +20,8 @@ constexpr int kTimeOutsToSitOut = 2;
 // What each robot may buy in with over a session; a robot that has spent it sits no more.
 constexpr int64_t kRobotBank = 5000000;
 constexpr int64_t kRobotIdBase = 900000;
+// Tournament messages: the final ranking, a player's own place, the Spin&Go draw.
+constexpr uint16_t kSitngoResult = 0x0207, kSelfRank = 0xfe06, kSpinBonus = 0xfe14;
 const char* const kRobotNames[] = {"Andi", "Dewi", "Rina", "Joko", "Agus", "Lina", "Tono", "Maya", "Eko", "Putri"};
 
 LiveTables::Clock::duration seconds(double s) {
@@ -68,6 +71,12 @@ struct LiveTables::Table {
     bool holdForPerson = false;
     std::vector<std::vector<int>> decks;
     size_t nextDeck = 0;
+    // A Sit&Go or Spin&Go room: its rules, the one being played, its clock
+    // and the stacks at the start of the hand (to place those out together).
+    std::optional<TournamentConfig> tourRules;
+    std::unique_ptr<Tournament> tour;
+    Clock::time_point tourStart{};
+    std::map<int64_t, int64_t> handStacks;
 };
 
 LiveTables::LiveTables(const Value& section) : rng_(static_cast<uint64_t>(val::intOr(section, "seed", 1))) {
@@ -130,6 +139,10 @@ LiveTables::LiveTables(const Value& section) : rng_(static_cast<uint64_t>(val::i
         t->robots = static_cast<int>(std::clamp<int64_t>(val::intOr(r, "robots", 0), 0, c.seats - 1));
         t->listType = val::intOr(r, "list_type", -1);
         scriptTable(*t, r);
+        if (const Value* tv = val::field(r, "tournament"); tv && tv->is_object()) {
+            t->tourRules = tournamentConfig(*tv, c.ruleId);
+            t->tour = std::make_unique<Tournament>(*t->tourRules);
+        }
         if (const Value* b = val::field(r, "robot_buyins"); b && b->is_array())
             for (const Value& v : *b)
                 if (auto n = val::integer(v); n && *n > 0) t->robotBuyins.push_back(*n);
@@ -237,8 +250,15 @@ Value LiveTables::playerRow(const Person& p, int64_t roomId) const {
 }
 
 void LiveTables::standUp(Table& t, Person& p) {
-    if (auto took = t.dealer.stand(p.id)) p.chips += *took;
+    const bool playing = t.tour && t.tour->started() && t.dealer.seatOf(p.id) >= 0;
+    auto took = t.dealer.stand(p.id);
     route(t, t.out);
+    // Leaving a running tournament forfeits its chips: the player is out.
+    if (playing) {
+        goOut(t, {{p.id, 0}});
+        return;
+    }
+    if (took) p.chips += *took;
 }
 
 void LiveTables::leaveRoom(Person& p) {
@@ -283,8 +303,7 @@ void LiveTables::fillRobots(Table& t) {
 
 void LiveTables::afterChange(Table& t, Clock::time_point now) {
     route(t, t.out);
-    for (auto& [player, chips] : t.dealer.takeLeavers())
-        if (Person* p = personById(player)) p->chips += chips;
+    settleLeavers(t);
     runTable(t, now);
 }
 
@@ -313,15 +332,15 @@ void LiveTables::runTable(Table& t, Clock::time_point now) {
                 if (!d.act(p->id, m.move, m.raiseTo)) d.timeOut();
             } else {
                 d.timeOut();
-                if (p && ++p->timeOuts >= kTimeOutsToSitOut) {
+                // At a tournament a silent player is blinded out rather than stood up.
+                if (p && !t.tour && ++p->timeOuts >= kTimeOutsToSitOut) {
                     p->timeOuts = 0;
                     llog("player ", p->id, " let his turn run out twice: his seat is given up");
                     standUp(t, *p);
                 }
             }
             route(t, t.out);
-            for (auto& [player, chips] : d.takeLeavers())
-                if (Person* q = personById(player)) q->chips += chips;
+            settleLeavers(t);
             continue;
         }
         switch (t.stage) {
@@ -340,7 +359,10 @@ void LiveTables::runTable(Table& t, Clock::time_point now) {
             case Table::Stage::Idle:
                 if (now < t.due) return;
                 fillRobots(t);
-                if (d.canStart() && (!t.holdForPerson || personSeated(t)) && (!t.novice || novice::mayStart(d))) {
+                // A tournament starts with every seat taken.
+                const bool tourReady = !t.tour || t.tour->started() || !d.freeSeat();
+                if (d.canStart() && tourReady && (!t.holdForPerson || personSeated(t)) && (!t.novice || novice::mayStart(d))) {
+                    if (t.tour) beforeTournamentHand(t, now);
                     if (t.novice)
                         d.startHand(novice::deck(d, ++t.noviceHands));
                     else
@@ -515,6 +537,15 @@ void LiveTables::message(int conn, uint16_t id, const Value& body, Clock::time_p
                 ok = false;
                 break;
             }
+            if (t->tour) {
+                // The entry price buys the starting stack; no seat once it runs.
+                const auto& rules = t->tour->config();
+                const int64_t price = rules.buyIn + rules.fee;
+                ok = !t->tour->started() && price <= p->chips &&
+                     d.sit(static_cast<int>(std::clamp<int64_t>(seat, -1, 99)), p->id, rules.startChips) == Dealer::SitResult::Ok;
+                if (ok) p->chips -= price;
+                break;
+            }
             const int64_t autoBuyIn =
                 val::truthy(body, "is_auto_buyin") ? val::intOr(body, "auto_buyin_amount", chips) : 0;
             ok = d.sit(static_cast<int>(std::clamp<int64_t>(seat, -1, 99)), p->id, chips, autoBuyIn) ==
@@ -656,6 +687,74 @@ void LiveTables::amendSearch(const Value& form, Value& reply) const {
 int64_t LiveTables::robotBank(const Value& room, int64_t fallback) {
     const int64_t bank = val::intOr(room, "robot_bank", 0);
     return bank > 0 ? bank : fallback;
+}
+
+void LiveTables::settleLeavers(Table& t) {
+    auto leavers = t.dealer.takeLeavers();
+    if (!t.tour || !t.tour->started()) {
+        for (auto& [player, chips] : leavers)
+            if (Person* p = personById(player)) p->chips += chips;
+        return;
+    }
+    std::vector<std::pair<int64_t, int64_t>> out;
+    for (auto& [player, chips] : leavers) out.emplace_back(player, t.handStacks[player]);
+    goOut(t, std::move(out));
+}
+
+void LiveTables::goOut(Table& t, std::vector<std::pair<int64_t, int64_t>> out) {
+    if (out.empty()) return;
+    Tournament& tour = *t.tour;
+    const int64_t room = t.dealer.config().roomId;
+    const int before = tour.playersLeft();
+    tour.bust(out);
+    if (tour.playersLeft() == 1) {
+        for (int s = 0; s < t.dealer.seatCount(); ++s)
+            if (t.dealer.seat(s).player != 0) tour.finish(t.dealer.seat(s).player);
+    }
+    // Each person out hears his place (the smaller stack of a hand goes out
+    // lower); at the end everyone hears the ranking.
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    int place = before;
+    for (const auto& [player, stack] : out) {
+        const int his = place--;
+        Person* p = personById(player);
+        if (!p || p->robot || tour.finished()) continue;
+        const Prize prize = tour.prizeOf(his);
+        p->chips += prize.chips;
+        t.out.push_back(Outgoing{kSelfRank, player, Value{{"rank", his}, {"chips", prize.chips}, {"rule_id", tour.config().ruleId}}});
+    }
+    if (tour.finished()) {
+        Value result = tour.resultMessage();
+        result["room_id"] = room;
+        t.out.push_back(Outgoing{kSitngoResult, 0, result});
+        for (int64_t player : tour.ranking()) {
+            Person* p = personById(player);
+            if (!p || p->robot) continue;
+            p->chips += tour.prizeOf(tour.placeOf(player)).chips;
+            t.out.push_back(Outgoing{kSelfRank, player, tour.selfRankMessage(player)});
+        }
+        // The winner's stack is tournament chips: the table is emptied for the next one.
+        for (int s = 0; s < t.dealer.seatCount(); ++s)
+            if (const int64_t player = t.dealer.seat(s).player) t.dealer.stand(player);
+        t.dealer.takeLeavers();
+        t.tour = std::make_unique<Tournament>(*t.tourRules);
+    }
+    route(t, t.out);
+}
+
+void LiveTables::beforeTournamentHand(Table& t, Clock::time_point now) {
+    Tournament& tour = *t.tour;
+    if (!tour.started()) {
+        tour.start(t.dealer, rng_);
+        t.tourStart = now;
+        if (tour.config().spin)
+            t.out.push_back(Outgoing{kSpinBonus, 0, Value{{"room_id", t.dealer.config().roomId}, {"reward_chips", tour.prizePool()}}});
+    }
+    const double elapsed = std::chrono::duration<double>(now - t.tourStart).count();
+    t.dealer.setSmallBlind(tour.smallBlindAt(elapsed));
+    t.handStacks.clear();
+    for (int s = 0; s < t.dealer.seatCount(); ++s)
+        if (const int64_t player = t.dealer.seat(s).player) t.handStacks[player] = t.dealer.seat(s).stack;
 }
 
 }  // namespace testserver

@@ -48,6 +48,30 @@ std::vector<Prize> loadPointsTable(const std::string& file, int64_t ruleId) {
     return out;
 }
 
+TournamentConfig tournamentConfig(const Value& section, int64_t ruleId) {
+    namespace val = engine::val;
+    TournamentConfig c;
+    c.ruleId = ruleId;
+    c.spin = val::textOr(section, "kind") == "spinngo";
+    c.buyIn = std::max<int64_t>(0, val::intOr(section, "buy_in", 0));
+    c.fee = std::max<int64_t>(0, val::intOr(section, "fee", 0));
+    c.startChips = std::max<int64_t>(1, val::intOr(section, "start_chips", 1500));
+    c.firstSmallBlind = std::max<int64_t>(1, val::intOr(section, "small_blind", 10));
+    c.levelSeconds = std::max(1.0, val::numOr(section, "level_seconds", 60));
+    auto pairs = [&](const char* key) {
+        std::vector<std::pair<int64_t, int64_t>> out;
+        if (const Value* list = val::field(section, key); list && list->is_array())
+            for (const Value& row : *list)
+                if (row.is_array() && row.size() == 2)
+                    out.emplace_back(std::max<int64_t>(0, val::integer(row[0]).value_or(0)),
+                                     std::max<int64_t>(0, val::integer(row[1]).value_or(0)));
+        return out;
+    };
+    for (const auto& [chips, points] : pairs("prizes")) c.prizes.push_back(Prize{chips, points});
+    c.spinTiers = pairs("spin_tiers");
+    return c;
+}
+
 int Tournament::level(double elapsed) const {
     if (cfg_.levelSeconds <= 0 || elapsed <= 0) return 0;
     return static_cast<int>(elapsed / cfg_.levelSeconds);

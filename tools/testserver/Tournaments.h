@@ -25,6 +25,7 @@ struct TournamentConfig {
     int64_t ruleId = 0;
     bool spin = false;
     int64_t buyIn = 0;
+    int64_t fee = 0;
     int64_t startChips = 1500;
     int64_t firstSmallBlind = 10;
     double levelSeconds = 60;
@@ -80,6 +81,11 @@ private:
     int64_t winner_ = 0;
     int64_t pool_ = 0, multiple_ = 0;
 };
+
+// A live room's "tournament" section: {"kind": "sitngo" | "spinngo",
+// "buy_in", "fee", "start_chips", "small_blind", "level_seconds",
+// "prizes": [[chips, points], ...] by place, "spin_tiers": [[multiple, weight], ...]}.
+TournamentConfig tournamentConfig(const engine::Value& section, int64_t ruleId);
 
 // Plays a whole tournament of robots at `table` (every seat taken by the
 // given players with the starting stack): the blinds rise every
