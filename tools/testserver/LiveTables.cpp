@@ -271,6 +271,8 @@ void LiveTables::leaveRoom(Person& p) {
 
 void LiveTables::fillRobots(Table& t) {
     if (t.dealer.phase() != Dealer::Phase::Waiting) return;
+    // Nobody comes in once a tournament runs.
+    if (t.tour && t.tour->started()) return;
     const int64_t room = t.dealer.config().roomId;
     int seated = 0;
     for (const auto& p : people_)
@@ -368,6 +370,8 @@ void LiveTables::runTable(Table& t, Clock::time_point now) {
                     else
                         startScriptedHand(t);
                     route(t, t.out);
+                    // A hand of players all in from the blinds is over at once.
+                    settleLeavers(t);
                     continue;
                 }
                 t.stage = Table::Stage::Idle;
@@ -707,10 +711,7 @@ void LiveTables::goOut(Table& t, std::vector<std::pair<int64_t, int64_t>> out) {
     const int64_t room = t.dealer.config().roomId;
     const int before = tour.playersLeft();
     tour.bust(out);
-    if (tour.playersLeft() == 1) {
-        for (int s = 0; s < t.dealer.seatCount(); ++s)
-            if (t.dealer.seat(s).player != 0) tour.finish(t.dealer.seat(s).player);
-    }
+    if (tour.playersLeft() == 1) tour.finish(tour.lastStanding());
     // Each person out hears his place (the smaller stack of a hand goes out
     // lower); at the end everyone hears the ranking.
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second < b.second; });

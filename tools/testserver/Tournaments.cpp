@@ -116,6 +116,13 @@ void Tournament::bust(std::vector<std::pair<int64_t, int64_t>> players) {
             out_.push_back(p);
 }
 
+int64_t Tournament::lastStanding() const {
+    if (playersLeft() != 1) return 0;
+    for (int64_t p : entrants_)
+        if (std::find(out_.begin(), out_.end(), p) == out_.end()) return p;
+    return 0;
+}
+
 void Tournament::finish(int64_t winner) {
     if (finished_) return;
     winner_ = winner;
@@ -170,8 +177,7 @@ bool playRobotTournament(Dealer& table, Tournament& t, const std::vector<int64_t
         for (const auto& [p, chips] : table.takeLeavers()) busted.emplace_back(p, startStacks[p]);
         t.bust(busted);
         if (t.playersLeft() == 1) {
-            for (int s = 0; s < table.seatCount(); ++s)
-                if (table.seat(s).player != 0) t.finish(table.seat(s).player);
+            t.finish(t.lastStanding());
             return true;
         }
     }

@@ -63,6 +63,8 @@ public:
     void bust(std::vector<std::pair<int64_t, int64_t>> playersAndStartStacks);
     // The last one standing wins.
     void finish(int64_t winner);
+    // The one entrant not out yet, once only one is left; 0 otherwise.
+    int64_t lastStanding() const;
     int playersLeft() const { return static_cast<int>(entrants_.size() - out_.size()); }
     // Player ids, first place first, once finished.
     std::vector<int64_t> ranking() const;
