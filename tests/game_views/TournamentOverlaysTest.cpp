@@ -4,7 +4,10 @@
 
 #include "WidgetFixture.h"
 #include "app/lang/LangConst.h"
+#include "app/utils/StringTools.h"
 #include "app/views/SelfRankLayer.h"
+#include "app/views/TurnamentRankWnd.h"
+#include "tests/support/Screen.h"
 #include "app/views/table/SpinAndGoBox.h"
 
 using engine::Value;
@@ -126,6 +129,37 @@ TEST_F(Overlays, ResultPopupFaceButtonsAndCallbacks) {
         EXPECT_EQ(layer->getParent(), nullptr);
     }
     EXPECT_EQ(SelfRankLayer::create(nullptr, {{"chip", 1}}), nullptr);
+}
+
+TEST_F(Overlays, RankListShowsTwentyRowsWithMedalsOnTheFirstThree) {
+    std::vector<Value> rows;
+    for (int i = 0; i < 35; ++i)
+        rows.push_back({{"player_name", "Pemain Dengan Nama Sangat Panjang Ünïcødé ♠♥♦♣ #" + std::to_string(i)},
+                        {"chips", 1234567 - i},
+                        {"uid", "u" + std::to_string(i)},
+                        {"pic", ""}});
+    auto wnd = TurnamentRankWnd::create(scene.get(), rows);
+    EXPECT_FALSE(wnd->broken());
+    EXPECT_EQ(wnd->rowCount(), 20u);
+    auto items = screen_test::nodesOf<engine::Widget>(wnd->list().get());
+    std::vector<std::shared_ptr<engine::Node>> medals, places;
+    for (const auto& w : items) {
+        if (w->getName() == "medal") medals.push_back(w);
+        if (w->getName() == "Label_2") places.push_back(w);
+    }
+    ASSERT_EQ(places.size(), 20u);
+    ASSERT_EQ(medals.size(), 20u);
+    for (size_t i = 0; i < medals.size(); ++i) EXPECT_EQ(medals[i]->isVisible(), i < 3) << i;
+    EXPECT_EQ(std::static_pointer_cast<engine::Text>(places[19])->getString(), "Rank 20");
+    auto chip = wnd->list()->findAs<engine::Text>("chip");
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(chip->getString(), StringTools::numberShorten(int64_t{1234567}));
+    // A second opening keeps the one window.
+    EXPECT_EQ(TurnamentRankWnd::create(scene.get(), {}), wnd);
+    wnd->handleData({});
+    EXPECT_EQ(wnd->rowCount(), 0u);
+    wnd->dispose();
+    EXPECT_FALSE(WndManager::instance().hasWnd("TurnamentRankWnd"));
 }
 
 }  // namespace
