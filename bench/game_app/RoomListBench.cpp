@@ -1,7 +1,9 @@
 // The room list with 200 rows in one tab, its layouts already cached: opening
 // it and drawing the first frame, and scrolling it (rows are reused, so a
 // scrolled frame rebinds the rows in view only). Target: each within one frame
-// budget (16.7 ms at 60 frames a second).
+// budget (16.7 ms at 60 frames a second); a drawn frame while scrolling 10,000
+// rooms under 4 ms. Images come from the build's art step, as the client finds
+// them; a missing one fails the benchmark rather than drawing nothing.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include "app/info/GlobalVars.h"
 #include "app/infomodel/LobbyInfoModel.h"
 #include "app/views/RoomListWnd.h"
+#include "app/views/TurnamenListWnd.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Resource.h"
@@ -24,7 +27,13 @@ namespace {
 
 using engine::Value;
 
-bool prepare(benchmark::State& state) {
+// The first image the drawn frames asked for and did not find.
+std::string& missingImage() {
+    static std::string line;
+    return line;
+}
+
+bool prepare(benchmark::State& state, int rooms = 200) {
     engine::Director& d = engine::director();
     if (!d.isInitialized() && !d.initHeadless(1280, 720)) {
         state.SkipWithError("no headless director");
@@ -39,15 +48,18 @@ bool prepare(benchmark::State& state) {
         }
         dir = std::string(tmpl) + "/";
     }
-    engine::setLogSink([](std::string_view) {});
+    missingImage().clear();
+    engine::setLogSink([](std::string_view line) {
+        if (missingImage().empty() && line.rfind("image not found: ", 0) == 0) missingImage() = std::string(line);
+    });
     static bool ready = false;
     if (!ready) {
         resetApplicationState(dir, std::string(CLIENT_SOURCE_DIR) + "/res/");
         engine::Settings::instance().set("area", "id");
-        // Layouts from the packaged folder, images from the art step's output when it is beside it.
-        const std::string src = std::string(CLIENT_SOURCE_DIR);
-        engine::setResourceResolver([src](const std::string& name) -> std::string {
-            for (const std::string& base : {src + "/build/res/", src + "/res/"}) {
+        // Images from the art step's output in this build, layouts from the packaged folder.
+        const std::string src = std::string(CLIENT_SOURCE_DIR), bin = std::string(CLIENT_BINARY_DIR);
+        engine::setResourceResolver([src, bin](const std::string& name) -> std::string {
+            for (const std::string& base : {bin + "/res/", src + "/res/"}) {
                 std::string p = base + name;
                 if (std::filesystem::is_regular_file(p)) return p;
             }
@@ -56,7 +68,7 @@ bool prepare(benchmark::State& state) {
         ready = true;
     }
     Value rows = Value::array();
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < rooms; ++i)
         rows.push_back({{"room_id", 10000 + i}, {"rule_id", 101}, {"onplay", i % 10}, {"sit_num", 9},
                         {"_R_Name", "Pendatang 10/20"}, {"_R_Blind", "10"}, {"_R_BigBlind", "20"},
                         {"_R_MinBuy", "400"}, {"_R_MaxBuy", "2000"}, {"spl", 0}, {"isSimpleRoom", i % 7 == 0}});
@@ -67,10 +79,11 @@ bool prepare(benchmark::State& state) {
     return true;
 }
 
-void finish() {
+void finish(benchmark::State& state) {
     engine::director().replaceScene(std::make_shared<engine::Scene>());
     engine::director().frame(1.0 / 60.0);
     engine::setLogSink({});
+    if (!missingImage().empty()) state.SkipWithError(missingImage().c_str());
 }
 
 void BM_RoomListOpen200Rows(benchmark::State& state) {
@@ -91,7 +104,7 @@ void BM_RoomListOpen200Rows(benchmark::State& state) {
         d.frame(1.0 / 60.0);
         state.ResumeTiming();
     }
-    finish();
+    finish(state);
 }
 
 void BM_RoomListScroll200Rows(benchmark::State& state) {
@@ -117,10 +130,74 @@ void BM_RoomListScroll200Rows(benchmark::State& state) {
     }
     state.counters["rows_built"] = static_cast<double>(list->builtRowCount());
     w->Wnd::dispose();
-    finish();
+    finish(state);
+}
+
+// Every iteration draws a whole frame of the list scrolled by a row and a half.
+void BM_RoomListScrollDrawn10000Rooms(benchmark::State& state) {
+    if (!prepare(state, 10000)) return;
+    engine::Director& d = engine::director();
+    auto scene = std::make_shared<engine::Scene>();
+    d.replaceScene(scene);
+    auto w = RoomListWnd::create(scene.get());
+    d.frame(1.0 / 60.0);
+    auto list = w->listView();
+    if (!list || list->rowCount() != 10000) {
+        state.SkipWithError("the 10,000 rooms are not listed");
+        return;
+    }
+    const float top = list->getInnerContainerPosition().y;
+    float y = 0;
+    for (auto _ : state) {
+        y += 93;
+        if (y > 10000 * 62) y = 0;
+        list->setInnerContainerPosition({0, top + y});
+        engine::markDirty();
+        d.frame(1.0 / 60.0);
+    }
+    state.counters["rows_built"] = static_cast<double>(list->builtRowCount());
+    w->Wnd::dispose();
+    finish(state);
+}
+
+// The tournament hall's Sit&Go tab with 1,000 tables: a drawn frame while
+// scrolling, within one frame budget.
+void BM_TournamentHallScrollDrawn1000Tables(benchmark::State& state) {
+    if (!prepare(state, 1)) return;
+    Value rows = Value::array();
+    for (int i = 0; i < 1000; ++i)
+        rows.push_back({{"room_id", 60000 + i}, {"rule_id", 601}, {"onplay", i % 6}, {"sit_num", 5},
+                        {"_R_Name", "Sit-N-Go 1K"}, {"is_playing", i % 3 == 0 ? 1 : 0}, {"R_Buy", "1000"}, {"R_Fee", "100"}});
+    LobbyInfoModel::instance().lobbyInfo._roomListDic[6] = rows;
+    engine::LayoutLoader::instance().preload(TurnamenListWnd::LAYOUT);
+    engine::Director& d = engine::director();
+    auto scene = std::make_shared<engine::Scene>();
+    d.replaceScene(scene);
+    auto w = TurnamenListWnd::create(scene.get());
+    w->changeToSitAndGo();
+    d.frame(1.0 / 60.0);
+    auto list = w->sitList();
+    if (list->rowCount() != 1000) {
+        state.SkipWithError("the 1,000 tables are not listed");
+        return;
+    }
+    const float top = list->getInnerContainerPosition().y;
+    float y = 0;
+    for (auto _ : state) {
+        y += 93;
+        if (y > 1000 * 66) y = 0;
+        list->setInnerContainerPosition({0, top + y});
+        engine::markDirty();
+        d.frame(1.0 / 60.0);
+    }
+    state.counters["rows_built"] = static_cast<double>(list->builtRowCount());
+    w->Wnd::dispose();
+    finish(state);
 }
 
 }  // namespace
 
+BENCHMARK(BM_TournamentHallScrollDrawn1000Tables)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoomListScrollDrawn10000Rooms)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoomListOpen200Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoomListScroll200Rows)->Unit(benchmark::kMillisecond);

@@ -84,7 +84,11 @@ static void BM_FrameTable9Seats(benchmark::State& state) {
         chips.push_back(std::move(s));
     }
     d.frame(1.0 / 60);  // textures and label surfaces made once
-    for (auto _ : state) d.frame(1.0 / 60);  // the clock ticks: every frame redraws
+    for (auto _ : state) {
+        // A frame draws only what is dirty; this one measures the whole table drawn.
+        markDirty();
+        d.frame(1.0 / 60);
+    }
     state.counters["draw_calls"] = static_cast<double>(d.renderer().drawCalls());
     badges.clear();
     cards.clear();

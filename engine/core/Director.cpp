@@ -355,7 +355,13 @@ void Director::handleEvent(const SDL_Event& e) {
 
 // ---- input ----
 
-void Director::touchBegan(Vec2 p) { touchDispatcher().dispatch(TouchPhase::Began, p, running_.get()); }
+void Director::touchBegan(Vec2 p) {
+    // A press anywhere outside the field being edited ends its editing first (as a
+    // tap outside closes a phone's keyboard), so the field's leave handling has run
+    // before the pressed button acts.
+    if (NodePtr f = focus_.lock(); f && !f->hitTest(p)) setTextFocus(nullptr);
+    touchDispatcher().dispatch(TouchPhase::Began, p, running_.get());
+}
 void Director::touchMoved(Vec2 p) { touchDispatcher().dispatch(TouchPhase::Moved, p, running_.get()); }
 void Director::touchEnded(Vec2 p) { touchDispatcher().dispatch(TouchPhase::Ended, p, running_.get()); }
 void Director::touchCancelled() { touchDispatcher().cancelCurrent(running_.get()); }

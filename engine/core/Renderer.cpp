@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cctype>
 #include <cmath>
 #include <cstddef>
@@ -21,6 +22,7 @@ const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 Texture::~Texture() {
     if (tex && !owner.expired()) SDL_DestroyTexture(tex);
     if (pixels) SDL_FreeSurface(pixels);
+    for (auto& c : scaled) SDL_FreeSurface(c.pixels);
 }
 
 std::string fontFileFor(const std::string& name) {
@@ -174,10 +176,16 @@ void Renderer::drawTexture(const Affine& m, const Texture& t, const Rect& src, c
         if (d.x >= cullW_ || d.y >= cullH_ || d.x + d.w <= 0 || d.y + d.h <= 0) return;  // off screen
         SDL_Rect s{static_cast<int>(std::lround(src.minX())), static_cast<int>(std::lround(src.minY())),
                    static_cast<int>(std::lround(src.size.width)), static_cast<int>(std::lround(src.size.height))};
-        if (!additive && flip == SDL_FLIP_NONE && t.pixels && std::fabs(d.w - s.w) < 0.5f &&
-            std::fabs(d.h - s.h) < 0.5f &&
-            blitDirect(t, s.x, s.y, s.w, s.h, static_cast<int>(std::lround(d.x)), static_cast<int>(std::lround(d.y)), mod))
-            return;
+        if (!additive && flip == SDL_FLIP_NONE && t.pixels) {
+            const int dx = static_cast<int>(std::lround(d.x)), dy = static_cast<int>(std::lround(d.y));
+            if (std::fabs(d.w - s.w) < 0.5f && std::fabs(d.h - s.h) < 0.5f) {
+                if (blitDirect(t, s.x, s.y, s.w, s.h, dx, dy, mod)) return;
+            } else if (headless_ && layers_.empty()) {
+                const int w = static_cast<int>(std::lround(d.w)), h = static_cast<int>(std::lround(d.h));
+                if (SDL_Surface* copy = scaledCopy(t, s.x, s.y, s.w, s.h, w, h); copy && blitSurface(copy, t.opaque, 0, 0, w, h, dx, dy, mod))
+                    return;
+            }
+        }
         SDL_SetTextureColorMod(t.tex, mod.r, mod.g, mod.b);
         SDL_SetTextureAlphaMod(t.tex, mod.a);
         SDL_SetTextureBlendMode(t.tex, additive                     ? SDL_BLENDMODE_ADD
@@ -242,8 +250,44 @@ void Renderer::drawTriangles(const Affine& m, const Texture* t, const std::vecto
     SDL_RenderGeometry(sdl_, tex, v.data(), static_cast<int>(v.size()), nullptr, 0);
 }
 
+SDL_Surface* Renderer::scaledCopy(const Texture& t, int sx, int sy, int sw, int sh, int w, int h) {
+    const SDL_Rect src{sx, sy, sw, sh};
+    // Past this many pixels a copy costs more memory than the scaling it saves.
+    constexpr int64_t kMaxPixels = 1 << 20;
+    constexpr size_t kKept = 3;
+    if (w <= 0 || h <= 0 || int64_t(w) * h > kMaxPixels) return nullptr;
+    auto& list = t.scaled;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const auto& c = list[i];
+        if (c.sx == src.x && c.sy == src.y && c.sw == src.w && c.sh == src.h && c.w == w && c.h == h) {
+            if (i) std::rotate(list.begin(), list.begin() + ptrdiff_t(i), list.begin() + ptrdiff_t(i) + 1);
+            return list.front().pixels;
+        }
+    }
+    SDL_Rect from = src;
+    if (from.x < 0 || from.y < 0 || from.x + from.w > t.pixels->w || from.y + from.h > t.pixels->h) return nullptr;
+    SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, t.pixels->format->format);
+    if (!copy) return nullptr;
+    // Nearest pixel, as the software renderer scales a texture.
+    if (SDL_SoftStretch(t.pixels, &from, copy, nullptr) != 0) {
+        SDL_FreeSurface(copy);
+        return nullptr;
+    }
+    if (list.size() >= kKept) {
+        SDL_FreeSurface(list.back().pixels);
+        list.pop_back();
+    }
+    list.insert(list.begin(), Texture::Scaled{src.x, src.y, src.w, src.h, w, h, copy});
+    return copy;
+}
+
 bool Renderer::blitDirect(const Texture& t, int sx, int sy, int w, int h, int dx, int dy, Color4B mod) {
-    if (!headless_ || !surface_ || !t.pixels || !layers_.empty()) return false;
+    return t.pixels && blitSurface(t.pixels, t.opaque, sx, sy, w, h, dx, dy, mod);
+}
+
+bool Renderer::blitSurface(SDL_Surface* src, bool opaque, int sx, int sy, int w, int h, int dx, int dy,
+                           Color4B mod) {
+    if (!headless_ || !surface_ || !src || !layers_.empty()) return false;
     SDL_Rect clip{0, 0, pw_, ph_};
     SDL_Rect cr;
     SDL_RenderGetClipRect(sdl_, &cr);
@@ -251,8 +295,8 @@ bool Renderer::blitDirect(const Texture& t, int sx, int sy, int w, int h, int dx
     // Source rectangle clipped to the texture, then the destination to the clip.
     if (sx < 0) { dx -= sx; w += sx; sx = 0; }
     if (sy < 0) { dy -= sy; h += sy; sy = 0; }
-    w = std::min(w, t.pixels->w - sx);
-    h = std::min(h, t.pixels->h - sy);
+    w = std::min(w, src->w - sx);
+    h = std::min(h, src->h - sy);
     if (dx < clip.x) { sx += clip.x - dx; w -= clip.x - dx; dx = clip.x; }
     if (dy < clip.y) { sy += clip.y - dy; h -= clip.y - dy; dy = clip.y; }
     w = std::min(w, clip.x + clip.w - dx);
@@ -261,11 +305,18 @@ bool Renderer::blitDirect(const Texture& t, int sx, int sy, int w, int h, int dx
     const bool tint = mod.r != 255 || mod.g != 255 || mod.b != 255;
     const uint32_t ma = mod.a;
     auto* dbase = static_cast<uint8_t*>(surface_->pixels);
-    auto* sbase = static_cast<const uint8_t*>(t.pixels->pixels);
+    auto* sbase = static_cast<const uint8_t*>(src->pixels);
+    if (opaque && !tint && ma == 255) {
+        // Nothing to blend: whole rows at a time.
+        for (int y = 0; y < h; ++y)
+            std::memcpy(dbase + ptrdiff_t(dy + y) * surface_->pitch + ptrdiff_t(dx) * 4,
+                        sbase + ptrdiff_t(sy + y) * src->pitch + ptrdiff_t(sx) * 4, size_t(w) * 4);
+        return true;
+    }
     for (int y = 0; y < h; ++y) {
         // Offsets in a wide type: rows times pitch passes INT_MAX on large surfaces.
         auto* d = reinterpret_cast<uint32_t*>(dbase + ptrdiff_t(dy + y) * surface_->pitch) + dx;
-        auto* s = reinterpret_cast<const uint32_t*>(sbase + ptrdiff_t(sy + y) * t.pixels->pitch) + sx;
+        auto* s = reinterpret_cast<const uint32_t*>(sbase + ptrdiff_t(sy + y) * src->pitch) + sx;
         for (int x = 0; x < w; ++x) {
             uint32_t sp = s[x];
             uint32_t a = sp >> 24;

@@ -22,6 +22,13 @@ struct Texture {
     int width = 0, height = 0;
     bool opaque = false;       // no transparent pixel: drawn without blending when not faded
     SDL_Surface* pixels = nullptr;  // headless: ARGB copy for the direct blitter
+    // Headless: copies of `pixels` scaled to the sizes they were last drawn at,
+    // so a steady frame scales nothing. Newest first, a few at most.
+    struct Scaled {
+        int sx, sy, sw, sh, w, h;
+        SDL_Surface* pixels;
+    };
+    mutable std::vector<Scaled> scaled;
     std::weak_ptr<int> owner;  // expires when the renderer (and its textures) go
     bool valid() const { return tex && !owner.expired(); }
     ~Texture();
@@ -95,6 +102,9 @@ private:
     void applyClip();
     // Headless fast path: unscaled, unrotated copy straight into the frame surface.
     bool blitDirect(const Texture& t, int sx, int sy, int w, int h, int dx, int dy, Color4B mod);
+    bool blitSurface(SDL_Surface* src, bool opaque, int sx, int sy, int w, int h, int dx, int dy, Color4B mod);
+    // The texture's pixels of the source rectangle scaled to w x h, made once per size.
+    SDL_Surface* scaledCopy(const Texture& t, int sx, int sy, int sw, int sh, int w, int h);
     Vec2 toPixels(Vec2 design) const { return {design.x * scale_ - offX_, (dh_ - design.y) * scale_ - offY_}; }
     struct Layer {
         SDL_Texture* target;

@@ -1,12 +1,11 @@
 #include "common/Alert.h"
 
+#include "app/app/WndCatalogue.h"
 #include "app/platform/DeviceFunctions.h"
 #include "app/platform/ScreenUtils.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/LayerColor.h"
-#include "engine/core/Touch.h"
-#include "engine/ui/LayoutLoader.h"
 
 using engine::Vec2;
 
@@ -14,22 +13,31 @@ namespace {
 constexpr const char* kFont = "Tahoma";
 }
 
-Alert::Alert(AlertParams params) : Wnd(std::string(WND_KEY)), params_(std::move(params)) {
-    setName(std::string(WND_KEY));
+WND_CATALOGUE(Alert, [](engine::Node* parent) {
+    return Alert::show({.text = "-", .btntext1 = "-", .btntext2 = "-"}, parent);
+});
+
+namespace {
+WndParams alertParams() {
+    WndParams p;
+    // Modal: every touch that reaches the layer stops here.
+    p.modal = true;
+    p.layout = Alert::LAYOUT;
+    return p;
+}
+}  // namespace
+
+Alert::Alert(AlertParams params) : Wnd(std::string(WND_KEY), alertParams()), params_(std::move(params)) {
+    setName("Alert");
 }
 
 Alert::~Alert() { cancelTimer(); }
 
-std::shared_ptr<Alert> Alert::create(AlertParams params) {
-    auto a = makeWnd<Alert>(std::move(params));
-    a->build();
-    return a;
-}
+std::shared_ptr<Alert> Alert::create(AlertParams params) { return makeWnd<Alert>(std::move(params)); }
 
 std::shared_ptr<Alert> Alert::show(AlertParams params, engine::Node* parent) {
     auto a = create(std::move(params));
-    if (!parent) parent = engine::director().getRunningScene().get();
-    if (parent) parent->addChild(a, 1000);
+    a->attachTo(parent ? parent : engine::director().getRunningScene().get(), 1000);
     return a;
 }
 
@@ -39,63 +47,43 @@ void Alert::closeCurrent() {
     if (auto a = current()) a->closeWnd();
 }
 
-void Alert::build() {
-    setContentSize(engine::director().getWinSize());
-    // Modal: every touch that reaches the layer stops here.
-    auto swallow = engine::TouchListener::create();
-    swallow->setSwallowTouches(true);
-    swallow->onBegan = [](const engine::Touch&) { return true; };
-    addTouchListener(swallow);
+void Alert::onOpen() {
     addChild(std::make_shared<engine::LayerColor>(engine::Color4B{0, 0, 0, 110}, screen::width(),
                                                   screen::height()),
              -1);
+    close_ = need<engine::Button>("close");
+    panel_ = need("alertpanel");
+    auto holder = need("text");
+    buttonL_ = need<engine::Button>("buttonL");
+    buttonR_ = need<engine::Button>("buttonR");
+    if (auto root = layout()) screenAdapterW(root.get());
 
-    layout_ = engine::LayoutLoader::instance().load(LAYOUT);
-    addChild(layout_);
-    screenAdapterW(layout_.get());
+    onClick(close_, &Alert::closeByButton);
 
-    std::weak_ptr<Alert> self = std::static_pointer_cast<Alert>(shared_from_this());
+    panel_->setAnchorPoint({0.5f, 0.5f});
+    panel_->setPosition(screen::centreX() / 1.5f, screen::centreY() / 1.5f);
 
-    close_ = layout_->findAs<engine::Button>("close");
-    if (close_) {
-        close_->addClickEventListener([self](engine::Widget*) {
-            auto a = self.lock();
-            if (!a) return;
-            if (a->params_.listener3) a->params_.listener3();
-            a->closeWnd();
-        });
-    }
+    holder->setVisible(false);
+    label_ = std::make_shared<engine::Label>(params_.text, kFont, 23);
+    label_->setDimensions(420, 120);
+    label_->setHorizontalAlignment(engine::TextHAlign::Left);
+    label_->setVerticalAlignment(engine::TextVAlign::Top);
+    label_->setAnchorPoint({0.5f, 0.5f});
+    label_->setPosition(holder->getPosition());
+    label_->setName("alertText");
+    if (auto* parent = holder->getParent()) parent->addChild(label_, holder->getLocalZOrder());
 
-    panel_ = layout_->findByName("alertpanel");
-    if (panel_) {
-        panel_->setAnchorPoint({0.5f, 0.5f});
-        panel_->setPosition(screen::centreX() / 1.5f, screen::centreY() / 1.5f);
-    }
-
-    if (auto holder = layout_->findByName("text")) {
-        holder->setVisible(false);
-        label_ = std::make_shared<engine::Label>(params_.text, kFont, 23);
-        label_->setDimensions(420, 120);
-        label_->setHorizontalAlignment(engine::TextHAlign::Left);
-        label_->setVerticalAlignment(engine::TextVAlign::Top);
-        label_->setAnchorPoint({0.5f, 0.5f});
-        label_->setPosition(holder->getPosition());
-        label_->setName("alertText");
-        if (auto* parent = holder->getParent()) parent->addChild(label_, holder->getLocalZOrder());
-    }
-
-    buttonL_ = layout_->findAs<engine::Button>("buttonL");
-    buttonR_ = layout_->findAs<engine::Button>("buttonR");
     setUpButton(buttonL_, params_.btntext1, true);
     setUpButton(buttonR_, params_.btntext2, false);
-    const bool showL = buttonL_ && !params_.btntext1.empty();
-    const bool showR = buttonR_ && !params_.btntext2.empty();
-    if (buttonL_ && buttonR_ && showL != showR) {
+    const bool showL = !params_.btntext1.empty();
+    const bool showR = !params_.btntext2.empty();
+    if (showL != showR) {
         float mid = (buttonL_->getPositionX() + buttonR_->getPositionX()) / 2;
         (showL ? buttonL_ : buttonR_)->setPositionX(mid);
     }
 
     if (params_.time > 0) {
+        std::weak_ptr<Alert> self = std::static_pointer_cast<Alert>(shared_from_this());
         timer_ = engine::scheduler().scheduleOnce(params_.time, [self] {
             if (auto a = self.lock()) {
                 a->timer_ = 0;
@@ -108,8 +96,20 @@ void Alert::build() {
     showLogInJava("new", "Alert");
 }
 
+void Alert::closeByButton() {
+    if (params_.listener3) params_.listener3();
+    closeWnd();
+}
+
+void Alert::pressed(bool left) {
+    // Closed first: a listener that opens a new alert finds none registered.
+    auto keep = shared_from_this();
+    auto listener = left ? params_.listener1 : params_.listener2;
+    closeWnd();
+    if (listener) listener();
+}
+
 void Alert::setUpButton(const engine::ButtonPtr& b, const std::string& caption, bool left) {
-    if (!b) return;
     if (caption.empty()) {
         b->setVisible(false);
         b->setEnabled(false);
@@ -119,15 +119,7 @@ void Alert::setUpButton(const engine::ButtonPtr& b, const std::string& caption, 
     b->setTitleFontName(kFont);
     b->setTitleFontSize(22);
     b->setTitleColor(engine::Color3B::white());
-    std::weak_ptr<Alert> self = std::static_pointer_cast<Alert>(shared_from_this());
-    b->addClickEventListener([self, left](engine::Widget*) {
-        auto a = self.lock();
-        if (!a) return;
-        // Closed first: a listener that opens a new alert finds none registered.
-        auto listener = left ? a->params_.listener1 : a->params_.listener2;
-        a->closeWnd();
-        if (listener) listener();
-    });
+    onClick(b, [this, left] { pressed(left); });
 }
 
 void Alert::cancelTimer() {

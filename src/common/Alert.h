@@ -50,7 +50,6 @@ public:
     void onCleanup() override;
 
     const AlertParams& params() const { return params_; }
-    engine::WidgetPtr layout() const { return layout_; }
     engine::NodePtr panel() const { return panel_; }
     std::shared_ptr<engine::Label> textLabel() const { return label_; }
     engine::ButtonPtr buttonL() const { return buttonL_; }
@@ -58,14 +57,17 @@ public:
     engine::ButtonPtr closeButton() const { return close_; }
     bool hasTimer() const { return timer_ != 0; }
 
+protected:
+    void onOpen() override;
+
 private:
-    void build();
     void setUpButton(const engine::ButtonPtr& b, const std::string& caption, bool left);
+    void closeByButton();
+    void pressed(bool left);
     void cancelTimer();
     void notifyClosed();
 
     AlertParams params_;
-    engine::WidgetPtr layout_;
     engine::NodePtr panel_;
     std::shared_ptr<engine::Label> label_;
     engine::ButtonPtr buttonL_, buttonR_, close_;

@@ -49,6 +49,8 @@ protected:
 
 private:
     void slideAway();
+    void joinTournament();
+    void share();
 
     DownTipParams params_;
     engine::WidgetPtr banner_;

@@ -1,22 +1,22 @@
 #include "common/LoadingActionLayer.h"
 
+#include "app/app/WndCatalogue.h"
 #include "app/platform/ScreenUtils.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
+
+WND_CATALOGUE(LoadingActionLayer, [](engine::Node* parent) { return LoadingActionLayer::show(1, parent); });
 
 LoadingActionLayer::LoadingActionLayer(double seconds)
     : Wnd(std::string(WND_KEY)), seconds_(seconds > 0 ? seconds : kDefaultSeconds) {}
 
 std::shared_ptr<LoadingActionLayer> LoadingActionLayer::create(double seconds) {
-    auto l = makeWnd<LoadingActionLayer>(seconds);
-    l->build();
-    return l;
+    return makeWnd<LoadingActionLayer>(seconds);
 }
 
 std::shared_ptr<LoadingActionLayer> LoadingActionLayer::show(double seconds, engine::Node* parent) {
     auto l = create(seconds);
-    if (!parent) parent = engine::director().getRunningScene().get();
-    if (parent) parent->addChild(l, 1050);
+    l->attachTo(parent ? parent : engine::director().getRunningScene().get(), 1050);
     return l;
 }
 
@@ -24,7 +24,7 @@ void LoadingActionLayer::removeCurrent() {
     if (auto l = WndManager::instance().get<LoadingActionLayer>(std::string(WND_KEY))) l->remove();
 }
 
-void LoadingActionLayer::build() {
+void LoadingActionLayer::onOpen() {
     setName(name());
     auto bg = std::make_shared<engine::Sprite>("common/mainBg.jpg");
     bg->setAnchorPoint({0.5f, 0.5f});

@@ -27,8 +27,10 @@ public:
     double runTime() const { return seconds_; }
     std::shared_ptr<engine::Sprite> wheel() const { return wheel_; }
 
+protected:
+    void onOpen() override;
+
 private:
-    void build();
 
     double seconds_;
     std::shared_ptr<engine::Sprite> wheel_;

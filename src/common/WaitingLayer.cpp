@@ -1,25 +1,33 @@
 #include "common/WaitingLayer.h"
 
+#include "app/app/WndCatalogue.h"
 #include "app/platform/ScreenUtils.h"
 #include "engine/core/Director.h"
 #include "engine/core/Sprite.h"
-#include "engine/core/Touch.h"
 
-WaitingLayer::WaitingLayer(WaitingParams params) : Wnd(std::string(WND_KEY)), params_(std::move(params)) {}
-
-std::shared_ptr<WaitingLayer> WaitingLayer::create(WaitingParams params) {
-    auto w = makeWnd<WaitingLayer>(std::move(params));
-    w->build();
+WND_CATALOGUE(WaitingLayer, [](engine::Node* parent) {
+    auto w = WaitingLayer::create({});
+    w->attachTo(parent);
     return w;
+});
+
+namespace {
+WndParams waitingParams() {
+    WndParams p;
+    p.modal = true;
+    return p;
+}
+}  // namespace
+
+WaitingLayer::WaitingLayer(WaitingParams params) : Wnd(std::string(WND_KEY), waitingParams()), params_(std::move(params)) {
+    setName("WaitingLayer");
 }
 
-void WaitingLayer::build() {
-    setContentSize(engine::director().getWinSize());
-    auto swallow = engine::TouchListener::create();
-    swallow->setSwallowTouches(true);
-    swallow->onBegan = [](const engine::Touch&) { return true; };
-    addTouchListener(swallow);
+std::shared_ptr<WaitingLayer> WaitingLayer::create(WaitingParams params) {
+    return makeWnd<WaitingLayer>(std::move(params));
+}
 
+void WaitingLayer::onOpen() {
     bgFile_ = params_.type == "login" ? "login1/newbg.jpg" : "login1/loginbg.png";
     auto bg = std::make_shared<engine::Sprite>(bgFile_);
     bg->setAnchorPoint({0.5f, 0.5f});
@@ -42,12 +50,12 @@ void WaitingLayer::build() {
     close_ = std::make_shared<engine::Button>("loading/close.png");
     close_->setPosition(screen::centreX() + screen::width() / 4, screen::centreY());
     setButtonPressAndReleaseScale(close_.get(), 1.1f, 1.0f);
-    std::weak_ptr<WaitingLayer> self = std::static_pointer_cast<WaitingLayer>(shared_from_this());
-    close_->addClickEventListener([self](engine::Widget*) {
-        auto w = self.lock();
-        if (!w) return;
-        if (w->params_.listener) w->params_.listener();
-        w->dispose();
-    });
+    onClick(close_, &WaitingLayer::close);
     addChild(close_);
+}
+
+void WaitingLayer::close() {
+    auto keep = shared_from_this();
+    if (params_.listener) params_.listener();
+    dispose();
 }

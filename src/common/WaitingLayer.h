@@ -27,8 +27,11 @@ public:
     std::shared_ptr<engine::Label> label() const { return label_; }
     const std::string& background() const { return bgFile_; }
 
+protected:
+    void onOpen() override;
+
 private:
-    void build();
+    void close();
 
     WaitingParams params_;
     std::string bgFile_;

@@ -235,6 +235,51 @@ TEST_F(DirectorTest, HeadlessScreenshotShowsLayersSpritesAndMissingImagesAsBoxes
     EXPECT_TRUE(cap.contains("image not found: no/such/image.png"));
 }
 
+// A sprite drawn at another size than its image keeps each pixel where the
+// scale puts it, opaque or blended, and after its size changed back and forth.
+TEST_F(DirectorTest, ScaledSpritesDrawEveryPixelWhereTheScalePutsIt) {
+    SDL_Surface* img = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Rect left{0, 0, 2, 2}, right{2, 0, 2, 2};
+    SDL_FillRect(img, &left, SDL_MapRGBA(img->format, 255, 0, 0, 255));
+    SDL_FillRect(img, &right, SDL_MapRGBA(img->format, 0, 255, 0, 255));
+    const std::string halves = tmpPath("halves.png");
+    IMG_SavePNG(img, halves.c_str());
+    SDL_FreeSurface(img);
+    const std::string glass = writePng("glass.png", 2, 2, {255, 255, 255, 128});
+
+    auto scene = Node::create<Scene>();
+    scene->addChild(Node::create<LayerColor>(Color4B{0, 0, 255, 255}));
+    auto opaque = Node::create<Sprite>(halves);
+    opaque->setAnchorPoint({0, 0});
+    opaque->setPosition(100, 100);
+    scene->addChild(opaque);
+    auto blended = Node::create<Sprite>(glass);
+    blended->setAnchorPoint({0, 0});
+    blended->setPosition(400, 100);
+    blended->setScale(30);
+    scene->addChild(blended);
+    director().runWithScene(scene);
+    const std::string out = tmpPath("scaled.png");
+    for (float scale : {10.f, 7.f, 3.f, 12.f, 10.f}) {
+        SCOPED_TRACE(scale);
+        opaque->setScale(scale);
+        ASSERT_TRUE(director().screenshot(out));
+        Png png(out);
+        const int w = static_cast<int>(4 * scale), h = static_cast<int>(2 * scale);
+        EXPECT_EQ(png.at(100, 100).r, 255);
+        EXPECT_EQ(png.at(100 + w / 2 - 1, 100 + h - 1).r, 255);
+        EXPECT_EQ(png.at(100 + w / 2, 100).g, 255);
+        EXPECT_EQ(png.at(100 + w - 1, 100 + h - 1).g, 255);
+        EXPECT_EQ(png.at(100 + w, 100).b, 255);  // nothing drawn past the scaled edge
+        EXPECT_EQ(png.at(100, 100 + h).b, 255);
+        const SDL_Color mix = png.at(430, 130);
+        EXPECT_NEAR(mix.r, 128, 2);
+        EXPECT_NEAR(mix.b, 255, 1);
+        EXPECT_EQ(png.at(460, 130).b, 255);
+        EXPECT_EQ(png.at(460, 130).r, 0);
+    }
+}
+
 TEST_F(DirectorTest, RotationTurnsClockwiseOnEveryDrawingPath) {
     // Left half red, right half green.
     SDL_Surface* img = SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_RGBA32);

@@ -9,6 +9,8 @@
 #include "ProxyFixture.h"
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
+#include "app/net/HTTPRequest.h"
+#include "engine/core/Director.h"
 #include "app/proxy/MainProxy.h"
 #include "app/utils/StringTools.h"
 #include "app/views/PasswordChangeWnd.h"
@@ -64,17 +66,17 @@ protected:
     // Each window of the group, built on the running scene.
     struct Maker {
         std::string key;
-        std::function<std::shared_ptr<SecurityWnd>()> make;
+        std::function<std::shared_ptr<SecurityWnd>(std::function<void()> onClose)> make;
     };
     std::vector<Maker> everyWindow() {
         return {
-            {"StrongBoxCreateWnd", [&] { return StrongBoxCreateWnd::create(running_.get()); }},
-            {"StrongBoxEntranceWnd", [&] { return StrongBoxEntranceWnd::create(running_.get()); }},
-            {"StrongBoxChangeWnd", [&] { return StrongBoxChangeWnd::create(running_.get()); }},
-            {"StrongBoxMainWnd", [&] { return StrongBoxMainWnd::create(running_.get()); }},
-            {"PasswordInputWnd", [&] { return PasswordInputWnd::create(running_.get()); }},
-            {"PasswordSetWnd", [&] { return PasswordSetWnd::create(running_.get()); }},
-            {"PasswordChangeWnd", [&] { return PasswordChangeWnd::create(running_.get()); }},
+            {"StrongBoxCreateWnd", [this](auto onClose) { return StrongBoxCreateWnd::create(running_.get(), Value::object(), onClose); }},
+            {"StrongBoxEntranceWnd", [this](auto onClose) { return StrongBoxEntranceWnd::create(running_.get(), Value::object(), onClose); }},
+            {"StrongBoxChangeWnd", [this](auto onClose) { return StrongBoxChangeWnd::create(running_.get(), Value::object(), onClose); }},
+            {"StrongBoxMainWnd", [this](auto onClose) { return StrongBoxMainWnd::create(running_.get(), Value::object(), onClose); }},
+            {"PasswordInputWnd", [this](auto onClose) { return PasswordInputWnd::create(running_.get(), Value::object(), onClose); }},
+            {"PasswordSetWnd", [this](auto onClose) { return PasswordSetWnd::create(running_.get(), Value::object(), onClose); }},
+            {"PasswordChangeWnd", [this](auto onClose) { return PasswordChangeWnd::create(running_.get(), Value::object(), onClose); }},
         };
     }
 };
@@ -299,21 +301,51 @@ TEST_F(StrongBoxMain, DepositAndWithdrawCountOnlyOnIsOk) {
     EXPECT_EQ(shown(*w, "totalLabel"), "620.000");
 }
 
-TEST_F(StrongBoxMain, UnansweredMoveIsTakenAsRefused) {
+// A move waits as long as its request lives: a success 20 s late moves the box
+// and the own chips from the reply; a request that ends with no reply fails it.
+TEST_F(StrongBoxMain, AMoveWaitsAsLongAsItsRequest) {
     self().money = 1000;
     auto w = box(0);
-    typeInto(*w, "saveField", "100000");
+    typeInto(*w, "saveField", "1000000");
     w->save();
+    const auto* sent = lastPost("strongbox/save");
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(sent->field("chips"), "100");
+    const auto id = sent->id;
+    advance(20);
     EXPECT_FALSE(w->button("saveButton")->isEnabled());
-    advance(StrongBoxMainWnd::REPLY_WAIT_SECONDS - 1);
-    EXPECT_FALSE(w->button("saveButton")->isEnabled());
-    advance(1.1);
+    EXPECT_NE(tipText(), text(LangConst::STRONGBOX_SAVE_FAIL));
+    w->save();
+    EXPECT_EQ(count("strongbox/save"), 1u);  // nothing sent twice for one press
+    ASSERT_TRUE(http_->reply(id, R"({"is_ok": true, "chips": 100})"));
+    EXPECT_EQ(w->inBoxChips(), 100);
+    EXPECT_EQ(self().money, 900);
+    EXPECT_EQ(tipText(), text(LangConst::STRONGBOX_SAVE_SUC));
     EXPECT_TRUE(w->button("saveButton")->isEnabled());
-    EXPECT_EQ(tipText(), text(LangConst::STRONGBOX_SAVE_FAIL));
-    EXPECT_EQ(self().money, 1000);
-    // A late success after that changes nothing more.
-    reply("strongbox/save", {{"is_ok", true}, {"chips", 10}});
-    EXPECT_EQ(self().money, 1000);
+
+    // A delayed failure: the request is lost (no answer); the window says so then, and only then.
+    typeInto(*w, "getField", "500000");
+    w->get();
+    const auto lost = lastPost("strongbox/get")->id;
+    advance(20);
+    EXPECT_FALSE(w->button("getButton")->isEnabled());
+    ASSERT_TRUE(http_->fail(lost, HTTPRequest::ERROR_CODE_NO_ANSWER));
+    EXPECT_EQ(tipText(), text(LangConst::STRONGBOX_GET_FAIL));
+    EXPECT_TRUE(w->button("getButton")->isEnabled());
+    EXPECT_EQ(w->inBoxChips(), 100);
+    EXPECT_EQ(self().money, 900);
+}
+
+// The success of a move whose window was closed still brings the own chips up to date.
+TEST_F(StrongBoxMain, ALateSuccessAfterTheWindowClosedStillMovesTheOwnChips) {
+    self().money = 1000;
+    auto w = box(0);
+    typeInto(*w, "saveField", "1000000");
+    w->save();
+    const auto id = lastPost("strongbox/save")->id;
+    w->dispose();
+    ASSERT_TRUE(http_->reply(id, R"({"is_ok": true, "chips": 100})"));
+    EXPECT_EQ(self().money, 900);
 }
 
 TEST_F(StrongBoxMain, TooManyDigitsAreRefusedNotWrapped) {
@@ -400,6 +432,73 @@ TEST_F(StrongBoxSmallAmountsGlobal, GlobalAmountsAreSentAsTyped) {
         {"9999", true, false, "9999"},
         {"", true, true, nullptr},
         {"0", true, false, nullptr},
+    });
+}
+
+// Typed and never left: the press on the button ends the field's editing first,
+// so its leave handling cleans the text before the amount is read.
+struct PressedAmountCase {
+    const char* typed;
+    const char* sent;  // the chips sent, or nullptr for no request
+    const char* shown; // the field's text after the press, nullptr: not checked
+};
+
+class StrongBoxPressedAmounts : public StrongBoxMain {
+protected:
+    void check(const std::vector<PressedAmountCase>& cases) {
+        self().money = 1000000;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string("typed '") + c.typed + "'");
+            http_->clear();
+            auto w = box(0);
+            ASSERT_NE(w, nullptr);
+            auto f = w->field("saveField");
+            f->attachWithIME();
+            engine::director().typeText(c.typed);
+            ASSERT_TRUE(f->hasFocus());
+            auto b = w->button("saveButton");
+            const auto sz = b->getContentSize();
+            const auto at = b->convertToWorldSpace({sz.width / 2, sz.height / 2});
+            engine::director().touchBegan(at);
+            engine::director().touchEnded(at);
+            EXPECT_FALSE(f->hasFocus());
+            if (c.shown) EXPECT_EQ(f->getString(), c.shown);
+            if (c.sent) {
+                ASSERT_NE(lastPost("strongbox/save"), nullptr);
+                EXPECT_EQ(lastPost("strongbox/save")->field("chips"), c.sent);
+            } else {
+                EXPECT_FALSE(posted("strongbox/save"));
+            }
+            w->dispose();
+            advance(4);
+        }
+    }
+};
+
+class StrongBoxPressedAmountsGlobal : public StrongBoxPressedAmounts {
+protected:
+    std::string area() const override { return "global"; }
+};
+
+TEST_F(StrongBoxPressedAmounts, OnlyAPlainPositiveNumberIsSent) {
+    check({
+        {"-3", nullptr, "0"},
+        {"1.5", nullptr, "0"},
+        {"-50000", nullptr, "0"},
+        {"abc", nullptr, "0"},
+        {"", nullptr, "0"},
+        {"0", nullptr, "0"},
+        {"12345678901234567890", nullptr, nullptr},
+        {"10000000000", "1000000", "10.000.000.000"},  // all the chips held, in "id" units
+    });
+}
+
+TEST_F(StrongBoxPressedAmountsGlobal, OnlyAPlainPositiveNumberIsSent) {
+    check({
+        {"-3", nullptr, "0"},
+        {"1.5", nullptr, "0"},
+        {"1000000", "1000000", "1,000,000"},
+        {"1000001", nullptr, "1,000,001"},
     });
 }
 
@@ -528,14 +627,13 @@ TEST_F(Security, ChangeAndClearTheLoginPassword) {
 TEST_F(Security, EveryWindowHasItsTitleCloseButtonAndKey) {
     for (const auto& c : everyWindow()) {
         SCOPED_TRACE(c.key);
-        auto w = c.make();
+        bool closed = false;
+        auto w = c.make([&] { closed = true; });
         EXPECT_EQ(WndManager::instance().getWnd(c.key), w);
         EXPECT_EQ(w->getName(), c.key);
         EXPECT_TRUE(w->isModal());
         EXPECT_FALSE(shown(*w, "title").empty());
         ASSERT_NE(w->button("closeButton"), nullptr);
-        bool closed = false;
-        w->setCloseCallBack([&] { closed = true; });
         w->dispose();
         EXPECT_TRUE(closed);
         EXPECT_FALSE(WndManager::instance().hasWnd(c.key));
@@ -554,7 +652,7 @@ TEST_F(Security, EveryWindowFitsTheScreenAndFollowsADrag) {
         const engine::Size screen = engine::director().getWinSize();
         for (const auto& [key, make] : everyWindow()) {
             SCOPED_TRACE(key + " at " + std::to_string(pw) + "x" + std::to_string(ph));
-            auto w = make();
+            auto w = make(nullptr);
             advance(0.5);  // the opening pop is over
             auto panel = w->node("panel");
             ASSERT_NE(panel, nullptr);

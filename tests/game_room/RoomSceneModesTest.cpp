@@ -117,23 +117,23 @@ TEST_F(RoomSceneModesTest, EachRoomKindShowsWhatItAdds) {
     GlobalVars::instance().activityOpenList.clear();
     const std::vector<KindCase> cases = {
         {"tutorial", 0, 0, 0, 3, false, 0, 0, true, true, false, false, false, "room/bg.jpg", "room/dealer.png",
-         {}, {"activityPanel", "SpinAndGoBox", "rankTip", "simpleRoomRuleBtn", "room_bg", "parlayRule"}},
+         {}, {"RoomActivityPanel", "SpinAndGoBox", "rankTip", "simpleRoomRuleBtn", "room_bg", "ParlayRule"}},
         {"novice", 11, 1, 0, 3, false, 0, 0, false, true, false, false, false, "room/bg.jpg", "room/dealer.png",
-         {}, {"activityPanel", "SpinAndGoBox", "rankTip", "simpleRoomRuleBtn", "room_bg"}},
+         {}, {"RoomActivityPanel", "SpinAndGoBox", "rankTip", "simpleRoomRuleBtn", "room_bg"}},
         {"ring", 31, 201, 2, 1, false, 0, 0, false, false, false, false, false, "room/bg.jpg", "room/dealer.png",
-         {"activityPanel"}, {"SpinAndGoBox", "rankTip", "simpleRoomRuleBtn", "room_bg", "parlayRule"}},
+         {"RoomActivityPanel"}, {"SpinAndGoBox", "rankTip", "simpleRoomRuleBtn", "room_bg", "ParlayRule"}},
         {"simple", 31, 501, 5, 1, true, 4, 0, false, false, false, false, false, "room/bg.jpg", "room/dealer.png",
-         {"activityPanel", "simpleRoomRuleBtn"}, {"SpinAndGoBox", "rankTip", "parlayRule"}},
+         {"RoomActivityPanel", "simpleRoomRuleBtn"}, {"SpinAndGoBox", "rankTip", "ParlayRule"}},
         {"pre-bet", 31, 503, 5, 1, false, 5, 0, false, false, false, false, false, "room/bg.jpg", "room/dealer.png",
-         {"activityPanel", "parlayRule", "parlayrulepanel"}, {"simpleRoomRuleBtn", "SpinAndGoBox"}},
+         {"RoomActivityPanel", "ParlayRule", "parlayrulepanel"}, {"simpleRoomRuleBtn", "SpinAndGoBox"}},
         {"sit-and-go", 31, 601, 6, 2, false, 0, 0, false, false, true, false, false, "room/bg_weekend.jpg",
-         "room/sitngoDealer.png", {"room_bg"}, {"activityPanel", "SpinAndGoBox", "rankTip"}},
+         "room/sitngoDealer.png", {"room_bg"}, {"RoomActivityPanel", "SpinAndGoBox", "rankTip"}},
         {"spin-and-go", 31, 9001, 9, 2, false, 0, 0, false, false, false, true, false, "room/bg_weekend.jpg",
-         "room/dealer.png", {"room_bg", "SpinAndGoBox", "spinAndGoBonusLabel"}, {"activityPanel", "rankTip"}},
+         "room/dealer.png", {"room_bg", "SpinAndGoBox", "spinAndGoBonusLabel"}, {"RoomActivityPanel", "rankTip"}},
         {"weekend", 31, 701, 7, 2, false, 0, 60, false, false, false, false, true, "room/bg_weekend.jpg",
-         "room/sitngoDealer.png", {"room_bg", "rankTip"}, {"activityPanel", "SpinAndGoBox"}},
+         "room/sitngoDealer.png", {"room_bg", "rankTip"}, {"RoomActivityPanel", "SpinAndGoBox"}},
         {"other tournament", 31, 702, 7, 2, false, 0, 75, false, false, false, false, false, "room/bg.jpg",
-         "room/dealer.png", {}, {"activityPanel", "rankTip", "room_bg"}},
+         "room/dealer.png", {}, {"RoomActivityPanel", "rankTip", "room_bg"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

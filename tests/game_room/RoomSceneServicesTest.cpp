@@ -115,7 +115,7 @@ protected:
         return textOf(b->getChildByName("bubbleLabel"));
     }
     void run(double seconds) { engine::scheduler().advance(seconds, 0.05); }
-    std::shared_ptr<engine::Node> activityPanel() const { return scene_ ? scene_->getChildByName("activityPanel") : nullptr; }
+    std::shared_ptr<engine::Node> activityPanel() const { return scene_ ? scene_->getChildByName("RoomActivityPanel") : nullptr; }
 };
 
 // --- Chat
@@ -750,7 +750,7 @@ TEST_F(ServicesScene, TopNoticeIsSingleAndGoesAway) {
     scene_->showRoomTopLabel("one");
     scene_->showRoomTopLabel("two", 1);
     int notices = 0;
-    for (auto& c : scene_->getChildren()) notices += c->getName() == RoomTopLabel::WND_KEY;
+    for (auto& c : scene_->getChildren()) notices += c->getName() == "RoomTopLabel";
     EXPECT_EQ(notices, 1);
     EXPECT_EQ(topLabelText(), "two");
     // Up for its second, then slides out.
@@ -759,7 +759,7 @@ TEST_F(ServicesScene, TopNoticeIsSingleAndGoesAway) {
     run(0.5);
     EXPECT_EQ(topLabelText(), "");
     scene_->showRoomTopLabel("tap me", 10);
-    tap(scene_->getChildByName(std::string(RoomTopLabel::WND_KEY)), "bg");
+    tap(scene_->getChildByName("RoomTopLabel"), "bg");
     EXPECT_EQ(topLabelText(), "");
 }
 
@@ -768,20 +768,20 @@ TEST_F(ServicesScene, MiddleNoticeIsSingle) {
     scene_->showRoomMiddleLabel("a");
     scene_->showRoomMiddleLabel("b", 100, 200, 30);
     int n = 0;
-    for (auto& c : scene_->getChildren()) n += c->getName() == "roommiddlelabel";
+    for (auto& c : scene_->getChildren()) n += c->getName() == "RoomMiddleLabel";
     EXPECT_EQ(n, 1);
-    auto m = scene_->getChildByName("roommiddlelabel");
+    auto m = scene_->getChildByName("RoomMiddleLabel");
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(find(m, "bg")->getPosition().x, 100);
     EXPECT_EQ(textOf(find(m, "text")), "b");
     room().roomType = RoomConst::SpinAndGoRoomType;
     scene_->showRoomMiddleLabel("c", 100, 200);
     auto win = engine::director().getWinSize();
-    m = scene_->getChildByName("roommiddlelabel");
+    m = scene_->getChildByName("RoomMiddleLabel");
     ASSERT_NE(m, nullptr);
     EXPECT_FLOAT_EQ(find(m, "bg")->getPosition().y, 1.65f * win.height / 2);
     scene_->closeRoomMiddleLabel();
-    EXPECT_EQ(scene_->getChildByName("roommiddlelabel"), nullptr);
+    EXPECT_EQ(scene_->getChildByName("RoomMiddleLabel"), nullptr);
 }
 
 TEST_F(ServicesScene, StandUpConfirmationIsSingleAndRunsItsAction) {

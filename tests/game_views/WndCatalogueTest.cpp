@@ -25,6 +25,9 @@ protected:
 };
 
 TEST_F(WndCatalogueTest, EveryWindowOpensWholeAtEverySizeInBothAreas) {
+    // The windows enter themselves from their own files; none entered means
+    // the game library lost them at link time.
+    ASSERT_FALSE(WndCatalogue::instance().entries().empty());
     const std::vector<std::tuple<int, int>> sizes = {{1280, 720}, {1600, 720}, {1024, 768}};
     for (const std::string area : {"id", "global"}) {
         useArea(area);

@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "LiveTables.h"
+#include "app/const/RoomConst.h"
 #include "tests/support/TableSocketFixture.h"
 
 using engine::Value;
@@ -145,7 +146,9 @@ TEST_F(LiveTableClientTest, ClientPlaysTwentyHandsAndTheChipsAddUp) {
         const TableInfo& t = table();
         if (t.holeCards.size() == 2) ++turnsWithCards;
         int64_t maxBet = 0;
-        for (auto& [s, info] : t.seatsInfo) maxBet = std::max(maxBet, info.bet);
+        // A folded seat's bet of an earlier street stays in its record: it counts for nothing.
+        for (auto& [s, info] : t.seatsInfo)
+            if (info.lastAction != RoomConst::PLAYER_FOLD) maxBet = std::max(maxBet, info.bet);
         const SeatsInfo& me = t.seatsInfo.at(mySeat_);
         const int64_t bb = t.bigBlindBet;
         // Every third turn opens or raises an unraised pot; otherwise check or call.
@@ -170,6 +173,10 @@ TEST_F(LiveTableClientTest, ClientPlaysTwentyHandsAndTheChipsAddUp) {
     EXPECT_LE(rooms["list"][0]["on_seat"].get<int>(), 4);
 
     // Stand up: the stack goes back to the player's record.
+    int64_t balance = -1;
+    MsgDispatcher::instance().addEventListener("65026", "test.balance", [&](const SocketEvent& e, void*) {
+        balance = engine::val::intOr(e.data, "chips", -1);
+    });
     stoodWith_ = -1;
     RoomCommand::instance().standUp();
     ASSERT_TRUE(pumpUntil([&] { return stoodWith_ >= 0; }, 5s));
@@ -177,6 +184,8 @@ TEST_F(LiveTableClientTest, ClientPlaysTwentyHandsAndTheChipsAddUp) {
     EXPECT_EQ(server_->live()->totalChips(), total);
     EXPECT_EQ(engine::val::intOr(post("player", {{"player_id", std::to_string(kSelf)}}), "chips", 0),
               kStartChips - buyIns + stoodWith_);
+    // The server pushes the new balance, so the lobby the player returns to shows the chips held.
+    EXPECT_TRUE(pumpUntil([&] { return balance == kStartChips - buyIns + stoodWith_; }, 5s)) << balance;
 
     // Leaving ends the visit with SELF_EXITED_ROOM.
     bool exited = false;

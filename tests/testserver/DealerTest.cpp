@@ -101,7 +101,7 @@ TEST_P(AllInShapes, PaysEveryPotToItsWinners) {
         } else if (l.canRaise && l.maxRaiseTo > d.currentBet()) {
             ASSERT_TRUE(d.act(d.toActPlayer(), Move::Raise, l.maxRaiseTo));
         } else {
-            ASSERT_TRUE(d.act(d.toActPlayer(), Move::Call));
+            ASSERT_TRUE(d.act(d.toActPlayer(), l.canCheck ? Move::Check : Move::Call));
         }
     }
     ASSERT_EQ(d.phase(), Dealer::Phase::Waiting);
@@ -207,10 +207,18 @@ TEST(Dealer, HeadsUpButtonPostsTheSmallBlindAndActsFirstOnlyPreflop) {
     ASSERT_EQ(d.toAct(), 6);
     EXPECT_TRUE(d.legal().canCheck);
     EXPECT_TRUE(d.legal().canRaise);
+    // A call with nothing to call is refused, not turned into a check.
+    std::vector<Outgoing> out;
+    d.setOutbox(&out);
+    EXPECT_FALSE(d.act(2, Move::Call));
+    EXPECT_TRUE(out.empty());
+    ASSERT_EQ(d.toAct(), 6);
     ASSERT_TRUE(d.act(2, Move::Check));
     // After the flop the big blind acts first.
     EXPECT_EQ(d.board().size(), 3u);
     EXPECT_EQ(d.toAct(), 6);
+    // On the unbet flop a CALL is as illegal.
+    EXPECT_FALSE(d.act(2, Move::Call));
     while (d.phase() == Dealer::Phase::Betting) ASSERT_TRUE(d.act(d.toActPlayer(), Move::Check));
     // The button moves: the other player now has it and the small blind.
     ASSERT_TRUE(d.startHand());
@@ -469,7 +477,7 @@ TEST(Dealer, AutoBuyInSitsTheBustedPlayerAgainWhileHisChipsLast) {
         while (d.phase() == Dealer::Phase::Betting) {
             const Legal l = d.legal();
             if (l.canRaise) ASSERT_TRUE(d.act(d.toActPlayer(), Move::Raise, l.maxRaiseTo));
-            else ASSERT_TRUE(d.act(d.toActPlayer(), Move::Call));
+            else ASSERT_TRUE(d.act(d.toActPlayer(), l.canCheck ? Move::Check : Move::Call));
         }
     };
     // Seat 0 holds kings against aces: he busts and buys in again.

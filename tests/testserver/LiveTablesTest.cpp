@@ -124,6 +124,15 @@ TEST_F(LiveTablesTest, RobotsPlayAndThePlayerRecordFollowsTheTable) {
     EXPECT_GE(count(sent, wire::GAME_NEXT_TURN, 5), 2u);
     EXPECT_EQ(count(sent, wire::STANDED_UP, 5), 1u);
     EXPECT_EQ(live.totalChips(), total);
+    // The chips back from the table come with his new balance, so the lobby shows them.
+    bool pushed = false;
+    for (const auto& m : sent)
+        if (m.id == wire::RECEIVE_MONEY_BALANCE && m.conn == 5) {
+            EXPECT_EQ(m.body["chips"], live.chipsOf(1));
+            pushed = true;
+        }
+    EXPECT_TRUE(pushed);
+    EXPECT_GT(live.chipsOf(1), 0);
     EXPECT_EQ(onSeat(), 2);
 
     // Leaving the room.
@@ -171,6 +180,8 @@ TEST_F(LiveTablesTest, ARefusedMoveIsAnsweredWithTheTable) {
         live.message(5, id, Value(), now);
         auto out = live.drain();
         ASSERT_EQ(count(out, wire::TABLE_INFO, 5), 1u) << id;
+        // The protocol's error says so first.
+        ASSERT_EQ(count(out, wire::RECEIVE_ERROR, 5), 1u) << id;
         EXPECT_EQ(count(out, wire::FOLDED) + count(out, wire::STANDED_UP), 0u) << id;
     }
     EXPECT_EQ(live.chipsOf(1), 5000);

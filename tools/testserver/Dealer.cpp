@@ -270,8 +270,8 @@ bool Dealer::act(int64_t player, Move move, int64_t raiseTo) {
     if (phase_ != Phase::Betting || toAct_ < 0 || player == 0 || toActPlayer() != player) return false;
     const Legal l = legal();
     Seat& s = seats_[static_cast<size_t>(toAct_)];
-    if (move == Move::Call && l.canCheck) move = Move::Check;
-    if (move == Move::Raise && raiseTo >= l.maxRaiseTo && l.maxRaiseTo <= currentBet_) move = Move::Call;
+    // A call with nothing to call, or a raise that raises nothing, is refused as it stands.
+    if (move == Move::Call && l.canCheck) return false;
     uint16_t msg = 0;
     switch (move) {
         case Move::Fold:

@@ -49,11 +49,11 @@ namespace wire {
 inline constexpr int kFold = 1, kCheck = 2, kCall = 3, kRaise = 4, kAllIn = 5, kSmallBlind = 6, kBigBlind = 7,
                      kWaitNext = 8, kWaitBet = 9;
 // Table message ids.
-inline constexpr uint16_t ENTERED_ROOM = 261, SIT_DOWN = 264, SAT_DOWN = 265, STAND_UP = 266, STANDED_UP = 267,
+inline constexpr uint16_t RECEIVE_ERROR = 2, ENTERED_ROOM = 261, SIT_DOWN = 264, SAT_DOWN = 265, STAND_UP = 266, STANDED_UP = 267,
                           FOLD = 268, FOLDED = 269, CHECK = 270, CHECKED = 271, CALL = 272, CALLED = 273,
                           RAISE = 274, RAISED = 275, PRIVATE_CARDS = 277, TABLE_INFO = 512, GAME_WAIT = 513,
                           GAME_NEXT_BET_ROUND = 514, GAME_NEXT_TURN = 515, GAME_SHOW_DOWN = 516, GAME_SETTLE = 517,
-                          BET_POOLS = 518, SELF_EXITED_ROOM = 65039;
+                          BET_POOLS = 518, RECEIVE_MONEY_BALANCE = 65026, SELF_EXITED_ROOM = 65039;
 }  // namespace wire
 
 // Small, fast, seedable generator (splitmix64).
@@ -164,8 +164,8 @@ public:
     bool startHand(std::span<const int> deck = {});
 
     // The player's decision; false (and nothing changes) when it is not his
-    // turn or not legal. A call with nothing to call checks; a raise to all
-    // the stack that does not top the bet calls.
+    // turn or not legal: a call with nothing to call, or a raise that does
+    // not top the bet, is refused like any other illegal move.
     bool act(int64_t player, Move move, int64_t raiseTo = 0);
     // The turn clock ran out for the player to act.
     void timeOut();

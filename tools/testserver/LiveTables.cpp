@@ -249,6 +249,12 @@ Value LiveTables::playerRow(const Person& p, int64_t roomId) const {
                  {"room_id", roomId}};
 }
 
+// Chips back from a table: the player's balance is pushed, as a real server
+// does, so the lobby shows what he holds (a table push, handled on either socket).
+void LiveTables::pushBalance(const Person& p) {
+    if (p.conn != 0 && !p.robot) queue_.push_back(Send{p.conn, wire::RECEIVE_MONEY_BALANCE, Value{{"chips", p.chips}}});
+}
+
 void LiveTables::standUp(Table& t, Person& p) {
     const bool playing = t.tour && t.tour->started() && t.dealer.seatOf(p.id) >= 0;
     auto took = t.dealer.stand(p.id);
@@ -258,7 +264,10 @@ void LiveTables::standUp(Table& t, Person& p) {
         goOut(t, {{p.id, 0}});
         return;
     }
-    if (took) p.chips += *took;
+    if (took) {
+        p.chips += *took;
+        pushBalance(p);
+    }
 }
 
 void LiveTables::leaveRoom(Person& p) {
@@ -590,6 +599,8 @@ void LiveTables::message(int conn, uint16_t id, const Value& body, Clock::time_p
         // The table as it stands answers a refused move, so the client shows
         // the truth again and its reply watchdog is satisfied.
         llog("player ", p->id, ": message ", id, " refused (not his turn, not legal, or not enough chips)");
+        queue_.push_back(Send{conn, wire::RECEIVE_ERROR,
+                              Value{{"room_id", d.config().roomId}, {"code", id}, {"msg", "illegal action"}}});
         queue_.push_back(Send{conn, wire::TABLE_INFO, snapshot(*t, *p, now)});
     } else if (id >= wire::FOLD && id <= wire::RAISE) {
         p->timeOuts = 0;
@@ -697,7 +708,10 @@ void LiveTables::settleLeavers(Table& t) {
     auto leavers = t.dealer.takeLeavers();
     if (!t.tour || !t.tour->started()) {
         for (auto& [player, chips] : leavers)
-            if (Person* p = personById(player)) p->chips += chips;
+            if (Person* p = personById(player)) {
+                p->chips += chips;
+                pushBalance(*p);
+            }
         return;
     }
     std::vector<std::pair<int64_t, int64_t>> out;
@@ -722,6 +736,7 @@ void LiveTables::goOut(Table& t, std::vector<std::pair<int64_t, int64_t>> out) {
         if (!p || p->robot || tour.finished()) continue;
         const Prize prize = tour.prizeOf(his);
         p->chips += prize.chips;
+        pushBalance(*p);
         t.out.push_back(Outgoing{kSelfRank, player, Value{{"rank", his}, {"chips", prize.chips}, {"rule_id", tour.config().ruleId}}});
     }
     if (tour.finished()) {
@@ -732,6 +747,7 @@ void LiveTables::goOut(Table& t, std::vector<std::pair<int64_t, int64_t>> out) {
             Person* p = personById(player);
             if (!p || p->robot) continue;
             p->chips += tour.prizeOf(tour.placeOf(player)).chips;
+            pushBalance(*p);
             t.out.push_back(Outgoing{kSelfRank, player, tour.selfRankMessage(player)});
         }
         // The winner's stack is tournament chips: the table is emptied for the next one.

@@ -102,6 +102,7 @@ private:
     void afterChange(Table& t, Clock::time_point now);
     void leaveRoom(Person& p);
     void standUp(Table& t, Person& p);
+    void pushBalance(const Person& p);
     void fillRobots(Table& t);
     // Busted players leave with their stack, or, at a tournament, go out with a place.
     void settleLeavers(Table& t);

@@ -21,7 +21,11 @@ void Wnd::open() {
     opened_ = true;
     if (!wndParams_.layout.empty()) {
         layout_ = engine::LayoutLoader::instance().load(wndParams_.layout);
-        if (layout_) addChild(layout_);
+        if (layout_) {
+            addChild(layout_);
+        } else {
+            markBroken("missing layout: " + wndParams_.layout);
+        }
     }
     if (wndParams_.modal) {
         setContentSize(engine::director().getWinSize());
@@ -90,15 +94,28 @@ void Wnd::playClose(engine::Node& node, std::function<void()> done) {
 }
 
 std::string Wnd::textOf(std::string_view name) const {
-    if (!layout_) return {};
-    if (auto t = layout_->findAs<engine::Text>(name)) return t->getString();
-    if (auto b = layout_->findAs<engine::Button>(name)) return b->getTitleText();
+    if (auto t = findAs<engine::Text>(name)) return t->getString();
+    if (auto b = findAs<engine::Button>(name)) return b->getTitleText();
     return {};
 }
 
+bool Wnd::writeText(std::string_view name, const std::string& text) {
+    if (auto t = findAs<engine::Text>(name)) {
+        t->setString(text);
+    } else if (auto b = findAs<engine::Button>(name)) {
+        b->setTitleText(text);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void Wnd::setText(std::string_view name, const std::string& text) {
-    if (!layout_) return;
-    if (auto t = layout_->findAs<engine::Text>(name)) t->setString(text);
+    if (!writeText(name, text)) markBroken("missing text node: " + std::string(name));
+}
+
+void Wnd::attachTo(engine::Node* parent, int zOrder) {
+    if (parent && !getParent()) parent->addChild(shared_from_this(), zOrder);
 }
 
 void Wnd::addDim(uint8_t alpha) {
@@ -112,16 +129,10 @@ void Wnd::addDim(uint8_t alpha) {
 void Wnd::setKeyText(std::string_view name, std::string_view langKey, const StrArgs& args) {
     if (!Lang::instance().entry(langKey)) markBroken("unknown text key: " + std::string(langKey));
     const std::string text = args.empty() ? Lang::instance().parse(langKey) : Lang::instance().parse(langKey, args);
-    if (auto t = findAs<engine::Text>(name)) {
-        t->setString(text);
-    } else if (auto b = findAs<engine::Button>(name)) {
-        b->setTitleText(text);
-    } else {
-        markBroken("missing text node: " + std::string(name));
-    }
+    if (!writeText(name, text)) markBroken("missing text node: " + std::string(name));
 }
 
-void Wnd::onClick(const engine::ButtonPtr& button, std::function<void()> fn) {
+void Wnd::onClick(const engine::WidgetPtr& button, std::function<void()> fn) {
     if (!button) return;
     std::weak_ptr<Node> weak = weak_from_this();
     button->addClickEventListener([weak, fn = std::move(fn)](engine::Widget*) {

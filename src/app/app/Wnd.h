@@ -42,9 +42,10 @@ public:
     const std::string& wndKey() const { return key_; }
     const WndParams& wndParams() const { return wndParams_; }
     engine::WidgetPtr layout() const { return layout_; }
-    // The text of the layout's text node `name`, or a button's title; "" when absent.
+    // The text of the text node `name`, or a button's title; "" when absent.
     std::string textOf(std::string_view name) const;
-    // Writes the layout's text node `name`; nothing when there is none.
+    // Writes `text` as it stands (a value: an amount, a name) into the text or
+    // button node `name`; a missing node is logged and marks the window broken.
     void setText(std::string_view name, const std::string& text);
     // Writes the text of `langKey` (a LangConst value) in the area's language
     // into the text or button node `name`; an unknown key or a missing node is
@@ -57,16 +58,21 @@ public:
     // are never null.
     template <typename T = engine::Node>
     std::shared_ptr<T> need(std::string_view name) {
-        if (auto n = findAs<T>(name)) return n;
-        markBroken(std::string(findByName(name) ? "node of another kind: " : "missing node: ") + std::string(name));
+        return need<T>(*this, name);
+    }
+    // The same within `in`, for names a layout repeats in each of its items.
+    template <typename T = engine::Node>
+    std::shared_ptr<T> need(const engine::Node& in, std::string_view name) {
+        if (auto n = in.findAs<T>(name)) return n;
+        markBroken(std::string(in.findByName(name) ? "node of another kind: " : "missing node: ") + std::string(name));
         auto standIn = std::make_shared<T>();
         standIn->setName(std::string(name));
         return standIn;
     }
-    // Runs `fn` on each click of `button` while the window lives.
-    void onClick(const engine::ButtonPtr& button, std::function<void()> fn);
+    // Runs `fn` on each click of `button` (or any widget) while the window lives.
+    void onClick(const engine::WidgetPtr& button, std::function<void()> fn);
     template <typename W>
-    void onClick(const engine::ButtonPtr& button, void (W::*fn)()) {
+    void onClick(const engine::WidgetPtr& button, void (W::*fn)()) {
         W* self = static_cast<W*>(this);
         onClick(button, [self, fn] { (self->*fn)(); });
     }
@@ -80,6 +86,9 @@ public:
     void registerKey();
     // Layout, modality, scale, key, then the parent (makeWnd calls it).
     void open();
+    // Adds the window to `parent` when one is given and it has none yet: for
+    // windows whose parent is known only after they are built.
+    void attachTo(engine::Node* parent, int zOrder = 0);
     // Stops timers and actions, removes the window and clears its key.
     virtual void dispose();
     void onCleanup() override;
@@ -104,6 +113,8 @@ protected:
     virtual void onOpen() {}
 
 private:
+    // Writes a text or button node; false when there is neither.
+    bool writeText(std::string_view name, const std::string& text);
     void stopTimers();
     void runOnClose();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/app/WndCatalogue.h"
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
 #include "app/platform/HeadImg.h"
@@ -85,32 +86,49 @@ namespace {
 std::string text(std::string_view key) { return Lang::instance().parse(key); }
 }  // namespace
 
+WND_CATALOGUE(LeftBottomPopLayer, [](engine::Node* parent) {
+    LeftBottomPopParams p;
+    p.parent = parent;
+    p.noLabel = "-";
+    return LeftBottomPopLayer::create(std::move(p));
+});
+
+namespace {
+WndParams popParams() {
+    WndParams p;
+    p.layout = LeftBottomPopLayer::LAYOUT;
+    return p;
+}
+}  // namespace
+
 LeftBottomPopLayer::LeftBottomPopLayer(LeftBottomPopParams params)
-    : Wnd(std::string(WND_KEY)), params_(std::move(params)) {}
+    : Wnd(std::string(WND_KEY), popParams()), params_(std::move(params)) {}
 
 LeftBottomPopLayer::~LeftBottomPopLayer() { cancelTimer(); }
 
 std::shared_ptr<LeftBottomPopLayer> LeftBottomPopLayer::create(LeftBottomPopParams params) {
-    auto w = makeWnd<LeftBottomPopLayer>(std::move(params));
-    w->build();
-    return w;
+    return makeWnd<LeftBottomPopLayer>(std::move(params));
 }
 
-void LeftBottomPopLayer::build() {
+void LeftBottomPopLayer::onOpen() {
     setName(name());
-    layout_ = engine::LayoutLoader::instance().load(LAYOUT);
-    layoutSize_ = layout_->getContentSize();
-    addChild(layout_);
-    layout_->setScale(params_.scale * 1.25f);
-    if (params_.x && params_.y) {
-        layout_->setAnchorPoint(params_.align);
-        layout_->setPosition(*params_.x, *params_.y);
-    } else {
-        layout_->setAnchorPoint({0, 0});
-        layout_->setPosition(screen::left(), screen::bottom());
+    auto frame = need("photo");
+    auto bg = need("bg");
+    yes_ = need<engine::Button>("yesButton");
+    no_ = need<engine::Button>("noButton");
+    if (auto root = layout()) {
+        layoutSize_ = root->getContentSize();
+        root->setScale(params_.scale * 1.25f);
+        if (params_.x && params_.y) {
+            root->setAnchorPoint(params_.align);
+            root->setPosition(*params_.x, *params_.y);
+        } else {
+            root->setAnchorPoint({0, 0});
+            root->setPosition(screen::left(), screen::bottom());
+        }
     }
 
-    if (auto frame = layout_->findByName("photo")) {
+    {
         if (!params_.photoPath.empty()) {
             auto img = std::make_shared<engine::Sprite>();
             if (img->setTexture(params_.photoPath)) {
@@ -135,33 +153,26 @@ void LeftBottomPopLayer::build() {
         }
     }
 
-    std::weak_ptr<LeftBottomPopLayer> self = std::static_pointer_cast<LeftBottomPopLayer>(shared_from_this());
-    yes_ = layout_->findAs<engine::Button>("yesButton");
-    no_ = layout_->findAs<engine::Button>("noButton");
-    if (yes_) {
-        yes_->setTitleFontName("Tahoma");
-        yes_->setTitleFontSize(18);
-        yes_->setTitleText(params_.yesLabel ? *params_.yesLabel : text(LangConst::GLOBAL_CONFIRM));
-        yes_->addClickEventListener([self](engine::Widget*) {
-            if (auto s = self.lock()) s->press(true);
-        });
+    yes_->setTitleFontName("Tahoma");
+    yes_->setTitleFontSize(18);
+    if (params_.yesLabel) {
+        setText("yesButton", *params_.yesLabel);
+    } else {
+        setKeyText("yesButton", LangConst::GLOBAL_CONFIRM);
     }
-    if (no_) {
-        if (params_.noLabel) {
-            no_->setTitleFontName("Tahoma");
-            no_->setTitleFontSize(20);
-            no_->setTitleText(*params_.noLabel);
-            no_->addClickEventListener([self](engine::Widget*) {
-                if (auto s = self.lock()) s->press(false);
-            });
-        } else {
-            no_->setVisible(false);
-            no_->setEnabled(false);
-            if (yes_) yes_->setPositionX((yes_->getPositionX() + no_->getPositionX()) / 2);
-        }
+    onClick(yes_, &LeftBottomPopLayer::pressYes);
+    if (params_.noLabel) {
+        no_->setTitleFontName("Tahoma");
+        no_->setTitleFontSize(20);
+        setText("noButton", *params_.noLabel);
+        onClick(no_, &LeftBottomPopLayer::pressNo);
+    } else {
+        no_->setVisible(false);
+        no_->setEnabled(false);
+        yes_->setPositionX((yes_->getPositionX() + no_->getPositionX()) / 2);
     }
 
-    if (auto bg = layout_->findByName("bg")) {
+    {
         title_ = std::make_shared<engine::Label>(params_.title ? *params_.title : text(LangConst::GLOBAL_SYSTEM_PROMPT),
                                                  "Tahoma", 14);
         title_->setAnchorPoint({0, 1});
@@ -177,9 +188,10 @@ void LeftBottomPopLayer::build() {
     }
 
     if (params_.parent) {
-        params_.parent->addChild(shared_from_this(), 950);
+        attachTo(params_.parent, 950);
         bottomToTopMove(0.2, shared_from_this());
     }
+    std::weak_ptr<LeftBottomPopLayer> self = std::static_pointer_cast<LeftBottomPopLayer>(shared_from_this());
     if (params_.time > 0) {
         timer_ = engine::scheduler().scheduleOnce(params_.time, [self] {
             if (auto s = self.lock()) {
@@ -209,11 +221,12 @@ void LeftBottomPopLayer::moveToBottom() {
     if (leaving_) return;
     leaving_ = true;
     std::weak_ptr<LeftBottomPopLayer> self = std::static_pointer_cast<LeftBottomPopLayer>(shared_from_this());
-    if (!isRunning()) {
+    auto root = layout();
+    if (!isRunning() || !root) {
         dispose();
         return;
     }
-    layout_->runAction(engine::seq(engine::moveBy(0.1, {0, -layoutSize_.height}), engine::callFunc([self] {
+    root->runAction(engine::seq(engine::moveBy(0.1, {0, -layoutSize_.height}), engine::callFunc([self] {
                                        if (auto s = self.lock()) s->dispose();
                                    })));
 }

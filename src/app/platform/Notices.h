@@ -60,9 +60,8 @@ public:
     void moveToBottom();
     void dispose() override;
     void onCleanup() override;
-    static const char* name() { return "leftbottompopwnd"; }
+    static const char* name() { return "LeftBottomPopLayer"; }
 
-    engine::WidgetPtr layout() const { return layout_; }
     engine::ButtonPtr yesButton() const { return yes_; }
     engine::ButtonPtr noButton() const { return no_; }
     std::shared_ptr<engine::Label> titleLabel() const { return title_; }
@@ -70,13 +69,16 @@ public:
     bool hasTimer() const { return timer_ != 0; }
     const LeftBottomPopParams& params() const { return params_; }
 
+protected:
+    void onOpen() override;
+
 private:
-    void build();
     void cancelTimer();
     void press(bool yes);
+    void pressYes() { press(true); }
+    void pressNo() { press(false); }
 
     LeftBottomPopParams params_;
-    engine::WidgetPtr layout_;
     engine::Size layoutSize_;
     engine::ButtonPtr yes_, no_;
     std::shared_ptr<engine::Label> title_, message_;

@@ -127,6 +127,7 @@ void MainUIProxy::init() {
         {"strongbox/open", &onStrongboxOpen},
         {"strongbox/get", &onStrongboxGet},
         {"strongbox/save", &onStrongboxSave},
+        {std::string(SocketEvent::HTTP_REQUEST_LOST), &onRequestLost},
         {"setloginpwd", &onEntrancePasswordSet},
         {"clearloginpwd", &onEntrancePasswordClear},
         {"match/spinandsit/rank-list", &receiveSpinAndSitRankList},
@@ -136,7 +137,7 @@ void MainUIProxy::init() {
         {id(R::PUSH_REWARD), &onPushReward},
         {"player/changeprofile", &onAnonymouseChangeAvatar},
     };
-    static_assert(std::size(table) == 59);
+    static_assert(std::size(table) == 60);
     auto& bus = MsgDispatcher::instance();
     for (const auto& [name, fn] : table) bus.addEventListener(name, fn);
 }

@@ -22,6 +22,8 @@
 #include "app/views/StrongBoxCreateWnd.h"
 #include "app/views/StrongBoxEntranceWnd.h"
 #include "app/command/MainUICommand.h"
+#include "app/const/URLConst.h"
+#include "app/net/HTTPRequest.h"
 #include "app/views/StrongBoxMainWnd.h"
 #include "app/views/UserInfo.h"
 #include "common/DownTip.h"
@@ -157,26 +159,44 @@ void MainUIProxy::onStrongboxOpen(const SocketEvent& e) {
 
 // Only a reply with is_ok moves chips; a refusal tells the box so it can
 // enable its button again. A total that is not a number is not taken.
-void MainUIProxy::onStrongboxGet(const SocketEvent& e) {
+namespace {
+// A deposit or withdrawal the server confirmed: the own chips move by the amount
+// the request asked, whether or not the window still waits for it.
+void strongboxMoved(bool deposit, const SocketEvent& e) {
     auto box = wnd<StrongBoxMainWnd>();
-    if (!box || !e.hasData()) return;
     if (!val::truthy(e.data, "is_ok")) {
-        box->getFailed();
+        if (box) deposit ? box->saveFailed() : box->getFailed();
         return;
     }
+    std::optional<int64_t> amount;
+    if (const auto* rec = HTTPRequest::instance().replying()) amount = val::integer(rec->postData, "chips");
+    if (!amount && box) amount = box->pendingAmount(deposit);
+    if (amount && *amount > 0) {
+        auto& self = *GlobalVars::instance().selfInfo;
+        self.money = std::max<int64_t>(0, self.money + (deposit ? -*amount : *amount));
+        if (auto lobby = MainScene::current()) lobby->setChips(self.money);
+    }
+    if (!box) return;
     if (auto chips = val::integer(e.data, "chips"); chips && *chips >= 0) box->updateInBoxChips(*chips);
-    box->getSuccess();
+    deposit ? box->saveSuccess() : box->getSuccess();
+}
+}  // namespace
+
+void MainUIProxy::onStrongboxGet(const SocketEvent& e) {
+    if (e.hasData()) strongboxMoved(false, e);
 }
 
 void MainUIProxy::onStrongboxSave(const SocketEvent& e) {
+    if (e.hasData()) strongboxMoved(true, e);
+}
+
+// A request that ended without a reply: a strong-box move waiting for it failed.
+void MainUIProxy::onRequestLost(const SocketEvent& e) {
+    const std::string route = val::textOr(e.data, "route");
     auto box = wnd<StrongBoxMainWnd>();
-    if (!box || !e.hasData()) return;
-    if (!val::truthy(e.data, "is_ok")) {
-        box->saveFailed();
-        return;
-    }
-    if (auto chips = val::integer(e.data, "chips"); chips && *chips >= 0) box->updateInBoxChips(*chips);
-    box->saveSuccess();
+    if (!box) return;
+    if (route == URLConst::API_STRONG_BOX_SAVE) box->saveFailed();
+    if (route == URLConst::API_STRONG_BOX_GET) box->getFailed();
 }
 
 // ---- Login password and guest avatar

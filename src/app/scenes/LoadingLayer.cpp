@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/app/Boot.h"
+#include "app/app/WndCatalogue.h"
 #include "app/platform/ScreenUtils.h"
 #include "app/scenes/LoginArt.h"
 #include "app/table/TblManager.h"
@@ -13,6 +14,12 @@
 #include "engine/core/Action.h"
 #include "engine/core/LayerColor.h"
 #include "engine/core/Touch.h"
+
+WND_CATALOGUE(LoadingLayer, [](engine::Node* parent) {
+    auto l = LoadingLayer::create({});
+    l->attachTo(parent);
+    return l;
+});
 
 namespace {
 
@@ -36,16 +43,14 @@ LoadingLayer::~LoadingLayer() {
 }
 
 std::shared_ptr<LoadingLayer> LoadingLayer::create(LoadingLayerParams params) {
-    auto l = makeWnd<LoadingLayer>(std::move(params));
-    l->build();
-    return l;
+    return makeWnd<LoadingLayer>(std::move(params));
 }
 
 std::shared_ptr<LoadingLayer> LoadingLayer::current() {
     return WndManager::instance().get<LoadingLayer>(std::string(WND_KEY));
 }
 
-void LoadingLayer::build() {
+void LoadingLayer::onOpen() {
     const float w = screen::width(), h = screen::height();
     setContentSize({w, h});
 
@@ -98,10 +103,7 @@ void LoadingLayer::build() {
     close_->setPosition(0, h);
     close_->setScale(getScaleH());
     close_->setName("closebtn");
-    std::weak_ptr<LoadingLayer> self = std::static_pointer_cast<LoadingLayer>(shared_from_this());
-    close_->addClickEventListener([self](engine::Widget*) {
-        if (auto l = self.lock()) l->dispose();
-    });
+    onClick(close_, [this] { dispose(); });
     addChild(close_, 3);
 
     animation_ = loginart::createLoadingAnimation();
@@ -111,6 +113,7 @@ void LoadingLayer::build() {
         addChild(animation_, 1, "loadingAnimation");
     }
 
+    std::weak_ptr<LoadingLayer> self = std::static_pointer_cast<LoadingLayer>(shared_from_this());
     progressTimer_ = engine::scheduler().scheduleRepeat(TICK, [self] {
         if (auto l = self.lock()) l->progressTick();
     });

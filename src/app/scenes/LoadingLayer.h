@@ -79,6 +79,9 @@ public:
     // One star (and a tip on every TIP_TIME-th); the star timer's step.
     void addStar();
 
+protected:
+    void onOpen() override;
+
 private:
     struct Star {
         int id = 0;
@@ -87,7 +90,6 @@ private:
     };
     Star* findStar(int id);
     void removeStar(int id);
-    void build();
     void stopProgress();
     void stopStars(bool removeNodes);
     void showTip();

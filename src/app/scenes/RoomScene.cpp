@@ -7,6 +7,7 @@
 
 #include "app/app/GameData.h"
 #include "app/app/MyApp.h"
+#include "app/room/TableRules.h"
 #include "app/room/TableConst.h"
 #include "app/app/WndManager.h"
 #include "app/command/MainUICommand.h"
@@ -369,6 +370,13 @@ void RoomScene::buildMenu() {
     addChild(menuPanel_, Z_MENU);
     auto face = plate(menuPanel_.get(), MENU_PANEL, "panelBg", 120, 110, -1);
     face->setContentSize({240, 220});
+    // A press on the panel that no enabled entry takes (change seat while seated) only closes it.
+    auto rest = std::make_shared<engine::Widget>();
+    rest->setName("panelRest");
+    rest->setContentSize({240, 220});
+    rest->setTouchEnabled(true);
+    rest->addClickEventListener([this](engine::Widget*) { menuPanel_->setVisible(false); });
+    menuPanel_->addChild(rest, -1);
     toggle->addClickEventListener([this](engine::Widget*) { menuPanel_->setVisible(!menuPanel_->isVisible()); });
     auto entry = [&](const char* name, std::string_view text, float y, std::function<void()> fn) {
         auto b = makeButton(menuPanel_.get(), name, tr(text), 20, y, 200, 56);
@@ -431,6 +439,7 @@ void RoomScene::rotatePos(int seat) {
     rotateKey_ = (rotateKey_ + stdPos_ - seat + n) % n;
     stdPos_ = seat;
     placeSeats();
+    handRotated();
     for (auto& [s, badge] : playerInf_) {
         auto node = seatNode(s);
         if (badge && node) badge->rotatePos(RoomPlayerInf::BG_W / 2, RoomPlayerInf::BG_H / 2, slotOf(s));
@@ -516,13 +525,14 @@ void RoomScene::drawSeat(int seat) {
     if (!node) return;
     const SeatsInfo* rec = seatRec(seat);
     if (!rec) {
-        removeBadge(seat);
+        if (!leaving_.count(seat)) removeBadge(seat);
     } else {
+        leaving_.erase(seat);
         auto* badge = playerInf(seat);
         if (!badge || badge->getPlayerId() != rec->playerId) buildBadge(seat, rec->playerId);
         if (auto* b = playerInf(seat)) {
             b->updatePlayerInf(rec->playerId);
-            b->setMoney(rec->money);
+            b->setMoney(stackShown(seat, *rec));
         }
     }
     limitSit(seat);
@@ -542,11 +552,21 @@ void RoomScene::drawSeatAction(int seat) {
         if (status < 0 || status > RoomConst::PLAYER_WIN) status = 0;
         if (status == 0 && t.playingState == RoomConst::STATE_WAIT) status = RoomConst::PLAYER_WAIT_FOR_NEXT;
         b->setStatus(status);
-        b->setMoney(rec->money);
+        b->setMoney(stackShown(seat, *rec));
     }
+    drawBetPlate(seat);
+}
+
+// The plate writes a bet only while its chips lie before the seat (or fly there):
+// once swept into the pots the amount is the pot's.
+void RoomScene::drawBetPlate(int seat) {
+    auto node = seatNode(seat);
+    if (!node) return;
+    const SeatsInfo* rec = seatRec(seat);
     auto betPlate = node->getChildByName("betPlate");
     auto bet = label(node.get(), "bet");
-    const bool hasBet = rec && rec->bet > 0;
+    const bool lies = chipSet_.count(seat) > 0 || movingChipSet_.count(seat) > 0;
+    const bool hasBet = rec && rec->bet > 0 && lies;
     if (bet) bet->setString(hasBet ? StringTools::partNum(rec->bet) : "");
     layBetPlate(seat);
     if (betPlate) betPlate->setVisible(hasBet);
@@ -656,9 +676,11 @@ void RoomScene::drawDealer() {
 }
 
 // The seconds before the next hand, counted down once a second on the scene's own timer.
-void RoomScene::drawCountdown() {
+// Only a snapshot of the waiting table gives them: after a hand the model still
+// holds the last turn's seconds, which count nothing.
+void RoomScene::drawCountdown(bool fromSnapshot) {
     const auto& t = RoomInfoModel::instance().tableInfo;
-    const bool shown = t.playingState == RoomConst::STATE_WAIT && t.countDown > 0;
+    const bool shown = fromSnapshot && t.playingState == RoomConst::STATE_WAIT && t.countDown > 0;
     if (clockTimer_) unschedule(clockTimer_), clockTimer_ = 0;
     clockLeft_ = shown ? t.countDown : 0;
     auto paint = [this] {
@@ -676,47 +698,38 @@ void RoomScene::drawCountdown() {
         1.0);
 }
 
-// X: the highest bet of the round; once anything is bet, at least the big blind.
-int64_t RoomScene::maxBet() const {
-    const auto& t = RoomInfoModel::instance().tableInfo;
-    int64_t m = 0;
-    for (const auto& [s, rec] : t.seatsInfo)
-        if (rec.playerId != 0) m = std::max(m, rec.bet);
-    if (m > 0 && m < t.bigBlindBet) m = t.bigBlindBet;
-    return m;
+// X: the round's highest bet, kept by the scene from what the round announced.
+int64_t RoomScene::maxBet() const { return maxBet_; }
+
+void RoomScene::setMaxBet(int64_t bet) {
+    maxBet_ = table_rules::highestBet(maxBet_, bet, RoomInfoModel::instance().tableInfo.bigBlindBet);
 }
 
-bool RoomScene::isFolded(int seat) const {
-    auto it = isFolded_.find(seat);
-    if (it != isFolded_.end() && it->second) return true;
-    const SeatsInfo* rec = seatRec(seat);
-    return rec && rec->lastAction == RoomConst::PLAYER_FOLD;
-}
+void RoomScene::setMaxBetZero() { maxBet_ = 0; }
+
+bool RoomScene::isFolded(int seat) const { return folded_.count(seat) > 0; }
 
 // --- Betting controls
 
-int64_t RoomScene::getMinRaise() const {
+table_rules::Stakes RoomScene::stakes(int seat) const {
     const auto& t = RoomInfoModel::instance().tableInfo;
-    const SeatsInfo* own = seatRec(mySeatIndex());
-    const int64_t x = maxBet(), r = t.raiseBet > 0 ? t.raiseBet : t.bigBlindBet;
-    return std::min(std::max(t.bigBlindBet, x + r), total(own));
+    const SeatsInfo* rec = seatRec(seat);
+    table_rules::Stakes st;
+    st.bet = rec ? rec->bet : 0;
+    st.money = rec ? rec->money : 0;
+    st.highest = maxBet_;
+    st.step = t.raiseBet > 0 ? t.raiseBet : t.bigBlindBet;
+    st.bigBlind = t.bigBlindBet;
+    return st;
+}
+
+int64_t RoomScene::getMinRaise() const {
+    const auto st = stakes(mySeatIndex());
+    return table_rules::minRaise(st.highest, st.step, st.bigBlind, st.total());
 }
 
 int64_t RoomScene::getMaxRaise(int seat) const {
-    const auto& t = RoomInfoModel::instance().tableInfo;
-    const SeatsInfo* me = seatRec(seat);
-    const int64_t tp = total(me), bp = me ? me->bet : 0;
-    if (tp <= t.bigBlindBet) return tp;
-    int64_t cand = 0;
-    for (int s = 1; s <= seatCount(); ++s) {
-        if (s == seat) continue;
-        const SeatsInfo* o = seatRec(s);
-        if (!playing(o) || isFolded(s)) continue;
-        const int64_t to = total(o);
-        if (to >= tp) return tp;
-        if (to > bp) cand = std::max(cand, to);
-    }
-    return cand;
+    return table_rules::maxRaise(RoomInfoModel::instance().tableInfo, seat, seatCount(), folded_);
 }
 
 void RoomScene::refreshControls() {
@@ -749,51 +762,38 @@ void RoomScene::opButtonSetUp() {
         b->setEnabled(true);
     };
     if (me > 0 && own && state != RoomConst::STATE_WAIT && state != RoomConst::STATE_SETTLE) {
-        const int64_t B = own->bet, M = own->money, T = B + M, X = maxBet();
-        const int64_t R = t.raiseBet > 0 ? t.raiseBet : t.bigBlindBet, BB = t.bigBlindBet;
+        const auto st = stakes(me);
+        const int64_t B = st.bet, M = st.money, T = st.total(), X = st.highest;
         // A fold ends the own turn at once, before the server names the next player.
         if (t.currentPlayer == me && playing(own) && !isFolded(me)) {
             gameHintFlag_ = false;
             controls_->setVisible(true);
-            int shown = 0;
             auto fold = button(controls_.get(), "foldButton");
             auto check = button(controls_.get(), "checkButton");
             auto call = button(controls_.get(), "callButton");
             auto raise = button(controls_.get(), "raiseButton");
             auto allin = button(controls_.get(), "allinButton");
-            show(fold), ++shown;
-            if (B >= X) show(check), ++shown;
-            const bool callShown = B < X && X < T;
-            call->setTitleText(tr(LangConst::ROOM_CALL) + (callShown ? " " + StringTools::partNum(X - B) : ""));
-            if (callShown) show(call), ++shown;
             maxRaise_ = getMaxRaise(me);
-            minRaise_ = getMinRaise();
-            if (minRaise_ <= maxRaise_ && minRaise_ != T) {
-                show(raise), ++shown;
-                raiseCnt_ = std::max(X + R, BB);
+            const auto offer = table_rules::ownTurn(
+                st, maxRaise_, table_rules::covered(t, me, seatCount(), folded_, T));
+            show(fold);
+            if (offer.check) show(check);
+            call->setTitleText(tr(LangConst::ROOM_CALL) +
+                               (offer.call ? " " + StringTools::partNum(offer.callAmount) : ""));
+            if (offer.call) show(call);
+            minRaise_ = offer.raise ? offer.raiseMin : getMinRaise();
+            if (offer.raise) {
+                show(raise);
+                raiseCnt_ = offer.raiseStart;
+                maxRaise_ = offer.raiseMax;
                 raiseBar_->setString(StringTools::partNum(raiseCnt_));
-                if (minRaise_ < maxRaise_) raiseBar_->initThumb(raiseCnt_, maxRaise_ - minRaise_, X);
-            } else if (minRaise_ > maxRaise_ && !(callShown && X >= maxRaise_)) {
-                show(raise), ++shown;
-                raiseCnt_ = maxRaise_;
-                raiseBar_->setString(StringTools::partNum(maxRaise_));
-                raiseBar_->initThumb(maxRaise_, 0, X);
-                minRaise_ = maxRaise_;
+                raiseBar_->setTurn(offer.raiseMin, offer.raiseMax, X);
             }
-            bool mayAllin = false;
-            if (M > 0) {
-                if (T <= X) mayAllin = true;
-                for (int s = 1; s <= seatCount() && !mayAllin; ++s) {
-                    if (s == me) continue;
-                    const SeatsInfo* o = seatRec(s);
-                    auto* b = playerInf(s);
-                    if (playing(o) && b && b->getStatus() != RoomConst::PLAYER_FOLD && total(o) >= T) mayAllin = true;
-                }
-            }
-            raiseBar_->setCanAllin(mayAllin);
-            if (mayAllin && (shown == 1 || shown == 2)) {
+            raiseBar_->setCanAllin(offer.allinAllowed);
+            if (offer.allin != table_rules::TurnOffer::AllinAt::None) {
                 // All-in stands where the missing raise (or call) would be.
-                allin->setPosition((shown == 2 ? raise : call)->getPosition());
+                const bool raisePlace = offer.allin == table_rules::TurnOffer::AllinAt::RaisePlace;
+                allin->setPosition((raisePlace ? raise : call)->getPosition());
                 show(allin);
             }
         } else if (!isFolded(me) && playing(own) && M > 0 && state >= RoomConst::STATE_PREFLOP &&
@@ -803,19 +803,16 @@ void RoomScene::opButtonSetUp() {
             show(button(checks_.get(), "checkOrFold"));
             show(button(checks_.get(), "autoCall"));
             auto autoCheck = button(checks_.get(), "autoCheck");
-            if (B >= X) show(autoCheck);
-            if (T >= X) {
-                if (X - B != callxNum_ && armed_ == CALL_X) armed_ = 0;
-                callxNum_ = X - B;
-            } else {
-                callxNum_ = 0;
-            }
+            const auto pre = table_rules::preActions(st, callxNum_, armed_ == CALL_X);
+            if (pre.autoCheck) show(autoCheck);
+            if (pre.dropCallX) armed_ = 0;
+            callxNum_ = pre.callX;
             auto callX = button(checks_.get(), "callX");
             if (auto cap = label(callX.get(), "caption")) {
                 cap->setString(Lang::instance().parse(LangConst::ROOM_CALL_X, {StringTools::partNum(callxNum_)}));
                 fitWidth(*cap, 170 - 52);
             }
-            if (callxNum_ > 0 && !autoCheck->isVisible()) show(callX);
+            if (pre.showCallX) show(callX);
         }
     }
     markPreActions();
@@ -964,26 +961,13 @@ bool RoomScene::checkAutoPlay() {
         armed_ = 0;
         markPreActions();
     }
-    const int64_t B = own->bet, X = maxBet(), T = own->money + own->bet;
+    const int action = table_rules::autoPlay(s, stakes(mySeatIndex()), callxNum_);
     auto& cmd = RoomCommand::instance();
-    bool sent = false;
-    if (s > 0 && B >= X) {
-        cmd.check();
-        sent = true;
-    } else if (s == CHECK_OR_FOLD) {
-        cmd.fold();
-        sent = true;
-    } else if (s == AUTO_CALL) {
-        cmd.call();
-        sent = true;
-    } else if (s == CALL_X) {
-        if (callxNum_ + B == X && T > X) {
-            cmd.call();
-            sent = true;
-        } else {
-            callxNum_ = 0;
-        }
-    }
+    if (action == RoomConst::PLAYER_CHECK) cmd.check();
+    else if (action == RoomConst::PLAYER_FOLD) cmd.fold();
+    else if (action == RoomConst::PLAYER_CALL) cmd.call();
+    else if (s == CALL_X) callxNum_ = 0;
+    const bool sent = action != 0;
     if (sent) cancelTurnAlert();
     return sent;
 }
@@ -1160,9 +1144,13 @@ void RoomScene::updateTableInfo() {
     auto& cmd = RoomCommand::instance();
     loadChest();
     armed_ = 0;
-    isFolded_.clear();
     const auto& t = RoomInfoModel::instance().tableInfo;
     const auto& r = RoomInfoModel::instance().roomInfo;
+    folded_ = table_rules::foldedSeats(t);
+    // The snapshot's bets are the round's: the highest of them is the round's highest bet.
+    setMaxBetZero();
+    for (const auto& [s, rec] : t.seatsInfo)
+        if (rec.playerId > 0) setMaxBet(rec.bet);
     int me = mySeatIndex();
     if (me > 0 && me != stdPos_) rotatePos(me);
     for (int s = 1; s <= seatCount(); ++s) drawSeat(s);
@@ -1177,7 +1165,7 @@ void RoomScene::updateTableInfo() {
         displayClock();
     else
         drawClock();
-    drawCountdown();
+    drawCountdown(true);
     cmd.getSendChipsTime();
     handResync();
     table_guide::updateTableInfo(*this);
@@ -1201,8 +1189,12 @@ void RoomScene::satDown(int seat) {
 void RoomScene::standedUp(int seat) {
     const auto& t = RoomInfoModel::instance().tableInfo;
     if (seat > 0) {
-        isFolded_.erase(seat);
-        removeBadge(seat);
+        // A player who leaves (a bust) while the hand's end is shown keeps his
+        // badge, name and cards until that end is over.
+        if (handEndShowing() && playerInf(seat))
+            leaving_.insert(seat);
+        else
+            removeBadge(seat);
         handStoodUp(seat);
     }
     // The own seat is read afresh: after the own stand-up every empty seat offers a sit.
@@ -1228,7 +1220,7 @@ void RoomScene::actionShown(int seat, int sound) {
 
 void RoomScene::folded() {
     const int s = RoomInfoModel::instance().tableInfo.actionPos;
-    if (s > 0) isFolded_[s] = true;
+    if (s > 0) folded_.insert(s);
     actionShown(s, SoundConst::FOLD);
 }
 
@@ -1237,6 +1229,7 @@ void RoomScene::checked() { actionShown(RoomInfoModel::instance().tableInfo.acti
 void RoomScene::called() {
     const int s = RoomInfoModel::instance().tableInfo.actionPos;
     const SeatsInfo* rec = seatRec(s);
+    if (rec) setMaxBet(rec->bet);
     actionShown(s, rec && rec->money == 0 ? SoundConst::ALLIN : SoundConst::CALL);
 }
 
@@ -1244,13 +1237,10 @@ void RoomScene::raised() {
     auto& t = RoomInfoModel::instance().tableInfo;
     const int s = t.actionPos;
     const SeatsInfo* rec = seatRec(s);
-    // The raise step: the new bet over the highest before it (the model already holds the new bet).
+    // The raise step: the new bet over the round's highest before it.
     if (rec) {
-        int64_t before = 0;
-        for (const auto& [seat, other] : t.seatsInfo)
-            if (seat != s && other.playerId != 0) before = std::max(before, other.bet);
-        if (before > 0 && before < t.bigBlindBet) before = t.bigBlindBet;
-        if (rec->bet > before) t.raiseBet = rec->bet - before;
+        t.raiseBet = table_rules::raiseStepAfter(t.raiseBet, maxBet_, rec->bet);
+        setMaxBet(rec->bet);
     }
     actionShown(s, rec && rec->money == 0 ? SoundConst::ALLIN : SoundConst::RAISE);
 }
@@ -1259,7 +1249,7 @@ void RoomScene::gameWait() {
     resetHand();
     cancelTurnAlert();
     armed_ = 0;
-    isFolded_.clear();
+    setMaxBetZero();
     auto& t = RoomInfoModel::instance().tableInfo;
     t.raiseBet = t.bigBlindBet;
     for (int s = 1; s <= seatCount(); ++s) {
@@ -1272,16 +1262,27 @@ void RoomScene::gameWait() {
     }
     refreshControls();
     drawClock();
-    drawCountdown();
+    drawCountdown(false);
     table_guide::gameWait(*this);
 }
 
 void RoomScene::gameNextBetRound() {
-    handRoundStart();
     auto& t = RoomInfoModel::instance().tableInfo;
+    // Each street's betting starts from nothing: the bets before it go into the pots.
+    setMaxBetZero();
+    if (t.playingState > RoomConst::STATE_PREFLOP)
+        t.raiseBet = table_rules::roundRaiseStep(t.playingState, t.bigBlindBet, 0);
+    handRoundStart();
     if (t.playingState == RoomConst::STATE_PREFLOP) {
-        isFolded_.clear();
-        t.raiseBet = std::max(t.bigBlindBet, maxBet());
+        const int64_t factor = RoomInfoModel::instance().roomInfo.spl == RoomConst::ROOM_SPL_TYPE_PRE_BET ? 2 : 1;
+        int64_t blind = 0;
+        for (const auto& [key, s] : t.inGamePlayerDic) {
+            const SeatsInfo* rec = s > 0 ? seatRec(s) : nullptr;
+            if (!rec || rec->bet <= 0) continue;
+            setMaxBet(rec->bet);
+            if (rec->bet <= t.bigBlindBet * factor) blind = std::max(blind, rec->bet);
+        }
+        t.raiseBet = table_rules::roundRaiseStep(t.playingState, t.bigBlindBet, blind);
         for (auto& [s, b] : playerInf_) {
             if (!b) continue;
             b->removeWinBg();
@@ -1294,14 +1295,17 @@ void RoomScene::gameNextBetRound() {
     drawDealer();
     refreshControls();
     drawBaseInfo();
-    drawCountdown();
+    drawCountdown(false);
     modesAfterBetRound();
 }
 
 void RoomScene::gameNextTurn() {
     handTurn();
     auto& t = RoomInfoModel::instance().tableInfo;
-    if (t.currentAction == -1 && t.playingState > RoomConst::STATE_PREFLOP) t.raiseBet = t.bigBlindBet;
+    if (t.currentAction == -1 && t.playingState > RoomConst::STATE_PREFLOP) {
+        setMaxBetZero();
+        t.raiseBet = table_rules::roundRaiseStep(t.playingState, t.bigBlindBet, 0);
+    }
     const int me = mySeatIndex();
     if (t.currentPlayer > 0 && t.currentPlayer == me && checkAutoPlay()) {
         // The pre-action played the turn: no clock, no buttons for it.

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "app/info/CardInfo.h"
+#include "app/room/TableRules.h"
 #include "engine/base/Value.h"
 #include "engine/core/Scene.h"
 
@@ -131,6 +132,8 @@ public:
     int64_t raiseCount() const { return raiseCnt_; }
     int64_t minRaise() const { return minRaise_; }
     int64_t maxRaise() const { return maxRaise_; }
+    // The round's highest bet as the scene tracks it (X of the betting rules).
+    int64_t maxBet() const;
     // The slider moved to a total; it is kept inside the turn's raise limits.
     void setRaiseCount(int64_t chips);
 
@@ -179,12 +182,13 @@ private:
     // The stand-in seat views; the real badges replace these three functions.
     void drawSeat(int seat);
     void drawSeatAction(int seat);
+    void drawBetPlate(int seat);
     void drawClock();
 
     void drawBaseInfo();
     void drawDealer();
     void buildTable();
-    void drawCountdown();
+    void drawCountdown(bool fromSnapshot);
     void buildBadge(int seat, int64_t playerId);
     void removeBadge(int seat);
     void placeSeat(int seat);
@@ -210,7 +214,9 @@ private:
     void armTurnAlert();
     void cancelTurnAlert();
     void notice(const std::string& name, const std::string& text);
-    int64_t maxBet() const;
+    void setMaxBet(int64_t bet);
+    void setMaxBetZero();
+    table_rules::Stakes stakes(int seat) const;
     int seatCount() const;
 
     std::shared_ptr<engine::Label> label(engine::Node* parent, std::string_view name) const;
@@ -223,7 +229,7 @@ private:
     int armed_ = 0;
     int64_t callxNum_ = 0;
     int64_t raiseCnt_ = 0, minRaise_ = 0, maxRaise_ = 0;
-    int64_t lastMaxBet_ = -1;
+    int64_t maxBet_ = 0;
     int clockSeat_ = 0;
     int64_t clockLeft_ = 0;
     uint64_t clockTimer_ = 0;
@@ -233,7 +239,6 @@ private:
     float scale_ = 1, tableScale_ = 1;
     bool gameHintFlag_ = true;
     std::map<int, std::unique_ptr<RoomPlayerInf>> playerInf_;
-    std::map<int, bool> isFolded_;
     std::unique_ptr<RaiseSlider> raiseBar_;
 
     // --- Dealing, board, showdown, chips, pots and payout (RoomSceneHand.cpp)
@@ -274,6 +279,7 @@ public:
     void cardTypeHint(int type);
     void clearAllCardsBorder();
     void checkBetPoolsChange();
+    void handRotated();
     // Bet and pot stacks removed, with the marks of flights still under way.
     void clearChipSets();
     // The hand's drawing removed: cards, stacks, marks, glows, the waiting payout.
@@ -350,6 +356,12 @@ private:
     std::set<int> showCards_, folded_;
     // Seats whose player stood up during this hand: dealt no more cards.
     std::set<int> departed_;
+    // Seats left while the hand's end is shown: their badges stay until it is over.
+    std::set<int> leaving_;
+    bool handEndShown_ = false;
+    bool handEndShowing() const;
+    int64_t stackShown(int seat, const SeatsInfo& rec) const;
+    void emptyLeftSeats();
     std::map<int, StackPtr> chipSet_, betPoolChipSet_, flights_;
     std::set<int> movingChipSet_;
     std::map<int, int64_t> shownStack_;

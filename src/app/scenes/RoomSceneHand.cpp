@@ -346,6 +346,14 @@ void RoomScene::showSeatStack(int seat, int64_t chips) {
         l->setString(StringTools::partNum(chips));
 }
 
+// Until the payout has run, a winner's stack reads what he played with, and
+// during it what has landed so far: never the final amount ahead of the chips.
+int64_t RoomScene::stackShown(int seat, const SeatsInfo& rec) const {
+    if (!handEndShowing()) return rec.money;
+    if (auto it = shownStack_.find(seat); it != shownStack_.end()) return it->second;
+    return std::max<int64_t>(0, rec.money - rec.winAmount);
+}
+
 int64_t RoomScene::shownStack(int seat) const {
     auto it = shownStack_.find(seat);
     return it == shownStack_.end() ? -1 : it->second;
@@ -361,6 +369,24 @@ void RoomScene::removeWinGlows() {
         if (b) b->removeWinBg();
 }
 
+// The seats turned: the card backs and bet stacks lying at a seat turn with it.
+// Backs still on their way (the deal, a fold) land where their flight goes.
+void RoomScene::handRotated() {
+    if (!handLayer_) return;
+    for (auto& [s, pair] : cardBacks_)
+        for (int k = 1; k <= 2; ++k) {
+            auto& b = pair[static_cast<size_t>(k - 1)];
+            if (!b || !b->isVisible() || b->getNumberOfRunningActions() > 0) continue;
+            b->setPosition(cardBackPos(s, k));
+            b->setScale(CardConst::CARD_BACK_SCALE * seatScale(s));
+        }
+    for (auto& [s, st] : chipSet_) {
+        if (!st || !st->set) continue;
+        const auto at = betSpot(s);
+        st->set->setPosition(at.x, at.y, slotOf(s));
+    }
+}
+
 // --- Reset between hands
 
 void RoomScene::clearChipSets() {
@@ -371,10 +397,15 @@ void RoomScene::clearChipSets() {
     // A stack removed in flight never lands, so its mark would hold back every later sweep.
     movingChipSet_.clear();
     lastBetPool_ = 1;
+    for (int s = 1; s <= seatCount(); ++s)
+        if (auto n = seatNode(s))
+            if (auto plate = n->getChildByName("betPlate")) plate->setVisible(false);
 }
 
 void RoomScene::resetHand() {
     buildHand();
+    emptyLeftSeats();
+    handEndShown_ = false;
     handTimer_->stopAllActions();
     removeWinGlows();
     privCards_.clear();
@@ -426,6 +457,7 @@ void RoomScene::handResync() {
             if (rec->lastAction == RoomConst::PLAYER_FOLD) folded_.insert(s);
         }
         if (rec->bet > 0) chipSet_[s] = makeBetStack("bet_stack_" + std::to_string(s), rec->bet, s, betSpot(s));
+        drawBetPlate(s);
     }
     checkBetPoolsChange();
     if (t.playingState >= RoomConst::STATE_SHOW_DOWN) {
@@ -867,7 +899,22 @@ void RoomScene::removeYouWin() {
         engine::hide()));
 }
 
+bool RoomScene::handEndShowing() const {
+    return table().playingState >= RoomConst::STATE_SHOW_DOWN && !handEndShown_;
+}
+
+// Seats left during the hand's end empty now that it has been shown.
+void RoomScene::emptyLeftSeats() {
+    const auto left = std::exchange(leaving_, {});
+    for (int s : left) {
+        removeBadge(s);
+        drawSeat(s);
+    }
+}
+
 void RoomScene::finishThisPlay() {
+    handEndShown_ = true;
+    emptyLeftSeats();
     table_guide::finishThisPlay(*this);
     shownStack_.clear();
     for (int s = 1; s <= seatCount(); ++s)
@@ -969,7 +1016,12 @@ void RoomScene::moveChipSetToBetPools(int seat, int pot, bool updatePot, double 
             askRestOfBoard();
         }
     };
-    flyStack(st, potSpot(pot), DurationConst::ChipToBetPool, landed, {}, delay, true, false);
+    // The plate's amount leaves with the chips.
+    auto started = [this, seat] {
+        if (auto n = seatNode(seat))
+            if (auto plate = n->getChildByName("betPlate")) plate->setVisible(false);
+    };
+    flyStack(st, potSpot(pot), DurationConst::ChipToBetPool, landed, started, delay, true, false);
 }
 
 void RoomScene::checkBetPoolsChange() {

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "app/app/WndCatalogue.h"
 #include "app/command/MainUICommand.h"
 #include "app/info/GlobalVars.h"
 #include "app/lang/Lang.h"
@@ -13,9 +14,10 @@
 
 using engine::Value;
 
+WND_CATALOGUE(AvatarSelectWnd, [](engine::Node* parent) { return AvatarSelectWnd::create(parent); });
+
 namespace {
-WndParams chooserParams() {
-    WndParams p;
+WndParams chooserParams(WndParams p) {
     p.layout = AvatarSelectWnd::LAYOUT;
     p.modal = true;
     return p;
@@ -32,22 +34,39 @@ int linkNumber() {
 }
 }  // namespace
 
-AvatarSelectWnd::AvatarSelectWnd(Value params, std::function<void()> closeCallBack)
-    : Wnd(std::string(WND_KEY), chooserParams()),
-      params_(params.is_object() ? std::move(params) : Value::object()),
-      closeCallBack_(std::move(closeCallBack)) {
-    // Scripts and tests find the chooser by its key.
-    setName(std::string(WND_KEY));
+AvatarSelectWnd::AvatarSelectWnd(Value params, WndParams base)
+    : Wnd(std::string(WND_KEY), chooserParams(std::move(base))),
+      params_(params.is_object() ? std::move(params) : Value::object()) {
+    setName("AvatarSelectWnd");
 }
 
 std::shared_ptr<AvatarSelectWnd> AvatarSelectWnd::create(engine::Node* parent, Value params,
-                                                         std::function<void()> closeCallBack) {
-    auto w = makeWnd<AvatarSelectWnd>(std::move(params), std::move(closeCallBack));
-    if (parent && !w->getParent()) parent->addChild(w);
-    return w;
+                                                         std::function<void()> onClose) {
+    WndParams p;
+    p.parent = parent;
+    p.onClose = std::move(onClose);
+    return makeWnd<AvatarSelectWnd>(std::move(params), std::move(p));
 }
 
 void AvatarSelectWnd::onOpen() {
+    for (int n = 1; n <= PHOTO_COUNT; ++n) {
+        auto item = need<engine::Button>("photoItem_" + std::to_string(n));
+        photoItems_.push_back(item);
+        usingMcs_.push_back(need(*item, "usingMc"));
+        selectMcs_.push_back(need(*item, "selectMc"));
+        setImg(std::string(ANONYMOUS_PHOTO_PATH) + std::to_string(n) + ".png", need(*item, "photoMc"));
+        onClick(item, [this, n] { selectPhoto(n); });
+    }
+    confirm_ = need<engine::Button>("confirmbtn");
+    cancel_ = need<engine::Button>("cancelbtn");
+    close_ = need<engine::Button>("closebtn");
+    setKeyText("confirmbtn", LangConst::GLOBAL_CONFIRM);
+    setKeyText("cancelbtn", LangConst::GLOBAL_CANCEL);
+    setKeyText("title", LangConst::ROOMSERVICE_DETAIL_PROFILE);
+    onClick(confirm_, &AvatarSelectWnd::confirm);
+    onClick(cancel_, [this] { dispose(); });
+    onClick(close_, [this] { dispose(); });
+
     addDim(64);
     auto root = layout();
     if (root) {
@@ -59,46 +78,10 @@ void AvatarSelectWnd::onOpen() {
         root->setAnchorPoint({0.5f, 0.5f});
         root->setPosition({x, y});
     }
-    initPanel();
     updateUsingPhoto();
     selectIndex_ = linkNumber();
     updateSelectPhoto();
     if (root) playOpen(*root);
-}
-
-void AvatarSelectWnd::initPanel() {
-    auto root = layout();
-    if (!root) return;
-    std::weak_ptr<engine::Node> weak = weak_from_this();
-    auto me = [weak] { return std::static_pointer_cast<AvatarSelectWnd>(weak.lock()); };
-    for (int n = 1; n <= PHOTO_COUNT; ++n) {
-        auto item = root->findAs<engine::Button>("photoItem_" + std::to_string(n));
-        photoItems_.push_back(item);
-        usingMcs_.push_back(item ? item->findByName("usingMc") : nullptr);
-        if (!item) continue;
-        if (auto pic = item->findByName("photoMc"))
-            setImg(std::string(ANONYMOUS_PHOTO_PATH) + std::to_string(n) + ".png", pic);
-        item->addClickEventListener([me, n](engine::Widget*) {
-            if (auto self = me()) self->selectPhoto(n);
-        });
-    }
-    auto& lang = Lang::instance();
-    if (auto ok = root->findAs<engine::Button>("confirmbtn")) {
-        ok->setTitleText(lang.parse(LangConst::GLOBAL_CONFIRM));
-        ok->addClickEventListener([me](engine::Widget*) {
-            if (auto self = me()) self->confirm();
-        });
-    }
-    for (const char* name : {"cancelbtn", "closebtn"}) {
-        auto b = root->findAs<engine::Button>(name);
-        if (!b) continue;
-        if (std::string_view(name) == "cancelbtn") b->setTitleText(lang.parse(LangConst::GLOBAL_CANCEL));
-        b->addClickEventListener([me](engine::Widget*) {
-            if (auto self = me()) self->dispose();
-        });
-    }
-    if (auto title = root->findAs<engine::Text>("title"))
-        title->setString(lang.parse(LangConst::ROOMSERVICE_DETAIL_PROFILE));
 }
 
 engine::ButtonPtr AvatarSelectWnd::photoItem(int i) const {
@@ -111,16 +94,11 @@ engine::NodePtr AvatarSelectWnd::usingMark(int i) const {
 
 void AvatarSelectWnd::updateUsingPhoto() {
     const int inUse = linkNumber();
-    for (int n = 1; n <= static_cast<int>(usingMcs_.size()); ++n)
-        if (auto mark = usingMcs_[n - 1]) mark->setVisible(n == inUse);
+    for (int n = 1; n <= static_cast<int>(usingMcs_.size()); ++n) usingMcs_[n - 1]->setVisible(n == inUse);
 }
 
 void AvatarSelectWnd::updateSelectPhoto() {
-    for (int n = 1; n <= static_cast<int>(photoItems_.size()); ++n) {
-        auto item = photoItems_[n - 1];
-        if (!item) continue;
-        if (auto sel = item->findByName("selectMc")) sel->setVisible(n == selectIndex_);
-    }
+    for (int n = 1; n <= static_cast<int>(selectMcs_.size()); ++n) selectMcs_[n - 1]->setVisible(n == selectIndex_);
 }
 
 void AvatarSelectWnd::selectPhoto(int i) {
@@ -133,10 +111,4 @@ void AvatarSelectWnd::confirm() {
     const auto& link = GlobalVars::instance().selfInfo->profileLink;
     if (std::to_string(selectIndex_) == link.value_or("")) return;
     MainUICommand::instance().anonymousChangeAvatar(Value{{"id", selectIndex_}});
-}
-
-void AvatarSelectWnd::dispose() {
-    WndManager::instance().removeWndIf(std::string(WND_KEY), this);
-    if (auto fn = std::move(closeCallBack_)) fn();
-    Wnd::dispose();
 }

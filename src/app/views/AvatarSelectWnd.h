@@ -17,18 +17,14 @@ public:
     static constexpr const char* LAYOUT = "selfinfo/AvatarSelectWnd/AvatarSelectWnd.json";
     static constexpr int PHOTO_COUNT = 8;
 
-    // params: parent, scale (1), align, x, y, closeCallBack (a function given
-    // separately, as the table cannot hold one).
-    explicit AvatarSelectWnd(engine::Value params = engine::Value::object(), std::function<void()> closeCallBack = {});
+    // params: scale (1), x, y; `onClose` runs once when it closes.
+    explicit AvatarSelectWnd(engine::Value params = engine::Value::object(), WndParams base = {});
     static std::shared_ptr<AvatarSelectWnd> create(engine::Node* parent = nullptr,
                                                    engine::Value params = engine::Value::object(),
-                                                   std::function<void()> closeCallBack = {});
+                                                   std::function<void()> onClose = {});
 
     void updateUsingPhoto();
     void updateSelectPhoto();
-    void setCloseCallBack(std::function<void()> fn) { closeCallBack_ = std::move(fn); }
-    std::string getName() const { return std::string(WND_KEY); }
-    void dispose() override;
 
     // Photo i (1..8) touched.
     void selectPhoto(int i);
@@ -41,11 +37,9 @@ protected:
     void onOpen() override;
 
 private:
-    void initPanel();
-
     engine::Value params_;
     int selectIndex_ = 0;
     std::vector<engine::ButtonPtr> photoItems_;
-    std::vector<engine::NodePtr> usingMcs_;
-    std::function<void()> closeCallBack_;
+    std::vector<engine::NodePtr> usingMcs_, selectMcs_;
+    engine::ButtonPtr confirm_, cancel_, close_;
 };

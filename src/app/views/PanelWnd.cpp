@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "app/lang/Lang.h"
 #include "app/platform/ScreenUtils.h"
 
 using engine::Value;
@@ -23,19 +22,14 @@ PanelWnd::PanelWnd(std::string key, std::string_view titleKey, Value params, boo
       params_(params.is_object() ? std::move(params) : Value::object()) {}
 
 void PanelWnd::onOpen() {
-    auto root = layout();
-    if (!root) return;
-    screenAdapterW(root.get());
-    title_ = root->findAs<engine::Text>("title");
-    if (title_) title_->setString(Lang::instance().parse(titleKey_));
-    close_ = root->findAs<engine::Button>("btn_close");
-    if (close_) {
-        std::weak_ptr<Node> weak = weak_from_this();
-        close_->addClickEventListener([weak](engine::Widget*) {
-            if (auto self = std::static_pointer_cast<PanelWnd>(weak.lock())) self->dispose();
-        });
+    title_ = need<engine::Text>("title");
+    close_ = need<engine::Button>("btn_close");
+    setKeyText("title", titleKey_);
+    onClick(close_, [this] { dispose(); });
+    if (auto root = layout()) {
+        screenAdapterW(root.get());
+        playOpen(*root);
     }
-    playOpen(*root);
 }
 
 std::shared_ptr<engine::Text> PanelWnd::label(const std::string& name) {
@@ -44,8 +38,4 @@ std::shared_ptr<engine::Text> PanelWnd::label(const std::string& name) {
     t->setName(name);
     addChild(t);
     return t;
-}
-
-void PanelWnd::attachTo(engine::Node* parent) {
-    if (parent && !getParent()) parent->addChild(shared_from_this());
 }

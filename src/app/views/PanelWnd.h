@@ -25,8 +25,6 @@ public:
 
 protected:
     void onOpen() override;
-    // Adds the window to `parent` when one is given and it has none yet.
-    void attachTo(engine::Node* parent);
     // The window's own text line `name`, made on first use.
     std::shared_ptr<engine::Text> label(const std::string& name);
 

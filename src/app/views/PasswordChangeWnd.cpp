@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/app/WndCatalogue.h"
 #include "app/command/MainUICommand.h"
 #include "app/info/GlobalVars.h"
 #include "app/lang/Lang.h"
@@ -9,90 +10,94 @@
 
 using engine::Value;
 
-PasswordChangeWnd::PasswordChangeWnd(Value params) : SecurityWnd(std::string(WND_KEY), LAYOUT, std::move(params)) {}
+WND_CATALOGUE(PasswordChangeWnd, [](engine::Node* parent) { return PasswordChangeWnd::create(parent); });
 
-std::shared_ptr<PasswordChangeWnd> PasswordChangeWnd::create(engine::Node* parent, Value params) {
-    auto w = makeWnd<PasswordChangeWnd>(std::move(params));
-    w->attachTo(parent);
-    return w;
+PasswordChangeWnd::PasswordChangeWnd(Value params, WndParams base)
+    : SecurityWnd(std::string(WND_KEY), LAYOUT, std::move(params), std::move(base)) {}
+
+std::shared_ptr<PasswordChangeWnd> PasswordChangeWnd::create(engine::Node* parent, Value params,
+                                                             std::function<void()> onClose) {
+    return makeWnd<PasswordChangeWnd>(std::move(params), securityParams(parent, std::move(onClose)));
 }
 
-std::string PasswordChangeWnd::text(std::string_view name) const {
-    auto f = field(name);
-    return f ? f->getString() : std::string();
-}
-
-bool PasswordChangeWnd::clearing() const {
-    auto box = layout() ? layout()->findAs<engine::CheckBox>("checkBox") : nullptr;
-    return box && box->isSelected();
-}
+bool PasswordChangeWnd::clearing() const { return checkBox_ && checkBox_->isSelected(); }
 
 void PasswordChangeWnd::onOpen() {
     SecurityWnd::onOpen();
-    setText("title", LangConst::PASSWORD_SETTING_LABEL);
-    setText("yesButton", LangConst::GLOBAL_CONFIRM);
-    setText("noButton", LangConst::GLOBAL_CANCEL);
-    setText("newPwdHint", LangConst::PASSWORD_NEW_WRONG_LENGTH);
-    setText("confirmPwdHint", LangConst::PASSWORD_CONFIRM_UNMATCH);
-    setText("oldPwdLabel", LangConst::PASSWORD_CAPTION_OLD);
-    setText("newPwdLabel", LangConst::PASSWORD_CAPTION_NEW);
-    setText("confirmPwdLabel", LangConst::PASSWORD_CAPTION_CONFIRM);
-    setText("checkLabel", LangConst::PASSWORD_CLEAR_LABEL);
-    for (const char* h : {"oldPwdHint", "newPwdHint", "confirmPwdHint", "newPwdDisabled", "confirmPwdDisabled"})
-        if (auto n = node(h)) n->setVisible(false);
-    for (const char* f : {"oldPwdField", "newPwdField", "confirmPwdField"})
-        if (auto tf = field(f)) tf->setMaxLength(static_cast<int>(security::PWD_MAX_CHAR));
-    auto hint = [this](const char* name, bool show) {
-        if (auto n = node(name)) n->setVisible(show);
-    };
-    onEdit("oldPwdField", [this, hint](bool left) {
+    oldPwdField_ = need<engine::TextField>("oldPwdField");
+    newPwdField_ = need<engine::TextField>("newPwdField");
+    confirmPwdField_ = need<engine::TextField>("confirmPwdField");
+    oldPwdHint_ = need("oldPwdHint");
+    newPwdHint_ = need("newPwdHint");
+    confirmPwdHint_ = need("confirmPwdHint");
+    newPwdDisabled_ = need("newPwdDisabled");
+    confirmPwdDisabled_ = need("confirmPwdDisabled");
+    newPwdBg_ = need("newPwdBg");
+    confirmPwdBg_ = need("confirmPwdBg");
+    checkBox_ = need<engine::CheckBox>("checkBox");
+    yesButton_ = need<engine::Button>("yesButton");
+    noButton_ = need<engine::Button>("noButton");
+    setKeyText("title", LangConst::PASSWORD_SETTING_LABEL);
+    setKeyText("yesButton", LangConst::GLOBAL_CONFIRM);
+    setKeyText("noButton", LangConst::GLOBAL_CANCEL);
+    setKeyText("newPwdHint", LangConst::PASSWORD_NEW_WRONG_LENGTH);
+    setKeyText("confirmPwdHint", LangConst::PASSWORD_CONFIRM_UNMATCH);
+    setKeyText("oldPwdLabel", LangConst::PASSWORD_CAPTION_OLD);
+    setKeyText("newPwdLabel", LangConst::PASSWORD_CAPTION_NEW);
+    setKeyText("confirmPwdLabel", LangConst::PASSWORD_CAPTION_CONFIRM);
+    setKeyText("checkLabel", LangConst::PASSWORD_CLEAR_LABEL);
+    for (const auto& n : {oldPwdHint_, newPwdHint_, confirmPwdHint_, newPwdDisabled_, confirmPwdDisabled_})
+        n->setVisible(false);
+    for (const auto& f : {oldPwdField_, newPwdField_, confirmPwdField_})
+        f->setMaxLength(static_cast<int>(security::PWD_MAX_CHAR));
+    onEdit(oldPwdField_, [this](bool left) {
         if (left) {
-            setText("oldPwdHint", LangConst::PASSWORD_NEW_WRONG_LENGTH);
-            hint("oldPwdHint", !security::validPwdLength(text("oldPwdField")));
+            setKeyText("oldPwdHint", LangConst::PASSWORD_NEW_WRONG_LENGTH);
+            oldPwdHint_->setVisible(!security::validPwdLength(oldPwdField_->getString()));
         }
         updateConfirm();
     });
-    onEdit("newPwdField", [this, hint](bool left) {
-        if (left) hint("newPwdHint", !security::validPwdLength(text("newPwdField")));
+    onEdit(newPwdField_, [this](bool left) {
+        if (left) newPwdHint_->setVisible(!security::validPwdLength(newPwdField_->getString()));
         updateConfirm();
     });
-    onEdit("confirmPwdField", [this, hint](bool left) {
-        if (left) hint("confirmPwdHint", text("confirmPwdField") != text("newPwdField"));
+    onEdit(confirmPwdField_, [this](bool left) {
+        if (left) confirmPwdHint_->setVisible(confirmPwdField_->getString() != newPwdField_->getString());
         updateConfirm();
     });
-    if (auto box = layout()->findAs<engine::CheckBox>("checkBox")) {
-        std::weak_ptr<Node> weak = weak_from_this();
-        box->setSelected(false);
-        box->addEventListener([weak](engine::CheckBox* b, engine::CheckBox::EventType) {
-            if (auto self = std::static_pointer_cast<PasswordChangeWnd>(weak.lock())) self->setClear(b->isSelected());
-        });
-    }
-    onClick("yesButton", [this] { confirm(); });
-    onClick("noButton", [this] { dispose(); });
+    std::weak_ptr<Node> weak = weak_from_this();
+    checkBox_->setSelected(false);
+    checkBox_->addEventListener([weak](engine::CheckBox* b, engine::CheckBox::EventType) {
+        if (auto self = std::static_pointer_cast<PasswordChangeWnd>(weak.lock())) self->setClear(b->isSelected());
+    });
+    onClick(yesButton_, &PasswordChangeWnd::confirm);
+    onClick(noButton_, [this] { dispose(); });
     updateConfirm();
 }
 
 void PasswordChangeWnd::setClear(bool clear) {
-    if (auto box = layout() ? layout()->findAs<engine::CheckBox>("checkBox") : nullptr)
-        if (box->isSelected() != clear) box->setSelected(clear);
-    for (const char* n : {"newPwdBg", "confirmPwdBg"})
-        if (auto node = this->node(n)) node->setVisible(!clear);
-    for (const char* n : {"newPwdHint", "confirmPwdHint"})
-        if (auto node = this->node(n)) node->setVisible(false);
-    for (const char* n : {"newPwdDisabled", "confirmPwdDisabled"})
-        if (auto node = this->node(n)) node->setVisible(clear);
+    if (checkBox_->isSelected() != clear) checkBox_->setSelected(clear);
+    newPwdBg_->setVisible(!clear);
+    confirmPwdBg_->setVisible(!clear);
+    newPwdHint_->setVisible(false);
+    confirmPwdHint_->setVisible(false);
+    newPwdDisabled_->setVisible(clear);
+    confirmPwdDisabled_->setVisible(clear);
     updateConfirm();
 }
 
 void PasswordChangeWnd::updateConfirm() {
-    bool ok = !waiting_ && !done_ && security::validPwdLength(text("oldPwdField"));
-    if (!clearing()) ok = ok && security::validPwdLength(text("newPwdField")) && text("newPwdField") == text("confirmPwdField");
-    if (auto b = button("yesButton")) b->setEnabled(ok);
+    bool ok = !waiting_ && !done_ && security::validPwdLength(oldPwdField_->getString());
+    if (!clearing()) {
+        const std::string newPwd = newPwdField_->getString();
+        ok = ok && security::validPwdLength(newPwd) && newPwd == confirmPwdField_->getString();
+    }
+    yesButton_->setEnabled(ok);
 }
 
 void PasswordChangeWnd::confirm() {
     if (waiting_ || done_) return;
-    const std::string oldPwd = text("oldPwdField");
+    const std::string oldPwd = oldPwdField_->getString();
     if (!security::validPwdLength(oldPwd)) return;
     if (clearing()) {
         waiting_ = true;
@@ -100,8 +105,8 @@ void PasswordChangeWnd::confirm() {
         MainUICommand::instance().clearEntrancePassword({{"old_password", oldPwd}});
         return;
     }
-    const std::string newPwd = text("newPwdField");
-    if (!security::validPwdLength(newPwd) || newPwd != text("confirmPwdField")) return;
+    const std::string newPwd = newPwdField_->getString();
+    if (!security::validPwdLength(newPwd) || newPwd != confirmPwdField_->getString()) return;
     sent_ = newPwd;
     waiting_ = true;
     updateConfirm();
@@ -111,15 +116,14 @@ void PasswordChangeWnd::confirm() {
 void PasswordChangeWnd::receivePwdChange(bool isOK, bool isClear) {
     if (!waiting_) return;
     waiting_ = false;
-    auto hint = node("oldPwdHint");
     if (!isOK) {
-        setText("oldPwdHint", LangConst::PASSWORD_OLD_WRONG);
-        if (hint) hint->setVisible(true);
+        setKeyText("oldPwdHint", LangConst::PASSWORD_OLD_WRONG);
+        oldPwdHint_->setVisible(true);
         toast(Lang::instance().parse(LangConst::PASSWORD_OLD_WRONG));
         updateConfirm();
         return;
     }
-    if (hint) hint->setVisible(false);
+    oldPwdHint_->setVisible(false);
     auto& server = GlobalVars::instance().serverInfoModel;
     if (isClear) {
         server.entrancePwd.clear();

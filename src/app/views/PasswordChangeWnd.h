@@ -3,6 +3,7 @@
 // check box selected a clear (old only). Confirm stays disabled while a length
 // is wrong or the two new entries differ; the run's login password changes
 // only when the server accepts.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,9 +15,10 @@ public:
     static constexpr std::string_view WND_KEY = "PasswordChangeWnd";
     static constexpr const char* LAYOUT = "StrongBox/PasswordChangeWnd.ExportJson";
 
-    explicit PasswordChangeWnd(engine::Value params = engine::Value::object());
+    explicit PasswordChangeWnd(engine::Value params = engine::Value::object(), WndParams base = {});
     static std::shared_ptr<PasswordChangeWnd> create(engine::Node* parent = nullptr,
-                                                     engine::Value params = engine::Value::object());
+                                                     engine::Value params = engine::Value::object(),
+                                                     std::function<void()> onClose = {});
 
     void confirm();
     void setClear(bool clear);
@@ -27,8 +29,13 @@ protected:
 
 private:
     void updateConfirm();
-    std::string text(std::string_view field) const;
     bool clearing() const;
+
+    std::shared_ptr<engine::TextField> oldPwdField_, newPwdField_, confirmPwdField_;
+    engine::NodePtr oldPwdHint_, newPwdHint_, confirmPwdHint_, newPwdDisabled_, confirmPwdDisabled_;
+    engine::NodePtr newPwdBg_, confirmPwdBg_;
+    std::shared_ptr<engine::CheckBox> checkBox_;
+    engine::ButtonPtr yesButton_, noButton_;
 
     std::string sent_;
     bool waiting_ = false;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/app/WndCatalogue.h"
 #include "app/command/MainUICommand.h"
 #include "app/info/GlobalVars.h"
 #include "app/lang/Lang.h"
@@ -10,55 +11,57 @@
 
 using engine::Value;
 
-PasswordInputWnd::PasswordInputWnd(Value params) : SecurityWnd(std::string(WND_KEY), LAYOUT, std::move(params)) {}
+WND_CATALOGUE(PasswordInputWnd, [](engine::Node* parent) { return PasswordInputWnd::create(parent); });
 
-std::shared_ptr<PasswordInputWnd> PasswordInputWnd::create(engine::Node* parent, Value params) {
-    auto w = makeWnd<PasswordInputWnd>(std::move(params));
+PasswordInputWnd::PasswordInputWnd(Value params, WndParams base)
+    : SecurityWnd(std::string(WND_KEY), LAYOUT, std::move(params), std::move(base)) {}
+
+std::shared_ptr<PasswordInputWnd> PasswordInputWnd::create(engine::Node* parent, Value params,
+                                                           std::function<void()> onClose) {
     // Above the login's loading screen, which stays up while the gate waits.
-    if (parent && !w->getParent()) parent->addChild(w, GATE_Z_ORDER);
-    return w;
+    return makeWnd<PasswordInputWnd>(std::move(params), securityParams(parent, std::move(onClose), GATE_Z_ORDER));
 }
 
 void PasswordInputWnd::onOpen() {
     SecurityWnd::onOpen();
-    setText("title", LangConst::PASSWORD_INPUT_PASSWORD);
-    setText("yesButton", LangConst::GLOBAL_CONFIRM);
-    setText("noButton", LangConst::GLOBAL_CANCEL);
-    setText("inputHint", LangConst::PASSWORD_NEW_WRONG_LENGTH);
-    setText("resetButton", LangConst::PASSWORD_FORGET);
-    if (auto hint = node("inputHint")) hint->setVisible(false);
-    if (auto f = field("inputField")) {
-        f->setMaxLength(static_cast<int>(security::PWD_MAX_CHAR));
-        f->setPlaceHolder(Lang::instance().parse(LangConst::PASSWORD_INPUT_PASSWORD));
-    }
-    onEdit("inputField", [this](bool left) {
-        if (!left) return;
-        auto f = field("inputField");
-        if (auto hint = node("inputHint")) hint->setVisible(!security::validPwdLength(f ? f->getString() : ""));
+    inputField_ = need<engine::TextField>("inputField");
+    inputHint_ = need("inputHint");
+    yesButton_ = need<engine::Button>("yesButton");
+    noButton_ = need<engine::Button>("noButton");
+    resetButton_ = need<engine::Button>("resetButton");
+    setKeyText("title", LangConst::PASSWORD_INPUT_PASSWORD);
+    setKeyText("yesButton", LangConst::GLOBAL_CONFIRM);
+    setKeyText("noButton", LangConst::GLOBAL_CANCEL);
+    setKeyText("inputHint", LangConst::PASSWORD_NEW_WRONG_LENGTH);
+    setKeyText("resetButton", LangConst::PASSWORD_FORGET);
+    inputHint_->setVisible(false);
+    inputField_->setMaxLength(static_cast<int>(security::PWD_MAX_CHAR));
+    inputField_->setPlaceHolder(Lang::instance().parse(LangConst::PASSWORD_INPUT_PASSWORD));
+    onEdit(inputField_, [this](bool left) {
+        if (left) inputHint_->setVisible(!security::validPwdLength(inputField_->getString()));
     });
-    onClick("yesButton", [this] { confirm(); });
-    onClick("noButton", [this] { dispose(); });
-    onClick("resetButton", [this] { resetPassword(); });
+    onClick(yesButton_, &PasswordInputWnd::confirm);
+    onClick(noButton_, [this] { dispose(); });
+    onClick(resetButton_, &PasswordInputWnd::resetPassword);
 }
 
 void PasswordInputWnd::confirm() {
-    auto f = field("inputField");
-    sent_ = f ? f->getString() : std::string();
-    if (auto b = button("yesButton")) b->setEnabled(false);
+    sent_ = inputField_->getString();
+    yesButton_->setEnabled(false);
     MainUICommand::instance().entrancePwdCheck(sent_);
 }
 
 void PasswordInputWnd::resetPassword() {
-    if (auto b = button("resetButton")) b->setEnabled(false);
+    resetButton_->setEnabled(false);
     MainUICommand::instance().sendEntrancePasswordMail();
 }
 
 void PasswordInputWnd::passwordWrong() {
     sent_.clear();
     // The next try starts from an empty field.
-    if (auto f = field("inputField")) f->setString("");
+    inputField_->setString("");
     toast(Lang::instance().parse(LangConst::PASSWORD_OLD_WRONG));
-    if (auto b = button("yesButton")) b->setEnabled(true);
+    yesButton_->setEnabled(true);
 }
 
 void PasswordInputWnd::passwordRight() {
@@ -76,7 +79,7 @@ void PasswordInputWnd::dispose() {
 void PasswordInputWnd::onSendMail(bool isOK) {
     if (isOK) {
         toast(Lang::instance().parse(LangConst::PASSWORD_SEND_SUCCESS));
-    } else if (auto b = button("resetButton")) {
-        b->setEnabled(true);
+    } else {
+        resetButton_->setEnabled(true);
     }
 }

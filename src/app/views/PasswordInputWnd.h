@@ -2,6 +2,7 @@
 // The login-password gate of the login road: the password, confirm, cancel
 // and the recovery mail. The typed password becomes the run's login password
 // only when the server accepts it.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,9 +15,10 @@ public:
     static constexpr const char* LAYOUT = "StrongBox/PasswordInputWnd.ExportJson";
     static constexpr int GATE_Z_ORDER = 1100;
 
-    explicit PasswordInputWnd(engine::Value params = engine::Value::object());
+    explicit PasswordInputWnd(engine::Value params = engine::Value::object(), WndParams base = {});
     static std::shared_ptr<PasswordInputWnd> create(engine::Node* parent = nullptr,
-                                                    engine::Value params = engine::Value::object());
+                                                    engine::Value params = engine::Value::object(),
+                                                    std::function<void()> onClose = {});
 
     void confirm();
     void resetPassword();
@@ -33,5 +35,8 @@ protected:
 
 private:
     std::string sent_;
+    std::shared_ptr<engine::TextField> inputField_;
+    engine::NodePtr inputHint_;
+    engine::ButtonPtr yesButton_, noButton_, resetButton_;
     bool passed_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/app/WndCatalogue.h"
 #include "app/command/MainUICommand.h"
 #include "app/info/GlobalVars.h"
 #include "app/lang/Lang.h"
@@ -9,68 +10,68 @@
 
 using engine::Value;
 
-PasswordSetWnd::PasswordSetWnd(Value params) : SecurityWnd(std::string(WND_KEY), LAYOUT, std::move(params)) {}
+WND_CATALOGUE(PasswordSetWnd, [](engine::Node* parent) { return PasswordSetWnd::create(parent); });
 
-std::shared_ptr<PasswordSetWnd> PasswordSetWnd::create(engine::Node* parent, Value params) {
-    auto w = makeWnd<PasswordSetWnd>(std::move(params));
-    w->attachTo(parent);
-    return w;
-}
+PasswordSetWnd::PasswordSetWnd(Value params, WndParams base)
+    : SecurityWnd(std::string(WND_KEY), LAYOUT, std::move(params), std::move(base)) {}
 
-std::string PasswordSetWnd::text(std::string_view name) const {
-    auto f = field(name);
-    return f ? f->getString() : std::string();
+std::shared_ptr<PasswordSetWnd> PasswordSetWnd::create(engine::Node* parent, Value params,
+                                                       std::function<void()> onClose) {
+    return makeWnd<PasswordSetWnd>(std::move(params), securityParams(parent, std::move(onClose)));
 }
 
 void PasswordSetWnd::onOpen() {
     SecurityWnd::onOpen();
-    setText("title", LangConst::PASSWORD_SETTING_LABEL);
-    setText("yesButton", LangConst::GLOBAL_CONFIRM);
-    setText("noButton", LangConst::GLOBAL_CANCEL);
-    setText("inputHint", LangConst::PASSWORD_NEW_WRONG_LENGTH);
-    setText("confirmHint", LangConst::PASSWORD_CONFIRM_UNMATCH);
-    setText("emailHint", LangConst::PASSWORD_EMAIL_WRONG);
-    setText("inputLabel", LangConst::PASSWORD_CAPTION_PASSWORD);
-    setText("confirmLabel", LangConst::PASSWORD_CAPTION_CONFIRM);
-    setText("emailLabel", LangConst::PASSWORD_CAPTION_EMAIL);
-    for (const char* h : {"inputHint", "confirmHint", "emailHint"})
-        if (auto n = node(h)) n->setVisible(false);
-    for (const char* f : {"inputField", "confirmField"})
-        if (auto tf = field(f)) tf->setMaxLength(static_cast<int>(security::PWD_MAX_CHAR));
-    if (auto tf = field("emailField")) tf->setMaxLength(EMAIL_MAX_CHAR);
-    auto hint = [this](const char* name, bool show) {
-        if (auto n = node(name)) n->setVisible(show);
-    };
-    onEdit("inputField", [this, hint](bool left) {
-        if (left) hint("inputHint", !security::validPwdLength(text("inputField")));
+    inputField_ = need<engine::TextField>("inputField");
+    confirmField_ = need<engine::TextField>("confirmField");
+    emailField_ = need<engine::TextField>("emailField");
+    inputHint_ = need("inputHint");
+    confirmHint_ = need("confirmHint");
+    emailHint_ = need("emailHint");
+    yesButton_ = need<engine::Button>("yesButton");
+    noButton_ = need<engine::Button>("noButton");
+    setKeyText("title", LangConst::PASSWORD_SETTING_LABEL);
+    setKeyText("yesButton", LangConst::GLOBAL_CONFIRM);
+    setKeyText("noButton", LangConst::GLOBAL_CANCEL);
+    setKeyText("inputHint", LangConst::PASSWORD_NEW_WRONG_LENGTH);
+    setKeyText("confirmHint", LangConst::PASSWORD_CONFIRM_UNMATCH);
+    setKeyText("emailHint", LangConst::PASSWORD_EMAIL_WRONG);
+    setKeyText("inputLabel", LangConst::PASSWORD_CAPTION_PASSWORD);
+    setKeyText("confirmLabel", LangConst::PASSWORD_CAPTION_CONFIRM);
+    setKeyText("emailLabel", LangConst::PASSWORD_CAPTION_EMAIL);
+    for (const auto& h : {inputHint_, confirmHint_, emailHint_}) h->setVisible(false);
+    for (const auto& f : {inputField_, confirmField_}) f->setMaxLength(static_cast<int>(security::PWD_MAX_CHAR));
+    emailField_->setMaxLength(EMAIL_MAX_CHAR);
+    onEdit(inputField_, [this](bool left) {
+        if (left) inputHint_->setVisible(!security::validPwdLength(inputField_->getString()));
         updateConfirm();
     });
-    onEdit("confirmField", [this, hint](bool left) {
-        if (left) hint("confirmHint", text("confirmField") != text("inputField"));
+    onEdit(confirmField_, [this](bool left) {
+        if (left) confirmHint_->setVisible(confirmField_->getString() != inputField_->getString());
         updateConfirm();
     });
-    onEdit("emailField", [this, hint](bool left) {
-        if (left) hint("emailHint", !security::checkEmail(text("emailField")));
+    onEdit(emailField_, [this](bool left) {
+        if (left) emailHint_->setVisible(!security::checkEmail(emailField_->getString()));
     });
-    onClick("yesButton", [this] { confirm(); });
-    onClick("noButton", [this] { dispose(); });
+    onClick(yesButton_, &PasswordSetWnd::confirm);
+    onClick(noButton_, [this] { dispose(); });
     updateConfirm();
 }
 
 void PasswordSetWnd::updateConfirm() {
-    const std::string pwd = text("inputField");
-    const bool ok = !waiting_ && security::validPwdLength(pwd) && pwd == text("confirmField");
-    if (auto b = button("yesButton")) b->setEnabled(ok);
+    const std::string pwd = inputField_->getString();
+    const bool ok = !waiting_ && security::validPwdLength(pwd) && pwd == confirmField_->getString();
+    yesButton_->setEnabled(ok);
 }
 
 void PasswordSetWnd::confirm() {
-    const std::string pwd = text("inputField");
-    if (waiting_ || !security::validPwdLength(pwd) || pwd != text("confirmField")) return;
+    const std::string pwd = inputField_->getString();
+    if (waiting_ || !security::validPwdLength(pwd) || pwd != confirmField_->getString()) return;
     sent_ = pwd;
     waiting_ = true;
     updateConfirm();
     MainUICommand::instance().setEntrancePassword(
-        {{"old_password", ""}, {"new_password", pwd}, {"email", text("emailField")}});
+        {{"old_password", ""}, {"new_password", pwd}, {"email", emailField_->getString()}});
 }
 
 void PasswordSetWnd::receivePwdSet(bool isOK) {

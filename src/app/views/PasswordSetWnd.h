@@ -3,6 +3,7 @@
 // address for the recovery mail. Confirm stays disabled while the password's
 // length is wrong or the two entries differ; the password becomes the run's
 // login password only when the server accepts it.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,9 +17,10 @@ public:
     // The longest address mail allows.
     static constexpr int EMAIL_MAX_CHAR = 254;
 
-    explicit PasswordSetWnd(engine::Value params = engine::Value::object());
+    explicit PasswordSetWnd(engine::Value params = engine::Value::object(), WndParams base = {});
     static std::shared_ptr<PasswordSetWnd> create(engine::Node* parent = nullptr,
-                                                  engine::Value params = engine::Value::object());
+                                                  engine::Value params = engine::Value::object(),
+                                                    std::function<void()> onClose = {});
 
     void confirm();
     void receivePwdSet(bool isOK = false);
@@ -28,7 +30,10 @@ protected:
 
 private:
     void updateConfirm();
-    std::string text(std::string_view field) const;
+
+    std::shared_ptr<engine::TextField> inputField_, confirmField_, emailField_;
+    engine::NodePtr inputHint_, confirmHint_, emailHint_;
+    engine::ButtonPtr yesButton_, noButton_;
 
     std::string sent_;
     bool waiting_ = false;

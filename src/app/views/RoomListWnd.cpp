@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/app/WndCatalogue.h"
 #include "app/command/MainUICommand.h"
 #include "app/const/RoomConst.h"
 #include "app/info/GlobalVars.h"
@@ -83,6 +84,8 @@ bool plainDigits(const std::string& s) {
 
 }  // namespace
 
+WND_CATALOGUE(RoomListWnd, [](engine::Node* parent) { return RoomListWnd::create(parent); });
+
 RoomListWnd::RoomListWnd(engine::Node* parent, Value params)
     : Wnd(std::string(WND_KEY), WndParams{parent, 0, 1, true, LAYOUT, {}}), parentScene_(parent), params_(std::move(params)) {
     setName(std::string(WND_KEY));
@@ -116,105 +119,101 @@ void RoomListWnd::buildScreen() {
     bg->setAnchorPoint({0, 0});
     bg->setContentSize(win);
     addChild(bg, -1);
-    auto root = layout();
-    if (!root) return;
+    auto topBanner = need("topbanner");
+    auto roomTitle = need("roomtitle");
+    list_ = need<engine::ListView>("roomlist");
+    auto back = need<engine::Button>("backbtn");
+    auto topUpButton = need<engine::Button>("topupbtn");
+    auto refreshButton = need<engine::Button>("refreshbtn");
+    auto settingButton = need<engine::Button>("settingbtn");
+    auto onlyQuick = need<engine::Button>("diangou");
+    quickTick_ = need("gou");
+    auto desk = need("desk");
+
     // The layout is drawn for 1280 x 720; on taller or shorter screens the top
     // bars keep to the top edge and the list takes the height between.
     const float dy = win.height - 720;
-    root->setContentSize(win);
-    for (const char* n : {"topbanner", "roomtitle"})
-        if (auto node = root->findByName(n)) node->setPosition({node->getPositionX(), node->getPositionY() + dy});
-    if (auto lv = root->findAs<engine::ListView>("roomlist")) {
-        const engine::Size sz = lv->getContentSize();
-        lv->setContentSize({sz.width, std::max(kRowSize.height, sz.height + dy)});
-    }
+    if (auto root = layout()) root->setContentSize(win);
+    for (const auto& n : {topBanner, roomTitle}) n->setPosition({n->getPositionX(), n->getPositionY() + dy});
+    const engine::Size sz = list_->getContentSize();
+    list_->setContentSize({sz.width, std::max(kRowSize.height, sz.height + dy)});
 
-    if (auto chips = textNode(*root, "chiptxt")) chips->setString(StringTools::partNum(GlobalVars::instance().selfInfo->money));
-    if (auto t = textNode(*root, "quicktxt")) t->setString(Lang::instance().parse(LangConst::LOBBY_QUICK_ROOM));
+    setText("chiptxt", StringTools::partNum(GlobalVars::instance().selfInfo->money));
+    setKeyText("quicktxt", LangConst::LOBBY_QUICK_ROOM);
     const std::array<std::string_view, kColumns> heads = {LangConst::ROOM_ID_ROOM, LangConst::ROOM_SMALL_BIG_BLIND,
                                                          LangConst::ROOM_MIN_BUY, LangConst::ROOM_PLAYER};
     for (int c = 1; c <= kColumns; ++c) {
         const std::string n = std::to_string(c);
-        auto head = root->findAs<engine::Text>("titletxt" + n);
-        if (head) head->setString(Lang::instance().parse(heads[static_cast<size_t>(c - 1)]));
-        arrows_[static_cast<size_t>(c - 1)] = root->findAs<engine::ImageView>("arrow" + n);
-        if (auto a = arrows_[static_cast<size_t>(c - 1)]) a->loadTexture(kArrowUp);
-        for (auto w : {std::dynamic_pointer_cast<engine::Widget>(head),
-                       std::dynamic_pointer_cast<engine::Widget>(arrows_[static_cast<size_t>(c - 1)])}) {
-            if (!w) continue;
+        const size_t i = static_cast<size_t>(c - 1);
+        auto head = need<engine::Text>("titletxt" + n);
+        setKeyText("titletxt" + n, heads[i]);
+        arrows_[i] = need<engine::ImageView>("arrow" + n);
+        arrows_[i]->loadTexture(kArrowUp);
+        for (const engine::WidgetPtr& w : {engine::WidgetPtr(head), engine::WidgetPtr(arrows_[i])}) {
             w->setTouchEnabled(true);
             w->addTouchEventListener([this, c](engine::Widget*, engine::Widget::TouchEventType t) {
                 if (t == engine::Widget::TouchEventType::Began) touchColumn(c);
             });
         }
     }
-    auto click = [&](const char* name, std::function<void()> fn) {
-        if (auto b = root->findAs<engine::Widget>(name)) b->addClickEventListener([fn = std::move(fn)](engine::Widget*) { fn(); });
-    };
-    click("backbtn", [this] { dispose(); });
-    click("topupbtn", [this] { topUp(); });
-    click("refreshbtn", [this] { refresh(); });
-    click("settingbtn", [this] { toggleSetting(); });
-    click("diangou", [this] { toggleOnlyQuick(); });
-    if (auto tick = root->findByName("gou")) tick->setVisible(false);
+    onClick(back, [this] { dispose(); });
+    onClick(topUpButton, &RoomListWnd::topUp);
+    onClick(refreshButton, &RoomListWnd::refresh);
+    onClick(settingButton, &RoomListWnd::toggleSetting);
+    onClick(onlyQuick, &RoomListWnd::toggleOnlyQuick);
+    quickTick_->setVisible(false);
 
-    if (auto desk = root->findByName("desk")) {
-        for (const char* n : {"xinshoubtn", "chujibtn", "zhongjibtn", "gaojibtn", "fastbtn"})
-            if (auto b = desk->findByName(n)) b->setVisible(false);
-        for (int t = 1; t <= kTabs; ++t) {
-            auto img = desk->findAs<engine::ImageView>("tab" + std::to_string(t));
-            if (!img) continue;
-            // The caption in the area's language; a long one shrinks to the tab.
-            auto caption = std::make_shared<engine::Text>(
-                Lang::instance().parse(kTabCaptions[static_cast<size_t>(t - 1)]), "Tahoma", 26);
-            caption->setName("tabtxt" + std::to_string(t));
-            caption->setPosition({kTabCaptionX, img->getContentSize().height / 2});
-            const float cw = caption->getContentSize().width;
-            if (cw > kTabCaptionWidth) caption->setScale(kTabCaptionWidth / cw);
-            img->addChild(caption, 1);
-            showTab(*img, t, false);
-            img->setTouchEnabled(true);
-            img->addTouchEventListener([this, t](engine::Widget*, engine::Widget::TouchEventType e) {
-                if (e == engine::Widget::TouchEventType::Began) updateSelectedRoomType(t, t);
-            });
-            tabs_[static_cast<size_t>(t - 1)] = img;
-        }
-    }
-
-    list_ = root->findAs<engine::ListView>("roomlist");
-    if (list_) {
-        list_->setItemsMargin(4);
-        list_->addItemEventListener([this](engine::ListView* lv, engine::ListView::EventType e) {
-            if (e == engine::ListView::EventType::SelectedItemEnd && lv->getCurSelectedIndex() >= 0)
-                chooseRow(static_cast<size_t>(lv->getCurSelectedIndex()));
+    for (const char* n : {"xinshoubtn", "chujibtn", "zhongjibtn", "gaojibtn", "fastbtn"}) need(*desk, n)->setVisible(false);
+    for (int t = 1; t <= kTabs; ++t) {
+        auto img = need<engine::ImageView>(*desk, "tab" + std::to_string(t));
+        // The caption in the area's language; a long one shrinks to the tab.
+        auto caption = std::make_shared<engine::Text>(
+            Lang::instance().parse(kTabCaptions[static_cast<size_t>(t - 1)]), "Tahoma", 26);
+        caption->setName("tabtxt" + std::to_string(t));
+        caption->setPosition({kTabCaptionX, img->getContentSize().height / 2});
+        const float cw = caption->getContentSize().width;
+        if (cw > kTabCaptionWidth) caption->setScale(kTabCaptionWidth / cw);
+        img->addChild(caption, 1);
+        showTab(*img, t, false);
+        img->setTouchEnabled(true);
+        img->addTouchEventListener([this, t](engine::Widget*, engine::Widget::TouchEventType e) {
+            if (e == engine::Widget::TouchEventType::Began) updateSelectedRoomType(t, t);
         });
+        tabs_[static_cast<size_t>(t - 1)] = img;
     }
+
+    list_->setItemsMargin(4);
+    list_->addItemEventListener([this](engine::ListView* lv, engine::ListView::EventType e) {
+        if (e == engine::ListView::EventType::SelectedItemEnd && lv->getCurSelectedIndex() >= 0)
+            chooseRow(static_cast<size_t>(lv->getCurSelectedIndex()));
+    });
 }
 
 void RoomListWnd::buildSetting() {
     setting_ = engine::LayoutLoader::instance().load(SETTING_LAYOUT);
-    if (!setting_) return;
+    if (!setting_) {
+        markBroken(std::string("missing layout: ") + SETTING_LAYOUT);
+        setting_ = std::make_shared<engine::Widget>();
+    }
     setting_->setVisible(false);
     addChild(setting_, 10);
+    auto bg = need<engine::Widget>(*setting_, "roomsettingbg");
+    auto hideFull = need<engine::CheckBox>(*setting_, "hidefull");
+    auto hideEmpty = need<engine::CheckBox>(*setting_, "hideempty");
+    roomIdField_ = need<engine::TextField>(*setting_, "inputroomid");
+    auto searchButton = need<engine::Button>(*setting_, "searchbtn");
     // Under the top bar whatever the screen's height.
-    if (auto bg = setting_->findByName("roomsettingbg"))
-        bg->setPosition({bg->getPositionX(), bg->getPositionY() + engine::director().getWinSize().height - 720});
-    if (auto bg = setting_->findAs<engine::Widget>("roomsettingbg")) {
-        bg->setTouchEnabled(true);
-        bg->setSwallowTouches(true);
+    bg->setPosition({bg->getPositionX(), bg->getPositionY() + engine::director().getWinSize().height - 720});
+    bg->setTouchEnabled(true);
+    bg->setSwallowTouches(true);
+    setKeyText("hidefulltxt", LangConst::ROOM_NOT_FULL);
+    setKeyText("hideemptytxt", LangConst::ROOM_NOT_EMPTY);
+    for (const auto& [box, fn] : {std::pair{hideFull, &RoomListWnd::setHideFull}, std::pair{hideEmpty, &RoomListWnd::setHideEmpty}}) {
+        box->setSelected(false);
+        box->addEventListener([this, fn = fn](engine::CheckBox* c, engine::CheckBox::EventType) { (this->*fn)(c->isSelected()); });
     }
-    auto box = [&](const char* name, std::string_view caption, std::function<void(bool)> fn) {
-        if (auto t = textNode(*setting_, std::string(name) + "txt")) t->setString(Lang::instance().parse(caption));
-        if (auto c = setting_->findAs<engine::CheckBox>(name)) {
-            c->setSelected(false);
-            c->addEventListener([fn = std::move(fn)](engine::CheckBox* s, engine::CheckBox::EventType) { fn(s->isSelected()); });
-        }
-    };
-    box("hidefull", LangConst::ROOM_NOT_FULL, [this](bool on) { setHideFull(on); });
-    box("hideempty", LangConst::ROOM_NOT_EMPTY, [this](bool on) { setHideEmpty(on); });
-    if (auto f = setting_->findAs<engine::TextField>("inputroomid"))
-        f->setPlaceHolder(Lang::instance().parse(LangConst::LOBBY_INPUT_ROOM_ID));
-    if (auto b = setting_->findAs<engine::Widget>("searchbtn")) b->addClickEventListener([this](engine::Widget*) { search(); });
+    roomIdField_->setPlaceHolder(Lang::instance().parse(LangConst::LOBBY_INPUT_ROOM_ID));
+    onClick(searchButton, &RoomListWnd::search);
 }
 
 void RoomListWnd::updateSelectedRoomType(int tab, int index) {
@@ -243,7 +242,6 @@ void RoomListWnd::handleRoomListData(int64_t listKey) {
     if (it->second.is_array())
         for (const auto& row : it->second)
             if (row.is_object() && !hidden(row)) shown_.push_back(row);
-    if (!list_) return;
     // Only the rows in view are built; scrolling rebinds them.
     list_->setReusableRows(shown_.size(), kRowSize, [this] { return makeRowItem(); },
                            [this](engine::Widget& item, size_t i) { bindRow(item, i); });
@@ -349,8 +347,7 @@ void RoomListWnd::touchColumn(int column) {
 
 void RoomListWnd::toggleOnlyQuick() {
     onlyQuick_ = !onlyQuick_;
-    if (auto root = layout())
-        if (auto tick = root->findByName("gou")) tick->setVisible(onlyQuick_);
+    quickTick_->setVisible(onlyQuick_);
     relist();
 }
 
@@ -364,9 +361,7 @@ void RoomListWnd::setHideEmpty(bool on) {
     relist();
 }
 
-void RoomListWnd::toggleSetting() {
-    if (setting_) setting_->setVisible(!setting_->isVisible());
-}
+void RoomListWnd::toggleSetting() { setting_->setVisible(!setting_->isVisible()); }
 
 void RoomListWnd::refresh() {
     LobbyInfoModel::instance().lobbyInfo._roomListDic.erase(currentType_);
@@ -374,10 +369,7 @@ void RoomListWnd::refresh() {
 }
 
 void RoomListWnd::search() {
-    if (!setting_) return;
-    auto field = setting_->findAs<engine::TextField>("inputroomid");
-    if (!field) return;
-    const std::string text = field->getString();
+    const std::string text = roomIdField_->getString();
     // Only a room number is searched; anything else finds nothing.
     if (!plainDigits(text)) {
         DOWNTIP::show(Lang::instance().parse(LangConst::ROOM_SEARCH_NOT_NUMBER), 3, this);

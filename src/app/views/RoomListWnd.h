@@ -97,6 +97,8 @@ private:
     std::vector<engine::Value> shown_;
     int64_t shownKey_ = 0;
     engine::ListViewPtr list_;
+    engine::NodePtr quickTick_;
+    std::shared_ptr<engine::TextField> roomIdField_;
     std::shared_ptr<engine::Widget> setting_;
     std::array<std::shared_ptr<engine::ImageView>, kTabs> tabs_{};
     std::array<std::shared_ptr<engine::ImageView>, kColumns> arrows_{};

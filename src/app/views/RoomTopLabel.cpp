@@ -2,11 +2,14 @@
 
 #include <utility>
 
+#include "app/app/WndCatalogue.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/ui/Widgets.h"
 
 using engine::Value;
+
+WND_CATALOGUE(RoomTopLabel, [](engine::Node* parent) { return RoomTopLabel::create(parent, Value{{"label", "-"}}); });
 
 RoomTopLabel::RoomTopLabel(Value params)
     : Wnd(std::string(WND_KEY), WndParams{nullptr, 45, 1, false, LAYOUT, {}}),
@@ -14,7 +17,7 @@ RoomTopLabel::RoomTopLabel(Value params)
 
 std::shared_ptr<RoomTopLabel> RoomTopLabel::create(engine::Node* parent, Value params) {
     auto w = makeWnd<RoomTopLabel>(std::move(params));
-    if (parent && !w->getParent()) parent->addChild(w, 45);
+    w->attachTo(parent, 45);
     return w;
 }
 
@@ -35,7 +38,8 @@ std::string RoomTopLabel::shownText(const std::string& text) {
 float RoomTopLabel::fontSize() const { return label_ ? label_->getFontSize() : 0; }
 
 void RoomTopLabel::onOpen() {
-    setName(std::string(WND_KEY));
+    setName("RoomTopLabel");
+    auto bg = need<engine::Widget>("bg");
     auto root = layout();
     if (!root) return;
     const std::string text = engine::val::textOr(params_, "label");
@@ -45,7 +49,6 @@ void RoomTopLabel::onOpen() {
     const float y = static_cast<float>(engine::val::numOr(params_, "y", win.height));
     root->setScale(LAYOUT_SCALE);
     root->setAnchorPoint({0.5f, 1});
-    auto bg = root->findAs<engine::Widget>("bg");
     const float h = root->getContentSize().height * LAYOUT_SCALE;
     // From one height above its place down into it.
     root->setPosition({x, y + h});
@@ -59,13 +62,11 @@ void RoomTopLabel::onOpen() {
     label_->setPosition({sz.width / 2, sz.height / 2});
     label_->setScale(1 / LAYOUT_SCALE);
     root->addChild(label_);
-    if (bg) {
-        bg->setTouchEnabled(true);
-        bg->setSwallowTouches(true);
-        bg->addTouchEventListener([this](engine::Widget*, engine::Widget::TouchEventType t) {
-            if (t == engine::Widget::TouchEventType::Ended) dispose();
-        });
-    }
+    bg->setTouchEnabled(true);
+    bg->setSwallowTouches(true);
+    bg->addTouchEventListener([this](engine::Widget*, engine::Widget::TouchEventType t) {
+        if (t == engine::Widget::TouchEventType::Ended) dispose();
+    });
     scheduleWndTimer(time, [this, h] {
         if (auto r = layout())
             r->runAction(engine::sequence({engine::easeInOut(engine::moveBy(SLIDE, {0, h})),

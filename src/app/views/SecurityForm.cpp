@@ -8,7 +8,6 @@
 #include "app/utils/StringTools.h"
 #include "common/DownTip.h"
 #include "engine/core/Director.h"
-#include "engine/core/LayerColor.h"
 #include "engine/ui/Widgets.h"
 
 using engine::Value;
@@ -82,44 +81,45 @@ std::string utf8Cut(std::string_view text, size_t chars) {
 
 }  // namespace security
 
-namespace {
-WndParams formParams(std::string layout) {
+WndParams securityParams(engine::Node* parent, std::function<void()> onClose, int zOrder) {
     WndParams p;
-    p.layout = std::move(layout);
-    p.modal = true;
+    p.parent = parent;
+    p.zOrder = zOrder;
+    p.onClose = std::move(onClose);
     return p;
+}
+
+namespace {
+WndParams formParams(std::string layout, WndParams base) {
+    base.layout = std::move(layout);
+    base.modal = true;
+    return base;
 }
 }  // namespace
 
-SecurityWnd::SecurityWnd(std::string key, std::string layout, Value params)
-    : Wnd(std::move(key), formParams(std::move(layout))),
+SecurityWnd::SecurityWnd(std::string key, std::string layout, Value params, WndParams base)
+    : Wnd(std::move(key), formParams(std::move(layout), std::move(base))),
       params_(params.is_object() ? std::move(params) : Value::object()) {
-    // Scripts and tests find the window by its key.
     setName(wndKey());
 }
 
 void SecurityWnd::onOpen() {
-    auto root = layout();
-    if (!root) return;
-    // The shade covers the whole screen, whatever its shape.
-    if (auto shade = node("shade")) shade->setVisible(false);
-    const auto win = engine::director().getWinSize();
-    auto dim = std::make_shared<engine::LayerColor>(engine::Color4B{0, 0, 0, 153}, win.width, win.height);
-    dim->setName("shade");
-    addChild(dim, -1);
-    screenAdapterW(root.get());
-    auto panel = node("panel");
-    if (panel) {
-        fitPanel(*root, *panel);
+    // The dim covers the whole screen, whatever its shape.
+    addDim(153);
+    panel_ = need("panel");
+    closeButton_ = need<engine::Button>("closeButton");
+    if (auto root = layout()) {
+        screenAdapterW(root.get());
+        fitPanel(*root, *panel_);
         // A drag anywhere moves the panel; a touch outside it closes nothing.
-        addMoveTouchEvent(root, panel, std::nullopt, true);
+        addMoveTouchEvent(root, panel_, std::nullopt, true);
     }
-    onClick("closeButton", [this] { dispose(); });
+    onClick(closeButton_, [this] { dispose(); });
     std::weak_ptr<Node> weak = weak_from_this();
     addBackKeyEvent(shared_from_this(), [weak] {
         if (auto self = std::static_pointer_cast<SecurityWnd>(weak.lock())) self->dispose();
     });
-    if (panel) playOpen(*panel);
+    playOpen(*panel_);
 }
 
 void SecurityWnd::fitPanel(engine::Node& root, engine::Node& panel) {
@@ -142,52 +142,17 @@ void SecurityWnd::fitPanel(engine::Node& root, engine::Node& panel) {
     panel.setPosition(centre.x - mid.x, centre.y - mid.y);
 }
 
-void SecurityWnd::dispose() {
-    auto keep = shared_from_this();
-    Wnd::dispose();
-    if (auto fn = std::move(closeCallBack_)) {
-        closeCallBack_ = nullptr;
-        fn();
-    }
-}
-
 std::shared_ptr<engine::TextField> SecurityWnd::field(std::string_view name) const {
-    return layout() ? layout()->findAs<engine::TextField>(name) : nullptr;
+    return findAs<engine::TextField>(name);
 }
 
-engine::ButtonPtr SecurityWnd::button(std::string_view name) const {
-    return layout() ? layout()->findAs<engine::Button>(name) : nullptr;
-}
+engine::ButtonPtr SecurityWnd::button(std::string_view name) const { return findAs<engine::Button>(name); }
 
-engine::NodePtr SecurityWnd::node(std::string_view name) const {
-    return layout() ? layout()->findByName(name) : nullptr;
-}
+engine::NodePtr SecurityWnd::node(std::string_view name) const { return findByName(name); }
 
-void SecurityWnd::setText(std::string_view name, std::string_view langKey) {
-    const std::string text = Lang::instance().parse(langKey);
-    auto n = node(name);
-    if (auto b = std::dynamic_pointer_cast<engine::Button>(n)) {
-        b->setTitleText(text);
-    } else if (auto t = std::dynamic_pointer_cast<engine::Text>(n)) {
-        t->setString(text);
-    }
-}
-
-void SecurityWnd::onClick(std::string_view name, std::function<void()> fn) {
-    auto b = button(name);
-    if (!b) return;
+void SecurityWnd::onEdit(const std::shared_ptr<engine::TextField>& field, std::function<void(bool)> fn) {
     std::weak_ptr<Node> weak = weak_from_this();
-    b->addClickEventListener([weak, fn = std::move(fn)](engine::Widget*) {
-        // The window may be gone by the time the release arrives.
-        if (weak.lock()) fn();
-    });
-}
-
-void SecurityWnd::onEdit(std::string_view name, std::function<void(bool)> fn) {
-    auto f = field(name);
-    if (!f) return;
-    std::weak_ptr<Node> weak = weak_from_this();
-    f->addEventListener([weak, fn = std::move(fn)](engine::TextField*, engine::TextField::EventType t) {
+    field->addEventListener([weak, fn = std::move(fn)](engine::TextField*, engine::TextField::EventType t) {
         if (!weak.lock()) return;
         if (t == engine::TextField::EventType::AttachWithIME) return;
         fn(t == engine::TextField::EventType::DetachWithIME);
@@ -196,8 +161,4 @@ void SecurityWnd::onEdit(std::string_view name, std::function<void(bool)> fn) {
 
 void SecurityWnd::toast(const std::string& text) {
     DOWNTIP::show(text, 3, getParent() ? getParent() : nullptr);
-}
-
-void SecurityWnd::attachTo(engine::Node* parent) {
-    if (parent && !getParent()) parent->addChild(shared_from_this());
 }

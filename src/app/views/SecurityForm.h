@@ -45,14 +45,13 @@ std::string utf8Cut(std::string_view text, size_t chars);
 
 class SecurityWnd : public Wnd {
 public:
-    // params: "parent" is given to create(); "closeCallBack" is not a Value, so
-    // openers use setCloseCallBack.
-    SecurityWnd(std::string key, std::string layout, engine::Value params);
+    // `base` carries the parent, z order and close callback; the layout and
+    // modality are the form's own. The root is named by the key, which is the
+    // class name.
+    SecurityWnd(std::string key, std::string layout, engine::Value params, WndParams base = {});
 
-    const std::string& getName() const { return wndKey(); }
-    void setCloseCallBack(std::function<void()> f) { closeCallBack_ = std::move(f); }
-    void dispose() override;
-
+    // Lookups for tests and scripts; the window's own code uses the nodes it
+    // bound when it opened.
     std::shared_ptr<engine::TextField> field(std::string_view name) const;
     engine::ButtonPtr button(std::string_view name) const;
     engine::NodePtr node(std::string_view name) const;
@@ -65,16 +64,20 @@ public:
     static void fitPanel(engine::Node& root, engine::Node& panel);
 
 protected:
+    // Dims the screen, fits the panel, closes on the close button and the back
+    // key; subclasses bind their own nodes after it.
     void onOpen() override;
-    // Writes a text key into a text or button node of the layout.
-    void setText(std::string_view node, std::string_view langKey);
-    void onClick(std::string_view button, std::function<void()> fn);
     // Runs fn on every change of the field's text and when it loses focus.
-    void onEdit(std::string_view field, std::function<void(bool left)> fn);
+    void onEdit(const std::shared_ptr<engine::TextField>& field, std::function<void(bool left)> fn);
     void toast(const std::string& text);
-    void attachTo(engine::Node* parent);
+
+    engine::NodePtr panel_;
+    engine::ButtonPtr closeButton_;
 
 private:
     engine::Value params_;
-    std::function<void()> closeCallBack_;
 };
+
+// The params of a form opened on `parent` (above the rest at `zOrder`), with
+// its close callback.
+WndParams securityParams(engine::Node* parent, std::function<void()> onClose = {}, int zOrder = 0);

@@ -2,6 +2,7 @@
 // The settings window: vibrate, sound and volume, the five notification
 // switches, the login-password and gift-code buttons, log out, exit, and the
 // account's id and name. It sends nothing itself and registers no window key.
+#include <array>
 #include <memory>
 #include <string_view>
 
@@ -32,7 +33,7 @@ public:
     static float slideValueAt(float x);
 
     engine::CheckBoxPtr checkBox(std::string_view name) const;
-    engine::SliderPtr slider() const;
+    engine::SliderPtr slider() const { return volume_; }
 
 protected:
     void onOpen() override;
@@ -41,4 +42,11 @@ private:
     void init();
     void bindButtonFunc();
     void pressPassword();
+    void pressExit();
+    void pressLogout();
+
+    engine::CheckBoxPtr vibrate_, sound_;
+    engine::SliderPtr volume_;
+    std::array<engine::CheckBoxPtr, 5> switches_{};
+    engine::ButtonPtr exit_, logout_, password_, close_;
 };

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/app/WndCatalogue.h"
 #include "app/command/MainUICommand.h"
 #include "app/info/GlobalVars.h"
 #include "app/lang/Lang.h"
@@ -10,37 +11,42 @@
 
 using engine::Value;
 
-StrongBoxChangeWnd::StrongBoxChangeWnd(Value params) : SecurityWnd(std::string(WND_KEY), LAYOUT, std::move(params)) {}
+WND_CATALOGUE(StrongBoxChangeWnd, [](engine::Node* parent) { return StrongBoxChangeWnd::create(parent); });
 
-std::shared_ptr<StrongBoxChangeWnd> StrongBoxChangeWnd::create(engine::Node* parent, Value params) {
-    auto w = makeWnd<StrongBoxChangeWnd>(std::move(params));
-    w->attachTo(parent);
-    return w;
+StrongBoxChangeWnd::StrongBoxChangeWnd(Value params, WndParams base)
+    : SecurityWnd(std::string(WND_KEY), LAYOUT, std::move(params), std::move(base)) {}
+
+std::shared_ptr<StrongBoxChangeWnd> StrongBoxChangeWnd::create(engine::Node* parent, Value params,
+                                                               std::function<void()> onClose) {
+    return makeWnd<StrongBoxChangeWnd>(std::move(params), securityParams(parent, std::move(onClose)));
 }
 
 void StrongBoxChangeWnd::onOpen() {
     SecurityWnd::onOpen();
-    setText("title", LangConst::STRONGBOX_EDIT_PWD);
-    setText("oldPwd", LangConst::PASSWORD_INPUT_PASSWORD);
-    setText("newPwd", LangConst::STRONGBOX_NEW_PASSWORD);
-    setText("newPwdAgain", LangConst::STRONGBOX_NEW_PASSWORD_AGAIN);
-    setText("yesButton", LangConst::GLOBAL_CONFIRM);
-    setText("oldWrongHint", LangConst::STRONGBOX_WRONG_PWD);
-    setText("newDiffHint", LangConst::STRONGBOX_NOT_SAME);
-    for (const char* f : {"oldPwdField", "newPwdField_1", "newPwdField_2"})
-        if (auto tf = field(f)) tf->setMaxLength(static_cast<int>(security::PWD_MAX_CHAR));
-    for (const char* h : {"oldWrongHint", "newDiffHint"})
-        if (auto n = node(h)) n->setVisible(false);
-    onClick("yesButton", [this] { confirm(); });
+    oldPwdField_ = need<engine::TextField>("oldPwdField");
+    newPwdField1_ = need<engine::TextField>("newPwdField_1");
+    newPwdField2_ = need<engine::TextField>("newPwdField_2");
+    oldWrongHint_ = need("oldWrongHint");
+    newDiffHint_ = need("newDiffHint");
+    yesButton_ = need<engine::Button>("yesButton");
+    setKeyText("title", LangConst::STRONGBOX_EDIT_PWD);
+    setKeyText("oldPwd", LangConst::PASSWORD_INPUT_PASSWORD);
+    setKeyText("newPwd", LangConst::STRONGBOX_NEW_PASSWORD);
+    setKeyText("newPwdAgain", LangConst::STRONGBOX_NEW_PASSWORD_AGAIN);
+    setKeyText("yesButton", LangConst::GLOBAL_CONFIRM);
+    setKeyText("oldWrongHint", LangConst::STRONGBOX_WRONG_PWD);
+    setKeyText("newDiffHint", LangConst::STRONGBOX_NOT_SAME);
+    for (const auto& f : {oldPwdField_, newPwdField1_, newPwdField2_})
+        f->setMaxLength(static_cast<int>(security::PWD_MAX_CHAR));
+    oldWrongHint_->setVisible(false);
+    newDiffHint_->setVisible(false);
+    onClick(yesButton_, &StrongBoxChangeWnd::confirm);
 }
 
 void StrongBoxChangeWnd::confirm() {
-    auto text = [this](const char* name) {
-        auto f = field(name);
-        return f ? f->getString() : std::string();
-    };
-    const std::string oldPwd = text("oldPwdField"), n1 = text("newPwdField_1"), n2 = text("newPwdField_2");
-    if (auto hint = node("newDiffHint")) hint->setVisible(n1 != n2);
+    const std::string oldPwd = oldPwdField_->getString(), n1 = newPwdField1_->getString(),
+                      n2 = newPwdField2_->getString();
+    newDiffHint_->setVisible(n1 != n2);
     if (!security::validPwdLength(oldPwd) || !security::validPwdLength(n1) || !security::validPwdLength(n2)) {
         toast(Lang::instance().parse(LangConst::STRONGBOX_WRONG_LENGTH));
         return;
@@ -54,7 +60,7 @@ void StrongBoxChangeWnd::confirm() {
 }
 
 void StrongBoxChangeWnd::receiveResult(bool ok) {
-    if (auto hint = node("oldWrongHint")) hint->setVisible(!ok);
+    oldWrongHint_->setVisible(!ok);
     if (!ok) return;
     GlobalVars::instance().serverInfoModel.strongBoxPwd = tmpPwd_;
     toast(Lang::instance().parse(LangConst::STRONGBOX_SET_SUC));

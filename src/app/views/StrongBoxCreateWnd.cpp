@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "app/app/WndCatalogue.h"
 #include "app/command/MainUICommand.h"
 #include "app/info/GlobalVars.h"
 #include "app/lang/Lang.h"
@@ -10,31 +11,35 @@
 
 using engine::Value;
 
-StrongBoxCreateWnd::StrongBoxCreateWnd(Value params) : SecurityWnd(std::string(WND_KEY), LAYOUT, std::move(params)) {}
+WND_CATALOGUE(StrongBoxCreateWnd, [](engine::Node* parent) { return StrongBoxCreateWnd::create(parent); });
 
-std::shared_ptr<StrongBoxCreateWnd> StrongBoxCreateWnd::create(engine::Node* parent, Value params) {
-    auto w = makeWnd<StrongBoxCreateWnd>(std::move(params));
-    w->attachTo(parent);
-    return w;
+StrongBoxCreateWnd::StrongBoxCreateWnd(Value params, WndParams base)
+    : SecurityWnd(std::string(WND_KEY), LAYOUT, std::move(params), std::move(base)) {}
+
+std::shared_ptr<StrongBoxCreateWnd> StrongBoxCreateWnd::create(engine::Node* parent, Value params,
+                                                               std::function<void()> onClose) {
+    return makeWnd<StrongBoxCreateWnd>(std::move(params), securityParams(parent, std::move(onClose)));
 }
 
 void StrongBoxCreateWnd::onOpen() {
     SecurityWnd::onOpen();
-    setText("title", LangConst::STRONGBOX_CREATE_PWD);
-    setText("setPwd", LangConst::STRONGBOX_SET_PWD);
-    setText("confirmPwd", LangConst::STRONGBOX_CONFIRM_PWD);
-    setText("noButton", LangConst::GLOBAL_CANCEL);
-    setText("yesButton", LangConst::GLOBAL_CONFIRM);
-    for (const char* f : {"setPwdField", "confirmPwdField"})
-        if (auto tf = field(f)) tf->setMaxLength(static_cast<int>(security::PWD_MAX_CHAR));
-    onClick("noButton", [this] { dispose(); });
-    onClick("yesButton", [this] { confirm(); });
+    setPwdField_ = need<engine::TextField>("setPwdField");
+    confirmPwdField_ = need<engine::TextField>("confirmPwdField");
+    noButton_ = need<engine::Button>("noButton");
+    yesButton_ = need<engine::Button>("yesButton");
+    setKeyText("title", LangConst::STRONGBOX_CREATE_PWD);
+    setKeyText("setPwd", LangConst::STRONGBOX_SET_PWD);
+    setKeyText("confirmPwd", LangConst::STRONGBOX_CONFIRM_PWD);
+    setKeyText("noButton", LangConst::GLOBAL_CANCEL);
+    setKeyText("yesButton", LangConst::GLOBAL_CONFIRM);
+    for (const auto& f : {setPwdField_, confirmPwdField_}) f->setMaxLength(static_cast<int>(security::PWD_MAX_CHAR));
+    onClick(noButton_, [this] { dispose(); });
+    onClick(yesButton_, &StrongBoxCreateWnd::confirm);
 }
 
 void StrongBoxCreateWnd::confirm() {
-    auto a = field("setPwdField"), b = field("confirmPwdField");
-    const std::string pwd = a ? a->getString() : std::string();
-    const std::string again = b ? b->getString() : std::string();
+    const std::string pwd = setPwdField_->getString();
+    const std::string again = confirmPwdField_->getString();
     if (!security::validPwdLength(pwd)) {
         toast(Lang::instance().parse(LangConst::STRONGBOX_WRONG_LENGTH));
         return;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/app/Boot.h"
+#include "app/app/WndCatalogue.h"
 #include "app/command/MainUICommand.h"
 #include "app/const/MainUIConst.h"
 #include "app/info/GlobalVars.h"
@@ -25,32 +26,40 @@ std::optional<double>& tryTime() {
 double nowSecond() { return engine::scheduler().now(); }
 }  // namespace
 
-StrongBoxEntranceWnd::StrongBoxEntranceWnd(Value params)
-    : SecurityWnd(std::string(WND_KEY), LAYOUT, std::move(params)) {}
+WND_CATALOGUE(StrongBoxEntranceWnd, [](engine::Node* parent) { return StrongBoxEntranceWnd::create(parent); });
 
-std::shared_ptr<StrongBoxEntranceWnd> StrongBoxEntranceWnd::create(engine::Node* parent, Value params) {
-    auto w = makeWnd<StrongBoxEntranceWnd>(std::move(params));
-    w->attachTo(parent);
-    return w;
+StrongBoxEntranceWnd::StrongBoxEntranceWnd(Value params, WndParams base)
+    : SecurityWnd(std::string(WND_KEY), LAYOUT, std::move(params), std::move(base)) {}
+
+std::shared_ptr<StrongBoxEntranceWnd> StrongBoxEntranceWnd::create(engine::Node* parent, Value params,
+                                                                   std::function<void()> onClose) {
+    return makeWnd<StrongBoxEntranceWnd>(std::move(params), securityParams(parent, std::move(onClose)));
 }
 
 void StrongBoxEntranceWnd::onOpen() {
     SecurityWnd::onOpen();
-    setText("title", LangConst::STRONGBOX_STRONGBOX);
-    setText("inputPwd", LangConst::PASSWORD_INPUT_PASSWORD);
-    setText("openButton", LangConst::STRONGBOX_OPEN);
-    setText("editButton", LangConst::STRONGBOX_EDIT_PWD);
-    setText("gmLabel", LangConst::STRONGBOX_FORGET_PWD);
-    if (auto f = field("inputPwdField")) f->setMaxLength(static_cast<int>(security::PWD_MAX_CHAR));
-    onClick("openButton", [this] { openBox(); });
-    onClick("editButton", [this] {
-        auto keep = shared_from_this();
-        engine::Node* parent = getParent();
-        StrongBoxChangeWnd::create(parent);
-        dispose();
-    });
-    onClick("gmButton", [] { OpenUrl(MainUIConst::FANS_PAGE_URL.of(CURRENT_AREA)); });
+    pwdField_ = need<engine::TextField>("inputPwdField");
+    openButton_ = need<engine::Button>("openButton");
+    editButton_ = need<engine::Button>("editButton");
+    gmButton_ = need<engine::Button>("gmButton");
+    setKeyText("title", LangConst::STRONGBOX_STRONGBOX);
+    setKeyText("inputPwd", LangConst::PASSWORD_INPUT_PASSWORD);
+    setKeyText("openButton", LangConst::STRONGBOX_OPEN);
+    setKeyText("editButton", LangConst::STRONGBOX_EDIT_PWD);
+    setKeyText("gmLabel", LangConst::STRONGBOX_FORGET_PWD);
+    pwdField_->setMaxLength(static_cast<int>(security::PWD_MAX_CHAR));
+    onClick(openButton_, &StrongBoxEntranceWnd::openBox);
+    onClick(editButton_, &StrongBoxEntranceWnd::editPassword);
+    onClick(gmButton_, &StrongBoxEntranceWnd::forgotPassword);
 }
+
+void StrongBoxEntranceWnd::editPassword() {
+    auto keep = shared_from_this();
+    StrongBoxChangeWnd::create(getParent());
+    dispose();
+}
+
+void StrongBoxEntranceWnd::forgotPassword() { OpenUrl(MainUIConst::FANS_PAGE_URL.of(CURRENT_AREA)); }
 
 int64_t StrongBoxEntranceWnd::lockSecondsLeft() {
     if (!tryTime()) return 0;
@@ -62,8 +71,7 @@ int64_t StrongBoxEntranceWnd::lockSecondsLeft() {
 void StrongBoxEntranceWnd::resetTryLock() { tryTime().reset(); }
 
 void StrongBoxEntranceWnd::openBox() {
-    auto f = field("inputPwdField");
-    const std::string pwd = f ? f->getString() : std::string();
+    const std::string pwd = pwdField_->getString();
     if (!security::validPwdLength(pwd)) {
         toast(Lang::instance().parse(LangConst::STRONGBOX_WRONG_LENGTH));
         return;

@@ -4,6 +4,7 @@
 // is refused for TRY_LIMIT_TIME seconds; the lock holds for the whole process
 // (a closed and reopened window stays locked) and runs on the monotonic clock.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -15,9 +16,10 @@ public:
     static constexpr const char* LAYOUT = "StrongBox/StrongBoxEntranceWnd.ExportJson";
     static constexpr int64_t TRY_LIMIT_TIME = 30;
 
-    explicit StrongBoxEntranceWnd(engine::Value params = engine::Value::object());
+    explicit StrongBoxEntranceWnd(engine::Value params = engine::Value::object(), WndParams base = {});
     static std::shared_ptr<StrongBoxEntranceWnd> create(engine::Node* parent = nullptr,
-                                                        engine::Value params = engine::Value::object());
+                                                        engine::Value params = engine::Value::object(),
+                                                        std::function<void()> onClose = {});
 
     // Forgets the typed box password, starts the lock and shows the toast.
     void passwordWrong();
@@ -29,4 +31,11 @@ public:
 
 protected:
     void onOpen() override;
+
+private:
+    void editPassword();
+    void forgotPassword();
+
+    std::shared_ptr<engine::TextField> pwdField_;
+    engine::ButtonPtr openButton_, editButton_, gmButton_;
 };

@@ -3,37 +3,40 @@
 #include <string>
 #include <utility>
 
+#include "app/app/WndCatalogue.h"
 #include "app/command/MainUICommand.h"
 #include "app/info/GlobalVars.h"
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
-#include "app/scenes/MainScene.h"
 #include "app/utils/StringTools.h"
-#include "engine/base/Scheduler.h"
 
 using engine::Value;
 
-StrongBoxMainWnd::StrongBoxMainWnd(Value params) : SecurityWnd(std::string(WND_KEY), LAYOUT, std::move(params)) {
+WND_CATALOGUE(StrongBoxMainWnd, [](engine::Node* parent) { return StrongBoxMainWnd::create(parent); });
+
+StrongBoxMainWnd::StrongBoxMainWnd(Value params, WndParams base)
+    : SecurityWnd(std::string(WND_KEY), LAYOUT, std::move(params), std::move(base)) {
     inBoxChips_ = engine::val::integer(this->params(), "chips").value_or(0);
 }
 
-std::shared_ptr<StrongBoxMainWnd> StrongBoxMainWnd::create(engine::Node* parent, Value params) {
-    auto w = makeWnd<StrongBoxMainWnd>(std::move(params));
-    w->attachTo(parent);
-    return w;
+std::shared_ptr<StrongBoxMainWnd> StrongBoxMainWnd::create(engine::Node* parent, Value params,
+                                                           std::function<void()> onClose) {
+    return makeWnd<StrongBoxMainWnd>(std::move(params), securityParams(parent, std::move(onClose)));
 }
 
 void StrongBoxMainWnd::onOpen() {
     SecurityWnd::onOpen();
-    setText("title", LangConst::STRONGBOX_MAIN);
-    if (auto total = node("total"); auto t = std::dynamic_pointer_cast<engine::Text>(total))
-        t->setString(Lang::instance().parse(LangConst::STRONGBOX_TOTAL_DEPOSITS) + ":");
-    setText("saveButton", LangConst::STRONGBOX_SAVE_CHIPS);
-    setText("getButton", LangConst::STRONGBOX_GET_CHIPS);
+    totalLabel_ = need<engine::Text>("totalLabel");
+    saveField_ = need<engine::TextField>("saveField");
+    getField_ = need<engine::TextField>("getField");
+    saveButton_ = need<engine::Button>("saveButton");
+    getButton_ = need<engine::Button>("getButton");
+    setKeyText("title", LangConst::STRONGBOX_MAIN);
+    setText("total", Lang::instance().parse(LangConst::STRONGBOX_TOTAL_DEPOSITS) + ":");
+    setKeyText("saveButton", LangConst::STRONGBOX_SAVE_CHIPS);
+    setKeyText("getButton", LangConst::STRONGBOX_GET_CHIPS);
     updateInBoxChips(inBoxChips_);
-    for (const char* name : {"saveField", "getField"}) {
-        auto f = field(name);
-        if (!f) continue;
+    for (const auto& f : {saveField_, getField_}) {
         f->setMaxLength(MAX_CHAR);
         std::weak_ptr<engine::TextField> weak = f;
         f->addEventListener([weak](engine::TextField*, engine::TextField::EventType t) {
@@ -43,8 +46,8 @@ void StrongBoxMainWnd::onOpen() {
             if (t == engine::TextField::EventType::DetachWithIME) tf->setString(security::checkNum(tf->getString()));
         });
     }
-    onClick("saveButton", [this] { save(); });
-    onClick("getButton", [this] { get(); });
+    onClick(saveButton_, &StrongBoxMainWnd::save);
+    onClick(getButton_, &StrongBoxMainWnd::get);
 }
 
 void StrongBoxMainWnd::save() { move(true); }
@@ -53,9 +56,8 @@ void StrongBoxMainWnd::get() { move(false); }
 void StrongBoxMainWnd::move(bool deposit) {
     Pending& p = deposit ? save_ : get_;
     if (p.active) return;
-    auto f = field(deposit ? "saveField" : "getField");
     // A field still focused shows bare digits: they read the same.
-    const security::Amount amount = security::parseAmount(f ? f->getString() : std::string());
+    const security::Amount amount = security::parseAmount((deposit ? saveField_ : getField_)->getString());
     const int64_t limit = deposit ? GlobalVars::instance().selfInfo->money : inBoxChips_;
     if (amount.tooLong) {
         toast(Lang::instance().parse(LangConst::GLOBAL_NOT_ENOUGH_CHIPS_OR_GOLD));
@@ -67,9 +69,9 @@ void StrongBoxMainWnd::move(bool deposit) {
         toast(Lang::instance().parse(LangConst::GLOBAL_NOT_ENOUGH_CHIPS_OR_GOLD));
         return;
     }
-    p = Pending{amount.value, inBoxChips_, false, 0, true};
-    if (auto b = button(deposit ? "saveButton" : "getButton")) b->setEnabled(false);
-    p.timer = scheduleWndTimer(REPLY_WAIT_SECONDS, [this, deposit] { finish(deposit, false); });
+    // The move waits as long as its request lives: the reply, or word that none will come.
+    p = Pending{amount.value, inBoxChips_, false, true};
+    (deposit ? saveButton_ : getButton_)->setEnabled(false);
     if (deposit) {
         MainUICommand::instance().strongboxSave({{"chips", amount.value}});
     } else {
@@ -82,8 +84,7 @@ void StrongBoxMainWnd::finish(bool deposit, bool ok) {
     Pending& p = deposit ? save_ : get_;
     if (!p.active) return;
     p.active = false;
-    if (p.timer) engine::scheduler().cancel(p.timer);
-    if (auto b = button(deposit ? "saveButton" : "getButton")) b->setEnabled(true);
+    (deposit ? saveButton_ : getButton_)->setEnabled(true);
     if (!ok) {
         inBoxChips_ = p.boxBefore;
         updateInBoxChips(inBoxChips_);
@@ -92,18 +93,19 @@ void StrongBoxMainWnd::finish(bool deposit, bool ok) {
     }
     // A success without the new total: the box moved by the amount asked.
     if (!p.totalKnown) updateInBoxChips(p.boxBefore + (deposit ? p.amount : -p.amount));
-    auto& self = *GlobalVars::instance().selfInfo;
-    self.money += deposit ? -p.amount : p.amount;
-    if (auto lobby = MainScene::current()) lobby->setChips(self.money);
     toast(Lang::instance().parse(deposit ? LangConst::STRONGBOX_SAVE_SUC : LangConst::STRONGBOX_GET_SUC));
+}
+
+std::optional<int64_t> StrongBoxMainWnd::pendingAmount(bool deposit) const {
+    const Pending& p = deposit ? save_ : get_;
+    return p.active ? std::optional<int64_t>(p.amount) : std::nullopt;
 }
 
 void StrongBoxMainWnd::updateInBoxChips(int64_t chips) {
     inBoxChips_ = chips;
     if (save_.active) save_.totalKnown = true;
     if (get_.active) get_.totalKnown = true;
-    if (auto t = std::dynamic_pointer_cast<engine::Text>(node("totalLabel")))
-        t->setString(StringTools::toMoneyID(chips));
+    if (totalLabel_) totalLabel_->setString(StringTools::toMoneyID(chips));
 }
 
 void StrongBoxMainWnd::saveSuccess() { finish(true, true); }

@@ -444,13 +444,11 @@ engine::WidgetPtr TurnamenListWnd::makeRowItem() {
 void TurnamenListWnd::bindRow(engine::Widget& item, size_t index) {
     if (index >= rows_.size()) return;
     const Value& row = rows_[index];
-    if (auto t = item.findAs<engine::Text>("col1")) setFitting(*t, columnText(row, 1), kNameWidth);
-    if (auto t = item.findAs<engine::Text>("col2")) {
-        t->setString(columnText(row, 2));
-        t->setTextColor(numberOf(row, "is_playing") == 1 ? kPlaying : kWaiting);
-    }
-    for (int c = 3; c <= 4; ++c)
-        if (auto t = item.findAs<engine::Text>("col" + std::to_string(c))) t->setString(columnText(row, c));
+    setFitting(*need<engine::Text>(item, "col1"), columnText(row, 1), kNameWidth);
+    auto status = need<engine::Text>(item, "col2");
+    status->setString(columnText(row, 2));
+    status->setTextColor(numberOf(row, "is_playing") == 1 ? kPlaying : kWaiting);
+    for (int c = 3; c <= 4; ++c) need<engine::Text>(item, "col" + std::to_string(c))->setString(columnText(row, c));
     if (auto old = item.getChildByName("process")) old->removeFromParent(true);
     auto bar = makeRoomProcess(numberOf(row, "onplay"), numberOf(row, "sit_num"));
     bar->setPosition({kColumnX[4], kRowSize.height / 2});

@@ -68,23 +68,20 @@ void TurnamentRankWnd::handleData(std::vector<Value> rows) {
         auto item = engine::LayoutLoader::instance().load(ITEM_LAYOUT);
         if (!item) continue;
         item->setContentSize(kItemSize);
-        if (auto name = item->findAs<engine::Text>("name")) setFitting(*name, val::textOr(row, "player_name"), kNameWidth);
-        if (auto chip = item->findAs<engine::Text>("chip")) chip->setString(StringTools::numberShorten(val::intOr(row, "chips", 0)));
-        if (auto place = item->findAs<engine::Text>("Label_2")) place->setString("Rank " + std::to_string(n));
-        if (auto medal = item->findAs<engine::ImageView>("medal")) {
-            medal->setVisible(n <= 3);
-            if (n <= 3) medal->loadTexture("room/buypopwnd/sng_rank_" + std::to_string(n) + ".png");
-        }
-        if (auto head = item->findByName("head")) {
-            std::weak_ptr<engine::Node> weak = head;
-            const std::string pic = val::textOr(row, "pic");
-            getHeadImg(val::textOr(row, "uid"),
-                       [weak](const std::optional<std::string>& path, const Value&) {
-                           // A picture for a row that is gone is dropped.
-                           if (auto node = weak.lock(); node && node->getParent() && path && !path->empty()) setImg(*path, node);
-                       },
-                       pic.empty() ? std::nullopt : std::optional<std::string>(pic));
-        }
+        setFitting(*need<engine::Text>(*item, "name"), val::textOr(row, "player_name"), kNameWidth);
+        need<engine::Text>(*item, "chip")->setString(StringTools::numberShorten(val::intOr(row, "chips", 0)));
+        need<engine::Text>(*item, "Label_2")->setString("Rank " + std::to_string(n));
+        auto medal = need<engine::ImageView>(*item, "medal");
+        medal->setVisible(n <= 3);
+        if (n <= 3) medal->loadTexture("room/buypopwnd/sng_rank_" + std::to_string(n) + ".png");
+        std::weak_ptr<engine::Node> weak = need<engine::ImageView>(*item, "head");
+        const std::string pic = val::textOr(row, "pic");
+        getHeadImg(val::textOr(row, "uid"),
+                   [weak](const std::optional<std::string>& path, const Value&) {
+                       // A picture for a row that is gone is dropped.
+                       if (auto node = weak.lock(); node && node->getParent() && path && !path->empty()) setImg(*path, node);
+                   },
+                   pic.empty() ? std::nullopt : std::optional<std::string>(pic));
         list_->pushBackCustomItem(item);
     }
     list_->jumpToTop();

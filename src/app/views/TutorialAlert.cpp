@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "app/app/WndCatalogue.h"
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
 #include "app/platform/ScreenUtils.h"
@@ -31,14 +32,10 @@ std::shared_ptr<engine::Label> text(engine::Node* parent, const char* name, std:
     return l;
 }
 
-template <typename T>
-std::function<void()> weakCall(T* self, void (T::*fn)()) {
-    std::weak_ptr<engine::Node> weak = self->weak_from_this();
-    return [weak, fn] {
-        if (auto s = std::static_pointer_cast<T>(weak.lock())) (s.get()->*fn)();
-    };
-}
 }  // namespace
+
+WND_CATALOGUE(TutorialAlert, [](engine::Node* parent) { return TutorialAlert::create({.parent = parent}); });
+WND_CATALOGUE(TutorialCompleteWnd, [](engine::Node* parent) { return TutorialCompleteWnd::create(parent); });
 
 TutorialAlert::TutorialAlert(TutorialAlertParams params)
     : Wnd(std::string(WND_KEY), alertParams(params)), params_(std::move(params)) {}
@@ -48,26 +45,24 @@ std::shared_ptr<TutorialAlert> TutorialAlert::create(TutorialAlertParams params)
 }
 
 void TutorialAlert::onOpen() {
-    setName(std::string(WND_KEY));
-    auto root = layout();
-    if (!root) return;
-    root->setAnchorPoint({0.5f, 0.5f});
-    root->setScale(params_.scale > 0 ? params_.scale : 1);
-    root->setPosition({params_.x.value_or(screen::centreX()), params_.y.value_or(screen::centreY())});
-    if (auto bg = root->findByName("tutorialbg")) {
-        const float cx = bg->getContentSize().width / 2;
-        const float contentY = bg->getContentSize().height / 2 + 20;
-        text(bg.get(), "content", LangConst::ACTIVITY_TUTORIAL_CONTENT, 24, cx, contentY, 480);
-        text(bg.get(), "title", LangConst::ACTIVITY_TUTORIAL_TITLE, 30, cx, contentY + 60, 480);
+    setName("TutorialAlert");
+    auto bg = need("tutorialbg");
+    auto tutorial = need<engine::Button>("tutorialButton");
+    auto close = need<engine::Button>("closeButton");
+    const float cx = bg->getContentSize().width / 2;
+    const float contentY = bg->getContentSize().height / 2 + 20;
+    text(bg.get(), "content", LangConst::ACTIVITY_TUTORIAL_CONTENT, 24, cx, contentY, 480);
+    text(bg.get(), "title", LangConst::ACTIVITY_TUTORIAL_TITLE, 30, cx, contentY + 60, 480);
+    setKeyText("tutorialButton", LangConst::LOBBY_WATCH_TUTORIAL);
+    tutorial->setTitleFontSize(28);
+    onClick(tutorial, &TutorialAlert::pressTutorial);
+    onClick(close, &TutorialAlert::closeWnd);
+    if (auto root = layout()) {
+        root->setAnchorPoint({0.5f, 0.5f});
+        root->setScale(params_.scale > 0 ? params_.scale : 1);
+        root->setPosition({params_.x.value_or(screen::centreX()), params_.y.value_or(screen::centreY())});
+        playOpen(*root);
     }
-    if (auto b = root->findAs<engine::Button>("tutorialButton")) {
-        b->setTitleText(Lang::instance().parse(LangConst::LOBBY_WATCH_TUTORIAL));
-        b->setTitleFontSize(28);
-        b->addClickEventListener([f = weakCall(this, &TutorialAlert::pressTutorial)](engine::Widget*) { f(); });
-    }
-    if (auto b = root->findAs<engine::Button>("closeButton"))
-        b->addClickEventListener([f = weakCall(this, &TutorialAlert::closeWnd)](engine::Widget*) { f(); });
-    playOpen(*root);
 }
 
 void TutorialAlert::pressTutorial() {
@@ -92,24 +87,23 @@ TutorialCompleteWnd::TutorialCompleteWnd() : Wnd(std::string(WND_KEY), rewardPar
 
 std::shared_ptr<TutorialCompleteWnd> TutorialCompleteWnd::create(engine::Node* parent) {
     auto w = makeWnd<TutorialCompleteWnd>();
-    if (parent && !w->getParent()) parent->addChild(w, 10);
+    w->attachTo(parent, 10);
     return w;
 }
 
 void TutorialCompleteWnd::onOpen() {
-    setName(std::string(WND_KEY));
+    setName("TutorialCompleteWnd");
     addDim(64);
-    auto root = layout();
-    if (!root) return;
-    root->setAnchorPoint({0.5f, 0.5f});
-    root->setPosition(screen::centre());
-    if (auto t = root->findAs<engine::Text>("title")) t->setString(Lang::instance().parse(LangConst::TUTORIALTIP_CONG_YOU_WIN));
-    for (const char* name : {"closeButton", "rewardButton"})
-        if (auto b = root->findAs<engine::Button>(name))
-            b->addClickEventListener([f = weakCall<Wnd>(this, &Wnd::dispose)](engine::Widget*) { f(); });
-    if (auto b = root->findAs<engine::Button>("rewardButton")) {
-        b->setTitleText("OK");
-        b->setTitleFontSize(30);
+    auto close = need<engine::Button>("closeButton");
+    auto reward = need<engine::Button>("rewardButton");
+    setKeyText("title", LangConst::TUTORIALTIP_CONG_YOU_WIN);
+    onClick(close, [this] { dispose(); });
+    onClick(reward, [this] { dispose(); });
+    setText("rewardButton", "OK");
+    reward->setTitleFontSize(30);
+    if (auto root = layout()) {
+        root->setAnchorPoint({0.5f, 0.5f});
+        root->setPosition(screen::centre());
+        playOpen(*root);
     }
-    playOpen(*root);
 }

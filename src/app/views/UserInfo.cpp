@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "app/app/WndCatalogue.h"
 #include "app/command/MainUICommand.h"
 #include "app/info/CardInfo.h"
 #include "app/info/GlobalVars.h"
@@ -32,28 +33,32 @@ WndParams pageParams() {
 }
 
 const PlayerInfo& self() { return *GlobalVars::instance().selfInfo; }
-
-void onTap(const engine::NodePtr& node, std::function<void()> fn) {
-    if (auto w = std::dynamic_pointer_cast<engine::Widget>(node))
-        w->addClickEventListener([fn = std::move(fn)](engine::Widget*) { fn(); });
-}
 }  // namespace
 
-UserInfo::UserInfo(Value) : Wnd(std::string(WND_KEY), pageParams()) {}
+WND_CATALOGUE(UserInfo, [](engine::Node* parent) { return UserInfo::create(parent); });
+
+UserInfo::UserInfo(Value) : Wnd(std::string(WND_KEY), pageParams()) { setName("UserInfo"); }
 
 std::shared_ptr<UserInfo> UserInfo::create(engine::Node* parent, Value params) {
     auto w = makeWnd<UserInfo>(std::move(params));
-    if (parent && !w->getParent()) parent->addChild(w);
+    w->attachTo(parent);
     return w;
 }
 
 void UserInfo::onOpen() {
+    headSlot_ = need("headSlot");
+    expSlot_ = need("expSlot");
+    bestHandSlot_ = need("bestHandSlot");
+    lev_ = need("lev");
+    topUp1_ = need<engine::Button>("topupbtn1");
+    topUp2_ = need<engine::Button>("topupbtn2");
+    strongBox_ = need<engine::Button>("strongbtn");
+    package_ = need<engine::Button>("packbtn");
+    close_ = need<engine::Button>("closebtn");
     init();
     bindButtonFunc();
     handleData();
 }
-
-
 
 void UserInfo::init() {
     auto bg = std::make_shared<engine::Sprite>(BG_IMAGE);
@@ -61,24 +66,19 @@ void UserInfo::init() {
     bg->setPosition(screen::centre());
     screenAdapter(bg.get());
     addChild(bg, -1);
-    auto root = layout();
-    if (!root) return;
-    screenAdapterH(root.get());
-    root->setPosition({screen::centreX() - root->getContentSize().width * root->getScaleX() / 2,
-                       screen::centreY() - root->getContentSize().height * root->getScaleY() / 2});
+    if (auto root = layout()) {
+        screenAdapterH(root.get());
+        root->setPosition({screen::centreX() - root->getContentSize().width * root->getScaleX() / 2,
+                           screen::centreY() - root->getContentSize().height * root->getScaleY() / 2});
+    }
 
     // The head picture: the photo clipped to a circle, a ring behind, a frame over.
     head_ = std::make_shared<engine::Node>();
     head_->setName("headPic");
     head_->setContentSize({150, 150});
     head_->setAnchorPoint({0.5f, 0.5f});
-    if (auto slot = root->findByName("headSlot")) {
-        head_->setPosition(slot->getPosition());
-        slot->getParent()->addChild(head_, 5);
-    } else {
-        head_->setPosition({640, 500});
-        root->addChild(head_, 5);
-    }
+    head_->setPosition(headSlot_->getPosition());
+    if (auto* holder = headSlot_->getParent()) holder->addChild(head_, 5);
     auto ring = std::make_shared<engine::Sprite>("selfinfo/head_ring.png");
     ring->setPosition({75, 75});
     head_->addChild(ring, 0);
@@ -101,31 +101,26 @@ void UserInfo::init() {
     }
     updatePhoto();
 
-    if (auto pen = root->findByName("pen")) pen->setVisible(false);
-    auto& lang = Lang::instance();
-    setText("strongboxLabel", lang.parse(LangConst::STRONGBOX_STRONGBOX));
-    setText("packageLabel", lang.parse(LangConst::GLOBAL_INTERACTIVE_PROP));
-    setText("winRateTitle", lang.parse(LangConst::DETAIL_WIN_RATE));
-    setText("maxChipsTitle", lang.parse(LangConst::DETAIL_MAX_CHIPS));
-    setText("bestHandTitle", lang.parse(LangConst::DETAIL_BEST_HAND));
-    setText("maxPotTitle", lang.parse(LangConst::DETAIL_MAX_PORT));
+    need("pen")->setVisible(false);
+    setKeyText("strongboxLabel", LangConst::STRONGBOX_STRONGBOX);
+    setKeyText("packageLabel", LangConst::GLOBAL_INTERACTIVE_PROP);
+    setKeyText("winRateTitle", LangConst::DETAIL_WIN_RATE);
+    setKeyText("maxChipsTitle", LangConst::DETAIL_MAX_CHIPS);
+    setKeyText("bestHandTitle", LangConst::DETAIL_BEST_HAND);
+    setKeyText("maxPotTitle", LangConst::DETAIL_MAX_PORT);
 }
 
 void UserInfo::bindButtonFunc() {
-    auto root = layout();
-    if (!root) return;
-    std::weak_ptr<engine::Node> weak = weak_from_this();
-    auto topUp = [] { PurchaseSDK::showPurchase(self().canUseThirdPartyPurchase()); };
-    onTap(root->findByName("topupbtn1"), topUp);
-    onTap(root->findByName("topupbtn2"), topUp);
-    onTap(root->findByName("strongbtn"), [] { MainUICommand::instance().strongboxCheck(); });
-    onTap(root->findByName("packbtn"), [weak] {
-        if (auto self = weak.lock()) PackageWnd::create(self.get());
-    });
-    onTap(root->findByName("closebtn"), [weak] {
-        if (auto self = std::static_pointer_cast<UserInfo>(weak.lock())) self->dispose();
-    });
+    onClick(topUp1_, &UserInfo::topUp);
+    onClick(topUp2_, &UserInfo::topUp);
+    onClick(strongBox_, &UserInfo::openStrongBox);
+    onClick(package_, &UserInfo::openPackage);
+    onClick(close_, [this] { dispose(); });
 }
+
+void UserInfo::topUp() { PurchaseSDK::showPurchase(self().canUseThirdPartyPurchase()); }
+void UserInfo::openStrongBox() { MainUICommand::instance().strongboxCheck(); }
+void UserInfo::openPackage() { PackageWnd::create(this); }
 
 void UserInfo::handleData() {
     const PlayerInfo& p = self();
@@ -137,17 +132,12 @@ void UserInfo::handleData() {
     setText("winRateLabel", p.winRate());
     setText("maxChipsLabel", StringTools::partNum(p.highestMoney));
     setText("maxPotLabel", StringTools::partNum(p.highestWinPool));
-    auto root = layout();
-    if (auto lev = root ? root->findByName("lev") : nullptr) {
-        if (exp_) exp_->removeFromParent();
-        exp_ = makeExpProcess(static_cast<double>(p.Exp), EXP_FULL);
-        exp_->setName("expBar");
-        if (auto slot = root->findByName("expSlot")) {
-            exp_->setPosition(slot->getPosition());
-            exp_->setScale(slot->getScaleX(), slot->getScaleY());
-        }
-        lev->addChild(exp_);
-    }
+    if (exp_) exp_->removeFromParent();
+    exp_ = makeExpProcess(static_cast<double>(p.Exp), EXP_FULL);
+    exp_->setName("expBar");
+    exp_->setPosition(expSlot_->getPosition());
+    exp_->setScale(expSlot_->getScaleX(), expSlot_->getScaleY());
+    lev_->addChild(exp_);
     handleBestHand();
 }
 
@@ -158,9 +148,6 @@ void UserInfo::handleBestHand() {
     }
     const auto& hand = self().bestHand;
     if (hand.size() != 5) return;
-    auto root = layout();
-    auto slot = root ? root->findByName("bestHandSlot") : nullptr;
-    if (!slot) return;
     bestHandRow_ = std::make_shared<engine::Node>();
     bestHandRow_->setName("bestHandCards");
     constexpr float kScale = 0.7f;
@@ -173,8 +160,8 @@ void UserInfo::handleBestHand() {
         s->setPosition({(static_cast<float>(i) - 2.0f) * kStep, 0});
         bestHandRow_->addChild(s, static_cast<int>(i));
     }
-    bestHandRow_->setPosition(slot->getPosition());
-    slot->getParent()->addChild(bestHandRow_);
+    bestHandRow_->setPosition(bestHandSlot_->getPosition());
+    if (auto* holder = bestHandSlot_->getParent()) holder->addChild(bestHandRow_);
 }
 
 void UserInfo::updatePhoto() {

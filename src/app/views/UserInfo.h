@@ -39,7 +39,12 @@ protected:
 private:
     void init();
     void bindButtonFunc();
+    void topUp();
+    void openStrongBox();
+    void openPackage();
 
+    engine::NodePtr headSlot_, expSlot_, bestHandSlot_, lev_;
+    engine::ButtonPtr topUp1_, topUp2_, strongBox_, package_, close_;
     engine::NodePtr head_;
     engine::NodePtr photo_;
     std::shared_ptr<Progress> exp_;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "app/app/WndCatalogue.h"
 #include "app/info/GlobalVars.h"
 #include "app/infomodel/RoomInfoModel.h"
 #include "app/lang/Lang.h"
@@ -14,6 +15,13 @@
 #include "engine/core/Director.h"
 
 using namespace engine;
+
+WND_CATALOGUE(BuyPopWnd, [](Node* parent) { return makeWnd<BuyPopWnd>(BuyPopParams{.parent = parent}); });
+WND_CATALOGUE(StandUpWnd, [](Node* parent) {
+    auto w = makeWnd<StandUpWnd>(StandUpParams{});
+    w->attachTo(parent);
+    return w;
+});
 
 namespace {
 std::string money(int64_t v) { return "$" + StringTools::partNum(v); }
@@ -30,17 +38,6 @@ void placeDialog(Wnd& wnd, float scale, Vec2 at, Vec2 align) {
 
 Vec2 centreOr(float x, float y) { return {x ? x : screen::centreX(), y ? y : screen::centreY()}; }
 
-// Runs `fn` on the window when the layout's button `name` is clicked.
-template <typename W, typename F>
-ButtonPtr bindClick(W& wnd, const char* name, F fn) {
-    auto b = wnd.layout() ? wnd.layout()->template findAs<Button>(name) : nullptr;
-    if (!b) return nullptr;
-    std::weak_ptr<Node> weak = wnd.weak_from_this();
-    b->addClickEventListener([weak, fn](Widget*) {
-        if (auto w = std::static_pointer_cast<W>(weak.lock())) fn(*w);
-    });
-    return b;
-}
 }  // namespace
 
 int64_t BuyLadder::step(int64_t minBuy, int64_t maxBuy, double s) {
@@ -84,7 +81,9 @@ BuyPopWnd::BuyPopWnd(BuyPopParams p) : Wnd(KEY, [&] {
       w.modal = true;
       w.layout = LAYOUT;
       return w;
-  }()), p_(std::move(p)) {}
+  }()), p_(std::move(p)) {
+    setName("BuyPopWnd");
+}
 
 float BuyPopWnd::sliderValue() const { return slider_ ? slider_->getPercent() : 0; }
 
@@ -95,32 +94,33 @@ void BuyPopWnd::setSliderValue(float s) {
 void BuyPopWnd::onOpen() {
     const RoomInfo& room = RoomInfoModel::instance().roomInfo;
     const int64_t own = GlobalVars::instance().selfInfo->money;
+    buyLabel_ = need<Text>("buyMoney");
+    arrow_ = need("arrow");
+    autoBox_ = need<CheckBox>("autoBuyCheckBox");
+    slider_ = need<Slider>("slider");
+    needChip_ = need("needChipLabel");
+    minimum_ = need<Button>("minimumButton");
+    maximum_ = need<Button>("maximumButton");
+    yes_ = need<Button>("yesButton");
+    close_ = need<Button>("closeButton");
     placeDialog(*this, 1, centreOr(p_.x, p_.y), p_.align);
-    auto root = layout();
-    if (!root) return;
-    auto& lang = Lang::instance();
-    setText("title", lang.parse(LangConst::ROOM_BUYIN));
+    setKeyText("title", LangConst::ROOM_BUYIN);
     setText("storageLabel", "Chip Anda " + money(own));
     setText("minBuy", money(room.minBuy));
     setText("maxBuy", money(room.maxBuy));
-    setText("autoBuyLabel", lang.parse(LangConst::ROOM_NORMAL_AUTO_BUY));
-    buyLabel_ = root->findAs<Text>("buyMoney");
-    arrow_ = root->findByName("arrow");
-    autoBox_ = root->findAs<CheckBox>("autoBuyCheckBox");
-    if (autoBox_) autoBox_->setSelected(true);
-    slider_ = root->findAs<Slider>("slider");
+    setKeyText("autoBuyLabel", LangConst::ROOM_NORMAL_AUTO_BUY);
+    autoBox_->setSelected(true);
 
     std::weak_ptr<Node> weak = weak_from_this();
-    if (slider_)
-        slider_->addEventListener([weak](Slider*, Slider::EventType t) {
-            if (t != Slider::EventType::PercentChanged) return;
-            if (auto w = std::static_pointer_cast<BuyPopWnd>(weak.lock())) w->updateMoneyLabel();
-        });
-    auto minB = bindClick(*this, "minimumButton", [](BuyPopWnd& w) { w.setSliderValue(0); });
-    auto maxB = bindClick(*this, "maximumButton", [](BuyPopWnd& w) { w.setSliderValue(100); });
-    auto yes = bindClick(*this, "yesButton", [](BuyPopWnd& w) { w.confirm(); });
-    bindClick(*this, "closeButton", [](BuyPopWnd& w) { w.dispose(); });
-    if (yes) yes->setTitleText(lang.parse(LangConst::ROOM_BUYIN));
+    slider_->addEventListener([weak](Slider*, Slider::EventType t) {
+        if (t != Slider::EventType::PercentChanged) return;
+        if (auto w = std::static_pointer_cast<BuyPopWnd>(weak.lock())) w->updateMoneyLabel();
+    });
+    onClick(minimum_, &BuyPopWnd::toMinimum);
+    onClick(maximum_, &BuyPopWnd::toMaximum);
+    onClick(yes_, &BuyPopWnd::confirm);
+    onClick(close_, [this] { dispose(); });
+    setKeyText("yesButton", LangConst::ROOM_BUYIN);
 
     // Start amount and slider place.
     if (room.minBuy == room.maxBuy) buyMoney_ = room.maxBuy;
@@ -129,15 +129,13 @@ void BuyPopWnd::onOpen() {
 
     if (buyMoney_ < room.minBuy) {
         recharge_ = true;
-        for (WidgetPtr w : {WidgetPtr(slider_), WidgetPtr(minB), WidgetPtr(maxB)})
-            if (w) w->setEnabled(false);
-        if (autoBox_) autoBox_->setVisible(false);
-        if (yes) yes->setTitleText(lang.parse(LangConst::GLOBAL_RECHARGE_RIGHT_NOW));
-        setText("needChipLabel",
-                lang.parse(LangConst::ROOM_NEED_SOME_CHIP, {StringTools::partNum(room.minBuy - buyMoney_)}));
-        if (auto hint = root->findByName("needChipLabel")) hint->setVisible(true);
+        for (WidgetPtr w : {WidgetPtr(slider_), WidgetPtr(minimum_), WidgetPtr(maximum_)}) w->setEnabled(false);
+        autoBox_->setVisible(false);
+        setKeyText("yesButton", LangConst::GLOBAL_RECHARGE_RIGHT_NOW);
+        setKeyText("needChipLabel", LangConst::ROOM_NEED_SOME_CHIP, {StringTools::partNum(room.minBuy - buyMoney_)});
+        needChip_->setVisible(true);
     }
-    playOpen(*root);
+    if (auto root = layout()) playOpen(*root);
 }
 
 void BuyPopWnd::updateMoneyLabel() {
@@ -156,15 +154,15 @@ void BuyPopWnd::updateMoneyLabel() {
         }
     }
     buyMoney_ = u;
-    if (buyLabel_) buyLabel_->setString(money(u));
-    if (arrow_) arrow_->setPositionX(65 + 5.28f * slider_->getPercent());
+    buyLabel_->setString(money(u));
+    arrow_->setPositionX(65 + 5.28f * slider_->getPercent());
 }
 
 void BuyPopWnd::confirm() {
     auto keep = shared_from_this();
     const RoomInfo& room = RoomInfoModel::instance().roomInfo;
     if (buyMoney_ >= room.minBuy && buyMoney_ > 0) {
-        BuyPopParams::Result res{buyMoney_, autoBox_ && autoBox_->isSelected()};
+        BuyPopParams::Result res{buyMoney_, autoBox_->isSelected()};
         if (p_.callBack) p_.callBack(res);
     } else {
         PurchaseSDK::showPurchase(GlobalVars::instance().selfInfo->canUseThirdPartyPurchase());
@@ -177,24 +175,37 @@ StandUpWnd::StandUpWnd(StandUpParams p) : Wnd(KEY, [] {
       w.modal = true;
       w.layout = LAYOUT;
       return w;
-  }()), p_(std::move(p)) {}
+  }()), p_(std::move(p)) {
+    setName("StandUpWnd");
+}
 
 void StandUpWnd::onOpen() {
-    auto& lang = Lang::instance();
-    text_ = p_.textLabel.empty() ? lang.parse(LangConst::ROOM_HAVE_A_REST) + "?" : p_.textLabel;
+    yes_ = need<Button>("yesButton");
+    no_ = need<Button>("noButton");
+    close_ = need<Button>("closeButton");
+    text_ = p_.textLabel.empty() ? Lang::instance().parse(LangConst::ROOM_HAVE_A_REST) + "?" : p_.textLabel;
     placeDialog(*this, p_.scale, centreOr(p_.x, p_.y), p_.align);
-    auto root = layout();
-    if (!root) return;
     setText("textLabel", text_);
-    auto yes = bindClick(*this, "yesButton", [](StandUpWnd& w) {
-        if (auto cb = w.p_.callBack) cb();
-        w.close();
-    });
-    auto no = bindClick(*this, "noButton", [](StandUpWnd& w) { w.close(); });
-    bindClick(*this, "closeButton", [](StandUpWnd& w) { w.close(); });
-    if (yes) yes->setTitleText(p_.yesLabel.empty() ? lang.parse(LangConst::ROOM_STAND_UP) : p_.yesLabel);
-    if (no) no->setTitleText(p_.noLabel.empty() ? lang.parse(LangConst::GLOBAL_CANCEL) : p_.noLabel);
-    playOpen(*root);
+    onClick(yes_, &StandUpWnd::confirm);
+    onClick(no_, &StandUpWnd::close);
+    onClick(close_, &StandUpWnd::close);
+    if (p_.yesLabel.empty()) {
+        setKeyText("yesButton", LangConst::ROOM_STAND_UP);
+    } else {
+        setText("yesButton", p_.yesLabel);
+    }
+    if (p_.noLabel.empty()) {
+        setKeyText("noButton", LangConst::GLOBAL_CANCEL);
+    } else {
+        setText("noButton", p_.noLabel);
+    }
+    if (auto root = layout()) playOpen(*root);
+}
+
+void StandUpWnd::confirm() {
+    auto keep = shared_from_this();
+    if (auto cb = p_.callBack) cb();
+    close();
 }
 
 void StandUpWnd::close() { dispose(); }

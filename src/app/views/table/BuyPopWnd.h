@@ -38,7 +38,6 @@ public:
     static constexpr const char* KEY = "buypopwnd";
     static constexpr const char* LAYOUT = "room/buypopwnd/BuyPopWnd.json";
     explicit BuyPopWnd(BuyPopParams p);
-    std::string getName() const { return KEY; }
     void updateMoneyLabel();
     int64_t buyMoney() const { return buyMoney_; }
     bool isRechargeState() const { return recharge_; }
@@ -51,6 +50,8 @@ protected:
 
 private:
     void confirm();
+    void toMinimum() { setSliderValue(0); }
+    void toMaximum() { setSliderValue(100); }
     BuyPopParams p_;
     int64_t buyMoney_ = 0;
     bool recharge_ = false;
@@ -59,6 +60,8 @@ private:
     std::shared_ptr<engine::Text> buyLabel_;
     engine::NodePtr arrow_;
     std::shared_ptr<engine::CheckBox> autoBox_;
+    engine::NodePtr needChip_;
+    engine::ButtonPtr minimum_, maximum_, yes_, close_;
 };
 
 struct StandUpParams {
@@ -74,14 +77,15 @@ public:
     static constexpr const char* KEY = "standupwnd";
     static constexpr const char* LAYOUT = "room/standupwnd/StandUpWnd.ExportJson";
     explicit StandUpWnd(StandUpParams p);
-    std::string getName() const { return KEY; }
     const std::string& text() const { return text_; }
 
 protected:
     void onOpen() override;
 
 private:
+    void confirm();
     void close();
     StandUpParams p_;
     std::string text_;
+    engine::ButtonPtr yes_, no_, close_;
 };

@@ -1,5 +1,6 @@
 #include "app/views/table/DealerFuncLayer.h"
 
+#include "app/app/WndCatalogue.h"
 #include "app/command/RoomCommand.h"
 #include "app/const/ActiveItemConst.h"
 #include "app/const/RoomConst.h"
@@ -13,17 +14,17 @@
 using namespace engine;
 namespace art = service_art;
 
-DealerFuncLayer::DealerFuncLayer(DealerFuncParams p) : p_(p) {}
+WND_CATALOGUE(DealerFuncLayer, [](Node* parent) { return DealerFuncLayer::create(DealerFuncParams{.parent = parent}); });
+
+DealerFuncLayer::DealerFuncLayer(DealerFuncParams p) : Wnd({}, WndParams{p.parent, 30, 1, false, {}, {}}), p_(p) {}
 
 std::shared_ptr<DealerFuncLayer> DealerFuncLayer::create(DealerFuncParams p) {
-    auto l = std::make_shared<DealerFuncLayer>(p);
-    l->build();
-    if (p.parent) p.parent->addChild(l, 30);
+    auto l = makeWnd<DealerFuncLayer>(p);
     l->showLayer(p.fee, p.canFee);
     return l;
 }
 
-void DealerFuncLayer::build() {
+void DealerFuncLayer::onOpen() {
     setName("DealerFuncLayer");
     setContentSize({W, H});
     setAnchorPoint(p_.align);
@@ -47,10 +48,7 @@ void DealerFuncLayer::build() {
     chip->setAnchorPoint({0.5f, 0.5f});
     chip->setPosition({26, 28});
     tip_->addChild(chip, 3);
-    tip_->addClickEventListener([this](Widget*) {
-        removeLayer();
-        RoomCommand::instance().giveFee();
-    });
+    onClick(tip_, &DealerFuncLayer::giveFee);
     amount_ = art::text(*this, "feeLabel", "", 20, {W / 2, 128});
     amount_->setColor(art::GOLD);
     for (size_t i = 0; i < RoomConst::DEALER_ACTIVE_ITEMS.size(); ++i) {
@@ -58,12 +56,20 @@ void DealerFuncLayer::build() {
         std::string img = "room/activeItems/ai_" + std::to_string(item);
         auto b = art::icon(*this, "item_" + std::to_string(i + 1), img + ".png", img + "_b.png",
                            {50 + 64.0f * static_cast<float>(i), 60}, {56, 56});
-        b->addClickEventListener([this, item](Widget*) {
-            RoomCommand::instance().useActiveItem(
-                Value{{"to_player_id", RoomConst::DEALER_ID}, {"act_id", ActiveItemConst::actIdOf(item)}});
-            removeLayer();
-        });
+        onClick(b, [this, item] { throwItem(item); });
+        items_.push_back(b);
     }
+}
+
+void DealerFuncLayer::giveFee() {
+    removeLayer();
+    RoomCommand::instance().giveFee();
+}
+
+void DealerFuncLayer::throwItem(int item) {
+    RoomCommand::instance().useActiveItem(
+        Value{{"to_player_id", RoomConst::DEALER_ID}, {"act_id", ActiveItemConst::actIdOf(item)}});
+    removeLayer();
 }
 
 void DealerFuncLayer::showLayer(int64_t fee, bool canFee) {
@@ -72,8 +78,7 @@ void DealerFuncLayer::showLayer(int64_t fee, bool canFee) {
     tip_->setEnabled(fee > 0 && canFee);
     auto scene = RoomScene::current();
     const bool seated = scene && scene->mySeatIndex() > 0;
-    for (size_t i = 1; i <= RoomConst::DEALER_ACTIVE_ITEMS.size(); ++i)
-        if (auto b = std::dynamic_pointer_cast<Button>(getChildByName("item_" + std::to_string(i)))) b->setEnabled(seated);
+    for (const auto& b : items_) b->setEnabled(seated);
     setVisible(true);
 }
 

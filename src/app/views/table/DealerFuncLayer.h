@@ -4,7 +4,9 @@
 // hidden; touches on its own face do not close it.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "app/app/Wnd.h"
 #include "engine/core/Label.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Widgets.h"
@@ -18,7 +20,7 @@ struct DealerFuncParams {
     bool canFee = false;
 };
 
-class DealerFuncLayer : public engine::Node {
+class DealerFuncLayer : public Wnd {
 public:
     static constexpr float W = 420, H = 230;
 
@@ -29,10 +31,15 @@ public:
     void removeLayer();
     int64_t fee() const { return fee_; }
 
+protected:
+    void onOpen() override;
+
 private:
-    void build();
+    void giveFee();
+    void throwItem(int item);
     DealerFuncParams p_;
     int64_t fee_ = 0;
     engine::ButtonPtr tip_;
+    std::vector<engine::ButtonPtr> items_;
     std::shared_ptr<engine::Label> amount_;
 };

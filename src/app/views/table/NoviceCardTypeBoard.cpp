@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/app/WndCatalogue.h"
 #include "app/info/CardInfo.h"
 #include "app/info/TextCut.h"
 #include "app/lang/Lang.h"
@@ -34,6 +35,12 @@ std::shared_ptr<engine::Label> rowText(engine::Node* row, const char* name, cons
 }
 }  // namespace
 
+WND_CATALOGUE(NoviceCardTypeBoard, [](engine::Node* parent) {
+    auto b = NoviceCardTypeBoard::create(nullptr, {}, {}, {"-", "-", "-"}, 0);
+    b->attachTo(parent);
+    return b;
+});
+
 NoviceCardTypeBoard::NoviceCardTypeBoard(NoviceRoomLayer* guide, Hands privCards, std::array<int, 5> commCards,
                                          std::array<std::string, 3> nameArr, int winnerIndex)
     : Wnd({}, boardParams()),
@@ -49,25 +56,19 @@ std::shared_ptr<NoviceCardTypeBoard> NoviceCardTypeBoard::create(NoviceRoomLayer
                                                                  std::array<int, 5> commCards,
                                                                  std::array<std::string, 3> nameArr, int winnerIndex) {
     auto b = makeWnd<NoviceCardTypeBoard>(guide, privCards, commCards, std::move(nameArr), winnerIndex);
-    if (guide) guide->addChild(b, 5);
+    b->attachTo(guide, 5);
     return b;
 }
 
 void NoviceCardTypeBoard::onOpen() {
-    setName("novice_board");
+    setName("NoviceCardTypeBoard");
+    for (size_t i = 0; i < ROWS.size(); ++i) rows_[i] = need(ROWS[i]);
+    auto title = need<engine::Text>("title");
+    auto close = need<engine::Button>("closeButton");
     setPosition({screen::left() + screen::width() - WIDTH, screen::bottom() + 10});
-    auto root = layout();
-    if (!root) return;
-    if (auto t = root->findAs<engine::Text>("title")) {
-        t->setString(Lang::instance().parse(LangConst::NOVICETIP_TITLE));
-        t->setTextColor({INK.r, INK.g, INK.b});
-    }
-    if (auto close = root->findAs<engine::Button>("closeButton")) {
-        std::weak_ptr<engine::Node> weak = weak_from_this();
-        close->addClickEventListener([weak](engine::Widget*) {
-            if (auto self = std::static_pointer_cast<NoviceCardTypeBoard>(weak.lock())) self->closeBoard();
-        });
-    }
+    setKeyText("title", LangConst::NOVICETIP_TITLE);
+    title->setTextColor({INK.r, INK.g, INK.b});
+    onClick(close, &NoviceCardTypeBoard::closeBoard);
     setBoard(priv_, comm_, names_, winner_);
 }
 
@@ -80,8 +81,6 @@ void NoviceCardTypeBoard::clearCards() {
 
 void NoviceCardTypeBoard::setBoard(const Hands& privCards, const std::array<int, 5>& commCards,
                                    const std::array<std::string, 3>& nameArr, int winnerIndex) {
-    auto root = layout();
-    if (!root) return;
     clearCards();
     const float y = ROW_H / 2 - 10;
     auto lay = [this](int row, engine::Node* parent, int code, float x, float cy) {
@@ -89,7 +88,7 @@ void NoviceCardTypeBoard::setBoard(const Hands& privCards, const std::array<int,
         card->setPos(x, cy, true, true);
         cards_[static_cast<size_t>(row)].push_back(std::move(card));
     };
-    if (auto boardRow = root->findByName(ROWS[0])) {
+    if (auto boardRow = rows_[0]) {
         boardRow->removeChildByName("label");
         rowText(boardRow.get(), "label", Lang::instance().parse(LangConst::NOVICETIP_COMM_CARDS), 18)
             ->setAnchorPoint({0, 1});
@@ -98,8 +97,7 @@ void NoviceCardTypeBoard::setBoard(const Hands& privCards, const std::array<int,
             lay(0, boardRow.get(), commCards[i], FIRST_X + WIDE * static_cast<float>(i), y);
     }
     for (int p = 0; p < 3; ++p) {
-        auto row = root->findByName(ROWS[static_cast<size_t>(p + 1)]);
-        if (!row) continue;
+        auto row = rows_[static_cast<size_t>(p + 1)];
         for (const char* n : {"name", "type", "plus"}) row->removeChildByName(n);
         const auto& hole = privCards[static_cast<size_t>(p)];
         std::array<int, 7> codes{hole[0], hole[1], commCards[0], commCards[1], commCards[2], commCards[3], commCards[4]};

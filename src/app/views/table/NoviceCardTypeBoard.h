@@ -49,4 +49,5 @@ private:
     std::array<std::string, 3> names_;
     int winner_;
     std::array<std::vector<std::unique_ptr<Card>>, 4> cards_;
+    std::array<engine::NodePtr, 4> rows_{};
 };

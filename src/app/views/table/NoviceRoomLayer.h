@@ -3,7 +3,7 @@
 // sit button on offer, numbered tips in a bubble beside the dealer figure, the
 // comparison board after each settle, and leaving by itself after the fifth
 // scripted hand. It sends no request; it reads the table model and acts on
-// the table scene. A full-screen node named "novice_layer"; touches pass through.
+// the table scene. A full-screen node named "NoviceRoomLayer"; touches pass through.
 #include <memory>
 #include <string>
 
@@ -20,7 +20,7 @@ class NoviceRoomLayer : public Wnd {
 public:
     static constexpr double TIP_LAST_TIME = 5;
     static constexpr double RETURN_TIME = 5;
-    static constexpr const char* NODE_NAME = "novice_layer";
+    static constexpr const char* NODE_NAME = "NoviceRoomLayer";
     static constexpr const char* TIP_IMAGE = "room/NoviceRoom/noviceTip.png";
 
     NoviceRoomLayer(RoomScene& scene, float scale);

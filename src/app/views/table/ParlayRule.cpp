@@ -1,6 +1,9 @@
 #include "app/views/table/ParlayRule.h"
 
+#include "app/app/WndCatalogue.h"
 #include "engine/core/Director.h"
+
+WND_CATALOGUE(ParlayRule, [](engine::Node* parent) { return ParlayRule::create(parent, 100, 100); });
 
 ParlayRule::ParlayRule(engine::Node* parent, float x, float y)
     : Wnd({}, WndParams{parent, 12, 1, false, {}, {}}), x_(x), y_(y) {}
@@ -10,7 +13,7 @@ std::shared_ptr<ParlayRule> ParlayRule::create(engine::Node* parent, float x, fl
 }
 
 void ParlayRule::onOpen() {
-    setName("parlayRule");
+    setName("ParlayRule");
     auto win = engine::director().getWinSize();
     panel_ = std::make_shared<engine::Sprite>(PANEL);
     panel_->setName("parlayrulepanel");
@@ -22,7 +25,7 @@ void ParlayRule::onOpen() {
     button_->setName("parlayRuleButton");
     button_->setContentSize({64, 64});
     button_->setPosition({x_, y_});
-    button_->addClickEventListener([this](engine::Widget*) { setRuleVisible(!isRuleVisible()); });
+    onClick(button_, &ParlayRule::toggleRule);
     addChild(button_);
 }
 

@@ -24,6 +24,7 @@ protected:
     void onOpen() override;
 
 private:
+    void toggleRule() { setRuleVisible(!isRuleVisible()); }
     float x_ = 0, y_ = 0;
     engine::ButtonPtr button_;
     std::shared_ptr<engine::Sprite> panel_;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "app/app/WndCatalogue.h"
 #include "app/command/RoomCommand.h"
 #include "app/const/RoomConst.h"
 #include "app/info/GlobalVars.h"
@@ -22,6 +23,8 @@ bool dailyRewardOpen() {
     return s && *s == 0;
 }
 }  // namespace
+
+WND_CATALOGUE(RoomActivityPanel, [](engine::Node* parent) { return RoomActivityPanel::create(parent, 1280, 0); });
 
 RoomActivityPanel::RoomActivityPanel(engine::Node* parent, float x, float y, float scale)
     : Wnd({}, WndParams{parent, 8, scale, false, LAYOUT, {}}), x_(x), y_(y) {}
@@ -43,45 +46,36 @@ std::string RoomActivityPanel::timeText(int64_t seconds) {
 }
 
 void RoomActivityPanel::onOpen() {
-    setName("activityPanel");
-    auto root = layout();
-    if (!root) return;
-    // The panel's own box lets touches through; only its controls take them.
-    root->setTouchEnabled(false);
-    root->setAnchorPoint({1, 0});
-    root->setPosition({x_, y_});
-    rewardButton_ = root->findAs<engine::Button>("roomRewardButton");
-    panel_ = root->findAs<engine::Widget>("roomRewardPanel");
-    if (panel_) {
-        panel_->setTouchEnabled(true);
-        panel_->setSwallowTouches(true);
-        panel_->setVisible(false);
+    setName("RoomActivityPanel");
+    rewardButton_ = need<engine::Button>("roomRewardButton");
+    panel_ = need<engine::Widget>("roomRewardPanel");
+    if (auto root = layout()) {
+        // The panel's own box lets touches through; only its controls take them.
+        root->setTouchEnabled(false);
+        root->setAnchorPoint({1, 0});
+        root->setPosition({x_, y_});
     }
-    if (rewardButton_) {
-        rewardButton_->setPressAndReleaseScale(1.1f, 1.0f);
-        cdLabel_ = std::make_shared<engine::Label>("1:59:59", "Arial", 30);
-        cdLabel_->setName("roomRewardTime");
-        cdLabel_->setAnchorPoint({0.5f, 1});
-        auto sz = rewardButton_->getContentSize();
-        cdLabel_->setPosition({sz.width / 2, -2});
-        rewardButton_->addChild(cdLabel_);
-        rewardButton_->addClickEventListener([this](engine::Widget*) { setRoomRewardPanelVisible(); });
-    }
+    panel_->setTouchEnabled(true);
+    panel_->setSwallowTouches(true);
+    panel_->setVisible(false);
+    rewardButton_->setPressAndReleaseScale(1.1f, 1.0f);
+    cdLabel_ = std::make_shared<engine::Label>("1:59:59", "Arial", 30);
+    cdLabel_->setName("roomRewardTime");
+    cdLabel_->setAnchorPoint({0.5f, 1});
+    auto sz = rewardButton_->getContentSize();
+    cdLabel_->setPosition({sz.width / 2, -2});
+    rewardButton_->addChild(cdLabel_);
+    onClick(rewardButton_, [this] { setRoomRewardPanelVisible(); });
 }
 
 void RoomActivityPanel::setRowText(const std::string& row, const char* part, const std::string& text) {
-    auto root = layout();
-    if (!root) return;
-    if (auto t = root->findAs<engine::Text>(row + part)) t->setString(text);
+    setText(row + part, text);
 }
 
 void RoomActivityPanel::pushRoomReward(const std::string& name) {
-    auto root = layout();
-    if (!root) return;
     Row row;
-    row.button = root->findAs<engine::Button>(name + "Button");
-    row.label = root->findAs<engine::Text>(name + "Label");
-    if (!row.button || !row.label) return;
+    row.button = need<engine::Button>(name + "Button");
+    row.label = need<engine::Text>(name + "Label");
     size_t index = name == RoomConst::ACTIVITY_CHEST ? 0 : name == RoomConst::ACTIVITY_DAILY_REWARD ? 1 : 2;
     std::string head, buttonText;
     if (index < RoomConst::ACTIVITIES.size()) {
@@ -95,7 +89,7 @@ void RoomActivityPanel::pushRoomReward(const std::string& name) {
     if (name == RoomConst::ACTIVITY_CHEST) {
         row.label->setString("1:59:59");
         row.buttonEnabled = false;
-        row.button->addClickEventListener([](engine::Widget*) { RoomCommand::instance().openChest(); });
+        onClick(row.button, [] { RoomCommand::instance().openChest(); });
     } else if (name == RoomConst::ACTIVITY_DAILY_REWARD) {
         row.label->setString(StringTools::partNum(DAILY_REWARD_CHIPS));
         if (!dailyRewardOpen()) {
@@ -103,13 +97,11 @@ void RoomActivityPanel::pushRoomReward(const std::string& name) {
             row.label->setString(tr(LangConst::GLOBAL_FREE));
         }
         row.buttonEnabled = true;
-        row.button->addClickEventListener([this](engine::Widget*) { clickDailyReward(); });
+        onClick(row.button, &RoomActivityPanel::clickDailyReward);
     } else {
         row.label->setString("HOT");
         row.buttonEnabled = true;
-        row.button->addClickEventListener([](engine::Widget*) {
-            PurchaseSDK::showPurchase(GlobalVars::instance().selfInfo->canUseThirdPartyPurchase());
-        });
+        onClick(row.button, [] { PurchaseSDK::showPurchase(GlobalVars::instance().selfInfo->canUseThirdPartyPurchase()); });
     }
     row.button->setEnabled(row.buttonEnabled && getPanelVisible());
     rows_[name] = std::move(row);

@@ -2,6 +2,12 @@
 
 #include <utility>
 
+#include "app/app/WndCatalogue.h"
+
+WND_CATALOGUE(RoomMiddleLabel, [](engine::Node* parent) {
+    return RoomMiddleLabel::create({.label = "-", .parent = parent});
+});
+
 RoomMiddleLabel::RoomMiddleLabel(RoomMiddleLabelParams p)
     : Wnd(std::string(WND_KEY), WndParams{p.parent, 40, 1, false, {}, {}}),
       p_(std::move(p)),
@@ -13,7 +19,7 @@ std::shared_ptr<RoomMiddleLabel> RoomMiddleLabel::create(RoomMiddleLabelParams p
 }
 
 void RoomMiddleLabel::onOpen() {
-    setName(std::string(WND_KEY));
+    setName("RoomMiddleLabel");
     auto bg = std::make_shared<engine::ImageView>(BG);
     bg->setName("bg");
     bg->setContentSize({560, 64});

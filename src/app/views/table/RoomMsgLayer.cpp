@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/app/WndCatalogue.h"
 #include "app/command/RoomCommand.h"
 #include "app/const/FaceConst.h"
 #include "app/const/RoomConst.h"
@@ -95,6 +96,8 @@ void RoomMsgLayer::scrollOnce(double seconds) {
 
 // --- Chat panel
 
+WND_CATALOGUE(RoomMsgPanel, [](Node* parent) { return makeWnd<RoomMsgPanel>(RoomMsgPanelParams{.parent = parent}); });
+
 RoomMsgPanel::RoomMsgPanel(RoomMsgPanelParams p)
     : Wnd(KEY,
           [&p] {
@@ -103,7 +106,9 @@ RoomMsgPanel::RoomMsgPanel(RoomMsgPanelParams p)
               w.modal = true;
               return w;
           }()),
-      p_(p) {}
+      p_(p) {
+    setName("RoomMsgPanel");
+}
 
 std::string RoomMsgPanel::chatText(std::string_view typed) {
     std::string clean;
@@ -127,15 +132,13 @@ std::string RoomMsgPanel::chatText(std::string_view typed) {
 
 void RoomMsgPanel::onOpen() {
     auto win = director().getWinSize();
-    root_ = art::windowRoot(*this, 96, "RoomMsgPanel", {W, H}, p_.align, {p_.x ? p_.x : win.width / 2, p_.y}, p_.scale);
+    root_ = art::windowRoot(*this, 96, "panel", {W, H}, p_.align, {p_.x ? p_.x : win.width / 2, p_.y}, p_.scale);
     Node& r = *root_;
     art::frame(r, "bg", art::PANEL, {W, H}, {W / 2, H / 2});
-    art::icon(r, "closeButton", art::CLOSE, "", {W - 26, H - 26}, {48, 48})->addClickEventListener([this](Widget*) {
-        closePanel();
-    });
+    onClick(art::icon(r, "closeButton", art::CLOSE, "", {W - 26, H - 26}, {48, 48}), &RoomMsgPanel::closePanel);
 
     // Quick phrases.
-    auto qr = std::make_shared<Node>();
+    auto qr = qrPanel_ = std::make_shared<Node>();
     qr->setName("qrPanel");
     qr->setVisible(false);
     r.addChild(qr, 2);
@@ -145,11 +148,11 @@ void RoomMsgPanel::onOpen() {
         auto b = art::button(*qr, "qr_" + std::to_string(i + 1), art::BLUE, art::BLUE_DOWN, "", {x, y}, {420, 40});
         b->setTitleText(phrase);
         b->setTitleFontSize(20);
-        b->addClickEventListener([this, phrase](Widget*) { sendQuickMsg(phrase); });
+        onClick(b, [this, phrase] { sendQuickMsg(phrase); });
     }
 
     // Emotes: three pages behind three tabs.
-    auto faces = std::make_shared<Node>();
+    auto faces = facePanel_ = std::make_shared<Node>();
     faces->setName("facePanel");
     r.addChild(faces, 2);
     const auto& room = RoomInfoModel::instance().roomInfo;
@@ -161,7 +164,8 @@ void RoomMsgPanel::onOpen() {
         auto box = art::tab(*faces, "checkBox_" + set, std::to_string(i + 1), {100 + 150.0f * i, 300}, {140, 44});
         box->setSelected(i == 0);
         box->addEventListener([this, i](CheckBox*, CheckBox::EventType) { selectPage(i); });
-        auto page = std::make_shared<Node>();
+        faceTabs_[static_cast<size_t>(i)] = box;
+        auto page = facePages_[static_cast<size_t>(i)] = std::make_shared<Node>();
         page->setName(set + "Panel");
         page->setContentSize({LOG_W, 190});
         page->setPosition({20, 84});
@@ -176,15 +180,13 @@ void RoomMsgPanel::onOpen() {
     log_->setName("chatPanel");
     log_->setContentSize({LOG_W, 160});
     log_->setPosition({20, 334});
-    log_->addClickEventListener([this](Widget*) { closePanel(); });
+    onClick(log_, &RoomMsgPanel::closePanel);
     r.addChild(log_, 2);
     appendFormateMsg(tr(LangConst::DIALOG_MAIN_HINT));
     appendFormateMsg(Lang::instance().parse(LangConst::DIALOG_WELCOME, {GlobalVars::instance().selfInfo->playerName}));
 
-    art::icon(r, "faceButton", "room/RoomMsgPanel/face_btn.png", "", {54, 44}, {56, 56})
-        ->addClickEventListener([this](Widget*) { showArea(true); });
-    art::icon(r, "chatButton", "room/RoomMsgPanel/chat_btn.png", "", {120, 44}, {56, 56})
-        ->addClickEventListener([this](Widget*) { showArea(false); });
+    onClick(art::icon(r, "faceButton", "room/RoomMsgPanel/face_btn.png", "", {54, 44}, {56, 56}), &RoomMsgPanel::showFaces);
+    onClick(art::icon(r, "chatButton", "room/RoomMsgPanel/chat_btn.png", "", {120, 44}, {56, 56}), &RoomMsgPanel::showPhrases);
     auto white = art::frame(r, "whiteBg", art::INPUT, {540, 50}, {430, 44}, 2);
     input_ = std::make_shared<TextField>(std::string(50, ' '), "Tahoma", 24);
     input_->setName("input");
@@ -193,8 +195,8 @@ void RoomMsgPanel::onOpen() {
     input_->setAnchorPoint({0, 0.5f});
     input_->setPosition({10, 25});
     white->addChild(input_);
-    art::button(r, "sendButton", art::GREEN, art::GREEN_DOWN, tr(LangConst::GLOBAL_SEND), {800, 44}, {160, 56})
-        ->addClickEventListener([this](Widget*) { sendMsg(); });
+    onClick(art::button(r, "sendButton", art::GREEN, art::GREEN_DOWN, tr(LangConst::GLOBAL_SEND), {800, 44}, {160, 56}),
+            &RoomMsgPanel::sendMsg);
 }
 
 void RoomMsgPanel::initFace(std::string_view set, Node& page) {
@@ -210,7 +212,7 @@ void RoomMsgPanel::initFace(std::string_view set, Node& page) {
         n->setColor(art::GOLD);
         b->setEnabled(usable);
         std::string s(set);
-        b->addClickEventListener([this, s, k](Widget*) { pressFace(s, k + 1); });
+        onClick(b, [this, s, k] { pressFace(s, k + 1); });
     }
 }
 
@@ -224,18 +226,15 @@ void RoomMsgPanel::pressFace(std::string_view set, int number) {
 }
 
 void RoomMsgPanel::selectPage(int index) {
-    auto faces = root_->getChildByName("facePanel");
-    for (int i = 0; i < 3; ++i) {
-        std::string set(FaceConst::FACE_SETS[i].type);
-        if (auto box = std::dynamic_pointer_cast<CheckBox>(faces->getChildByName("checkBox_" + set)))
-            box->setSelected(i == index);
-        if (auto page = faces->getChildByName(set + "Panel")) page->setVisible(i == index);
+    for (size_t i = 0; i < faceTabs_.size(); ++i) {
+        faceTabs_[i]->setSelected(static_cast<int>(i) == index);
+        facePages_[i]->setVisible(static_cast<int>(i) == index);
     }
 }
 
 void RoomMsgPanel::showArea(bool faces) {
-    root_->getChildByName("facePanel")->setVisible(faces);
-    root_->getChildByName("qrPanel")->setVisible(!faces);
+    facePanel_->setVisible(faces);
+    qrPanel_->setVisible(!faces);
 }
 
 void RoomMsgPanel::appendFormateMsg(const std::string& text) {

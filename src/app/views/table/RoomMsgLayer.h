@@ -3,6 +3,7 @@
 // the panel) and the chat panel (log, quick phrases, text box, three emote
 // pages). Lines and emotes are only shown when the table server passes them
 // back; sending closes the panel.
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -68,8 +69,12 @@ private:
     void pressFace(std::string_view set, int number);
     void selectPage(int index);
     void showArea(bool faces);
+    void showFaces() { showArea(true); }
+    void showPhrases() { showArea(false); }
     RoomMsgPanelParams p_;
-    engine::NodePtr root_;
+    engine::NodePtr root_, qrPanel_, facePanel_;
+    std::array<engine::CheckBoxPtr, 3> faceTabs_{};
+    std::array<engine::NodePtr, 3> facePages_{};
     std::shared_ptr<engine::ListView> log_;
     std::shared_ptr<engine::TextField> input_;
 };

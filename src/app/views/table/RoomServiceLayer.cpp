@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "app/app/WndCatalogue.h"
 #include "app/command/MainUICommand.h"
 #include "app/command/RoomCommand.h"
 #include "app/const/ActiveItemConst.h"
@@ -47,6 +48,12 @@ std::string localTime(int64_t t) {
 }
 }  // namespace
 
+WND_CATALOGUE(RoomServiceLayer, [](Node* parent) {
+    auto w = makeWnd<RoomServiceLayer>(RoomServiceParams{});
+    w->attachTo(parent);
+    return w;
+});
+
 RoomServiceLayer::RoomServiceLayer(RoomServiceParams p)
     : Wnd(KEY,
           [] {
@@ -54,7 +61,9 @@ RoomServiceLayer::RoomServiceLayer(RoomServiceParams p)
               w.modal = true;
               return w;
           }()),
-      p_(p) {}
+      p_(p) {
+    setName("RoomServiceLayer");
+}
 
 bool RoomServiceLayer::isMe() const { return p_.playerId == GlobalVars::instance().selfInfo->playerId; }
 
@@ -71,37 +80,39 @@ void RoomServiceLayer::onOpen() {
     art::frame(r, "bg", art::PANEL, {W, H}, {W / 2, H / 2});
 
     // 1. Close and the two tabs.
-    art::icon(r, "closeButton", art::CLOSE, "", {W - 26, H - 26}, {48, 48})->addClickEventListener([this](Widget*) {
-        dispose();
-    });
+    onClick(art::icon(r, "closeButton", art::CLOSE, "", {W - 26, H - 26}, {48, 48}), [this] { dispose(); });
     auto profile = art::tab(r, "playerInfoChannel", tr(LangConst::ROOMSERVICE_DETAIL_PROFILE), {110, H - 40}, {180, 50});
     auto stats = art::tab(r, "satisticChannel", tr(LangConst::ROOMSERVICE_STATISTICS), {300, H - 40}, {180, 50});
     profile->setSelected(true);
     profile->addEventListener([this](CheckBox*, CheckBox::EventType) { showTab(true); });
     stats->addEventListener([this](CheckBox*, CheckBox::EventType) { showTab(false); });
-    auto info = std::make_shared<Node>();
+    profileTab_ = profile;
+    statsTab_ = stats;
+    auto info = infoPanel_ = std::make_shared<Node>();
     info->setName("playerInfoPanel");
     r.addChild(info, 2);
-    auto photo = std::make_shared<Sprite>("playerInit.png");
+    auto photo = photo_ = std::make_shared<Sprite>("playerInit.png");
     photo->setName("photo");
     photo->setContentSize({110, 110});
     photo->setAnchorPoint({0.5f, 0.5f});
     photo->setPosition({100, 290});
     info->addChild(photo);
     for (int i = 1; i <= 3; ++i)
-        art::text(*info, "infoLine_" + std::to_string(i), "", 22, {175, 330 - 40.0f * (i - 1)}, {0, 0.5f});
-    auto statPanel = std::make_shared<Node>();
+        infoLines_[static_cast<size_t>(i - 1)] =
+            art::text(*info, "infoLine_" + std::to_string(i), "", 22, {175, 330 - 40.0f * (i - 1)}, {0, 0.5f});
+    auto statPanel = statPanel_ = std::make_shared<Node>();
     statPanel->setName("satisticPanel");
     r.addChild(statPanel, 2);
     for (int i = 1; i <= 5; ++i)
-        art::text(*statPanel, "line_" + std::to_string(i), "", 20, {40, 350 - 34.0f * (i - 1)}, {0, 0.5f});
+        statLines_[static_cast<size_t>(i - 1)] =
+            art::text(*statPanel, "line_" + std::to_string(i), "", 20, {40, 350 - 34.0f * (i - 1)}, {0, 0.5f});
     updatePlayerInfoPanel();
 
     // 2. Friend request; no private chat at the table.
-    auto friendBtn = art::button(*info, "addFriendButton", art::GREEN, art::GREEN_DOWN,
+    auto friendBtn = addFriend_ = art::button(*info, "addFriendButton", art::GREEN, art::GREEN_DOWN,
                                  tr(LangConst::GAMESETTING_ADD_FRIEND), {560, 250}, {190, 56});
     friendBtn->setVisible(!LobbyInfoModel::instance().lobbyInfo.isFriend(p_.playerId) && !isMe());
-    friendBtn->addClickEventListener([this](Widget*) { pressAddFriend(); });
+    onClick(friendBtn, &RoomServiceLayer::pressAddFriend);
     auto priv = art::button(*info, "privChatButton", art::BLUE, art::BLUE_DOWN, "", {560, 320}, {190, 56});
     priv->setVisible(false);
 
@@ -117,9 +128,9 @@ void RoomServiceLayer::onOpen() {
     slider_->addEventListener([this](Slider* s, Slider::EventType) { setGivePercent(s->getPercent()); });
     r.addChild(slider_, 2);
     give_ = art::button(r, "giveChipsButton", art::GREEN, art::GREEN_DOWN, "", {530, 150}, {240, 60}, 1.1f);
-    art::text(*give_, "giveAmount", "", 22, {120, 38});
+    giveAmount_ = art::text(*give_, "giveAmount", "", 22, {120, 38});
     art::text(*give_, "giveText", tr(LangConst::GLOBAL_GIVE), 18, {120, 16})->setColor(art::GOLD);
-    give_->addClickEventListener([this](Widget*) { pressGive(); });
+    onClick(give_, &RoomServiceLayer::pressGive);
 
     // 4. The seven items, usable while seated (the own popup too).
     const bool seated = ownSeat() > 0;
@@ -129,7 +140,7 @@ void RoomServiceLayer::onOpen() {
         auto b = art::icon(r, "activeItem_" + std::to_string(i + 1), img + ".png", img + "_b.png",
                            {70 + 90.0f * static_cast<float>(i), 62}, {64, 64});
         b->setEnabled(seated);
-        b->addClickEventListener([this, item](Widget*) { pressItem(item); });
+        onClick(b, [this, item] { pressItem(item); });
     }
 
     // 5. Statistics, hidden at first.
@@ -162,26 +173,21 @@ void RoomServiceLayer::setGivePercent(float percent) {
 }
 
 void RoomServiceLayer::refreshGiveLabel() {
-    if (!give_) return;
-    if (auto l = std::dynamic_pointer_cast<Label>(give_->getChildByName("giveAmount")))
-        l->setString(StringTools::partNum(currentGive_));
+    if (giveAmount_) giveAmount_->setString(StringTools::partNum(currentGive_));
 }
 
 void RoomServiceLayer::showTab(bool profile) {
-    if (auto c = std::dynamic_pointer_cast<CheckBox>(root_->getChildByName("playerInfoChannel"))) c->setSelected(profile);
-    if (auto c = std::dynamic_pointer_cast<CheckBox>(root_->getChildByName("satisticChannel"))) c->setSelected(!profile);
-    root_->getChildByName("playerInfoPanel")->setVisible(profile);
-    root_->getChildByName("satisticPanel")->setVisible(!profile);
+    profileTab_->setSelected(profile);
+    statsTab_->setSelected(!profile);
+    infoPanel_->setVisible(profile);
+    statPanel_->setVisible(!profile);
 }
 
 void RoomServiceLayer::updatePlayerInfoPanel() {
     if (!root_) return;
     auto p = playerInfo();
-    auto info = root_->getChildByName("playerInfoPanel");
-    auto line = [&](int i, const std::string& s) {
-        if (auto l = std::dynamic_pointer_cast<Label>(info->getChildByName("infoLine_" + std::to_string(i))))
-            l->setString(s);
-    };
+    auto& info = infoPanel_;
+    auto line = [&](int i, const std::string& s) { infoLines_[static_cast<size_t>(i - 1)]->setString(s); };
         const std::string& name = p->playerName;
     line(1, "Lv." + std::to_string(p->level) + "   " +
                 (name.size() > NAME_BYTES ? cutUtf8(name, NAME_BYTES - 3) + "..." : name));
@@ -192,7 +198,7 @@ void RoomServiceLayer::updatePlayerInfoPanel() {
         auto v = art::text(*info, "vipSign", "VIP " + std::to_string(p->vipLevel), 18, {100, 220});
         v->setColor(art::GOLD);
     }
-    auto photo = std::dynamic_pointer_cast<Sprite>(info->getChildByName("photo"));
+    auto& photo = photo_;
     photo->setTexture("playerInit.png");
     photo->setContentSize({110, 110});
     std::weak_ptr<Sprite> weak = photo;
@@ -211,11 +217,7 @@ void RoomServiceLayer::updatePlayerInfoPanel() {
 void RoomServiceLayer::updateSatisticPanel() {
     if (!root_) return;
     auto p = playerInfo();
-    auto panel = root_->getChildByName("satisticPanel");
-    auto line = [&](int i, const std::string& s) {
-        if (auto l = std::dynamic_pointer_cast<Label>(panel->getChildByName("line_" + std::to_string(i))))
-            l->setString(s);
-    };
+    auto line = [&](int i, const std::string& s) { statLines_[static_cast<size_t>(i - 1)]->setString(s); };
     line(1, tr(LangConst::DETAIL_ADD_GAME_TIME) + ": " + localTime(p->createTime));
     line(2, tr(LangConst::DETAIL_WIN_TIMES) + "/" + tr(LangConst::DETAIL_PLAY_TIMES) + ": " +
                 std::to_string(p->winCount) + "/" + std::to_string(p->playCount));
@@ -231,7 +233,7 @@ void RoomServiceLayer::pressAddFriend() {
         return;
     }
     if (auto s = RoomScene::current()) s->showRoomTopLabel(tr(LangConst::ROOMSERVICE_ALREADY_FRIEND));
-    if (auto b = root_->getChildByName("playerInfoPanel")->getChildByName("addFriendButton")) b->setVisible(false);
+    addFriend_->setVisible(false);
 }
 
 void RoomServiceLayer::pressGive() {

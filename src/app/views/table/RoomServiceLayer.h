@@ -2,11 +2,14 @@
 // The player popup opened from a seat badge: profile and statistics tabs, a
 // friend request, a chip gift from the own seat and the seven items to throw.
 // It only sends requests; what everyone sees comes back from the servers.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "app/app/Wnd.h"
+#include "engine/core/Label.h"
+#include "engine/core/Sprite.h"
 #include "app/info/PlayerInfo.h"
 #include "engine/core/Label.h"
 #include "engine/ui/Widgets.h"
@@ -50,8 +53,13 @@ private:
     void pressItem(int item);
     void refreshGiveLabel();
     RoomServiceParams p_;
-    engine::NodePtr root_;
+    engine::NodePtr root_, infoPanel_, statPanel_;
+    engine::CheckBoxPtr profileTab_, statsTab_;
+    std::shared_ptr<engine::Sprite> photo_;
+    std::array<std::shared_ptr<engine::Label>, 3> infoLines_{};
+    std::array<std::shared_ptr<engine::Label>, 5> statLines_{};
     int64_t maxGive_ = 0, currentGive_ = 0;
     std::shared_ptr<engine::Slider> slider_;
-    engine::ButtonPtr give_;
+    engine::ButtonPtr give_, addFriend_;
+    std::shared_ptr<engine::Label> giveAmount_;
 };

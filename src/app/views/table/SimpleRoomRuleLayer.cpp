@@ -1,8 +1,11 @@
 #include "app/views/table/SimpleRoomRuleLayer.h"
 
+#include "app/app/WndCatalogue.h"
 #include "engine/core/Director.h"
 #include "engine/core/Sprite.h"
 #include "engine/ui/Widget.h"
+
+WND_CATALOGUE(SimpleRoomRuleLayer, [](engine::Node* parent) { return SimpleRoomRuleLayer::create(parent); });
 
 SimpleRoomRuleLayer::SimpleRoomRuleLayer(engine::Node* parent, float scale)
     : Wnd(std::string(WND_KEY), WndParams{parent, 60, 1, false, {}, {}}), scale_(scale) {}
@@ -12,7 +15,7 @@ std::shared_ptr<SimpleRoomRuleLayer> SimpleRoomRuleLayer::create(engine::Node* p
 }
 
 void SimpleRoomRuleLayer::onOpen() {
-    setName(std::string(WND_KEY));
+    setName("SimpleRoomRuleLayer");
     auto win = engine::director().getWinSize();
     // The dim takes every touch; one that began outside the picture closes the layer.
     auto dim = std::make_shared<engine::Layout>();

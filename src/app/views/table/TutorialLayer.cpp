@@ -72,7 +72,7 @@ std::shared_ptr<TutorialLayer> TutorialLayer::current() {
 }
 
 void TutorialLayer::onOpen() {
-    setName("tutorial_layer");
+    setName("TutorialLayer");
     setContentSize({screen::width(), screen::height()});
     const float s = scale_;
     std::weak_ptr<engine::Node> weak = weak_from_this();
