@@ -12,6 +12,7 @@
 #include "app/utils/Utf8.h"
 #include "app/views/TableDialog.h"
 #include "common/LoadingActionLayer.h"
+#include "engine/core/Director.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Widgets.h"
 
@@ -48,7 +49,9 @@ std::shared_ptr<TurnamentRankWnd> TurnamentRankWnd::create(engine::Node* parent,
 }
 
 void TurnamentRankWnd::onOpen() {
-    table_dialog::dimAndPlace(*this, 1, std::nullopt, std::nullopt, {0.5f, 0.5f});
+    // A low screen gets the whole panel, smaller.
+    const float h = layout()->getContentSize().height, room = engine::director().getWinSize().height - 16;
+    table_dialog::dimAndPlace(*this, h > room ? room / h : 1, std::nullopt, std::nullopt, {0.5f, 0.5f});
     setKeyText("title", LangConst::GLOBAL_RANK);
     onClick(need<engine::Button>("closeButton"), [this] { dispose(); });
     list_ = need<engine::ListView>("ranklist");
