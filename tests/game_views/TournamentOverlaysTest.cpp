@@ -6,6 +6,7 @@
 #include "app/lang/LangConst.h"
 #include "app/utils/StringTools.h"
 #include "app/views/SelfRankLayer.h"
+#include "app/views/SitngoResultWnd.h"
 #include "app/views/TurnamentRankWnd.h"
 #include "tests/support/Screen.h"
 #include "app/views/table/SpinAndGoBox.h"
@@ -129,6 +130,36 @@ TEST_F(Overlays, ResultPopupFaceButtonsAndCallbacks) {
         EXPECT_EQ(layer->getParent(), nullptr);
     }
     EXPECT_EQ(SelfRankLayer::create(nullptr, {{"chip", 1}}), nullptr);
+}
+
+TEST_F(Overlays, FinalRankingShowsNinePlacesAtMostAndOnlyThoseItHas) {
+    // The map: 1 below nine ids, 2 from nine on (more ids keep the last map).
+    EXPECT_EQ(SitngoResultWnd::rankMapFor(0), 1);
+    EXPECT_EQ(SitngoResultWnd::rankMapFor(8), 1);
+    EXPECT_EQ(SitngoResultWnd::rankMapFor(9), 2);
+    EXPECT_EQ(SitngoResultWnd::rankMapFor(12), 2);
+    EXPECT_EQ(SitngoResultWnd::slotOf(3, 1), 0);
+    EXPECT_EQ(SitngoResultWnd::slotOf(2, 10), 0);
+    struct Case {
+        int ids;
+        std::vector<int> shown;  // slots
+    };
+    const Case cases[] = {{12, {1, 2, 3, 4, 5, 6, 7, 8, 9}}, {3, {1, 2, 5}}, {6, {1, 2, 5, 6, 7, 8}}, {0, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ids);
+        SitngoResultParams p;
+        p.parent = scene.get();
+        for (int i = 0; i < c.ids; ++i) p.players.push_back(1000 + i);
+        auto w = makeWnd<SitngoResultWnd>(std::move(p));
+        std::vector<int> shown;
+        for (int s = 1; s <= SitngoResultWnd::SLOTS; ++s) {
+            auto slot = w->layout()->findByName("rank_" + std::to_string(s));
+            ASSERT_NE(slot, nullptr);
+            if (slot->isVisible()) shown.push_back(s);
+        }
+        EXPECT_EQ(shown, c.shown);
+        w->dispose();
+    }
 }
 
 TEST_F(Overlays, RankListShowsTwentyRowsWithMedalsOnTheFirstThree) {
