@@ -86,6 +86,21 @@ void finish(benchmark::State& state) {
     if (!missingImage().empty()) state.SkipWithError(missingImage().c_str());
 }
 
+// Draws a whole frame per iteration with the list scrolled `step` further,
+// back to the top past `extent`.
+void scrollDrawn(benchmark::State& state, engine::ListView& list, float step, float extent) {
+    const float top = list.getInnerContainerPosition().y;
+    float y = 0;
+    for (auto _ : state) {
+        y += step;
+        if (y > extent) y = 0;
+        list.setInnerContainerPosition({0, top + y});
+        engine::markDirty();
+        engine::director().frame(1.0 / 60.0);
+    }
+    state.counters["rows_built"] = static_cast<double>(list.builtRowCount());
+}
+
 void BM_RoomListOpen200Rows(benchmark::State& state) {
     if (!prepare(state)) return;
     engine::Director& d = engine::director();
@@ -146,16 +161,7 @@ void BM_RoomListScrollDrawn10000Rooms(benchmark::State& state) {
         state.SkipWithError("the 10,000 rooms are not listed");
         return;
     }
-    const float top = list->getInnerContainerPosition().y;
-    float y = 0;
-    for (auto _ : state) {
-        y += 93;
-        if (y > 10000 * 62) y = 0;
-        list->setInnerContainerPosition({0, top + y});
-        engine::markDirty();
-        d.frame(1.0 / 60.0);
-    }
-    state.counters["rows_built"] = static_cast<double>(list->builtRowCount());
+    scrollDrawn(state, *list, 93, 10000 * 62);
     w->Wnd::dispose();
     finish(state);
 }
@@ -181,16 +187,7 @@ void BM_TournamentHallScrollDrawn1000Tables(benchmark::State& state) {
         state.SkipWithError("the 1,000 tables are not listed");
         return;
     }
-    const float top = list->getInnerContainerPosition().y;
-    float y = 0;
-    for (auto _ : state) {
-        y += 93;
-        if (y > 1000 * 66) y = 0;
-        list->setInnerContainerPosition({0, top + y});
-        engine::markDirty();
-        d.frame(1.0 / 60.0);
-    }
-    state.counters["rows_built"] = static_cast<double>(list->builtRowCount());
+    scrollDrawn(state, *list, 93, 1000 * 66);
     w->Wnd::dispose();
     finish(state);
 }

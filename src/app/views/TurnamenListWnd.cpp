@@ -14,7 +14,7 @@
 #include "app/platform/ScreenUtils.h"
 #include "app/sdk/PurchaseSDK.h"
 #include "app/utils/StringTools.h"
-#include "app/utils/Utf8.h"
+#include "app/views/RowText.h"
 #include "common/DownTip.h"
 #include "common/LoadingActionLayer.h"
 #include "common/Progress.h"
@@ -58,18 +58,8 @@ constexpr const char* kChances50[8] = {"0.005%", "0.01%", "0.015%", "0.08%", "1.
 constexpr const char* kChances80[8] = {"0.005%", "0.01%", "0.015%", "0.08%", "1.00%", "8%", "16.51%", "74.38%"};
 constexpr const char* kChancesRest[8] = {"0.005%", "0.01%", "0.015%", "0.08%", "1.00%", "8%", "18.01%", "72.88%"};
 
-int64_t numberOf(const Value& row, const char* key) {
-    const Value v = row.value(key, Value());
-    if (auto i = val::integer(v)) return *i;
-    if (auto t = val::text(v)) {
-        try {
-            return std::stoll(*t);
-        } catch (...) {
-            return 0;
-        }
-    }
-    return 0;
-}
+using row_text::numberOf;
+using row_text::setFitting;
 
 std::string fieldText(const Value& row, const char* key) {
     return val::text(row.value(key, Value())).value_or(std::to_string(numberOf(row, key)));
@@ -86,15 +76,6 @@ std::shared_ptr<engine::Text> makeText(const std::string& name, const std::strin
     return t;
 }
 
-// A text too wide for its box loses whole characters from the end and gets "...".
-void setFitting(engine::Text& t, const std::string& full, float maxWidth) {
-    t.setString(full);
-    std::string_view kept = full;
-    while (t.getContentSize().width > maxWidth && !kept.empty()) {
-        kept = utf8Prefix(kept, kept.size() - 1);
-        t.setString(std::string(kept) + "...");
-    }
-}
 
 // A status of "0" (text or number) is an event that has not started.
 bool notStarted(const Value& status) {

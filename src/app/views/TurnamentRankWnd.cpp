@@ -9,7 +9,7 @@
 #include "app/lang/LangConst.h"
 #include "app/platform/HeadImg.h"
 #include "app/utils/StringTools.h"
-#include "app/utils/Utf8.h"
+#include "app/views/RowText.h"
 #include "app/views/TableDialog.h"
 #include "common/LoadingActionLayer.h"
 #include "engine/core/Director.h"
@@ -27,15 +27,7 @@ namespace {
 const engine::Size kItemSize{550, 80};
 constexpr float kNameWidth = 170;
 
-// A name too wide for its place loses whole characters from the end.
-void setFitting(engine::Text& t, const std::string& full, float maxWidth) {
-    t.setString(full);
-    std::string_view kept = full;
-    while (t.getContentSize().width > maxWidth && !kept.empty()) {
-        kept = utf8Prefix(kept, kept.size() - 1);
-        t.setString(std::string(kept) + "...");
-    }
-}
+using row_text::setFitting;
 }  // namespace
 
 TurnamentRankWnd::TurnamentRankWnd(engine::Node* parent, std::vector<Value> rows)
