@@ -513,6 +513,14 @@ bool LiveTables::login(int conn, const std::string& token, Clock::time_point now
     connPlayer_[conn] = p->id;
     const int64_t room = t->dealer.config().roomId;
     t->out.push_back(Outgoing{wire::ENTERED_ROOM, 0, Value{{"room_id", room}, {"player_id", p->id}}});
+    // A Spin&Go join seats the player itself: the buy-in brings the starting stack.
+    if (t->tour && t->tour->config().spin && !t->tour->started() && t->dealer.seatOf(p->id) < 0) {
+        const auto& rules = t->tour->config();
+        const auto seat = t->dealer.freeSeat();
+        if (seat && p->chips >= rules.buyIn + rules.fee &&
+            t->dealer.sit(*seat, p->id, rules.startChips) == Dealer::SitResult::Ok)
+            p->chips -= rules.buyIn + rules.fee;
+    }
     route(*t, t->out);
     queue_.push_back(Send{conn, wire::TABLE_INFO, snapshot(*t, *p, now)});
     runTable(*t, now);
