@@ -144,7 +144,14 @@ bool ScriptDriver::load(const std::string& text) {
         } else if (s.op == "expect-not") {
             if (args != 1) return fail("expect-not needs one node name");
             s.arg = w[1];
-        } else if (s.op == "wait-for" || s.op == "wait-idle") {
+        } else if (s.op == "wait-for" && args >= 3) {
+            // wait-for NODE SECONDS text TEXT: until the node shows that text.
+            if (!seconds(w[2], s.seconds) || w[3] != "text")
+                return fail("wait-for needs a node name, seconds and optionally 'text' and a text");
+            s.arg = w[1];
+            s.hasText = true;
+            s.text = restAfterWords(raw, 4);
+        } else if (s.op == "wait-for" || s.op == "wait-idle" || s.op == "wait-gone") {
             if (args != 2 || !seconds(w[2], s.seconds)) return fail(s.op + " needs a node name and seconds");
             s.arg = w[1];
         } else if (s.op == "back" || s.op == "quit") {
@@ -228,12 +235,21 @@ void ScriptDriver::pump() {
             }
             continue;
         }
-        if (s.op == "wait-for" || s.op == "wait-idle") {
+        if (s.op == "wait-for" || s.op == "wait-idle" || s.op == "wait-gone") {
             const double now = scheduler().now();
-            const bool idleStep = s.op == "wait-idle";
+            const bool idleStep = s.op == "wait-idle", goneStep = s.op == "wait-gone";
             NodePtr idleRoot = idleStep ? target(s.arg) : nullptr;
             if (idleStep && !idleRoot) return fail(s, "no node named '" + s.arg + "'");
-            if (idleStep ? !busy(idleRoot) : shownNode(s.arg) != nullptr) {
+            bool done = false;
+            if (idleStep) {
+                done = !busy(idleRoot);
+            } else if (goneStep) {
+                done = shownNode(s.arg) == nullptr;
+            } else if (NodePtr n = shownNode(s.arg)) {
+                std::string shown;
+                done = !s.hasText || (textOf(*n, shown) && shown == s.text);
+            }
+            if (done) {
                 waitForSince_ = -1;
                 ++pos_;
                 continue;
@@ -241,7 +257,9 @@ void ScriptDriver::pump() {
             if (waitForSince_ < 0) waitForSince_ = now;
             if (now - waitForSince_ >= s.seconds - 1e-9) {
                 std::ostringstream why;
-                why << (idleStep ? "still moving after " : "not shown within ") << s.seconds << " s";
+                why << (idleStep ? "still moving after " : goneStep ? "still shown after " : "not shown within ") << s.seconds
+                    << " s";
+                if (s.hasText) why << " with the text '" << s.text << "'";
                 return fail(s, why.str());
             }
             // On the virtual clock frames race ahead of the servers' replies:

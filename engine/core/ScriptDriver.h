@@ -12,6 +12,8 @@
 //   expect <node> text <text>   ... and its text (the first label in it) is the text
 //   expect-not <node>           no node of that name is shown
 //   wait-for <node> <seconds>   waits until `expect <node>` holds, up to the seconds
+//   wait-for <node> <seconds> text <text>  ... until it shows exactly that text
+//   wait-gone <node> <seconds>  waits until `expect-not <node>` holds, up to the seconds
 //                               (on the virtual clock its frames keep to the real
 //                               frame rate, so that servers' replies can arrive)
 //   wait-idle <node> <seconds>  waits until no action runs on the node or under it

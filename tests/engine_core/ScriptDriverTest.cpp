@@ -207,6 +207,47 @@ TEST_F(ScriptDriverTest, WaitForWaitsOnTheClockUntilTheNodeShowsAndFailsAfterIts
     EXPECT_EQ(log_.size(), 2u);  // the touch after it did not run
 }
 
+// The mirror of wait-for: a node that goes away on the server's or an
+// animation's time is waited for, not guessed at with a pause.
+TEST_F(ScriptDriverTest, WaitGoneAndWaitForATextWaitOnTheClockAndFailAfterTheirTime) {
+    auto leaving = Node::create();
+    scene->addChild(leaving, 0, "leaving");
+    const double start = now();
+    scheduler().scheduleOnce(1.0, [leaving] { leaving->setVisible(false); });
+    ScriptDriver& hidden = run("wait-gone leaving 3\n");
+    EXPECT_FALSE(hidden.failed()) << hidden.failures()[0];
+    EXPECT_NEAR(now() - start, 1.0, 1.0 / 30);
+
+    leaving->setVisible(true);
+    const double again = now();
+    scheduler().scheduleOnce(0.5, [leaving] { leaving->removeFromParent(); });
+    EXPECT_FALSE(run("wait-gone leaving 2\n").failed());
+    EXPECT_NEAR(now() - again, 0.5, 1.0 / 30);
+
+    // With a text: until the node shows that text, not merely until it shows.
+    auto label = Node::create<Label>("first", "Arial", 20);
+    scene->addChild(label, 0, "label");
+    scheduler().scheduleOnce(0.5, [label] { label->setString("second"); });
+    const double texted = now();
+    EXPECT_FALSE(run("wait-for label 2 text second\n").failed());
+    EXPECT_NEAR(now() - texted, 0.5, 1.0 / 30);
+    ScriptDriver& wrong = run("wait-for label 1 text third\n");
+    ASSERT_EQ(wrong.failures().size(), 1u);
+    EXPECT_NE(wrong.failures()[0].find("not shown within 1 s with the text 'third'"), std::string::npos)
+        << wrong.failures()[0];
+    ASSERT_TRUE(director().initHeadless(1280, 720));  // a failed run ends the frame loop
+    director().runWithScene(scene);
+
+    auto stays = Node::create();
+    scene->addChild(stays, 0, "stays");
+    const double before = now();
+    ScriptDriver& bad = run("wait-gone stays 1\n");
+    ASSERT_EQ(bad.failures().size(), 1u);
+    EXPECT_NE(bad.failures()[0].find("script line 1: wait-gone stays: still shown after 1 s"), std::string::npos)
+        << bad.failures()[0];
+    EXPECT_NEAR(now() - before, 1.0, 1.0 / 30);
+}
+
 // A shot after an action must not catch a flight in its first frame: the step
 // holds the script until nothing under the node moves.
 TEST_F(ScriptDriverTest, WaitIdleHoldsTheScriptUntilNothingUnderTheNodeMoves) {

@@ -62,7 +62,7 @@ TEST_F(HandlerFaults, BannerWithoutAUsableTimeStillLeaves) {
         SCOPED_TRACE(t.dump());
         BroadCastTopLabel::create(running_.get(), {{"playerName", "a"}, {"label", "b"}, {"roomId", 0}, {"time", t}});
         EXPECT_EQ(bannersShown(), 1u);
-        engine::scheduler().advance(BroadCastTopLabel::DEFAULT_TIME + 0.5, 0.5);
+        engine::scheduler().advance(BroadCastTopLabel::DEFAULT_TIME + BroadCastTopLabel::SLIDE + 0.5, 0.5);
         EXPECT_EQ(bannersShown(), 0u);
     }
 }
@@ -84,7 +84,7 @@ TEST_F(HandlerFaults, EmptyBroadcastOpensNothingAndABannerShowsItsText) {
     std::shared_ptr<engine::Text> line;
     for (const auto& c : running_->getChildren())
         if (auto b = std::dynamic_pointer_cast<BroadCastTopLabel>(c))
-            line = std::dynamic_pointer_cast<engine::Text>(b->getChildByName("label"));
+            line = b->labelText();
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->getString(), "[Al] see you ");
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ProxyFixture.h"
+#include "app/views/LuckyBagWnd.h"
 #include "app/lang/LangConst.h"
 #include "app/platform/ScreenUtils.h"
 #include "app/sdk/Animations.h"
@@ -11,6 +12,7 @@
 #include "app/views/RoomListWnd.h"
 #include "app/views/SettingWnd.h"
 #include "app/views/SlotWnd.h"
+#include "app/views/WheelWnd.h"
 #include "app/views/TurnamenListWnd.h"
 #include "common/LoadingActionLayer.h"
 #include "engine/ui/Widgets.h"
@@ -210,11 +212,18 @@ TEST_F(Lobby, AGuestTappingTheWheelIsOfferedTheAccountBinding) {
     EXPECT_NE(alerts[0]->textLabel()->getString().find(Lang::instance().parse(LangConst::LOBBY_ANONYMOUS_UPGRADE)),
               std::string::npos);
 
+    EXPECT_FALSE(WndManager::instance().hasWnd(WheelWnd::WND_KEY));
+
     GlobalVars::instance().serverInfoModel.isAnonymous = false;
     enter();
     tap("wheelbtn");
     run(0.2);
     EXPECT_TRUE(screen_test::nodesOf<Alert>().empty());
+    // A player with an account gets the wheel, which asks for its spins.
+    auto wheel = WndManager::instance().get<WheelWnd>(WheelWnd::WND_KEY);
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_EQ(wheel->getParent(), lobby_.get());
+    EXPECT_NE(lastPost("activity/turntable"), nullptr);
 }
 
 // The bar fades one button per HIDE_TIME_SPAN; the other toggle waits for the last.
@@ -427,8 +436,11 @@ TEST_F(Lobby, TournamentPagesDropTheirTabsCachedListAndAskAgain) {
 
 TEST_F(Lobby, LuckyBagAdvertOnceAndNoOpsChangeNothing) {
     enter();
+    LuckyBagAdWnd::shownThisRun() = false;
     lobby_->openLuckyBagAdWnd();
-    EXPECT_TRUE(engine::val::truthy(GameData::instance().record(), "luckyBagAdOpened"));
+    EXPECT_TRUE(LuckyBagAdWnd::shownThisRun());
+    // Kept for the run only, never in the saved state.
+    EXPECT_FALSE(GameData::instance().record().contains("luckyBagAdOpened"));
     const auto kids = lobby_->getChildren().size();
     lobby_->openRechargeGiftWnd();
     lobby_->updateActivityPageView();

@@ -210,7 +210,8 @@ TEST_F(PlayerData, PlayerRepliesRedrawTheOpenCardAndResult) {
     };
     EXPECT_EQ(shownName(), "...");
     // No record yet: the card stays empty.
-    EXPECT_EQ(card->findAs<engine::Text>("chipLabel"), nullptr);
+    ASSERT_NE(card->findAs<engine::Text>("chipLabel"), nullptr);
+    EXPECT_EQ(card->findAs<engine::Text>("chipLabel")->getString(), "");
     reply("otherplayer", {{"player_id", 9}, {"player_name", "Ann"}, {"chips", 12000}, {"lev", 7}});
     auto chips = card->findAs<engine::Text>("chipLabel");
     ASSERT_NE(chips, nullptr);
@@ -232,7 +233,7 @@ TEST_F(PlayerData, RisingBalanceGoesToAnOpenSlotFallingOneToTheLobby) {
     self().money = 100;
     const std::string before = lobby->chipLabel()->getString();
     push(R::RECEIVE_MONEY_BALANCE, {{"chips", 300}});
-    EXPECT_EQ(slotWnd->keptChips(), 300);
+    EXPECT_EQ(slotWnd->heldChips(), 300);
     EXPECT_EQ(lobby->chipLabel()->getString(), before);
     push(R::RECEIVE_MONEY_BALANCE, {{"chips", 200}});
     EXPECT_EQ(lobby->chipLabel()->getString(), StringTools::partNum(int64_t{200}));
@@ -381,7 +382,8 @@ TEST_F(SmallReplies, EachGoesToItsWindowOrModel) {
     auto lobby = MainScene::create();
     auto slotWnd = SlotWnd::create();
     reply("activity/playslot", {{"card", {1, 2, 3}}, {"chips", 0}});
-    EXPECT_EQ(slotWnd->spin()["card"], Value::array({1, 2, 3}));
+    // The reels start for the reply's symbols.
+    EXPECT_GT(slotWnd->reel(1)->getNumberOfRunningActions(), 0u);
 
     auto wheel = TokenWheelWnd::create();
     push(R::RECEIVE_YUANBAO_BALANCE, {{"gold", "77"}});

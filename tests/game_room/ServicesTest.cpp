@@ -13,7 +13,7 @@
 #include "app/info/LobbyInfo.h"
 #include "app/platform/Notices.h"
 #include "app/scenes/MainScene.h"
-#include "app/views/MailWnd.h"
+#include "app/views/MsgWnd.h"
 #include "app/views/SelfRankLayer.h"
 #include "tests/support/Screen.h"
 #include "tests/support/RecordingHttpClient.h"
@@ -435,8 +435,8 @@ TEST_F(ServicesTest, LuckyBagAndGuessRewardGoToTheirWindows) {
     // Its button opens the mail window at the gift tab (5, counted from 1).
     ASSERT_TRUE(prompt()->params().yesCallBack);
     prompt()->params().yesCallBack();
-    auto mail = WndManager::instance().get<MailWnd>("MsgWnd");
+    auto mail = WndManager::instance().get<MsgWnd>("MsgWnd");
     ASSERT_NE(mail, nullptr);
-    EXPECT_EQ(mail->params()["tabIndex"], 5);
+    EXPECT_EQ(mail->selectedTab(), 5);
     EXPECT_TRUE(unchanged());
 }

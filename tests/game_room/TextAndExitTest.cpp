@@ -9,7 +9,7 @@
 #include "app/lang/Lang.h"
 #include "app/platform/Notices.h"
 #include "app/scenes/MainScene.h"
-#include "app/views/MailWnd.h"
+#include "app/views/MsgWnd.h"
 #include "app/views/RoomListWnd.h"
 #include "app/views/SelfRankLayer.h"
 #include "app/views/TurnamenListWnd.h"
@@ -129,10 +129,9 @@ TEST_F(DefaultWindowsTest, GuessRewardPanelOpensTheMailAtTheGiftTab) {
     engine::Vec2 p = panel->yesButton()->convertToWorldSpace({sz.width / 2, sz.height / 2});
     engine::director().touchBegan(p);
     engine::director().touchEnded(p);
-    auto mail = WndManager::instance().get<MailWnd>("MsgWnd");
+    auto mail = WndManager::instance().get<MsgWnd>("MsgWnd");
     ASSERT_NE(mail, nullptr);
-    EXPECT_EQ(mail->tab(), MessageConst::MSG_TYPE_GIFT_PACK);
-    EXPECT_EQ(mail->params()["tabIndex"], 5);
+    EXPECT_EQ(mail->selectedTab(), MessageConst::MSG_TYPE_GIFT_PACK + 1);
     mail->dispose();
 }
 

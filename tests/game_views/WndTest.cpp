@@ -8,11 +8,9 @@
 #include "app/views/AchievementWnd.h"
 #include "app/views/ActivityCenterWnd.h"
 #include "app/views/BankruptcyLayer.h"
-#include "app/views/BroadCastInputLayer.h"
 #include "app/views/FeedbackReviewWnd.h"
 #include "app/views/FriendDetailWnd.h"
 #include "app/views/FriendWnd.h"
-#include "app/views/MailWnd.h"
 #include "app/views/NewRankWnd.h"
 #include "app/views/NewShopWnd.h"
 #include "app/views/PackageWnd.h"
@@ -21,8 +19,6 @@
 #include "app/views/RoomListWnd.h"
 #include "app/views/SelfRankLayer.h"
 #include "app/views/ShopWnd.h"
-#include "app/views/SlotWnd.h"
-#include "app/views/TokenWheelWnd.h"
 #include "app/views/TopupWnd.h"
 #include "app/views/TurnamenListWnd.h"
 #include "engine/ui/Widgets.h"
@@ -149,19 +145,11 @@ TEST_F(WndTest, EveryMinimalFormDrawsItsPanelTitleAndCloseButton) {
         {"AchievementWnd", AchievementWnd::WND_KEY, LangConst::GLOBAL_ACHIEVEMENT, [&](Node* p) { return AchievementWnd::create(p, none); }},
         {"ActivityCenterWnd", ActivityCenterWnd::WND_KEY, LangConst::GLOBAL_ACTIVITY_CENTER, [&](Node* p) { return ActivityCenterWnd::create(p, none); }},
         {"BankruptcyLayer", BankruptcyLayer::WND_KEY, LangConst::GM_GET_BANKRUPTCY, [&](Node* p) { return BankruptcyLayer::create(p, none); }},
-        {"BroadCastInputLayer", BroadCastInputLayer::WND_KEY, LangConst::GLOBAL_SYSTEM_PROMPT, [&](Node* p) { return BroadCastInputLayer::create(p, none); }},
-        {"FeedbackReviewWnd", FeedbackReviewWnd::WND_KEY, LangConst::GM_FEEDBACK, [&](Node* p) { return FeedbackReviewWnd::create(p, none); }},
-        {"FriendDetailWnd", FriendDetailWnd::WND_KEY, LangConst::ROOMSERVICE_DETAIL_PROFILE, [&](Node* p) { return FriendDetailWnd::create(p, none); }},
-        {"FriendWnd", FriendWnd::WND_KEY, LangConst::GLOBAL_FRIEND, [&](Node* p) { return FriendWnd::create(p, none); }},
-        {"MailWnd", MailWnd::WND_KEY, LangConst::MAIL_SUBJECT, [&](Node* p) { return MailWnd::create(p, none); }},
-        {"NewRankWnd", NewRankWnd::WND_KEY, LangConst::GLOBAL_RANK, [&](Node* p) { return NewRankWnd::create(p, none); }},
         {"NewShopWnd", NewShopWnd::WND_KEY, LangConst::GAMESETTING_SHOP, [&](Node* p) { return NewShopWnd::create(p, none); }},
         {"PackageWnd", PackageWnd::WND_KEY, LangConst::GLOBAL_PACKAGE, [&](Node* p) { return PackageWnd::create(p, none); }},
         {"RechargeGiftWnd", RechargeGiftWnd::WND_KEY, LangConst::RECHARGEGIFT_TITLE, [&](Node* p) { return RechargeGiftWnd::create(p, none); }},
         {"RechargeGuideLayer", RechargeGuideLayer::WND_KEY, LangConst::GLOBAL_RECHARGE_RIGHT_NOW, [&](Node* p) { return RechargeGuideLayer::create(p, none); }},
         {"ShopWnd", ShopWnd::WND_KEY, LangConst::GAMESETTING_SHOP, [&](Node* p) { return ShopWnd::create(p, none); }},
-        {"SlotWnd", SlotWnd::WND_KEY, LangConst::GLOBAL_ACTIVITY_CENTER, [&](Node* p) { return SlotWnd::create(p, none); }},
-        {"TokenWheelWnd", TokenWheelWnd::WND_KEY, LangConst::ACTIVITY_TOKEN_WHEEL_START, [&](Node* p) { return TokenWheelWnd::create(p, none); }},
         {"TopupWnd", TopupWnd::WND_KEY, LangConst::GLOBAL_RECHARGE_RIGHT_NOW, [&](Node* p) { return TopupWnd::create(p, none); }},
     };
     for (const auto& c : cases) {
@@ -191,20 +179,20 @@ TEST_F(WndTest, EveryMinimalFormDrawsItsPanelTitleAndCloseButton) {
 }
 
 TEST_F(WndTest, TitlesFollowTheArea) {
-    const std::string idTitle = MailWnd::create(scene.get())->titleText()->getString();
+    const std::string idTitle = AchievementWnd::create(scene.get())->titleText()->getString();
     // The "global" texts give the English title.
     Lang::resetInstance();
     engine::FileSystem::instance().setSearchPaths({packagedRes(), packagedRes() + "lang/en/"});
     for (std::string_view group : LANG_XML) Lang::instance().initXML(std::string(group) + ".xml");
-    auto w = MailWnd::create(scene.get());
+    auto w = AchievementWnd::create(scene.get());
     ASSERT_NE(w->titleText(), nullptr);
-    EXPECT_EQ(w->titleText()->getString(), Lang::instance().parse(LangConst::MAIL_SUBJECT));
+    EXPECT_EQ(w->titleText()->getString(), Lang::instance().parse(LangConst::GLOBAL_ACHIEVEMENT));
     EXPECT_FALSE(w->titleText()->getString().empty());
     EXPECT_NE(w->titleText()->getString(), idTitle);
 }
 
 TEST_F(WndTest, ScaleFromTheWindowParams) {
-    auto w = MailWnd::create(scene.get(), Value{{"scale", 0.75}});
+    auto w = AchievementWnd::create(scene.get(), Value{{"scale", 0.75}});
     EXPECT_FLOAT_EQ(w->getScale(), 0.75f);
 }
 

@@ -19,7 +19,9 @@
 #include "app/views/BroadCastTopLabel.h"
 #include "app/views/FeedbackReviewWnd.h"
 #include "app/views/FriendWnd.h"
+#include "app/views/MailBox.h"
 #include "app/views/MailWnd.h"
+#include "app/views/MsgWnd.h"
 #include "app/views/NewRankWnd.h"
 #include "engine/base/Log.h"
 #include "app/app/GameData.h"
@@ -36,8 +38,13 @@ namespace {
 
 bool validType(int t) { return t >= MessageConst::MSG_TYPE_RECENT && t <= MessageConst::MSG_TYPE_GIFT_PACK; }
 
+// Both mail windows register under "MsgWnd".
 void refreshMailWnd() {
-    if (auto w = WndManager::instance().get<MailWnd>("MsgWnd")) w->handleData();
+    auto w = WndManager::instance().getWnd("MsgWnd");
+    if (auto box = std::dynamic_pointer_cast<MailWnd>(w))
+        box->handleData();
+    else if (auto msgs = std::dynamic_pointer_cast<MsgWnd>(w))
+        msgs->handleData();
 }
 
 std::string paramText(const Value& params, size_t i) {
@@ -123,19 +130,13 @@ bool addMailObj(const Value& obj, bool isOnTop) {
 }
 
 void deleteMails(const std::string& mailIdstr) {
-    Value ids = val::parseJson(mailIdstr);
-    if (!ids.is_array()) {
+    // Anything but a list of ids deletes nothing and changes no count.
+    auto ids = mailbox::parseMailIds(Value(mailIdstr));
+    if (!ids) {
         engine::log("mail delete: not a list of ids, nothing removed");
         return;
     }
-    std::set<std::string> gone;
-    for (const auto& id : ids) gone.insert(val::idKey(id));
-    auto& lobby = LobbyInfoModel::instance().lobbyInfo;
-    for (int t = MessageConst::MSG_TYPE_FRIEND; t <= MessageConst::MSG_TYPE_GIFT_PACK; ++t) {
-        auto& list = lobby._msgList[t];
-        std::erase_if(list, [&](const MsgInfo& m) { return gone.count(val::idKey(m.mailId)) > 0; });
-        lobby.msgUnreadList[t] = std::count_if(list.begin(), list.end(), [](const MsgInfo& m) { return m.status == 0; });
-    }
+    mailbox::removeMails(*ids);
 }
 
 void MainUIProxy::onMailList(const SocketEvent& e) {
@@ -167,7 +168,12 @@ void MainUIProxy::onReceiveReadMsg(const SocketEvent&) { refreshMailWnd(); }
 void MainUIProxy::onDelMail(const SocketEvent& e) {
     if (!e.hasData()) return;
     // The body is the text of a JSON array; a decoded array is taken as well.
-    deleteMails(e.data.is_string() ? e.data.get<std::string>() : e.data.dump());
+    auto ids = mailbox::parseMailIds(e.data);
+    if (!ids) {
+        engine::log("mail/del: not a list of ids, nothing removed");
+        return;
+    }
+    mailbox::removeMails(*ids);
     refreshMailWnd();
 }
 
@@ -175,14 +181,18 @@ void MainUIProxy::onReceiveFetchMailGift(const SocketEvent& e) {
     if (!val::truthy(e.data, "is_ok")) return;
     const Value* id = val::field(e.data, "mail_id");
     if (!id || id->is_null()) return;
-    deleteMails(Value::array({*id}).dump());
+    auto ids = mailbox::parseMailIds(Value::array({*id}));
+    if (!ids) return;
+    mailbox::removeMails(*ids);
     refreshMailWnd();
 }
 
 // ---- Friends and ranks
 
 void MainUIProxy::onFriendList(const SocketEvent& e) {
-    if (e.data.is_array()) LobbyInfoModel::instance().lobbyInfo.setFriends(e.data, true);
+    if (!e.data.is_array()) return;
+    LobbyInfoModel::instance().lobbyInfo.setFriends(e.data, true);
+    if (auto w = WndManager::instance().get<FriendWnd>("FriendWnd")) w->handleData();
 }
 
 void MainUIProxy::onRankList(const SocketEvent& e) {
@@ -235,7 +245,12 @@ void MainUIProxy::onRankList(const SocketEvent& e) {
         return a->playerName < b->playerName;
     });
     Value ids = Value::array();
-    for (const auto& p : friends) ids.push_back(p->playerId);
+    auto& stored = playerType == 3 ? lobby._newFbFriendList : lobby._newFriendList;
+    stored.clear();
+    for (const auto& p : friends) {
+        ids.push_back(p->playerId);
+        stored.push_back(p->playerId);
+    }
     if (auto w = WndManager::instance().get<FriendWnd>("FriendWnd")) w->handleData(ids, static_cast<int>(4 - playerType));
 }
 

@@ -30,7 +30,7 @@
 #include "app/room/RoomWire.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/RoomScene.h"
-#include "app/views/MailWnd.h"
+#include "app/views/MsgWnd.h"
 #include "app/views/SelfRankLayer.h"
 #include "app/utils/StringTools.h"
 #include "engine/base/Log.h"
@@ -204,11 +204,8 @@ void showLuckyBagResult(const std::string& text, int64_t chips) {
     SelfRankLayer::create(runningScene(), {{"textLabel", text}, {"chip", chips}}, nullptr);
 }
 
-// The mail window at a tab counted from 1 (the mail type plus 1).
-void openMsgWnd(int tab) {
-    auto wnd = MailWnd::create(runningScene(), {{"scale", getScaleH()}, {"tabIndex", tab}});
-    wnd->setTab(tab - 1);
-}
+// The message window at a tab counted from 1 (the mail type plus 1).
+void openMsgWnd(int tab) { MsgWnd::create(runningScene(), {{"scale", getScaleH()}, {"index", tab}}); }
 
 }  // namespace
 

@@ -20,14 +20,18 @@
 #include "app/sdk/PurchaseSDK.h"
 #include "app/utils/StringTools.h"
 #include "app/views/ActivityCenterWnd.h"
+#include "app/views/FeedbackWnd.h"
 #include "app/views/FriendWnd.h"
 #include "app/views/MailWnd.h"
 #include "app/views/NewRankWnd.h"
+#include "app/views/RedBlackCardLayer.h"
+#include "app/views/LuckyBagWnd.h"
 #include "app/views/RoomListWnd.h"
 #include "app/views/SettingWnd.h"
 #include "app/views/ShopWnd.h"
 #include "app/views/SlotWnd.h"
 #include "app/views/MatchChooseWnd.h"
+#include "app/views/WheelWnd.h"
 #include "app/views/TurnamenListWnd.h"
 #include "app/views/TutorialAlert.h"
 #include "app/views/UserInfo.h"
@@ -51,7 +55,6 @@ const std::string& key() {
 }
 
 constexpr const char* kPrewnd = "prewnd";
-constexpr const char* kLuckyBagFlag = "luckyBagAdOpened";
 constexpr float kDesignHeight = 720;
 constexpr float kAvatarSide = 110;
 constexpr float kMinLabelScale = 0.6f;
@@ -248,11 +251,7 @@ void MainScene::onTouch(std::string_view name, std::function<void()> action) {
 }
 
 void MainScene::bindControls() {
-    onClick("mulaibtn", [this] {
-        LoadingActionLayer::show(LoadingActionLayer::kDefaultSeconds, this);
-        WndManager::instance().setText(kPrewnd, "mainwnd");
-        fastBegin();
-    });
+    onClick("mulaibtn", [this] { playNow(); });
     onClick("normalbtn", [this] {
         if (!WndManager::instance().hasWnd(std::string(RoomListWnd::WND_KEY))) openRoomList(true);
     });
@@ -264,12 +263,14 @@ void MainScene::bindControls() {
             levelAlert(LangConst::ACTIVITY_SLOT_LEVEL_5_CAN_PLAY);
     });
     onClick("redblackbtn", [this] {
-        if (self().level < GAMES_LEVEL) levelAlert(LangConst::REDBLACKCARD_LEVEL_5_CAN_PLAY);
-        // The red-black card game is not built yet.
+        if (self().level >= GAMES_LEVEL)
+            RedBlackCardLayer::create(this, Value{{"scale", getScaleH()}});
+        else
+            levelAlert(LangConst::REDBLACKCARD_LEVEL_5_CAN_PLAY);
     });
-    onClick("wheelbtn", [] {
+    onClick("wheelbtn", [this] {
         if (GlobalVars::instance().serverInfoModel.isAnonymous) askToUpgrade();
-        // The wheel is not built yet.
+        else WheelWnd::create(this);
     });
     onClick("mailbtn", [this] { MailWnd::create(this); });
     onClick("tutorialbtn", [this] {
@@ -278,7 +279,7 @@ void MainScene::bindControls() {
         p.yesCallBack = [] { MainUIProxy::instance().openTutorial(); };
         TutorialAlert::create(std::move(p));
     });
-    onClick("reportbtn", [] { engine::debugLog(1, "lobby: feedback window not available"); });
+    onClick("reportbtn", [this] { FeedbackWnd::create(this); });
     onClick("settingbtn", [this] { SettingWnd::create(this); });
     onClick("activitybtn", [] { engine::debugLog(1, "lobby: activity panel not available"); });
     onClick("friendbtn", [this] { FriendWnd::create(this); });
@@ -508,6 +509,12 @@ void MainScene::findRoomFailed() {
 
 void MainScene::fastBegin() { MainUICommand::instance().fastBegin(); }
 
+void MainScene::playNow() {
+    LoadingActionLayer::show(LoadingActionLayer::kDefaultSeconds, this);
+    WndManager::instance().setText(kPrewnd, "mainwnd");
+    fastBegin();
+}
+
 void MainScene::openHall(bool slide, void (*panel)(TurnamenListWnd&)) {
     // A hall left registered by an earlier scene is no longer on screen: build anew.
     auto hall = onScreen<TurnamenListWnd>(TurnamenListWnd::WND_KEY);
@@ -548,7 +555,7 @@ void MainScene::returnToPreLayer() {
 void MainScene::showActivityCenterWnd() { ActivityCenterWnd::create(this); }
 
 void MainScene::openLuckyBagAdWnd() {
-    if (engine::val::truthy(GameData::instance().record(), kLuckyBagFlag)) return;
-    // The lucky-bag advert is not built yet; the flag still keeps it to one per run.
-    GameData::instance()[kLuckyBagFlag] = true;
+    if (LuckyBagAdWnd::shownThisRun()) return;
+    LuckyBagAdWnd::shownThisRun() = true;
+    LuckyBagAdWnd::create(engine::director().getRunningScene().get());
 }

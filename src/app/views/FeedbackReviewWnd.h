@@ -1,25 +1,34 @@
 #pragma once
-// The support-ticket history.
-// Minimal form: the shared panel, registered under its key.
+// The support desk's answers: one row per earlier note with the service's
+// answer (or that it waits for one). Asks for the list once, at opening.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
-#include "app/views/PanelWnd.h"
+#include "app/app/Wnd.h"
+#include "engine/base/Value.h"
+#include "engine/ui/ScrollView.h"
 
-class FeedbackReviewWnd : public PanelWnd {
+class FeedbackReviewWnd : public Wnd {
 public:
     static constexpr std::string_view WND_KEY = "FeedbackReviewWnd";
+    static constexpr const char* LAYOUT = "ReportReview/ReportReview.json";
 
-    explicit FeedbackReviewWnd(engine::Value params = engine::Value::object());
-    // Builds it, registers its key and adds it to `parent` when given.
+    explicit FeedbackReviewWnd(engine::Node* parent = nullptr);
     static std::shared_ptr<FeedbackReviewWnd> create(engine::Node* parent = nullptr,
-                                       engine::Value params = engine::Value::object());
+                                                     engine::Value params = engine::Value::object());
 
-    // The ticket rows shown: the list received (nothing when it is not a list).
+    // Adds one row per ticket of the "support" reply, in reply order.
     void onReceiveData(const engine::Value& tickets);
-    const engine::Value& tickets() const { return tickets_; }
+    // A row's height and text for a ticket.
+    static float rowHeight(const engine::Value& ticket);
+    static std::string rowText(const engine::Value& ticket);
+    engine::ListViewPtr list() const { return list_; }
+
+protected:
+    void onOpen() override;
 
 private:
-    engine::Value tickets_ = engine::Value::array();
+    engine::ListViewPtr list_;
 };

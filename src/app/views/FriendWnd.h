@@ -1,30 +1,60 @@
 #pragma once
-// The friend list (tab 1 social-network friends, 2 game friends).
-// Minimal form: the shared panel, registered under its key.
-#include <cstdint>
+// The friends window: two tabs (Facebook friends, game friends), a row per
+// friend with the circular avatar, name, level and chips and one action: trace
+// the friend to a table, or push an invitation to the friend's phone (three
+// per count). The first row invites friends (or offers a guest the upgrade).
+// A tap on a friend's row opens the detail card.
+#include <array>
 #include <cstdint>
 #include <memory>
-#include <vector>
 #include <string_view>
+#include <vector>
 
-#include "app/views/PanelWnd.h"
+#include "app/app/Wnd.h"
+#include "engine/base/Value.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Widgets.h"
 
-class FriendWnd : public PanelWnd {
+class FriendWnd : public Wnd {
 public:
     static constexpr std::string_view WND_KEY = "FriendWnd";
+    static constexpr double kSlideSeconds = 0.5;
 
-    explicit FriendWnd(engine::Value params = engine::Value::object());
-    // Builds it, registers its key and adds it to `parent` when given.
+    explicit FriendWnd(engine::Node* parent = nullptr);
     static std::shared_ptr<FriendWnd> create(engine::Node* parent = nullptr,
-                                       engine::Value params = engine::Value::object());
+                                             engine::Value params = engine::Value::object());
 
-    // Rebuilds the rows: one per id with a record in otherPlayerInfo, in order.
-    // `tab` names the list the ids belong to.
+    // Rebuilds the rows from the ids; `tab` names the list they belong to.
     void handleData(const engine::Value& ids, int tab);
+    // Redraws the stored list of the selected tab (after a "friend/online" reply).
+    void handleData();
+    void selectTab(int tab);
+    void addTopItem();
+    // A tap on row `index` of the list (0 is the invitation row).
+    void onRowTap(size_t index);
+    void trace(int64_t playerId, const engine::ButtonPtr& button);
+    void inviteOffline(int64_t playerId, const engine::ButtonPtr& button);
+    void invite(const engine::ButtonPtr& button);
+
     const std::vector<int64_t>& rowIds() const { return rowIds_; }
     int tab() const { return tab_; }
+    int selectType() const { return selectType_; }
+    bool locked() const { return lock_; }
+    engine::ListViewPtr list() const { return list_; }
+
+protected:
+    void onOpen() override;
 
 private:
-    std::vector<int64_t> rowIds_;
+    engine::WidgetPtr makeRow(int64_t playerId);
+
+    int selectType_ = 1;
+    bool lock_ = false;
     int tab_ = 0;
+    std::vector<int64_t> rowIds_;
+    bool hasTop_ = false;
+    engine::ListViewPtr list_;
+    std::array<engine::TextPtr, 2> captions_{};
+    std::array<engine::ImageViewPtr, 2> tabAreas_{};
+    engine::ImageViewPtr marker_;
 };

@@ -1,0 +1,16 @@
+#pragma once
+// Pieces the friends list and the rank boards share.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace socialrows {
+
+// A player's name as the lists show it: the part before its first blank; over
+// 13 bytes, its first 12 bytes (cut on a character boundary) and "...".
+std::string shortName(std::string_view name);
+
+// A time in the device's local time in the POSIX default form ("%c").
+std::string localDateTime(int64_t seconds);
+
+}  // namespace socialrows

@@ -1,0 +1,183 @@
+// The world broadcast: the input box's limits and sending, the banner's label
+// rule, its buttons and its own timer on the virtual clock.
+#include <gtest/gtest.h>
+
+#include "ProxyFixture.h"
+#include "app/const/MsgIDConst.h"
+#include "app/lang/LangConst.h"
+#include "app/views/BroadCastInputLayer.h"
+#include "app/views/BroadCastTopLabel.h"
+#include "common/Alert.h"
+
+using engine::Value;
+
+namespace {
+
+bool validUtf8(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string times(const std::string& ch, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += ch;
+    return out;
+}
+
+// One character of each width: 1, 2, 3 and 4 bytes.
+const std::vector<std::string> kChars = {"a", "\xC3\xA9", "\xE4\xBD\xA0", "\xF0\x9F\x98\x80"};
+
+class Broadcast : public ProxyFixture {
+protected:
+    std::vector<std::shared_ptr<BroadCastTopLabel>> banners() const {
+        return screen_test::nodesOf<BroadCastTopLabel>(running_.get());
+    }
+};
+
+TEST(BroadcastLabel, FontSizeAndCutsByLength) {
+    struct Case {
+        size_t bytes;
+        int size;
+        bool twoLines;
+    };
+    for (const Case c : {Case{48, 20, false}, Case{49, 20, false}, Case{53, 20, false}, Case{54, 18, false},
+                         Case{77, 12, false}, Case{78, 16, true}, Case{120, 16, true}}) {
+        SCOPED_TRACE(c.bytes);
+        auto s = BroadCastTopLabel::shownLabel(std::string(c.bytes, 'x'));
+        EXPECT_EQ(s.fontSize, c.size);
+        EXPECT_EQ(s.text.find('\n') != std::string::npos, c.twoLines);
+    }
+    EXPECT_EQ(BroadCastTopLabel::shownLabel(std::string(79, 'x')).text.find('\n'), 39u);
+    auto longOne = BroadCastTopLabel::shownLabel(std::string(130, 'x'));
+    EXPECT_EQ(longOne.text, std::string(60, 'x') + "\n" + std::string(57, 'x') + "...");
+    EXPECT_EQ(longOne.fontSize, 16);
+}
+
+TEST(BroadcastLabel, CutsNeverSplitACharacter) {
+    for (const auto& ch : kChars) {
+        for (size_t n : {40u, 41u, 43u, 59u, 60u, 61u, 100u}) {
+            SCOPED_TRACE(std::to_string(ch.size()) + " bytes x " + std::to_string(n));
+            auto s = BroadCastTopLabel::shownLabel(times(ch, n));
+            EXPECT_TRUE(validUtf8(s.text));
+            EXPECT_LE(s.text.size(), BroadCastTopLabel::MAX_CHAR + 1);
+        }
+    }
+}
+
+// Stand-ins for the rendered size: 10 units a byte on the longest line, 30 a line.
+float fakeWidth(const std::string& t) {
+    size_t longest = 0, cur = 0;
+    for (char c : t) cur = c == '\n' ? 0 : cur + 1, longest = std::max(longest, cur);
+    return static_cast<float>(longest * 10);
+}
+float fakeHeight(const std::string& t) { return 30.0f * static_cast<float>(1 + std::count(t.begin(), t.end(), '\n')); }
+
+TEST(BroadcastInput, LineBreaksAndTheHeightCutKeepWholeCharacters) {
+    for (const auto& ch : kChars) {
+        SCOPED_TRACE(ch.size());
+        std::string text, before;
+        // Typed a character at a time, as the field reports each insertion.
+        for (int i = 0; i < 200; ++i) {
+            before = text;
+            text = BroadCastInputLayer::reflow(text + ch, fakeWidth, fakeHeight);
+            ASSERT_TRUE(validUtf8(text)) << i;
+        }
+        EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 0);
+        // Once the area is full each typed character is taken off again.
+        EXPECT_EQ(text, before);
+    }
+    // Short text is left as typed.
+    EXPECT_EQ(BroadCastInputLayer::reflow("halo", fakeWidth, fakeHeight), "halo");
+}
+
+TEST_F(Broadcast, TheFieldTakesAtMost120Characters) {
+    for (const auto& ch : kChars) {
+        SCOPED_TRACE(ch.size());
+        auto box = BroadCastInputLayer::create(running_.get());
+        box->field()->insertText(times(ch, 130));
+        const std::string t = box->field()->getString();
+        EXPECT_TRUE(validUtf8(t));
+        EXPECT_LE(engine::utf8::length(t), 121u);  // with a line break
+        box->dispose();
+    }
+}
+
+TEST_F(Broadcast, SendingSpendsOneLoudspeakerAndBlankTextIsRefused) {
+    self().typhonCnt = 2;
+    auto box = BroadCastInputLayer::create(running_.get(), {{"prefix", ""}});
+    EXPECT_EQ(box->getName(), "BroadCastInputLayer");
+    EXPECT_EQ(box->need<engine::Text>("typhonCount")->getString(),
+              Lang::instance().parse(LangConst::GLOBAL_TYPHON_COUNT) + ": 2");
+    screen_test::press(*box->need<engine::Button>("inputButton"));
+    EXPECT_FALSE(posted("item/broadcast"));
+    EXPECT_EQ(box->getParent(), running_.get());
+    box->field()->setString("halo\nsemua");
+    screen_test::press(*box->need<engine::Button>("inputButton"));
+    ASSERT_TRUE(posted("item/broadcast"));
+    EXPECT_EQ(lastPost("item/broadcast")->field("content"), "halo\nsemua");
+    EXPECT_EQ(self().typhonCnt, 1);
+    EXPECT_EQ(box->getParent(), nullptr);
+    EXPECT_FALSE(WndManager::instance().hasWnd("broadcastinputwnd"));
+}
+
+TEST_F(Broadcast, BannerButtonsFollowTheSender) {
+    const std::string service = Lang::instance().parse(LangConst::GLOBAL_SERVICE_NOTICE);
+    auto notice = BroadCastTopLabel::create(running_.get(), {{"playerName", service}, {"label", "[x] y"}, {"roomId", 0}, {"time", 15}});
+    EXPECT_FALSE(notice->traceButton()->isEnabled());
+    EXPECT_FALSE(notice->replyButton()->isEnabled());
+    auto player = BroadCastTopLabel::create(running_.get(), {{"playerName", "Budi"}, {"label", "[Budi] y"}, {"roomId", 2001}, {"time", 15}});
+    EXPECT_TRUE(player->traceButton()->isEnabled());
+    EXPECT_TRUE(player->replyButton()->isEnabled());
+    screen_test::press(*player->traceButton());
+    ASSERT_TRUE(posted("room/enter"));
+    EXPECT_EQ(player->getParent(), nullptr);
+}
+
+TEST_F(Broadcast, ReplyWritesWithALoudspeakerOrOffersToBuyOne) {
+    self().typhonCnt = 0;
+    auto b = BroadCastTopLabel::create(running_.get(), {{"playerName", "Budi"}, {"label", "[Budi] y"}, {"roomId", 0}, {"time", 15}});
+    screen_test::press(*b->replyButton());
+    auto alert = Alert::current();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->getParent(), b.get());
+    screen_test::press(*alert->buttonR());
+    ASSERT_TRUE(posted("shop/buy"));
+    EXPECT_EQ(lastPost("shop/buy")->field("item_id"), "3010");
+    EXPECT_EQ(b->getParent(), running_.get());
+    self().typhonCnt = 1;
+    screen_test::press(*b->replyButton());
+    auto box = WndManager::instance().get<BroadCastInputLayer>("broadcastinputwnd");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->field()->getString(), "@Budi: ");
+    EXPECT_EQ(b->getParent(), nullptr);
+}
+
+TEST_F(Broadcast, EachBannerLeavesOnItsOwnTimer) {
+    push(ReceiveMsgIDConst::BROADCAST, {{"lang_code", GlobalVars::instance().serverInfoModel.lang}, {"content", "satu"}, {"player", {{"player_name", "A"}, {"room_id", 1}}}});
+    engine::scheduler().advance(5, 0.1);
+    push(ReceiveMsgIDConst::BROADCAST, {{"lang_code", GlobalVars::instance().serverInfoModel.lang}, {"content", "dua"}, {"player", {{"player_name", "B"}}}});
+    ASSERT_EQ(banners().size(), 2u);
+    engine::scheduler().advance(10 + BroadCastTopLabel::SLIDE + 0.2, 0.1);
+    ASSERT_EQ(banners().size(), 1u);
+    EXPECT_EQ(banners()[0]->labelText()->getString(), "[B] dua");
+    engine::scheduler().advance(5, 0.1);
+    EXPECT_TRUE(banners().empty());
+}
+
+TEST_F(Broadcast, ABannerWhoseSceneIsLeftRunsNothingMore) {
+    auto b = BroadCastTopLabel::create(running_.get(), {{"playerName", "A"}, {"label", "[A] x"}, {"roomId", 0}, {"time", 15}});
+    EXPECT_EQ(b->wndTimerCount(), 1u);
+    engine::director().replaceScene(std::make_shared<engine::Scene>());
+    engine::scheduler().advance(0.1);
+    EXPECT_EQ(b->wndTimerCount(), 0u);
+    engine::scheduler().advance(20, 0.5);
+}
+
+}  // namespace
