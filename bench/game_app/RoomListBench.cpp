@@ -14,6 +14,7 @@
 #include "app/info/GlobalVars.h"
 #include "app/infomodel/LobbyInfoModel.h"
 #include "app/views/RoomListWnd.h"
+#include "app/views/TurnamenListWnd.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Resource.h"
@@ -85,6 +86,21 @@ void finish(benchmark::State& state) {
     if (!missingImage().empty()) state.SkipWithError(missingImage().c_str());
 }
 
+// Draws a whole frame per iteration with the list scrolled `step` further,
+// back to the top past `extent`.
+void scrollDrawn(benchmark::State& state, engine::ListView& list, float step, float extent) {
+    const float top = list.getInnerContainerPosition().y;
+    float y = 0;
+    for (auto _ : state) {
+        y += step;
+        if (y > extent) y = 0;
+        list.setInnerContainerPosition({0, top + y});
+        engine::markDirty();
+        engine::director().frame(1.0 / 60.0);
+    }
+    state.counters["rows_built"] = static_cast<double>(list.builtRowCount());
+}
+
 void BM_RoomListOpen200Rows(benchmark::State& state) {
     if (!prepare(state)) return;
     engine::Director& d = engine::director();
@@ -145,22 +161,40 @@ void BM_RoomListScrollDrawn10000Rooms(benchmark::State& state) {
         state.SkipWithError("the 10,000 rooms are not listed");
         return;
     }
-    const float top = list->getInnerContainerPosition().y;
-    float y = 0;
-    for (auto _ : state) {
-        y += 93;
-        if (y > 10000 * 62) y = 0;
-        list->setInnerContainerPosition({0, top + y});
-        engine::markDirty();
-        d.frame(1.0 / 60.0);
+    scrollDrawn(state, *list, 93, 10000 * 62);
+    w->Wnd::dispose();
+    finish(state);
+}
+
+// The tournament hall's Sit&Go tab with 1,000 tables: a drawn frame while
+// scrolling, within one frame budget.
+void BM_TournamentHallScrollDrawn1000Tables(benchmark::State& state) {
+    if (!prepare(state, 1)) return;
+    Value rows = Value::array();
+    for (int i = 0; i < 1000; ++i)
+        rows.push_back({{"room_id", 60000 + i}, {"rule_id", 601}, {"onplay", i % 6}, {"sit_num", 5},
+                        {"_R_Name", "Sit-N-Go 1K"}, {"is_playing", i % 3 == 0 ? 1 : 0}, {"R_Buy", "1000"}, {"R_Fee", "100"}});
+    LobbyInfoModel::instance().lobbyInfo._roomListDic[6] = rows;
+    engine::LayoutLoader::instance().preload(TurnamenListWnd::LAYOUT);
+    engine::Director& d = engine::director();
+    auto scene = std::make_shared<engine::Scene>();
+    d.replaceScene(scene);
+    auto w = TurnamenListWnd::create(scene.get());
+    w->changeToSitAndGo();
+    d.frame(1.0 / 60.0);
+    auto list = w->sitList();
+    if (list->rowCount() != 1000) {
+        state.SkipWithError("the 1,000 tables are not listed");
+        return;
     }
-    state.counters["rows_built"] = static_cast<double>(list->builtRowCount());
+    scrollDrawn(state, *list, 93, 1000 * 66);
     w->Wnd::dispose();
     finish(state);
 }
 
 }  // namespace
 
+BENCHMARK(BM_TournamentHallScrollDrawn1000Tables)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoomListScrollDrawn10000Rooms)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoomListOpen200Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoomListScroll200Rows)->Unit(benchmark::kMillisecond);

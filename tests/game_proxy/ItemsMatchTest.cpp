@@ -243,7 +243,10 @@ TEST_P(Match, WeekendListFillsTheMapAndSetsTheReminderOnce) {
     EXPECT_EQ(dic.at(60)->regCnt, 8);
     EXPECT_EQ(dic.at(60)->status, "0");
     EXPECT_FALSE(dic.at(61)->isReg);
-    EXPECT_EQ(hall->shownTab(), TurnamenListWnd::Tab::Weekend);
+    // Both cards are filled; the hall keeps the tab it shows.
+    EXPECT_EQ(hall->shownTab(), TurnamenListWnd::Tab::None);
+    EXPECT_NE(hall->weekendCard(1)->getChildByName("dewa1txt5"), nullptr);
+    EXPECT_NE(hall->weekendCard(2)->getChildByName("dewa2txt5"), nullptr);
 
     // Starts in 2 and 3 days: the earlier one, 7 minutes (player 12) before it.
     auto saved = LocalNotification::getInfoById(3);
@@ -302,7 +305,7 @@ TEST_P(Match, CountdownReachesTheTableOrShowsTheJoinToast) {
     EXPECT_EQ(tip.muid, 61);
     // It is shown on the lobby.
     EXPECT_EQ(lastTip()->getParent(), lobbyScene.get());
-    EXPECT_EQ(hall->shownTab(), TurnamenListWnd::Tab::Weekend);
+    EXPECT_NE(hall->weekendCard(2)->getChildByName("dewa2txt1"), nullptr);
     push(R::RECEIVE_MU_COUNT_DOWN, {{"mu_id", 0}, {"minute", 3}});
     EXPECT_EQ(tips().size(), 1u);
 }
@@ -350,7 +353,7 @@ TEST_P(Match, SpinAndGoListKeepsRowsWithATableRow) {
     EXPECT_EQ(list[0]["info"]["R_Buy"], spin->_R_Buy.intOr(-1));
     EXPECT_EQ(list[0]["info"]["spinAndGoInfo"]["maxBonus"], spin->_Reward_1.intOr(-1));
     EXPECT_EQ(list[0]["info"]["spinAndGoInfo"]["minBonus"], spin->_Reward_8.intOr(-1));
-    EXPECT_EQ(hall->shownTab(), TurnamenListWnd::Tab::SpinAndGo);
+    EXPECT_NE(hall->card(1)->getChildByName("sng50txt1"), nullptr);
 }
 
 TEST_P(Match, FinalResultTextsAndButtons) {

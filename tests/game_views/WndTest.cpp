@@ -135,7 +135,6 @@ TEST_F(WndTest, EveryMinimalFormDrawsItsPanelTitleAndCloseButton) {
     const Value none = Value::object();
     const std::vector<FormCase> cases = {
         {"AchievementWnd", AchievementWnd::WND_KEY, LangConst::GLOBAL_ACHIEVEMENT, [&](Node* p) { return AchievementWnd::create(p, none); }},
-        {"TurnamenListWnd", TurnamenListWnd::WND_KEY, LangConst::TOURNAMENT_WEEKENDTURNAMENT, [&](Node* p) { return TurnamenListWnd::create(p, none); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

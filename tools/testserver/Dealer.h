@@ -134,6 +134,8 @@ public:
 
     const TableConfig& config() const { return cfg_; }
     int64_t bigBlind() const { return cfg_.smallBlind * 2; }
+    // Tournament levels: the blinds of the next hand.
+    void setSmallBlind(int64_t sb) { cfg_.smallBlind = sb < 1 ? 1 : sb; }
     int64_t minBuyIn() const;
     int64_t maxBuyIn() const;
 

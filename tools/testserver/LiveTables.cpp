@@ -4,6 +4,7 @@
 
 #include "NoviceScript.h"
 #include "Robot.h"
+#include "Tournaments.h"
 #include "engine/base/Log.h"
 
 namespace testserver {
@@ -19,6 +20,8 @@ constexpr int kTimeOutsToSitOut = 2;
 // What each robot may buy in with over a session; a robot that has spent it sits no more.
 constexpr int64_t kRobotBank = 5000000;
 constexpr int64_t kRobotIdBase = 900000;
+// Tournament messages: the final ranking, a player's own place, the Spin&Go draw.
+constexpr uint16_t kSitngoResult = 0x0207, kSelfRank = 0xfe06, kSpinBonus = 0xfe14;
 const char* const kRobotNames[] = {"Andi", "Dewi", "Rina", "Joko", "Agus", "Lina", "Tono", "Maya", "Eko", "Putri"};
 
 LiveTables::Clock::duration seconds(double s) {
@@ -68,6 +71,12 @@ struct LiveTables::Table {
     bool holdForPerson = false;
     std::vector<std::vector<int>> decks;
     size_t nextDeck = 0;
+    // A Sit&Go or Spin&Go room: its rules, the one being played, its clock
+    // and the stacks at the start of the hand (to place those out together).
+    std::optional<TournamentConfig> tourRules;
+    std::unique_ptr<Tournament> tour;
+    Clock::time_point tourStart{};
+    std::map<int64_t, int64_t> handStacks;
 };
 
 LiveTables::LiveTables(const Value& section) : rng_(static_cast<uint64_t>(val::intOr(section, "seed", 1))) {
@@ -130,6 +139,10 @@ LiveTables::LiveTables(const Value& section) : rng_(static_cast<uint64_t>(val::i
         t->robots = static_cast<int>(std::clamp<int64_t>(val::intOr(r, "robots", 0), 0, c.seats - 1));
         t->listType = val::intOr(r, "list_type", -1);
         scriptTable(*t, r);
+        if (const Value* tv = val::field(r, "tournament"); tv && tv->is_object()) {
+            t->tourRules = tournamentConfig(*tv, c.ruleId);
+            t->tour = std::make_unique<Tournament>(*t->tourRules);
+        }
         if (const Value* b = val::field(r, "robot_buyins"); b && b->is_array())
             for (const Value& v : *b)
                 if (auto n = val::integer(v); n && *n > 0) t->robotBuyins.push_back(*n);
@@ -243,13 +256,18 @@ void LiveTables::pushBalance(const Person& p) {
 }
 
 void LiveTables::standUp(Table& t, Person& p) {
-    if (auto took = t.dealer.stand(p.id)) {
-        p.chips += *took;
-        route(t, t.out);
-        pushBalance(p);
+    const bool playing = t.tour && t.tour->started() && t.dealer.seatOf(p.id) >= 0;
+    auto took = t.dealer.stand(p.id);
+    route(t, t.out);
+    // Leaving a running tournament forfeits its chips: the player is out.
+    if (playing) {
+        goOut(t, {{p.id, 0}});
         return;
     }
-    route(t, t.out);
+    if (took) {
+        p.chips += *took;
+        pushBalance(p);
+    }
 }
 
 void LiveTables::leaveRoom(Person& p) {
@@ -262,6 +280,8 @@ void LiveTables::leaveRoom(Person& p) {
 
 void LiveTables::fillRobots(Table& t) {
     if (t.dealer.phase() != Dealer::Phase::Waiting) return;
+    // Nobody comes in once a tournament runs.
+    if (t.tour && t.tour->started()) return;
     const int64_t room = t.dealer.config().roomId;
     int seated = 0;
     for (const auto& p : people_)
@@ -294,11 +314,7 @@ void LiveTables::fillRobots(Table& t) {
 
 void LiveTables::afterChange(Table& t, Clock::time_point now) {
     route(t, t.out);
-    for (auto& [player, chips] : t.dealer.takeLeavers())
-        if (Person* p = personById(player)) {
-            p->chips += chips;
-            pushBalance(*p);
-        }
+    settleLeavers(t);
     runTable(t, now);
 }
 
@@ -327,18 +343,15 @@ void LiveTables::runTable(Table& t, Clock::time_point now) {
                 if (!d.act(p->id, m.move, m.raiseTo)) d.timeOut();
             } else {
                 d.timeOut();
-                if (p && ++p->timeOuts >= kTimeOutsToSitOut) {
+                // At a tournament a silent player is blinded out rather than stood up.
+                if (p && !t.tour && ++p->timeOuts >= kTimeOutsToSitOut) {
                     p->timeOuts = 0;
                     llog("player ", p->id, " let his turn run out twice: his seat is given up");
                     standUp(t, *p);
                 }
             }
             route(t, t.out);
-            for (auto& [player, chips] : d.takeLeavers())
-                if (Person* q = personById(player)) {
-                    q->chips += chips;
-                    pushBalance(*q);
-                }
+            settleLeavers(t);
             continue;
         }
         switch (t.stage) {
@@ -357,12 +370,17 @@ void LiveTables::runTable(Table& t, Clock::time_point now) {
             case Table::Stage::Idle:
                 if (now < t.due) return;
                 fillRobots(t);
-                if (d.canStart() && (!t.holdForPerson || personSeated(t)) && (!t.novice || novice::mayStart(d))) {
+                // A tournament starts with every seat taken.
+                const bool tourReady = !t.tour || t.tour->started() || !d.freeSeat();
+                if (d.canStart() && tourReady && (!t.holdForPerson || personSeated(t)) && (!t.novice || novice::mayStart(d))) {
+                    if (t.tour) beforeTournamentHand(t, now);
                     if (t.novice)
                         d.startHand(novice::deck(d, ++t.noviceHands));
                     else
                         startScriptedHand(t);
                     route(t, t.out);
+                    // A hand of players all in from the blinds is over at once.
+                    settleLeavers(t);
                     continue;
                 }
                 t.stage = Table::Stage::Idle;
@@ -380,9 +398,16 @@ void LiveTables::rename(const std::string& token, const std::string& name) {
 std::optional<Value> LiveTables::reply(const std::string& route, const Value& form, int tablePort) {
     std::lock_guard<std::mutex> lock(mu_);
     Person* p = personByToken(val::textOr(form, "token"));
-    if (route == "room/enter") {
+    // A Spin&Go join is an entry into the live table of that kind.
+    const bool spinJoin = route == "match/spinandgo/join";
+    if (route == "room/enter" || spinJoin) {
         if (!p) return std::nullopt;
         int64_t roomId = val::intOr(form, "room_id", 0);
+        if (spinJoin) {
+            roomId = -1;
+            for (const auto& t : tables_)
+                if (t->dealer.config().ruleId == val::intOr(form, "rule_id", 0) && t->dealer.freeSeat()) roomId = t->dealer.config().roomId;
+        }
         if (roomId == 0 && val::intOr(form, "type", 0) == 3)  // entry type 3: the novice room
             for (const auto& t : tables_) roomId = t->novice && roomId == 0 ? t->dealer.config().roomId : roomId;
         if (roomId == 0) {
@@ -448,7 +473,9 @@ void LiveTables::amend(const std::string& route, const Value& form, Value& reply
             for (const auto& row : *old)
                 if (!tableOf(val::intOr(row, "room_id", 0))) list.push_back(row);
         for (const auto& t : tables_) {
-            if (t->listType >= 0 && t->listType != type) continue;
+            // Tournament lists hold only the rooms marked for them.
+            const bool tournamentList = type == 6 || type == 9;
+            if (t->listType >= 0 ? t->listType != type : tournamentList) continue;
             list.push_back({{"rule_id", t->dealer.config().ruleId},
                             {"room_id", t->dealer.config().roomId},
                             {"on_seat", t->dealer.seatedCount()},
@@ -486,6 +513,14 @@ bool LiveTables::login(int conn, const std::string& token, Clock::time_point now
     connPlayer_[conn] = p->id;
     const int64_t room = t->dealer.config().roomId;
     t->out.push_back(Outgoing{wire::ENTERED_ROOM, 0, Value{{"room_id", room}, {"player_id", p->id}}});
+    // A Spin&Go join seats the player itself: the buy-in brings the starting stack.
+    if (t->tour && t->tour->config().spin && !t->tour->started() && t->dealer.seatOf(p->id) < 0) {
+        const auto& rules = t->tour->config();
+        const auto seat = t->dealer.freeSeat();
+        if (seat && p->chips >= rules.buyIn + rules.fee &&
+            t->dealer.sit(*seat, p->id, rules.startChips) == Dealer::SitResult::Ok)
+            p->chips -= rules.buyIn + rules.fee;
+    }
     route(*t, t->out);
     queue_.push_back(Send{conn, wire::TABLE_INFO, snapshot(*t, *p, now)});
     runTable(*t, now);
@@ -521,6 +556,15 @@ void LiveTables::message(int conn, uint16_t id, const Value& body, Clock::time_p
             const int64_t chips = val::intOr(body, "chips", 0);
             if (chips <= 0 || chips > p->chips) {
                 ok = false;
+                break;
+            }
+            if (t->tour) {
+                // The entry price buys the starting stack; no seat once it runs.
+                const auto& rules = t->tour->config();
+                const int64_t price = rules.buyIn + rules.fee;
+                ok = !t->tour->started() && price <= p->chips &&
+                     d.sit(static_cast<int>(std::clamp<int64_t>(seat, -1, 99)), p->id, rules.startChips) == Dealer::SitResult::Ok;
+                if (ok) p->chips -= price;
                 break;
             }
             const int64_t autoBuyIn =
@@ -666,6 +710,76 @@ void LiveTables::amendSearch(const Value& form, Value& reply) const {
 int64_t LiveTables::robotBank(const Value& room, int64_t fallback) {
     const int64_t bank = val::intOr(room, "robot_bank", 0);
     return bank > 0 ? bank : fallback;
+}
+
+void LiveTables::settleLeavers(Table& t) {
+    auto leavers = t.dealer.takeLeavers();
+    if (!t.tour || !t.tour->started()) {
+        for (auto& [player, chips] : leavers)
+            if (Person* p = personById(player)) {
+                p->chips += chips;
+                pushBalance(*p);
+            }
+        return;
+    }
+    std::vector<std::pair<int64_t, int64_t>> out;
+    for (auto& [player, chips] : leavers) out.emplace_back(player, t.handStacks[player]);
+    goOut(t, std::move(out));
+}
+
+void LiveTables::goOut(Table& t, std::vector<std::pair<int64_t, int64_t>> out) {
+    if (out.empty()) return;
+    Tournament& tour = *t.tour;
+    const int64_t room = t.dealer.config().roomId;
+    const int before = tour.playersLeft();
+    tour.bust(out);
+    if (tour.playersLeft() == 1) tour.finish(tour.lastStanding());
+    // Each person out hears his place (the smaller stack of a hand goes out
+    // lower); at the end everyone hears the ranking.
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    int place = before;
+    for (const auto& [player, stack] : out) {
+        const int his = place--;
+        Person* p = personById(player);
+        if (!p || p->robot || tour.finished()) continue;
+        const Prize prize = tour.prizeOf(his);
+        p->chips += prize.chips;
+        pushBalance(*p);
+        t.out.push_back(Outgoing{kSelfRank, player, Value{{"rank", his}, {"chips", prize.chips}, {"rule_id", tour.config().ruleId}}});
+    }
+    if (tour.finished()) {
+        Value result = tour.resultMessage();
+        result["room_id"] = room;
+        t.out.push_back(Outgoing{kSitngoResult, 0, result});
+        for (int64_t player : tour.ranking()) {
+            Person* p = personById(player);
+            if (!p || p->robot) continue;
+            p->chips += tour.prizeOf(tour.placeOf(player)).chips;
+            pushBalance(*p);
+            t.out.push_back(Outgoing{kSelfRank, player, tour.selfRankMessage(player)});
+        }
+        // The winner's stack is tournament chips: the table is emptied for the next one.
+        for (int s = 0; s < t.dealer.seatCount(); ++s)
+            if (const int64_t player = t.dealer.seat(s).player) t.dealer.stand(player);
+        t.dealer.takeLeavers();
+        t.tour = std::make_unique<Tournament>(*t.tourRules);
+    }
+    route(t, t.out);
+}
+
+void LiveTables::beforeTournamentHand(Table& t, Clock::time_point now) {
+    Tournament& tour = *t.tour;
+    if (!tour.started()) {
+        tour.start(t.dealer, rng_);
+        t.tourStart = now;
+        if (tour.config().spin)
+            t.out.push_back(Outgoing{kSpinBonus, 0, Value{{"room_id", t.dealer.config().roomId}, {"reward_chips", tour.prizePool()}}});
+    }
+    const double elapsed = std::chrono::duration<double>(now - t.tourStart).count();
+    t.dealer.setSmallBlind(tour.smallBlindAt(elapsed));
+    t.handStacks.clear();
+    for (int s = 0; s < t.dealer.seatCount(); ++s)
+        if (const int64_t player = t.dealer.seat(s).player) t.handStacks[player] = t.dealer.seat(s).stack;
 }
 
 }  // namespace testserver

@@ -104,6 +104,11 @@ private:
     void standUp(Table& t, Person& p);
     void pushBalance(const Person& p);
     void fillRobots(Table& t);
+    // Busted players leave with their stack, or, at a tournament, go out with a place.
+    void settleLeavers(Table& t);
+    void beforeTournamentHand(Table& t, Clock::time_point now);
+    // Tournament players out: {player, stack at the hand's start}.
+    void goOut(Table& t, std::vector<std::pair<int64_t, int64_t>> out);
     void runTable(Table& t, Clock::time_point now);
     engine::Value playerRow(const Person& p, int64_t roomId) const;
     engine::Value snapshot(const Table& t, const Person& p, Clock::time_point now) const;

@@ -560,6 +560,12 @@ struct LangConst {
     static constexpr std::string_view TOURNAMENT_SPIN_AND_GO_ITEM_2 = "tournament_spin_and_go_item_2";
     static constexpr std::string_view TOURNAMENT_STATUS = "tournament_status";
     static constexpr std::string_view TOURNAMENT_WEEKENDTURNAMENT = "tournament_weekendturnament";
+    static constexpr std::string_view TOURNAMENT_SITNGO_HELP_1 = "tournament_sitngo_help_1";
+    static constexpr std::string_view TOURNAMENT_SITNGO_HELP_2 = "tournament_sitngo_help_2";
+    static constexpr std::string_view TOURNAMENT_SITNGO_HELP_3 = "tournament_sitngo_help_3";
+    static constexpr std::string_view TOURNAMENT_WEEKEND_HELP_1 = "tournament_weekend_help_1";
+    static constexpr std::string_view TOURNAMENT_WEEKEND_HELP_2 = "tournament_weekend_help_2";
+    static constexpr std::string_view TOURNAMENT_WEEKEND_HELP_3 = "tournament_weekend_help_3";
     // TutorialTip
     static constexpr std::string_view TUTORIALTIP_CONG_YOU_WIN = "tutorialtip_cong_you_win";
     static constexpr std::string_view TUTORIALTIP_ENTER_ROOM_CLICK_SIT = "tutorialtip_enter_room_click_sit";
@@ -603,7 +609,7 @@ struct LangConst {
         std::string_view key;
     };
     // Every name, sorted, for names built at run time.
-    static constexpr std::array<Entry, 560> ENTRIES{{
+    static constexpr std::array<Entry, 566> ENTRIES{{
         {"ACTIVITY_ACCOMPLISH", "activity_accomplish_task_try_it_tomorrow"},
         {"ACTIVITY_ACCOMPLISH_TASK_TRY_IT_TOMORROW", "activity_accomplish_task_try_it_tomorrow"},
         {"ACTIVITY_ALLPART_TIPS1", "activity_allpart_tips1"},
@@ -1125,6 +1131,9 @@ struct LangConst {
         {"TOURNAMENT_RULE_REWARD", "tournament_rule_reward"},
         {"TOURNAMENT_SITNGO", "tournament_sitngo"},
         {"TOURNAMENT_SITNGO_FEE", "tournament_sitngo_fee"},
+        {"TOURNAMENT_SITNGO_HELP_1", "tournament_sitngo_help_1"},
+        {"TOURNAMENT_SITNGO_HELP_2", "tournament_sitngo_help_2"},
+        {"TOURNAMENT_SITNGO_HELP_3", "tournament_sitngo_help_3"},
         {"TOURNAMENT_SITNGO_HOST", "tournament_sitngo_host"},
         {"TOURNAMENT_SITNGO_TOTAL_CHIP", "tournament_sitngo_total_chip"},
         {"TOURNAMENT_SNG_HINT_NEED_HOST", "tournament_sng_hint_need_host"},
@@ -1140,6 +1149,9 @@ struct LangConst {
         {"TOURNAMENT_SPIN_AND_GO_ITEM_2", "tournament_spin_and_go_item_2"},
         {"TOURNAMENT_STATUS", "tournament_status"},
         {"TOURNAMENT_WEEKENDTURNAMENT", "tournament_weekendturnament"},
+        {"TOURNAMENT_WEEKEND_HELP_1", "tournament_weekend_help_1"},
+        {"TOURNAMENT_WEEKEND_HELP_2", "tournament_weekend_help_2"},
+        {"TOURNAMENT_WEEKEND_HELP_3", "tournament_weekend_help_3"},
         {"TUTORIALTIP_CONG_YOU_WIN", "tutorialtip_cong_you_win"},
         {"TUTORIALTIP_ENTER_ROOM_CLICK_SIT", "tutorialtip_enter_room_click_sit"},
         {"TUTORIALTIP_ITS_SOMEONES_TURN", "tutorialtip_its_someones_turn"},

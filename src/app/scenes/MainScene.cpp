@@ -31,6 +31,7 @@
 #include "app/views/SettingWnd.h"
 #include "app/views/ShopWnd.h"
 #include "app/views/SlotWnd.h"
+#include "app/views/MatchChooseWnd.h"
 #include "app/views/WheelWnd.h"
 #include "app/views/TurnamenListWnd.h"
 #include "app/views/TutorialAlert.h"
@@ -255,10 +256,7 @@ void MainScene::bindControls() {
     onClick("normalbtn", [this] {
         if (!WndManager::instance().hasWnd(std::string(RoomListWnd::WND_KEY))) openRoomList(true);
     });
-    onClick("matchbtn", [] {
-        // The tournament chooser is not built yet.
-        engine::debugLog(1, "lobby: tournament chooser not available");
-    });
+    onClick("matchbtn", [this] { slideIn(MatchChooseWnd::create(this, {{"scale", getScaleH()}}), SLIDE_TIME); });
     onClick("lotterybtn", [this] {
         if (self().level >= GAMES_LEVEL)
             SlotWnd::create(this);

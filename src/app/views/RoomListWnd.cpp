@@ -12,7 +12,7 @@
 #include "app/lang/LangConst.h"
 #include "app/sdk/PurchaseSDK.h"
 #include "app/utils/StringTools.h"
-#include "app/utils/Utf8.h"
+#include "app/views/RowText.h"
 #include "common/DownTip.h"
 #include "common/LoadingActionLayer.h"
 #include "common/Progress.h"
@@ -53,30 +53,11 @@ void showTab(engine::ImageView& img, int tab, bool selected) {
     if (auto caption = img.findAs<engine::Text>("tabtxt" + std::to_string(tab))) caption->setTextColor(selected ? kTabInk : kTabMuted);
 }
 
-int64_t numberOf(const Value& row, const char* key) {
-    const Value v = row.value(key, Value());
-    if (auto i = val::integer(v)) return *i;
-    if (auto t = val::text(v)) {
-        try {
-            return std::stoll(*t);
-        } catch (...) {
-            return 0;
-        }
-    }
-    return 0;
-}
+using row_text::numberOf;
 
 std::shared_ptr<engine::Text> textNode(const engine::Node& n, std::string_view name) { return n.findAs<engine::Text>(name); }
 
-// A text too wide for its column loses whole characters from the end and gets "...".
-void setFitting(engine::Text& t, const std::string& full, float maxWidth) {
-    t.setString(full);
-    std::string_view kept = full;
-    while (t.getContentSize().width > maxWidth && !kept.empty()) {
-        kept = utf8Prefix(kept, kept.size() - 1);
-        t.setString(std::string(kept) + "...");
-    }
-}
+using row_text::setFitting;
 
 bool plainDigits(const std::string& s) {
     return !s.empty() && s.size() <= 18 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });

@@ -1,5 +1,6 @@
 #include "app/views/SelfRankLayer.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -8,85 +9,110 @@
 #include "app/lang/LangConst.h"
 #include "app/sdk/Animations.h"
 #include "app/views/TableDialog.h"
+#include "engine/core/Label.h"
 
 using engine::Value;
 namespace val = engine::val;
 
 WND_CATALOGUE(SelfRankLayer, [](engine::Node* parent) {
-    return SelfRankLayer::create(parent, {{"textLabel", "1"}, {"chip", 100}, {"buttonNum", 2}}, nullptr);
+    return SelfRankLayer::create(parent, {{"textLabel", "1"}, {"chip", 100}, {"buttonNum", 2}});
 });
 
-SelfRankLayer::SelfRankLayer(engine::Node* parent, Value params, std::function<void()> yes, std::function<void()> no)
+namespace {
+constexpr const char* FONT = "Tahoma";
+const engine::Size kMessageBox{420, 120};
+
+std::optional<float> number(const Value& v, const char* key) {
+    if (auto n = val::num(v.value(key, Value()))) return static_cast<float>(*n);
+    return std::nullopt;
+}
+}  // namespace
+
+SelfRankLayer::SelfRankLayer(engine::Node* parent, Value params, std::function<void()> callBack,
+                             std::function<void()> noCallBack)
     : Wnd(std::string(WND_KEY), table_dialog::params(parent, LAYOUT)),
       params_(params.is_object() ? std::move(params) : Value::object()),
-      yes_(std::move(yes)),
-      no_(std::move(no)) {
+      yes_(std::move(callBack)),
+      no_(std::move(noCallBack)) {
     setName("SelfRankLayer");
 }
 
-std::shared_ptr<SelfRankLayer> SelfRankLayer::create(engine::Node* parent, Value params,
-                                                     std::function<void()> callBack, std::function<void()> noCallBack) {
+std::shared_ptr<SelfRankLayer> SelfRankLayer::create(engine::Node* parent, Value params, std::function<void()> callBack,
+                                                     std::function<void()> noCallBack) {
+    // Without a parent the popup is not shown at all.
+    if (!parent) return nullptr;
     return makeWnd<SelfRankLayer>(parent, std::move(params), std::move(callBack), std::move(noCallBack));
 }
 
+int64_t SelfRankLayer::chip() const {
+    if (auto n = val::num(params_.value("chip", Value()))) return static_cast<int64_t>(*n);
+    return 0;
+}
+
 void SelfRankLayer::onOpen() {
-    auto bg = need<engine::Widget>("bg");
-    text_ = need<engine::Text>("textLabel");
-    yesButton_ = need<engine::Button>("yesButton");
-    noButton_ = need<engine::Button>("noButton");
-    const auto align = val::field(params_, "align");
-    engine::Vec2 anchor{0.5f, 0.5f};
-    if (align && align->is_array() && align->size() == 2)
-        anchor = {static_cast<float>(val::num((*align)[0]).value_or(0.5)),
-                  static_cast<float>(val::num((*align)[1]).value_or(0.5))};
-    auto x = val::num(params_, "x"), y = val::num(params_, "y");
-    table_dialog::dimAndPlace(*this, static_cast<float>(val::numOr(params_, "scale", 1)),
-                              x ? std::optional<float>(static_cast<float>(*x)) : std::nullopt,
-                              y ? std::optional<float>(static_cast<float>(*y)) : std::nullopt, anchor);
+    auto root = layout();
+    const float scale = number(params_, "scale").value_or(1);
+    engine::Vec2 align{0.5f, 0.5f};
+    if (const Value* a = val::field(params_, "align"); a && a->is_array() && a->size() == 2)
+        align = {static_cast<float>(val::num((*a)[0]).value_or(0.5)), static_cast<float>(val::num((*a)[1]).value_or(0.5))};
+    table_dialog::dimAndPlace(*this, scale, number(params_, "x"), number(params_, "y"), align);
 
-    text_->setString(val::textOr(params_, "textLabel"));
-    const std::string confirm = Lang::instance().parse(LangConst::GLOBAL_CONFIRM);
-    std::string yesLabel = val::textOr(params_, "yesButtonLabel");
-    if (yesLabel.empty()) yesLabel = val::textOr(params_, "buttonLabel");
-    yesButton_->setTitleText(yesLabel.empty() ? confirm : yesLabel);
-    const std::string noLabel = val::textOr(params_, "noButtonLabel");
-    noButton_->setTitleText(noLabel.empty() ? confirm : noLabel);
-    if (val::intOr(params_, "buttonNum", 1) < 2) {
-        // One button: it stands midway between the two places.
-        noButton_->setVisible(false);
-        noButton_->setEnabled(false);
-        const auto a = yesButton_->getPosition(), b = noButton_->getPosition();
-        yesButton_->setPosition({(a.x + b.x) / 2, (a.y + b.y) / 2});
-    }
-    onClick(yesButton_, &SelfRankLayer::pressFirst);
-    onClick(noButton_, &SelfRankLayer::pressSecond);
+    auto bg = need<engine::ImageView>("bg");
+    const engine::Size bs = bg->getContentSize();
+    auto message = std::make_shared<engine::Label>(val::textOr(params_, "textLabel"), FONT, 24);
+    message->setName("textLabel");
+    message->setDimensions(kMessageBox.width, kMessageBox.height);
+    message->setHorizontalAlignment(engine::TextHAlign::Center);
+    message->setVerticalAlignment(engine::TextVAlign::Center);
+    message->setPosition({bs.width / 2, bs.height / 2});
+    bg->addChild(message, 2);
 
-    // The face cheers a prize and keeps still without one.
+    faceId_ = chip() > 0 ? "4" : "0";
     ArmatureParams face;
     face.armatureType = ArmatureManager::FACE;
     face.subType = "f1";
-    face.id = val::intOr(params_, "chip", 0) > 0 ? "4" : "0";
+    face.id = faceId_;
     face.parent = bg.get();
-    const auto size = bg->getContentSize();
-    face.x = size.width / 2;
-    face.y = size.height - 30;
+    face.x = bs.width / 2;
+    face.y = bs.height - 30;
     face.isLoop = true;
     if (auto a = ArmatureManager::instance().createArmature(face)) {
         a->setName("face");
-        a->setLocalZOrder(3);
         a->getAnimation()->playWithIndex(0, -1, 1);
     }
-    if (auto root = layout()) playOpen(*root);
+
+    yesButton_ = need<engine::Button>("yesButton");
+    noButton_ = need<engine::Button>("noButton");
+    auto& lang = Lang::instance();
+    const std::string confirm = lang.parse(LangConst::GLOBAL_CONFIRM);
+    std::string yesLabel = val::textOr(params_, "yesButtonLabel");
+    if (yesLabel.empty()) yesLabel = val::textOr(params_, "buttonLabel");
+    std::string noLabel = val::textOr(params_, "noButtonLabel");
+    yesButton_->setTitleText(yesLabel.empty() ? confirm : yesLabel);
+    noButton_->setTitleText(noLabel.empty() ? confirm : noLabel);
+    for (auto& b : {yesButton_, noButton_}) {
+        b->setTitleFontName(FONT);
+        b->setTitleFontSize(20);
+    }
+    if (val::intOr(params_, "buttonNum", 1) < 2) {
+        noButton_->setVisible(false);
+        noButton_->setEnabled(false);
+        yesButton_->setPositionX((yesButton_->getPositionX() + noButton_->getPositionX()) / 2);
+    }
+    onClick(yesButton_, &SelfRankLayer::pressFirst);
+    onClick(noButton_, &SelfRankLayer::pressSecond);
+    playOpen(*root);
 }
 
 void SelfRankLayer::pressFirst() {
-    auto keep = std::static_pointer_cast<SelfRankLayer>(shared_from_this());
+    auto keep = shared_from_this();
     if (yes_) yes_();
     dispose();
 }
 
 void SelfRankLayer::pressSecond() {
-    auto keep = std::static_pointer_cast<SelfRankLayer>(shared_from_this());
+    if (val::intOr(params_, "buttonNum", 1) < 2) return;
+    auto keep = shared_from_this();
     if (no_) no_();
     dispose();
 }

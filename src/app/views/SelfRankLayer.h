@@ -1,9 +1,9 @@
 #pragma once
-// The result popup: a tournament's final place and prize, or a lucky bag's
-// award. Built with {textLabel, chip, buttonNum, yesButtonLabel / buttonLabel,
-// noButtonLabel, yesCallBack / callBack, noCallBack, scale, align, x, y}; shows
-// the message, a face that cheers when chip is above 0 and one or two buttons,
-// each of which runs its callback and closes the popup. Registers under no key.
+// The result popup of a tournament (at a table or in the lobby) and of the
+// lucky bag: one message, a face by the prize (won or not) and one or two
+// buttons, each running its callback and closing the popup. Params: parent,
+// textLabel, chip, buttonNum, yesButtonLabel/buttonLabel, noButtonLabel,
+// yesCallBack/callBack, noCallBack, scale, align, x, y. Registers under no key.
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -17,15 +17,19 @@ public:
     static constexpr std::string_view WND_KEY = "";
     static constexpr const char* LAYOUT = "room/SelfRankLayer/SelfRankLayer.ExportJson";
 
-    SelfRankLayer(engine::Node* parent, engine::Value params, std::function<void()> yes, std::function<void()> no);
-    // `callBack` runs on the first button.
+    // `callBack` runs on the first button unless params name a yesCallBack.
+    SelfRankLayer(engine::Node* parent, engine::Value params, std::function<void()> callBack,
+                  std::function<void()> noCallBack = {});
     static std::shared_ptr<SelfRankLayer> create(engine::Node* parent, engine::Value params,
-                                                 std::function<void()> callBack, std::function<void()> noCallBack = {});
+                                                 std::function<void()> callBack = {},
+                                                 std::function<void()> noCallBack = {});
 
     const engine::Value& params() const { return params_; }
-    // The first button: runs its callback and closes.
+    // The chips it was built with; 0 when absent or not a number.
+    int64_t chip() const;
+    // The face shown: "4" with a prize, "0" without.
+    const std::string& faceId() const { return faceId_; }
     void pressFirst();
-    // The second button (buttonNum 2): runs its callback and closes.
     void pressSecond();
 
 protected:
@@ -34,6 +38,6 @@ protected:
 private:
     engine::Value params_;
     std::function<void()> yes_, no_;
-    std::shared_ptr<engine::Text> text_;
+    std::string faceId_;
     engine::ButtonPtr yesButton_, noButton_;
 };

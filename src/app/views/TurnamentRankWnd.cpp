@@ -1,79 +1,83 @@
 #include "app/views/TurnamentRankWnd.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
+#include "app/app/WndCatalogue.h"
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
+#include "app/platform/HeadImg.h"
 #include "app/utils/StringTools.h"
+#include "app/views/RowText.h"
+#include "app/views/TableDialog.h"
+#include "common/LoadingActionLayer.h"
 #include "engine/core/Director.h"
-#include "engine/core/Label.h"
-#include "engine/core/Sprite.h"
+#include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Widgets.h"
 
+using engine::Value;
+namespace val = engine::val;
+
+WND_CATALOGUE(TurnamentRankWnd, [](engine::Node* parent) {
+    return TurnamentRankWnd::create(parent, {{{"player_name", "A"}, {"chips", 1000}, {"uid", "u1"}, {"pic", ""}}});
+});
+
 namespace {
-constexpr float PANEL_W = 760, PANEL_H = 470;
-// Names longer than this are cut between characters.
-constexpr size_t NAME_CHARS = 30;
+const engine::Size kItemSize{550, 80};
+constexpr float kNameWidth = 170;
+
+using row_text::setFitting;
 }  // namespace
 
-TurnamentRankWnd::TurnamentRankWnd(engine::Node* parent, std::vector<engine::Value> rows)
-    : Wnd(std::string(WND_KEY), WndParams{parent, 50, 1, true, {}, {}}), rows_(std::move(rows)) {}
+TurnamentRankWnd::TurnamentRankWnd(engine::Node* parent, std::vector<Value> rows)
+    : Wnd(std::string(WND_KEY), table_dialog::params(parent, LAYOUT)), rows_(std::move(rows)) {
+    setName(std::string(WND_KEY));
+}
 
-std::shared_ptr<TurnamentRankWnd> TurnamentRankWnd::create(engine::Node* parent, std::vector<engine::Value> rows) {
+std::shared_ptr<TurnamentRankWnd> TurnamentRankWnd::create(engine::Node* parent, std::vector<Value> rows) {
+    if (auto open = WndManager::instance().get<TurnamentRankWnd>(std::string(WND_KEY)); open && open->getParent()) return open;
     return makeWnd<TurnamentRankWnd>(parent, std::move(rows));
 }
 
 void TurnamentRankWnd::onOpen() {
-    setName(std::string(WND_KEY));
-    auto win = engine::director().getWinSize();
-    float scale = std::min({1.0f, win.width / 1280.0f, win.height / 720.0f});
-    auto panel = std::make_shared<engine::Sprite>("images/common/alert_panel.png");
-    panel->setName("panel");
-    panel->setScale9Enabled(true);
-    panel->setCapInsets(24, 24, 24, 24);
-    panel->setContentSize({PANEL_W, PANEL_H});
-    panel->setAnchorPoint({0.5f, 0.5f});
-    panel->setPosition({win.width / 2, win.height / 2});
-    panel->setScale(scale);
-    addChild(panel);
-    auto title = std::make_shared<engine::Label>(Lang::instance().parse(LangConst::GLOBAL_RANK), "Tahoma", 28);
-    title->setName("title");
-    title->setAnchorPoint({0.5f, 0.5f});
-    title->setPosition({PANEL_W / 2, PANEL_H - 36});
-    panel->addChild(title);
-    auto close = std::make_shared<engine::Button>("images/common/btn_close.png");
-    close->setName("btn_close");
-    close->setContentSize({48, 48});
-    close->setPosition({PANEL_W - 34, PANEL_H - 34});
-    close->addClickEventListener([this](engine::Widget*) { dispose(); });
-    panel->addChild(close);
-    list_ = std::make_shared<engine::Node>();
-    list_->setName("rankList");
-    panel->addChild(list_);
-    refresh(rows_);
+    // A low screen gets the whole panel, smaller.
+    const float h = layout()->getContentSize().height, room = engine::director().getWinSize().height - 16;
+    table_dialog::dimAndPlace(*this, h > room ? room / h : 1, std::nullopt, std::nullopt, {0.5f, 0.5f});
+    setKeyText("title", LangConst::GLOBAL_RANK);
+    onClick(need<engine::Button>("closeButton"), [this] { dispose(); });
+    list_ = need<engine::ListView>("ranklist");
+    LoadingActionLayer::show(LoadingActionLayer::kDefaultSeconds, this);
+    handleData(rows_);
 }
 
-void TurnamentRankWnd::refresh(std::vector<engine::Value> rows) {
+void TurnamentRankWnd::handleData(std::vector<Value> rows) {
+    LoadingActionLayer::removeCurrent();
+    if (rows.size() > SHOWN_ROWS) rows.resize(SHOWN_ROWS);
     rows_ = std::move(rows);
     if (!list_) return;
-    list_->removeAllChildren(true);
-    float y = PANEL_H - 90;
-    size_t rank = 0;
-    for (const auto& row : rows_) {
-        if (++rank > SHOWN_ROWS) break;
-        std::string name = engine::val::textOr(row, "player_name");
-        if (engine::utf8::length(name) > NAME_CHARS) name = engine::utf8::prefix(name, NAME_CHARS) + "...";
-        auto add = [&](const std::string& id, const std::string& text, float x, float ax) {
-            auto l = std::make_shared<engine::Label>(text, "Tahoma", 20);
-            l->setName(id + std::to_string(rank));
-            l->setAnchorPoint({ax, 0.5f});
-            l->setPosition({x, y});
-            list_->addChild(l);
-        };
-        add("rank_", "Rank " + std::to_string(rank), 40, 0);
-        add("name_", name, 150, 0);
-        add("chips_", StringTools::partNum(engine::val::intOr(row, "chips", 0)), PANEL_W - 40, 1);
-        y -= 36;
+    list_->removeAllItems();
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const Value& row = rows_[i];
+        const size_t n = i + 1;
+        auto item = engine::LayoutLoader::instance().load(ITEM_LAYOUT);
+        if (!item) continue;
+        item->setContentSize(kItemSize);
+        setFitting(*need<engine::Text>(*item, "name"), val::textOr(row, "player_name"), kNameWidth);
+        need<engine::Text>(*item, "chip")->setString(StringTools::numberShorten(val::intOr(row, "chips", 0)));
+        need<engine::Text>(*item, "Label_2")->setString("Rank " + std::to_string(n));
+        auto medal = need<engine::ImageView>(*item, "medal");
+        medal->setVisible(n <= 3);
+        if (n <= 3) medal->loadTexture("room/buypopwnd/sng_rank_" + std::to_string(n) + ".png");
+        std::weak_ptr<engine::Node> weak = need<engine::ImageView>(*item, "head");
+        const std::string pic = val::textOr(row, "pic");
+        getHeadImg(val::textOr(row, "uid"),
+                   [weak](const std::optional<std::string>& path, const Value&) {
+                       // A picture for a row that is gone is dropped.
+                       if (auto node = weak.lock(); node && node->getParent() && path && !path->empty()) setImg(*path, node);
+                   },
+                   pic.empty() ? std::nullopt : std::optional<std::string>(pic));
+        list_->pushBackCustomItem(item);
     }
+    list_->jumpToTop();
 }
