@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ProxyFixture.h"
+#include "app/views/LuckyBagWnd.h"
 #include "app/lang/LangConst.h"
 #include "app/platform/ScreenUtils.h"
 #include "app/sdk/Animations.h"
@@ -435,8 +436,11 @@ TEST_F(Lobby, TournamentPagesDropTheirTabsCachedListAndAskAgain) {
 
 TEST_F(Lobby, LuckyBagAdvertOnceAndNoOpsChangeNothing) {
     enter();
+    LuckyBagAdWnd::shownThisRun() = false;
     lobby_->openLuckyBagAdWnd();
-    EXPECT_TRUE(engine::val::truthy(GameData::instance().record(), "luckyBagAdOpened"));
+    EXPECT_TRUE(LuckyBagAdWnd::shownThisRun());
+    // Kept for the run only, never in the saved state.
+    EXPECT_FALSE(GameData::instance().record().contains("luckyBagAdOpened"));
     const auto kids = lobby_->getChildren().size();
     lobby_->openRechargeGiftWnd();
     lobby_->updateActivityPageView();

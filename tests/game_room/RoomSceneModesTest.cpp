@@ -187,6 +187,10 @@ TEST_F(RoomSceneModesTest, ActivityExtrasOnlyWhileTheirActivityRuns) {
     EXPECT_FALSE(scene_->luckyBagAction());
     pressNode("luckyBag");
     EXPECT_EQ(posts("activity/lucky-bag/room-bag"), 1);
+    // With no bag on offer the tap opens the bag window over the table.
+    auto bagWnd = WndManager::instance().get<Wnd>("luckybagwnd");
+    ASSERT_NE(bagWnd, nullptr);
+    EXPECT_EQ(bagWnd->getParent(), scene_.get());
 }
 
 TEST_F(RoomSceneModesTest, SpinAndGoPrizeOfTenBuyInsSpinsThenStopsOnItsDigits) {

@@ -1,6 +1,7 @@
 #include "app/command/ActivityCommand.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "app/const/URLConst.h"
@@ -62,4 +63,46 @@ void ActivityCommand::playSuperTurnTable() { post(URLConst::API_METHOD_SUPERTURN
 void ActivityCommand::getLftarGameData() { post(URLConst::API_METHOD_LFTAR_GAME_DATA); }
 void ActivityCommand::getLftarGameReward(const engine::Value& params) {
     post(URLConst::API_METHOD_LFTAR_GAME_REWARD, {{"type", engine::val::textOr(params, "type")}});
+}
+
+// --- Event windows.
+
+void ActivityCommand::redblackCardBet(const engine::Value& bets) {
+    post(URLConst::API_METHOD_RED_BLACK_CARD, {{"bets", bets.dump()}});
+}
+void ActivityCommand::luckyBagData(const engine::Value& params) {
+    post(URLConst::API_METHOD_LUCKY_BAG_DATA, {{"type", engine::val::intOr(params, "type", 0)}});
+}
+void ActivityCommand::luckyBagRankList(const engine::Value& params) {
+    post(URLConst::API_METHOD_LUCKY_BAG_RANK_LIST,
+         {{"start", engine::val::intOr(params, "start", 0)}, {"count", engine::val::intOr(params, "count", 30)}});
+}
+void ActivityCommand::luckyBagAward(const engine::Value& params) {
+    post(URLConst::API_METHOD_LUCKY_BAG_AWARD,
+         {{"type", engine::val::intOr(params, "type", 0)}, {"index", engine::val::intOr(params, "index", 0)}});
+}
+void ActivityCommand::luckyBagSelfRecord() { post(URLConst::API_METHOD_LUCKY_BAG_SELF_RECORD); }
+void ActivityCommand::luckyBagReset(const engine::Value& params) {
+    post(URLConst::API_METHOD_LUCKY_BAG_RESET, {{"type", engine::val::intOr(params, "type", 0)}});
+}
+void ActivityCommand::getTreasureBowlData() { post(URLConst::API_METHOD_TREASURE_BOWL_DATA); }
+void ActivityCommand::getTreasureBowlReward() { post(URLConst::API_METHOD_TREASURE_BOWL_REWARD); }
+void ActivityCommand::getTreasureBowlRank(const engine::Value& params) {
+    post(URLConst::API_METHOD_TREASURE_BOWL_RANK, {{"page", engine::val::intOr(params, "page", 0)}});
+}
+void ActivityCommand::getSecretaryData() { post(URLConst::API_METHOD_SECRETARY_DATA); }
+void ActivityCommand::getSecretaryReward() { post(URLConst::API_METHOD_SECRETARY_REWARD); }
+void ActivityCommand::upgradeSecretary() { post(URLConst::API_METHOD_SECRETARY_UPGRADE); }
+void ActivityCommand::getNationalFestivalData() { post(URLConst::API_METHOD_NATIONAL_FESTIVAL_DATA); }
+void ActivityCommand::getNationalFestivalReward() { post(URLConst::API_METHOD_NATIONAL_FESTIVAL_REWARD); }
+
+void ActivityCommand::onGetQuestionReward(const engine::Value& answers) {
+    std::string result;
+    for (size_t i = 0; i < 9; ++i) {
+        if (i) result += "|";
+        if (answers.is_array() && i < answers.size()) result += engine::val::text(answers[i]).value_or("");
+    }
+    std::string feedback;
+    if (answers.is_array() && answers.size() >= 10 && answers[9].is_object()) feedback = engine::val::textOr(answers[9], "addtion");
+    post(URLConst::API_METHOD_QUESTION, {{"result", result}, {"feedback", feedback}});
 }

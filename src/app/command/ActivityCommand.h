@@ -36,4 +36,24 @@ public:
     void getLftarGameData();    // "activity/kzj"
     // "activity/kzj/get" with the record's `type` (prize 1 or 2).
     void getLftarGameReward(const engine::Value& params);
+    // --- Event windows: red-black card, lucky bag, treasure bowl, secretary,
+    // national festival, questionnaire.
+    // "activity/red-black-card": `bets`, the JSON text of the bet entries.
+    void redblackCardBet(const engine::Value& bets);
+    void luckyBagData(const engine::Value& params);       // "activity/lucky-bag/info" {type}
+    void luckyBagRankList(const engine::Value& params);   // "activity/lucky-bag/rank" {start, count}
+    void luckyBagAward(const engine::Value& params);      // "activity/lucky-bag/get" {type, index}
+    void luckyBagSelfRecord();                            // "activity/lucky-bag/record"
+    void luckyBagReset(const engine::Value& params);      // "activity/lucky-bag/reset" {type}
+    void getTreasureBowlData();                           // "activity/treasurebowl"
+    void getTreasureBowlReward();                         // "activity/treasurebowl/get"
+    void getTreasureBowlRank(const engine::Value& params = engine::Value::object());  // {page}, 0 by default
+    void getSecretaryData();                              // "activity/secretary"
+    void getSecretaryReward();                            // "activity/secretary/get"
+    void upgradeSecretary();                              // "activity/secretary/upgrade"
+    void getNationalFestivalData();                       // "activity/gqj"
+    void getNationalFestivalReward();                     // "activity/gqj/get"
+    // "activity/mobile/question": `result` (answers 1..9 joined by "|") and
+    // `feedback` (entry 10's `addtion` text, "" when none).
+    void onGetQuestionReward(const engine::Value& answers);
 };

@@ -135,6 +135,13 @@ struct LangConst {
     static constexpr std::string_view ACTIVITY_SPIN_FAILED = "activity_spin_failed";
     static constexpr std::string_view ACTIVITY_SLOT_DETAIL = "activity_slot_detail";
     static constexpr std::string_view ACTIVITY_SLOT_AUTO = "activity_slot_auto";
+    static constexpr std::string_view ACTIVITY_LUCKY_BAG_COUNT = "activity_lucky_bag_count";
+    static constexpr std::string_view ACTIVITY_LUCKY_BAG_RANK = "activity_lucky_bag_rank";
+    static constexpr std::string_view ACTIVITY_LUCKY_BAG_RULE = "activity_lucky_bag_rule";
+    static constexpr std::string_view ACTIVITY_SECRETARY_LAST_TITLE = "activity_secretary_last_title";
+    static constexpr std::string_view ACTIVITY_SECRETARY_SAVED = "activity_secretary_saved";
+    static constexpr std::string_view ACTIVITY_SECRETARY_TODAY_TITLE = "activity_secretary_today_title";
+    static constexpr std::string_view ACTIVITY_SECRETARY_TOP = "activity_secretary_top";
     // Broadcast
     static constexpr std::string_view BROADCAST_WEEKEND_MATCH_WINNER_ONLINE = "broadcast_weekend_match_winner_online";
     // Card
@@ -406,6 +413,16 @@ struct LangConst {
     static constexpr std::string_view REDBLACKCARD_TWO_DIAMOND_CARD = "redblackcard_two_diamond_card";
     static constexpr std::string_view REDBLACKCARD_TWO_HEART_CARD = "redblackcard_two_heart_card";
     static constexpr std::string_view REDBLACKCARD_TWO_SPADE_CARD = "redblackcard_two_spade_card";
+    static constexpr std::string_view REDBLACKCARD_CURRENT_CHIP = "redblackcard_current_chip";
+    static constexpr std::string_view REDBLACKCARD_RECORD = "redblackcard_record";
+    static constexpr std::string_view REDBLACKCARD_RECORD_EMPTY = "redblackcard_record_empty";
+    static constexpr std::string_view REDBLACKCARD_RESULT_FAILED = "redblackcard_result_failed";
+    static constexpr std::string_view REDBLACKCARD_RULE_1 = "redblackcard_rule_1";
+    static constexpr std::string_view REDBLACKCARD_RULE_2 = "redblackcard_rule_2";
+    static constexpr std::string_view REDBLACKCARD_RULE_3 = "redblackcard_rule_3";
+    static constexpr std::string_view REDBLACKCARD_RULE_4 = "redblackcard_rule_4";
+    static constexpr std::string_view REDBLACKCARD_RULE_ODDS = "redblackcard_rule_odds";
+    static constexpr std::string_view REDBLACKCARD_TOTAL_BET = "redblackcard_total_bet";
     // Room
     static constexpr std::string_view ROOM_ALLIN = "room_allin";
     static constexpr std::string_view ROOM_AUTO_CALL = "room_auto_call";
@@ -582,7 +599,7 @@ struct LangConst {
         std::string_view key;
     };
     // Every name, sorted, for names built at run time.
-    static constexpr std::array<Entry, 539> ENTRIES{{
+    static constexpr std::array<Entry, 556> ENTRIES{{
         {"ACTIVITY_ACCOMPLISH", "activity_accomplish_task_try_it_tomorrow"},
         {"ACTIVITY_ACCOMPLISH_TASK_TRY_IT_TOMORROW", "activity_accomplish_task_try_it_tomorrow"},
         {"ACTIVITY_ALLPART_TIPS1", "activity_allpart_tips1"},
@@ -650,9 +667,12 @@ struct LangConst {
         {"ACTIVITY_LOTTERY_REWARD", "activity_lottery_reward"},
         {"ACTIVITY_LOTTERY_WORLD", "activity_lottery_world"},
         {"ACTIVITY_LUCKY_BAG", "activity_lucky_bag"},
+        {"ACTIVITY_LUCKY_BAG_COUNT", "activity_lucky_bag_count"},
         {"ACTIVITY_LUCKY_BAG_GET_FAILED", "activity_lucky_bag_get_failed"},
         {"ACTIVITY_LUCKY_BAG_GET_SUCCESS", "activity_lucky_bag_get_success"},
+        {"ACTIVITY_LUCKY_BAG_RANK", "activity_lucky_bag_rank"},
         {"ACTIVITY_LUCKY_BAG_RECORD", "activity_lucky_bag_record"},
+        {"ACTIVITY_LUCKY_BAG_RULE", "activity_lucky_bag_rule"},
         {"ACTIVITY_LUCKY_PLAYER", "activity_lucky_player"},
         {"ACTIVITY_NEWPLAYER_LOGIN_REWARD", "activity_newplayer_login_reward"},
         {"ACTIVITY_NEXT", "activity_next"},
@@ -677,12 +697,16 @@ struct LangConst {
         {"ACTIVITY_SECRETARY_FETCH_SUCCESS", "activity_secretary_fetch_success"},
         {"ACTIVITY_SECRETARY_GOTO", "activity_secretary_goto"},
         {"ACTIVITY_SECRETARY_LAST_SAVE", "activity_secretary_last_save"},
+        {"ACTIVITY_SECRETARY_LAST_TITLE", "activity_secretary_last_title"},
         {"ACTIVITY_SECRETARY_LEVEL_5_CAN_PLAY", "activity_secretary_level_5_can_play"},
         {"ACTIVITY_SECRETARY_RULE", "activity_secretary_rule"},
+        {"ACTIVITY_SECRETARY_SAVED", "activity_secretary_saved"},
         {"ACTIVITY_SECRETARY_SAVE_FETCHED", "activity_secretary_save_fetched"},
         {"ACTIVITY_SECRETARY_TAB0", "activity_secretary_tab0"},
         {"ACTIVITY_SECRETARY_TAB1", "activity_secretary_tab1"},
         {"ACTIVITY_SECRETARY_TODAY_SAVE", "activity_secretary_today_save"},
+        {"ACTIVITY_SECRETARY_TODAY_TITLE", "activity_secretary_today_title"},
+        {"ACTIVITY_SECRETARY_TOP", "activity_secretary_top"},
         {"ACTIVITY_SECRETARY_UPGRADE_HINT", "activity_secretary_upgrade_hint"},
         {"ACTIVITY_SECRETARY_UPGRADE_LABEL", "activity_secretary_upgrade_label"},
         {"ACTIVITY_SECRETARY_UPGRADE_SUCCESS", "activity_secretary_upgrade_success"},
@@ -960,14 +984,24 @@ struct LangConst {
         {"REDBLACKCARD_BLACK_CARD", "redblackcard_black_card"},
         {"REDBLACKCARD_CHOOSE_BET", "redblackcard_choose_bet"},
         {"REDBLACKCARD_CLEAR", "redblackcard_clear"},
+        {"REDBLACKCARD_CURRENT_CHIP", "redblackcard_current_chip"},
         {"REDBLACKCARD_LEVEL_5_CAN_PLAY", "redblackcard_level_5_can_play"},
         {"REDBLACKCARD_ONE_CLUB_CARD", "redblackcard_one_club_card"},
         {"REDBLACKCARD_ONE_DIAMOND_CARD", "redblackcard_one_diamond_card"},
         {"REDBLACKCARD_ONE_HEART_CARD", "redblackcard_one_heart_card"},
         {"REDBLACKCARD_ONE_SPADE_CARD", "redblackcard_one_spade_card"},
+        {"REDBLACKCARD_RECORD", "redblackcard_record"},
+        {"REDBLACKCARD_RECORD_EMPTY", "redblackcard_record_empty"},
         {"REDBLACKCARD_RECORD_LABEL", "redblackcard_record_label"},
         {"REDBLACKCARD_RED_CARD", "redblackcard_red_card"},
+        {"REDBLACKCARD_RESULT_FAILED", "redblackcard_result_failed"},
+        {"REDBLACKCARD_RULE_1", "redblackcard_rule_1"},
+        {"REDBLACKCARD_RULE_2", "redblackcard_rule_2"},
+        {"REDBLACKCARD_RULE_3", "redblackcard_rule_3"},
+        {"REDBLACKCARD_RULE_4", "redblackcard_rule_4"},
+        {"REDBLACKCARD_RULE_ODDS", "redblackcard_rule_odds"},
         {"REDBLACKCARD_SAME_CARD", "redblackcard_same_card"},
+        {"REDBLACKCARD_TOTAL_BET", "redblackcard_total_bet"},
         {"REDBLACKCARD_TWO_CLUB_CARD", "redblackcard_two_club_card"},
         {"REDBLACKCARD_TWO_DIAMOND_CARD", "redblackcard_two_diamond_card"},
         {"REDBLACKCARD_TWO_HEART_CARD", "redblackcard_two_heart_card"},

@@ -24,6 +24,8 @@
 #include "app/views/FriendWnd.h"
 #include "app/views/MailWnd.h"
 #include "app/views/NewRankWnd.h"
+#include "app/views/RedBlackCardLayer.h"
+#include "app/views/LuckyBagWnd.h"
 #include "app/views/RoomListWnd.h"
 #include "app/views/SettingWnd.h"
 #include "app/views/ShopWnd.h"
@@ -52,7 +54,6 @@ const std::string& key() {
 }
 
 constexpr const char* kPrewnd = "prewnd";
-constexpr const char* kLuckyBagFlag = "luckyBagAdOpened";
 constexpr float kDesignHeight = 720;
 constexpr float kAvatarSide = 110;
 constexpr float kMinLabelScale = 0.6f;
@@ -249,11 +250,7 @@ void MainScene::onTouch(std::string_view name, std::function<void()> action) {
 }
 
 void MainScene::bindControls() {
-    onClick("mulaibtn", [this] {
-        LoadingActionLayer::show(LoadingActionLayer::kDefaultSeconds, this);
-        WndManager::instance().setText(kPrewnd, "mainwnd");
-        fastBegin();
-    });
+    onClick("mulaibtn", [this] { playNow(); });
     onClick("normalbtn", [this] {
         if (!WndManager::instance().hasWnd(std::string(RoomListWnd::WND_KEY))) openRoomList(true);
     });
@@ -268,8 +265,10 @@ void MainScene::bindControls() {
             levelAlert(LangConst::ACTIVITY_SLOT_LEVEL_5_CAN_PLAY);
     });
     onClick("redblackbtn", [this] {
-        if (self().level < GAMES_LEVEL) levelAlert(LangConst::REDBLACKCARD_LEVEL_5_CAN_PLAY);
-        // The red-black card game is not built yet.
+        if (self().level >= GAMES_LEVEL)
+            RedBlackCardLayer::create(this, Value{{"scale", getScaleH()}});
+        else
+            levelAlert(LangConst::REDBLACKCARD_LEVEL_5_CAN_PLAY);
     });
     onClick("wheelbtn", [this] {
         if (GlobalVars::instance().serverInfoModel.isAnonymous) askToUpgrade();
@@ -512,6 +511,12 @@ void MainScene::findRoomFailed() {
 
 void MainScene::fastBegin() { MainUICommand::instance().fastBegin(); }
 
+void MainScene::playNow() {
+    LoadingActionLayer::show(LoadingActionLayer::kDefaultSeconds, this);
+    WndManager::instance().setText(kPrewnd, "mainwnd");
+    fastBegin();
+}
+
 void MainScene::openHall(bool slide, void (*panel)(TurnamenListWnd&)) {
     // A hall left registered by an earlier scene is no longer on screen: build anew.
     auto hall = onScreen<TurnamenListWnd>(TurnamenListWnd::WND_KEY);
@@ -552,7 +557,7 @@ void MainScene::returnToPreLayer() {
 void MainScene::showActivityCenterWnd() { ActivityCenterWnd::create(this); }
 
 void MainScene::openLuckyBagAdWnd() {
-    if (engine::val::truthy(GameData::instance().record(), kLuckyBagFlag)) return;
-    // The lucky-bag advert is not built yet; the flag still keeps it to one per run.
-    GameData::instance()[kLuckyBagFlag] = true;
+    if (LuckyBagAdWnd::shownThisRun()) return;
+    LuckyBagAdWnd::shownThisRun() = true;
+    LuckyBagAdWnd::create(engine::director().getRunningScene().get());
 }

@@ -55,6 +55,8 @@ public:
     void showDownTip(const std::string& text, double seconds = TOAST_TIME);
     void findRoomFailed();
     void fastBegin();
+    // The play button: the spinner over the lobby, then a quick seat.
+    void playNow();
     void openSitAndGoPage();
     void openSpinAndGoPage();
     void openWeekendMatchPage();

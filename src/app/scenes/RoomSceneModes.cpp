@@ -1,4 +1,5 @@
 #include "app/scenes/RoomScene.h"
+#include "app/views/LuckyBagWnd.h"
 #include "app/scenes/RoomSceneParts.h"
 
 #include <algorithm>
@@ -463,7 +464,7 @@ void RoomScene::tapLuckyBag() {
     if (luckyBagAction_)
         RoomCommand::instance().grabLuckyBag(roomRec().roomId);
     else
-        engine::log("RoomScene: the lucky-bag window is not available");
+        LuckyBagWnd::create(this);
     luckyBagArmatureStop();
 }
 
