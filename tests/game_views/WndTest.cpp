@@ -6,8 +6,6 @@
 #include "app/app/Wnd.h"
 #include "app/lang/LangConst.h"
 #include "app/views/AchievementWnd.h"
-#include "app/views/ActivityCenterWnd.h"
-#include "app/views/BankruptcyLayer.h"
 #include "app/views/FeedbackReviewWnd.h"
 #include "app/views/FriendDetailWnd.h"
 #include "app/views/FriendWnd.h"
@@ -143,8 +141,6 @@ TEST_F(WndTest, EveryMinimalFormDrawsItsPanelTitleAndCloseButton) {
     const Value none = Value::object();
     const std::vector<FormCase> cases = {
         {"AchievementWnd", AchievementWnd::WND_KEY, LangConst::GLOBAL_ACHIEVEMENT, [&](Node* p) { return AchievementWnd::create(p, none); }},
-        {"ActivityCenterWnd", ActivityCenterWnd::WND_KEY, LangConst::GLOBAL_ACTIVITY_CENTER, [&](Node* p) { return ActivityCenterWnd::create(p, none); }},
-        {"BankruptcyLayer", BankruptcyLayer::WND_KEY, LangConst::GM_GET_BANKRUPTCY, [&](Node* p) { return BankruptcyLayer::create(p, none); }},
         {"NewShopWnd", NewShopWnd::WND_KEY, LangConst::GAMESETTING_SHOP, [&](Node* p) { return NewShopWnd::create(p, none); }},
         {"PackageWnd", PackageWnd::WND_KEY, LangConst::GLOBAL_PACKAGE, [&](Node* p) { return PackageWnd::create(p, none); }},
         {"RechargeGiftWnd", RechargeGiftWnd::WND_KEY, LangConst::RECHARGEGIFT_TITLE, [&](Node* p) { return RechargeGiftWnd::create(p, none); }},

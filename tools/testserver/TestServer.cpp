@@ -2,6 +2,7 @@
 
 #include "LiveTables.h"
 #include "LoginPasswords.h"
+#include "ReplyCycle.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -643,7 +644,7 @@ struct TestServer::Impl {
             finish(200, *r);
             return;
         }
-        const Value& chosen = choose(*entry, form);
+        const Value& chosen = choose(cycles.pick(route, *entry), form);
         TemplateContext ctx = context(&form, nullptr, nullptr);
         const Value* reply = engine::val::field(chosen, "reply");
         Value out = reply ? fill(*reply, ctx, "http " + route) : Value::object();
@@ -1001,6 +1002,7 @@ struct TestServer::Impl {
     }
 
     LoginPasswords loginPasswords;  // the login passwords set in this run
+    ReplyCycle cycles;              // the next reply of each cycling route
     std::map<std::string, std::string> loginNames;  // token -> the name typed at login (under mu)
 
     // As a real server names a player: by the name of the login that made the

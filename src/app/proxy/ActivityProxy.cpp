@@ -1,23 +1,92 @@
 #include "app/proxy/ActivityProxy.h"
 
+#include <array>
+#include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
+#include "app/app/GameData.h"
+#include "app/app/WndCatalogue.h"
+#include "app/app/WndManager.h"
+#include "app/app/Wnd.h"
+#include "app/command/ActivityCommand.h"
 #include "app/const/MsgIDConst.h"
 #include "app/event/MsgDispatcher.h"
 #include "app/info/GlobalVars.h"
 #include "app/infomodel/ActivityInfoModel.h"
 #include "app/infomodel/LobbyInfoModel.h"
+#include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
 #include "app/proxy/MainUIProxy.h"
 #include "app/proxy/ProxyUtil.h"
+#include "app/scenes/MainScene.h"
 #include "app/scenes/RoomScene.h"
 #include "app/sdk/FacebookFeedManager.h"
+#include "app/sdk/LocalNotification.h"
+#include "app/sdk/PurchaseSDK.h"
+#include "app/table/rows/SpreeData.h"
+#include "app/utils/StringTools.h"
+#include "app/views/ActivityScene.h"
+#include "app/views/LivenessWnd.h"
+#include "app/views/SelfRankLayer.h"
+#include "app/views/SevendayRewardWnd.h"
+#include "app/views/SigninWnd.h"
+#include "common/Alert.h"
 #include "common/DownTip.h"
+#include "engine/base/Log.h"
 
 using engine::Value;
 using proxyutil::num;
 namespace val = engine::val;
+
+// ---- window methods by key
+
+namespace {
+using MethodMap = std::map<std::pair<std::string, std::string>, ActivityWndMethods::Fn>;
+MethodMap& methods() {
+    static MethodMap m;
+    return m;
+}
+}  // namespace
+
+ActivityWndMethods& ActivityWndMethods::instance() {
+    static ActivityWndMethods m;
+    return m;
+}
+
+void ActivityWndMethods::bind(const std::string& key, const std::string& method, Fn fn) {
+    methods()[{key, method}] = std::move(fn);
+}
+
+void ActivityWndMethods::unbind(const std::string& key, const std::string& method) { methods().erase({key, method}); }
+
+bool ActivityWndMethods::has(const std::string& key, const std::string& method) const {
+    return methods().count({key, method}) > 0;
+}
+
+bool ActivityWndMethods::call(const std::string& key, const std::string& method, const Value& arg) const {
+    auto wnd = WndManager::instance().getWnd(key);
+    if (!wnd) return false;
+    auto it = methods().find({key, method});
+    if (it == methods().end()) {
+        engine::debugLog(1, "activity: ", key, " has no ", method);
+        return false;
+    }
+    it->second(*wnd, arg);
+    return true;
+}
+
+engine::NodePtr openActivityWnd(const std::string& className, engine::Node* parent) {
+    const auto* entry = WndCatalogue::instance().find(className);
+    if (!entry) {
+        engine::debugLog(1, "activity: no window ", className, " to open");
+        return nullptr;
+    }
+    return entry->open(parent);
+}
+
+// ---- helpers
 
 namespace {
 std::unique_ptr<ActivityProxy>& slot() {
@@ -26,6 +95,38 @@ std::unique_ptr<ActivityProxy>& slot() {
 }
 PlayerInfo& own() { return *GlobalVars::instance().selfInfo; }
 bool isOne(const Value& v) { return val::text(v).value_or("") == "1"; }
+bool callWnd(const std::string& key, const std::string& method, const Value& arg = Value()) {
+    return ActivityWndMethods::instance().call(key, method, arg);
+}
+void toast(const std::string& text) { DOWNTIP::show(text, 3); }
+void toastKey(std::string_view key, const StrArgs& args = {}) { toast(Lang::instance().parse(key, args)); }
+void topLabel(std::string_view key) { showTopTip(proxyutil::text(key)); }
+void purchase() { PurchaseSDK::showPurchase(own().canUseThirdPartyPurchase()); }
+// A body that says something: not absent, not an empty record, list or text.
+bool saysSomething(const Value& v) {
+    if (v.is_null()) return false;
+    if (v.is_object() || v.is_array() || v.is_string()) return !v.empty() && !(v.is_string() && v.get<std::string>().empty());
+    return true;
+}
+// The exact JSON true.
+bool isTrue(const Value* v) { return v && v->is_boolean() && v->get<bool>(); }
+bool isFalse(const Value* v) { return v && v->is_boolean() && !v->get<bool>(); }
+// Compared as a number: -1 or "-1".
+bool isMinusOne(const Value* v) {
+    if (!v) return false;
+    auto n = val::num(*v);
+    return n && *n == -1;
+}
+std::string textOf(const Value& d, std::string_view key) { return val::textOr(d, key); }
+int64_t dayMod(int64_t a, int64_t m) { return ((a % m) + m) % m; }
+
+template <typename W>
+std::shared_ptr<W> wnd(std::string_view key) {
+    return WndManager::instance().get<W>(std::string(key));
+}
+void updateRewardTips() {
+    if (auto panel = wnd<ActivityScene>(ActivityScene::WND_KEY)) panel->updateRewardTips();
+}
 }  // namespace
 
 ActivityProxy& ActivityProxy::instance() {
@@ -34,6 +135,11 @@ ActivityProxy& ActivityProxy::instance() {
 }
 
 void ActivityProxy::resetInstance() { slot().reset(); }
+
+bool& ActivityProxy::firstActivityList() {
+    static bool first = true;
+    return first;
+}
 
 void ActivityProxy::init() {
     if (inited_) return;
@@ -50,38 +156,75 @@ void ActivityProxy::init() {
         {"activity/signin/list", &onSigninList},
         {"activity/signin/do", &onSignResult},
         {"activity/signin/reward/week", &onSigninWeeksReward},
+        {"activity/signin/reward/day", &onSigninDaysReward},
         {"liveness", &onLivenessData},
         {"liveness/reward", &onLivenessData},
         {"liveness/replay", &onLivenessFace},
         {"liveness/actcenter", &onLivenessActivityWnd},
         {"activity/first-recharge", &onFirstRechargeStatus},
         {"activity/first-recharge/reward", &onFirstRechargeReward},
+        {"activity/code", &receiveJihuoma},
         {"activity/list", &receiveTempActivityList},
-        {"activity/secretary", &onSecretaryData},
-        {"activity/treasurebowl", &onTreasureBowlData},
-        {"activity/gqj", &onNationalFestivalData},
-        {"activity/gqj/get", &onNationalFestivalReward},
-        {"activity/turntable", &receiveTurntableTimes},
-        {"activity/turntable/play", &receiveTurntableResult},
-        {"activity/mobile/novicesignin/type", &choseNoviceSigninType},
         {"activity/lucky-bag/info", &onLuckyBagData},
         {"activity/lucky-bag/rank", &onLuckyBagRankList},
+        {"activity/lucky-bag/get", &onLuckyBagAward},
         {"activity/lucky-bag/rooms", &onLuckyBagRoomList},
         {"activity/lucky-bag/record", &onLuckyBagSelfRecord},
         {"activity/lucky-bag/reset", &onLuckyBagReset},
+        {"activity/recharge/turntable", &receiveCaishen},
+        {"activity/recharge/turntable/play", &receiveCaishenStart},
         {"activity/tokenturntable", &onTokenWheelData},
         {"activity/tokenturntable/play", &onTokenWheelPlay},
+        {"activity/turntable", &receiveTurntableTimes},
+        {"activity/turntable/play", &receiveTurntableResult},
+        {"activity/nov/turntable-times", &novTimes},
+        {"activity/nov/play-turntable", &playNovTurnTable},
+        {"activity/superTurnTable/play", &playSuperTurnTable},
+        {"activity/red-black-card", &onRedBlackCard},
+        {"activity/mobile/novicesignin/type", &choseNoviceSigninType},
         {"activity/leijirecharge", &onRechargeGiftData},
         {"activity/leijirecharge/get", &onRechargeGiftReward},
         {"activity/kzj", &onLftarGameData},
         {"activity/kzj/get", &onLftarGameReward},
+        {"activity/secretary", &onSecretaryData},
         {"activity/secretary/get", &onSecretaryReward},
         {"activity/secretary/upgrade", &onSecretaryUpgrade},
+        {"activity/treasurebowl", &onTreasureBowlData},
         {"activity/treasurebowl/get", &onTreasureBowlReward},
         {"activity/treasurebowl/rank", &onTreasureBowlRank},
+        {"activity/gqj", &onNationalFestivalData},
+        {"activity/gqj/get", &onNationalFestivalReward},
+        {"activity/senior/reward", &getSeniorReward},
+        {"activity/lotteryworld/play", &getLotteryWorldReward},
+        {"activity/cardplay", &getCardPlayReward},
+        {"activity/mobile/christmas", &getChristmasReward},
+        {"activity/christmas/topup", &getChristmasTopupReward},
+        {"activity/mobile/novicesignin/do", &doNovicesigninAction},
+        {"activity/mobile/cardtype/reward", &onGetCardTypeReward},
+        {"activity/mobile/50m/reward", &onGet50MReward},
+        {"activity/mobile/scorelottery", &onGetScoreLotteryReward},
+        {"activity/mobile/luckcardtype", &onGetLuckCardTypeReward},
+        {"activity/mobile/question", &onGetQuestionReward},
+        {"activity/nationalday/hand-reward", &oneNationalDayHandReward},
+        {"activity/nationalday/play-rewardmobile", &oneNationalDayPlayReward},
+        {"activity/nationalday/recharge-reward", &oneNationalDayRechargeReward},
+        {"activity/anniversary2/moblielanding", &onAnniversary2LandingReward},
+        {"activity/anniversary2/mobilerecharge", &onAnniversary2PlayReward},
+        {"activity/anniversary2/mobileplayreward", &onAnniversary2RechargeReward},
+        {"activity/rechargerebate/get", &onRechargeRebate},
     };
     auto& bus = MsgDispatcher::instance();
     for (const auto& [name, fn] : table) bus.addEventListener(name, fn);
+}
+
+// ---- daily loops
+
+void ActivityProxy::canClaimGuestReward(const SocketEvent& e) {
+    const Value* times = val::field(e.data, "play_times");
+    if (!times) return;
+    auto& p = own();
+    p.rewardInfo.guestReward[val::text(*times).value_or("")] = 0;
+    if (auto n = val::integer(*times)) p.playCount = *n;
 }
 
 void ActivityProxy::onDailyRewardStatus(const SocketEvent& e) {
@@ -90,17 +233,119 @@ void ActivityProxy::onDailyRewardStatus(const SocketEvent& e) {
         own().rewardInfo.claimDailyRewardStatus = *status;
     else
         own().rewardInfo.claimDailyRewardStatus.reset();
+    if (auto room = RoomScene::current()) room->updateDailyReward();
 }
 
 void ActivityProxy::onGetDailyReward(const SocketEvent& e) {
-    // Only a plain true is a claim; any other body (a list too) shows nothing.
-    const Value* result = val::field(e.data, "result");
-    if (!result || *result != Value(true)) return;
+    // Only a plain true is a claim; any other body shows nothing.
+    if (!isTrue(val::field(e.data, "result"))) return;
     own().rewardInfo.claimDailyRewardStatus = 2;
+    updateRewardTips();
     if (auto room = RoomScene::current()) room->updateDailyReward();
-    showTopTip(proxyutil::text(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS));
+    topLabel(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS);
     auto& feeds = FacebookFeedManager::instance();
     feeds.call(&feeds.DAILY_AWARD_FEED);
+}
+
+void ActivityProxy::onGet7DayList(const SocketEvent& e) {
+    if (!e.data.is_object()) return;
+    Value state = Value::array();
+    if (const Value* s = val::field(e.data, "status"); s && s->is_array())
+        for (const auto& v : *s) state.push_back(isOne(v));
+    LobbyInfoModel::instance().lobbyInfo._newbieLoginInfo = {
+        {"start", own().createTime},
+        {"today", e.data.value("today", Value())},
+        {"done", isOne(e.data.value("done", Value()))},
+        {"state", state},
+    };
+    if (auto w = wnd<SevendayRewardWnd>(SevendayRewardWnd::WND_KEY)) w->handleData();
+    updateRewardTips();
+}
+
+void ActivityProxy::onReceiveBankruptcy(const SocketEvent& e) {
+    if (e.data.is_object()) {
+        auto& p = own();
+        // A reply without the amount says nothing about a claim.
+        const auto chips = val::integer(e.data, "chips");
+        if (p.bankruptcyAmount > 0 && chips && *chips == 0) topLabel(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS);
+        p.isBankruptcy = num(e.data, "is_bust") > 0;
+        if (chips) p.bankruptcyAmount = *chips;
+        if (openBankruptcyFlag()) MainUIProxy::instance().showBankruptcyHint();
+    }
+    openBankruptcyFlag() = false;
+}
+
+namespace {
+void storeSignIn(const Value& body) { LobbyInfoModel::instance().lobbyInfo.signInInfo = body; }
+bool refreshSignin() {
+    auto w = wnd<SigninWnd>(SigninWnd::WND_KEY);
+    if (w) w->receiveResult();
+    return w != nullptr;
+}
+}  // namespace
+
+void ActivityProxy::onSigninList(const SocketEvent& e) {
+    if (!e.data.is_object()) return;
+    storeSignIn(e.data);
+    using LN = LocalNotification;
+    const auto entry = LN::getInfoById(LN::DAILY_SIGNIN);
+    const int64_t now = LN::deviceNow();
+    if (entry && LN::checkOpenById(LN::DAILY_SIGNIN) && (!entry->isSet || entry->time < now)) {
+        const int64_t start = num(e.data, "start_time");
+        const int64_t serverNow = GlobalVars::instance().serverInfoModel.getServerTime();
+        const int64_t left = dayMod(start + 86400 * 28 - serverNow, 86400);
+        LN::setValuesByKeys(LN::DAILY_SIGNIN, now + left, true);
+        LN::alarm(left, LN::DAILY_SIGNIN);
+    }
+    if (refreshSignin()) return;
+    const Value* done = val::field(e.data, "has_done");
+    if (done && val::truthy(*done)) return;
+    if (auto lobby = MainScene::current()) {
+        auto w = SigninWnd::create(lobby.get());
+        lobby->signinWnd = w;
+        SigninWnd::slideIn(*w);
+    }
+}
+
+void ActivityProxy::onSignResult(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    storeSignIn(e.data);
+    refreshSignin();
+    topLabel(LangConst::SIGNIN_SIGNSUC);
+}
+
+void ActivityProxy::onSigninWeeksReward(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    storeSignIn(e.data);
+    refreshSignin();
+    topLabel(LangConst::SIGNIN_REWARDSUC);
+}
+
+void ActivityProxy::onSigninDaysReward(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    storeSignIn(e.data);
+    refreshSignin();
+}
+
+void ActivityProxy::onLivenessData(const SocketEvent& e) {
+    // A body without the liveness record is dropped: nothing to show.
+    if (!e.data.is_object()) return;
+    auto& info = ActivityInfoModel::instance().livenessInfo;
+    info.luckyPlayer = val::textOr(e.data, "lucky_player");
+    const Value* rec = val::field(e.data, "liveness");
+    info.setLiveness(rec && rec->is_object() ? *rec : Value::object());
+    if (auto w = wnd<LivenessWnd>(LivenessWnd::WND_KEY))
+        w->handleData();
+    else
+        LivenessWnd::create(proxyutil::runningScene());
+}
+
+void ActivityProxy::onLivenessFace(const SocketEvent&) {
+    ActivityInfoModel::instance().livenessInfo.taskList[LivenessInfo::TASK_FACE] = 1;
+}
+
+void ActivityProxy::onLivenessActivityWnd(const SocketEvent&) {
+    ActivityInfoModel::instance().livenessInfo.taskList[LivenessInfo::TASK_ACTIVITY_WND] = 1;
 }
 
 namespace {
@@ -112,155 +357,129 @@ void setFirstRecharge(const Value& d) {
 }  // namespace
 
 void ActivityProxy::onFirstRechargeStatus(const SocketEvent& e) {
-    if (e.hasData()) setFirstRecharge(e.data);
+    if (e.data.is_object()) setFirstRecharge(e.data);
 }
 
 void ActivityProxy::onFirstRechargeReward(const SocketEvent& e) {
-    if (!e.hasData()) return;
+    if (!e.data.is_object()) return;
     setFirstRecharge(e.data);
-    showTopTip(proxyutil::text(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS));
+    topLabel(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS);
 }
 
-void ActivityProxy::onReceiveBankruptcy(const SocketEvent& e) {
-    if (e.hasData()) {
-        auto& p = own();
-        // A reply without the amount says nothing about a claim.
-        const auto chips = val::integer(e.data, "chips");
-        if (p.bankruptcyAmount > 0 && chips && *chips == 0)
-            showTopTip(proxyutil::text(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS));
-        p.isBankruptcy = num(e.data, "is_bust") > 0;
-        if (chips) p.bankruptcyAmount = *chips;
-        if (openBankruptcyFlag()) MainUIProxy::instance().showBankruptcyHint();
+void ActivityProxy::receiveJihuoma(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    const Value* result = val::field(e.data, "result");
+    const std::string r = result ? val::text(*result).value_or("") : "";
+    // No result, or one that names nothing, is not a success.
+    if (r.empty() || r == "0") return toastKey(LangConst::ACTIVITY_WRONG_CODE);
+    if (r == "-1") return toastKey(LangConst::ACTIVITY_REPETI_CODE);
+    if (auto row = proxyutil::row<SpreeData>(r))
+        return toast(proxyutil::text(LangConst::ACTIVITY_GONGXI) + " : " + std::string(row->_Name));
+    toastKey(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS);
+}
+
+// ---- activity list, lucky bag, wheels
+
+namespace {
+// Arms or cancels the end-of-event alarm of one temporary activity.
+void eventAlarm(int alarmId, std::string_view key) {
+    using LN = LocalNotification;
+    const auto entry = LN::getInfoById(alarmId);
+    if (!entry) return;
+    auto& g = GlobalVars::instance();
+    const bool open = g.isActivityOpen(key);
+    if (open && LN::checkOpenById(alarmId) && !entry->isSet) {
+        const auto* info = g.getTempActivityInfoByKey(key);
+        const int64_t delta = LN::delta(own().playerId);
+        const int64_t trigger = info->endTime - 86400 - delta;
+        const int64_t now = LN::deviceNow();
+        if (trigger >= now) {
+            LN::setValuesByKeys(alarmId, trigger, true);
+            LN::alarm(trigger - now, alarmId);
+        }
+    } else if (!open && entry->isSet) {
+        LN::setValuesByKeys(alarmId, std::nullopt, false);
+        LN::killAlarmById(alarmId);
     }
-    openBankruptcyFlag() = false;
 }
-
-void ActivityProxy::canClaimGuestReward(const SocketEvent& e) {
-    const Value* times = val::field(e.data, "play_times");
-    if (!times) return;
-    auto& p = own();
-    p.rewardInfo.guestReward[val::text(*times).value_or("")] = 0;
-    if (auto n = val::integer(*times)) p.playCount = *n;
-}
+}  // namespace
 
 void ActivityProxy::receiveTempActivityList(const SocketEvent& e) {
     if (!e.data.is_array()) return;
     auto& g = GlobalVars::instance();
     for (const auto& row : e.data) {
         auto id = val::text(row.value("activity_id", Value()));
-        if (!id) continue;
+        if (!id) {
+            engine::debugLog(1, "activity list: a row without activity_id dropped");
+            continue;
+        }
         TempActivityInfo info(*id);
         info.startTime = num(row, "start_time");
         info.endTime = num(row, "end_time");
         info.status = static_cast<int>(num(row, "status"));
         g.setActivityOpenStatus(*id, std::move(info));
     }
+    auto lobby = MainScene::current();
+    if (g.isActivityOpen("2")) {
+        ActivityCommand::instance().getLuckyBagRoomList();
+        if (lobby) lobby->openLuckyBagAdWnd();
+    }
+    eventAlarm(LocalNotification::CAISHEN_EVENT, "1");
+    eventAlarm(LocalNotification::TOKEN_WHEEL_EVENT, "10");
+    if (lobby && firstActivityList()) lobby->showActivityCenterWnd();
+    if (lobby) lobby->updateActivityPageView();
+    GameData::instance().save();
+    firstActivityList() = false;
 }
-
-// ---- Record writers
-
-void ActivityProxy::onGet7DayList(const SocketEvent& e) {
-    if (!e.hasData()) return;
-    Value state = Value::array();
-    if (const Value* s = val::field(e.data, "status"); s && s->is_array())
-        for (const auto& v : *s) state.push_back(isOne(v));
-    LobbyInfoModel::instance().lobbyInfo._newbieLoginInfo = {
-        {"start", own().createTime},
-        {"today", e.data.value("today", Value())},
-        {"done", isOne(e.data.value("done", Value()))},
-        {"state", state},
-    };
-}
-
-void ActivityProxy::onSigninList(const SocketEvent& e) {
-    if (e.hasData()) LobbyInfoModel::instance().lobbyInfo.signInInfo = e.data;
-}
-
-void ActivityProxy::onSignResult(const SocketEvent& e) {
-    if (!e.hasData()) return;
-    LobbyInfoModel::instance().lobbyInfo.signInInfo = e.data;
-    showTopTip(proxyutil::text(LangConst::SIGNIN_SIGNSUC));
-}
-
-void ActivityProxy::onSigninWeeksReward(const SocketEvent& e) {
-    if (!e.hasData()) return;
-    LobbyInfoModel::instance().lobbyInfo.signInInfo = e.data;
-    showTopTip(proxyutil::text(LangConst::SIGNIN_REWARDSUC));
-}
-
-void ActivityProxy::onLivenessData(const SocketEvent& e) {
-    if (!e.hasData()) return;
-    auto& info = ActivityInfoModel::instance().livenessInfo;
-    info.luckyPlayer = val::textOr(e.data, "lucky_player");
-    info.setLiveness(e.data.value("liveness", Value::object()));
-}
-
-void ActivityProxy::onLivenessFace(const SocketEvent&) {
-    ActivityInfoModel::instance().livenessInfo.taskList[LivenessInfo::TASK_FACE] = 1;
-}
-
-void ActivityProxy::onLivenessActivityWnd(const SocketEvent&) {
-    ActivityInfoModel::instance().livenessInfo.taskList[LivenessInfo::TASK_ACTIVITY_WND] = 1;
-}
-
-void ActivityProxy::onSecretaryData(const SocketEvent& e) {
-    if (e.hasData()) ActivityInfoModel::instance().secretaryInfo.setData(e.data);
-}
-
-void ActivityProxy::onTreasureBowlData(const SocketEvent& e) {
-    if (e.hasData()) ActivityInfoModel::instance().treasureBowlInfo.setData(e.data);
-}
-
-void ActivityProxy::onNationalFestivalData(const SocketEvent& e) {
-    if (e.hasData()) ActivityInfoModel::instance().nationalFestivalInfo.setData(e.data);
-}
-
-void ActivityProxy::onNationalFestivalReward(const SocketEvent& e) {
-    if (!e.hasData()) return;
-    ActivityInfoModel::instance().nationalFestivalInfo.receiveReward(e.data);
-    DOWNTIP::show(proxyutil::text(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS));
-}
-
-void ActivityProxy::receiveTurntableTimes(const SocketEvent& e) {
-    if (e.hasData()) LobbyInfoModel::instance().lobbyInfo.wheelInInfo = Value{{"res_times", num(e.data, "res_times")}};
-}
-
-void ActivityProxy::receiveTurntableResult(const SocketEvent& e) { receiveTurntableTimes(e); }
 
 namespace {
-// The band of a lucky-bag reply: `type` 0..4, none outside.
-LuckyBagBand* luckyBand(const Value& d) {
+// The lucky-bag level of a reply: `type` 0..4; anything else is dropped with a line.
+LuckyBagBand* luckyBand(const Value& d, int64_t* level = nullptr) {
     auto type = val::integer(d, "type");
     auto& bags = ActivityInfoModel::instance().luckyBagInfo.bagList;
-    if (!type || *type < 0 || *type >= static_cast<int64_t>(bags.size())) return nullptr;
+    if (!type || *type < 0 || *type >= static_cast<int64_t>(bags.size())) {
+        engine::debugLog(1, "lucky bag: level out of range dropped");
+        return nullptr;
+    }
+    if (level) *level = *type + 1;
     return &bags[static_cast<size_t>(*type)];
 }
 }  // namespace
 
 void ActivityProxy::onLuckyBagData(const SocketEvent& e) {
-    LuckyBagBand* band = luckyBand(e.data);
+    int64_t level = 0;
+    LuckyBagBand* band = luckyBand(e.data, &level);
     if (!band) return;
     band->playTimes = num(e.data, "play_times");
     band->setAward(num(e.data, "status"));
     band->setFeed(num(e.data, "feed_status"));
+    callWnd("luckybagwnd", "receiveData", Value{{"level", level}});
 }
 
 void ActivityProxy::onLuckyBagRankList(const SocketEvent& e) {
-    if (!e.hasData()) return;
+    if (!e.data.is_object()) return;
     auto& info = ActivityInfoModel::instance().luckyBagInfo;
     const Value self = e.data.value("self_info", Value::object());
     info.selfBag = num(self, "num");
     info.selfRank = num(self, "rank");
     info.selfChip = num(self, "chips");
-    info.rankList = e.data.value("rank", Value::array());
+    const Value* rank = val::field(e.data, "rank");
+    info.rankList = rank && rank->is_array() ? *rank : Value::array();
+    callWnd("luckybagwnd", "receiveRankList");
 }
 
-void ActivityProxy::onLuckyBagSelfRecord(const SocketEvent& e) {
-    if (e.hasData()) ActivityInfoModel::instance().luckyBagInfo.recordList = e.data;
-}
-
-void ActivityProxy::onLuckyBagReset(const SocketEvent& e) {
-    if (LuckyBagBand* band = luckyBand(e.data)) band->reset();
+void ActivityProxy::onLuckyBagAward(const SocketEvent& e) {
+    if (!e.data.is_object()) return;
+    const int64_t chips = num(e.data, "chips");
+    const std::string label = Lang::instance().parse(LangConst::ACTIVITY_LUCKY_BAG_GET_SUCCESS, {StringTools::partNum(chips)});
+    SelfRankLayer::create(proxyutil::runningScene(), Value{{"textLabel", label}, {"chip", chips}}, {});
+    const auto type = val::integer(e.data, "type");
+    const auto index = val::integer(e.data, "index");
+    if (!type || !index || *type < 0 || *type > 4 || *index < 0 || *index > 5) {
+        engine::debugLog(1, "lucky bag: claim of a bag out of range not passed on");
+        return;
+    }
+    callWnd("luckybagwnd", "receiveReward", Value{{"level", *type + 1}, {"bag", *index + 1}});
 }
 
 void ActivityProxy::onLuckyBagRoomList(const SocketEvent& e) {
@@ -270,67 +489,342 @@ void ActivityProxy::onLuckyBagRoomList(const SocketEvent& e) {
     for (const auto& id : e.data) dic[val::idKey(id)] = true;
 }
 
-void ActivityProxy::onRechargeGiftData(const SocketEvent& e) {
-    if (!e.hasData()) return;
-    auto& info = ActivityInfoModel::instance().rechargeGiftInfo;
-    info.chips = num(e.data, "chips");
-    info.token = num(e.data, "token");
-    info.setRewardInfo(num(e.data, "reward_info"));
+void ActivityProxy::onLuckyBagSelfRecord(const SocketEvent& e) {
+    if (!e.data.is_array()) return;
+    ActivityInfoModel::instance().luckyBagInfo.recordList = e.data;
+    callWnd("luckybagrecordwnd", "receiveSelfRecord");
 }
 
-void ActivityProxy::onRechargeGiftReward(const SocketEvent& e) {
-    if (!e.hasData()) return;
-    onRechargeGiftData(e);
-    showTopTip(proxyutil::text(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS));
+void ActivityProxy::onLuckyBagReset(const SocketEvent& e) {
+    int64_t level = 0;
+    LuckyBagBand* band = luckyBand(e.data, &level);
+    if (!band) return;
+    band->playTimes = 0;
+    band->award.fill(0);
+    band->feed.fill(0);
+    callWnd("luckybagwnd", "receiveData", Value{{"level", level}});
+}
+
+void ActivityProxy::receiveCaishen(const SocketEvent& e) {
+    if (e.hasData()) callWnd("bigwheelwnd", "receiveCaishen", e.data);
+}
+
+void ActivityProxy::receiveCaishenStart(const SocketEvent& e) {
+    if (e.hasData()) callWnd("bigwheelwnd", "receiveStartCaishen", e.data);
 }
 
 void ActivityProxy::onTokenWheelData(const SocketEvent& e) {
-    if (e.hasData()) ActivityInfoModel::instance().tokenWheelInfo.freeTimeLeft = num(e.data, "free_time_left");
+    if (!e.data.is_object()) return;
+    ActivityInfoModel::instance().tokenWheelInfo.freeTimeLeft = num(e.data, "free_time_left");
+    callWnd("TokenWheelWnd", "updateFreeTimeLeft");
 }
 
 void ActivityProxy::onTokenWheelPlay(const SocketEvent& e) {
-    if (!e.hasData()) return;
+    if (!e.data.is_object()) return;
     auto& info = ActivityInfoModel::instance().tokenWheelInfo;
-    if (auto left = val::integer(e.data, "free_time_left")) info.freeTimeLeft = *left;
-    info.rewardPos = num(e.data, "id");
+    const bool hasLeft = val::integer(e.data, "free_time_left").has_value();
+    if (hasLeft) info.freeTimeLeft = num(e.data, "free_time_left");
+    const int64_t pos = num(e.data, "id");
+    if (pos < 1 || pos > 50) {
+        engine::debugLog(1, "token wheel: position out of range dropped");
+        return;
+    }
+    info.rewardPos = pos;
     info.rewardType = num(e.data, "type");
+    if (hasLeft) callWnd("TokenWheelWnd", "updateFreeTimeLeft");
+    callWnd("TokenWheelWnd", "receiveAndPlay");
 }
 
-void ActivityProxy::onLftarGameData(const SocketEvent& e) {
-    if (!e.hasData()) return;
-    auto& info = ActivityInfoModel::instance().lftarGameInfo;
-    if (auto count = val::integer(e.data, "count")) info.playCount = *count;
-    info.setReward(num(e.data, "reward"));
+void ActivityProxy::receiveTurntableTimes(const SocketEvent& e) {
+    if (!e.data.is_object()) return;
+    LobbyInfoModel::instance().lobbyInfo.wheelInInfo = Value{{"res_times", num(e.data, "res_times")}};
+    callWnd("WheelWnd", "handleData");
 }
 
-void ActivityProxy::onLftarGameReward(const SocketEvent& e) {
-    if (val::truthy(e.data, "is_ok")) onLftarGameData(e);
+void ActivityProxy::receiveTurntableResult(const SocketEvent& e) {
+    if (!e.data.is_object()) return;
+    LobbyInfoModel::instance().lobbyInfo.wheelInInfo = Value{{"res_times", num(e.data, "res_times")}};
+    const int64_t id = num(e.data, "id");
+    if (id < 1 || id > 8) {
+        engine::debugLog(1, "daily wheel: sector out of range dropped");
+        return;
+    }
+    callWnd("WheelWnd", "handleData", Value{{"id", id}});
 }
 
-void ActivityProxy::onSecretaryReward(const SocketEvent& e) {
-    if (!val::truthy(e.data, "is_ok")) return;
-    auto& info = ActivityInfoModel::instance().secretaryInfo;
-    info.total += 1;
-    info.canGet = false;
+void ActivityProxy::novTimes(const SocketEvent& e) {
+    if (e.data.is_object()) callWnd("testlayer", "handleData", Value{{"times", num(e.data, "times")}});
 }
 
-void ActivityProxy::onSecretaryUpgrade(const SocketEvent& e) {
-    if (!val::truthy(e.data, "is_ok")) return;
-    ActivityInfoModel::instance().secretaryInfo.level = 1;
-    DOWNTIP::show(proxyutil::text(LangConst::ACTIVITY_SECRETARY_UPGRADE_SUCCESS));
+void ActivityProxy::playNovTurnTable(const SocketEvent& e) {
+    if (e.data.is_object()) callWnd("testlayer", "startTurntable", e.data);
 }
 
-void ActivityProxy::onTreasureBowlReward(const SocketEvent&) {
-    ActivityInfoModel::instance().treasureBowlInfo.currentChip = 0;
-    DOWNTIP::show(proxyutil::text(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS));
+void ActivityProxy::playSuperTurnTable(const SocketEvent& e) {
+    if (!e.data.is_object()) return;
+    const int64_t id = num(e.data, "reward_id");
+    if (id < 1 || id > 16) {
+        engine::debugLog(1, "super turntable: cell out of range dropped");
+        return;
+    }
+    callWnd("superTurnTableWnd", "selectReward", Value(id == 1 ? 16 : id - 1));
 }
 
-void ActivityProxy::onTreasureBowlRank(const SocketEvent& e) {
-    const Value* page = val::field(e.data, "page");
-    if (!page) return;
-    ActivityInfoModel::instance().treasureBowlInfo.rankList[val::idKey(*page)] = e.data;
+void ActivityProxy::onRedBlackCard(const SocketEvent& e) {
+    if (!e.data.is_object()) return;
+    callWnd("redblackcardwnd", "receiveResult",
+            Value{{"cards", e.data.value("cards", Value::array())}, {"reward_chips", num(e.data, "reward_chips")}});
 }
 
 void ActivityProxy::choseNoviceSigninType(const SocketEvent& e) {
     if (auto n = val::integer(e.data)) GlobalVars::instance().canShowNovicesigninWnd = *n;
+}
+
+// ---- event progress
+
+void ActivityProxy::onRechargeGiftData(const SocketEvent& e) {
+    if (!e.data.is_object()) return;
+    auto& info = ActivityInfoModel::instance().rechargeGiftInfo;
+    info.chips = num(e.data, "chips");
+    info.token = num(e.data, "token");
+    info.setRewardInfo(num(e.data, "reward_info"));
+    callWnd("RechargeGiftWnd", "receiveData");
+}
+
+void ActivityProxy::onRechargeGiftReward(const SocketEvent& e) {
+    if (!e.data.is_object()) return;
+    onRechargeGiftData(e);
+    topLabel(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS);
+}
+
+void ActivityProxy::onLftarGameData(const SocketEvent& e) {
+    if (!e.data.is_object()) return;
+    auto& info = ActivityInfoModel::instance().lftarGameInfo;
+    if (auto count = val::integer(e.data, "count")) info.playCount = *count;
+    info.setReward(num(e.data, "reward"));
+    callWnd("LftarGameWnd", "handleData");
+}
+
+void ActivityProxy::onLftarGameReward(const SocketEvent& e) {
+    if (!isTrue(val::field(e.data, "is_ok"))) return;
+    onLftarGameData(e);
+    callWnd("LftarGameWnd", "receiveReward");
+}
+
+void ActivityProxy::onSecretaryData(const SocketEvent& e) {
+    if (!e.data.is_object()) return;
+    ActivityInfoModel::instance().secretaryInfo.setData(e.data);
+    callWnd("SecretaryWnd", "setUpgrade");
+    callWnd("SecretaryWnd", "handleData");
+}
+
+void ActivityProxy::onSecretaryReward(const SocketEvent& e) {
+    if (!e.data.is_object()) return;
+    const bool ok = isTrue(val::field(e.data, "is_ok"));
+    if (ok) {
+        auto& info = ActivityInfoModel::instance().secretaryInfo;
+        info.total += 1;
+        info.canGet = false;
+    }
+    callWnd("SecretaryWnd", "handleData");
+    callWnd("SecretaryWnd", "receiveReward", Value(ok));
+}
+
+void ActivityProxy::onSecretaryUpgrade(const SocketEvent& e) {
+    if (!e.data.is_object()) return;
+    if (isTrue(val::field(e.data, "is_ok"))) {
+        ActivityInfoModel::instance().secretaryInfo.level = 1;
+        toastKey(LangConst::ACTIVITY_SECRETARY_UPGRADE_SUCCESS);
+    }
+    callWnd("SecretaryWnd", "setUpgrade");
+}
+
+void ActivityProxy::onTreasureBowlData(const SocketEvent& e) {
+    if (!e.data.is_object()) return;
+    auto& info = ActivityInfoModel::instance().treasureBowlInfo;
+    info.setData(e.data);
+    callWnd("TreasureBowlWnd", "receiveSelfRank");
+    if (info.currentChip > 0 && MainScene::current()) {
+        Alert::closeCurrent();
+        AlertParams a;
+        a.text = Lang::instance().parse(LangConst::ACTIVITY_TREASURE_GET_CHIPS, {StringTools::partNum(info.currentChip)});
+        a.btntext2 = proxyutil::text(LangConst::GLOBAL_RECEIVE);
+        a.listener2 = [] { ActivityCommand::instance().getTreasureBowlReward(); };
+        Alert::show(std::move(a), proxyutil::runningScene());
+    }
+}
+
+void ActivityProxy::onTreasureBowlReward(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    ActivityInfoModel::instance().treasureBowlInfo.currentChip = 0;
+    callWnd("TreasureBowlWnd", "receiveSelfRank");
+    toastKey(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS);
+}
+
+void ActivityProxy::onTreasureBowlRank(const SocketEvent& e) {
+    const Value* page = val::field(e.data, "page");
+    if (!page || !val::integer(*page)) return;
+    ActivityInfoModel::instance().treasureBowlInfo.rankList[val::idKey(*page)] = e.data;
+    callWnd("TreasureBowlWnd", "receiveRankList", Value(*val::integer(*page)));
+}
+
+void ActivityProxy::onNationalFestivalData(const SocketEvent& e) {
+    if (!e.data.is_object()) return;
+    ActivityInfoModel::instance().nationalFestivalInfo.setData(e.data);
+    callWnd("NationalFestivalWnd", "handleData");
+}
+
+void ActivityProxy::onNationalFestivalReward(const SocketEvent& e) {
+    if (!e.data.is_object()) return;
+    ActivityInfoModel::instance().nationalFestivalInfo.receiveReward(e.data);
+    toastKey(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS);
+    callWnd("NationalFestivalWnd", "handleData");
+}
+
+// ---- one-off claims
+
+std::string ActivityProxy::prizeName(char list, int64_t prize) {
+    static const std::vector<std::string> a = {"Diamond", "Chips 200M", "Chips 500M", "Ruby", "Chips 5B"};
+    static const std::vector<std::string> b = {"Chips 10M", "Chips 20M",  "Chips 50M", "Chips 100M",
+                                               "1 Token",   "Paket Emoticon Biasa*7", "Emoji Moon 3 Hari", "Diamond"};
+    static const std::vector<std::string> c = {"Chips 10M", "Chips 50M", "Diamond", "Kartu Merah"};
+    const auto& names = list == 'A' ? a : list == 'B' ? b : c;
+    if (prize < 0 || prize >= static_cast<int64_t>(names.size())) return "";
+    return names[static_cast<size_t>(prize)];
+}
+
+namespace {
+void success() { toastKey(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS); }
+// "times" as received, and how many more plays `goal` asks for.
+StrArgs playsLeft(const Value& d, int64_t goal) {
+    return {textOf(d, "times"), std::to_string(goal - num(d, "times"))};
+}
+// A prize won: its name, or a log line when the list has none.
+void prizeToast(std::string_view key, char list, const Value& prize) {
+    const auto n = val::integer(prize);
+    const std::string name = n ? ActivityProxy::prizeName(list, *n) : "";
+    if (name.empty()) {
+        engine::debugLog(1, "activity: prize out of its list, shown as a plain success");
+        return success();
+    }
+    toastKey(key, {name});
+}
+// The rows whose success is the exact JSON true of `field` (the body itself when empty).
+void trueOrRefused(const Value& d, std::string_view field, std::string_view refused) {
+    const Value* v = field.empty() ? &d : val::field(d, field);
+    if (isTrue(v)) return success();
+    toastKey(refused);
+}
+// The rows whose refusal is the exact false: any other value says something
+// and is a success; an empty body is no success.
+void notFalse(const Value* v, std::string_view refused) {
+    if (!v || isFalse(v) || !saysSomething(*v)) return toastKey(refused);
+    success();
+}
+}  // namespace
+
+void ActivityProxy::getSeniorReward(const SocketEvent& e) {
+    const Value* ok = val::field(e.data, "is_ok");
+    if (isTrue(ok)) return success();
+    if (isFalse(ok)) toastKey(LangConst::ACTIVITY_SENIOR_DIFF, {textOf(e.data, "times"), textOf(e.data, "diff")});
+}
+
+void ActivityProxy::getLotteryWorldReward(const SocketEvent& e) {
+    const Value* reward = val::field(e.data, "reward");
+    if (!reward) return;
+    if (isMinusOne(reward)) return toastKey(LangConst::ACTIVITY_LOTTERY_NOTENOUGH, playsLeft(e.data, 30));
+    prizeToast(LangConst::ACTIVITY_LOTTERY_REWARD, 'A', *reward);
+}
+
+void ActivityProxy::getCardPlayReward(const SocketEvent& e) {
+    const Value* reward = val::field(e.data, "reward_id");
+    if (!reward) return;
+    if (isMinusOne(reward)) return toastKey(LangConst::ACTIVITY_LOTTERY_NOTENOUGH, playsLeft(e.data, 30));
+    prizeToast(LangConst::ACTIVITY_CARDPLAY_REWARD, 'B', *reward);
+}
+
+void ActivityProxy::getChristmasReward(const SocketEvent& e) {
+    const Value* reward = val::field(e.data, "reward_id");
+    if (!reward) return;
+    const int64_t type = num(e.data, "type", -1);
+    if (isMinusOne(reward))
+        return toastKey(type == 0 ? LangConst::ACTIVITY_SOCK_NOTENOUGH : LangConst::ACTIVITY_HAT_NOTENOUGH, playsLeft(e.data, 60));
+    if (type != 0 && type != 1) {
+        engine::debugLog(1, "christmas: prize of an unknown type, shown as a plain success");
+        return success();
+    }
+    prizeToast(LangConst::ACTIVITY_CARDPLAY_REWARD, type == 0 ? 'C' : 'A', *reward);
+}
+
+void ActivityProxy::getChristmasTopupReward(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    const auto status = val::integer(e.data, "status");
+    if (status && *status == 1) return success();
+    purchase();
+}
+
+void ActivityProxy::doNovicesigninAction(const SocketEvent& e) {
+    const Value* sum = val::field(e.data, "sum");
+    if (!sum) return;
+    const auto n = val::num(*sum);
+    if (n && *n != -1) return success();
+    toastKey(LangConst::ACTIVITY_NOVICESIGNIN);
+}
+
+void ActivityProxy::onGetCardTypeReward(const SocketEvent& e) {
+    if (e.hasData()) trueOrRefused(e.data, "is_ok", LangConst::ACTIVITY_CARDTYPE);
+}
+
+void ActivityProxy::onGet50MReward(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    if (isTrue(val::field(e.data, "is_ok"))) return success();
+    if (num(e.data, "times") < 400)
+        return toastKey(LangConst::ACTIVITY_NOT_ENOUGH_GAME, {textOf(e.data, "times"), textOf(e.data, "lack")});
+    toastKey(LangConst::ACTIVITY_ACCOMPLISH);
+}
+
+void ActivityProxy::onGetScoreLotteryReward(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    if (isTrue(val::field(e.data, "is_ok"))) return success();
+    toastKey(LangConst::ACTIVITY_NOT_ENOUGH_SCORE, {textOf(e.data, "score"), textOf(e.data, "lack")});
+}
+
+void ActivityProxy::onGetLuckCardTypeReward(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    if (isMinusOne(&e.data) || !saysSomething(e.data)) return toastKey(LangConst::ACTIVITY_CANT_GET_LUCK_CARDTYPE_REWARD);
+    success();
+}
+
+void ActivityProxy::onGetQuestionReward(const SocketEvent& e) {
+    if (e.hasData()) trueOrRefused(e.data, "is_ok", LangConst::ACTIVITY_QUESTION_DONE);
+}
+
+void ActivityProxy::oneNationalDayHandReward(const SocketEvent& e) {
+    if (e.hasData()) notFalse(&e.data, LangConst::ACTIVITY_CANT_GET_NATIONAL_DAY_HAND_REWARD);
+}
+
+void ActivityProxy::oneNationalDayPlayReward(const SocketEvent& e) {
+    if (e.hasData()) notFalse(&e.data, LangConst::ACTIVITY_CANT_GET_NATIONAL_DAY_PLAY_REWARD);
+}
+
+void ActivityProxy::oneNationalDayRechargeReward(const SocketEvent& e) {
+    if (e.hasData()) notFalse(val::field(e.data, "succeed"), LangConst::ACTIVITY_CANT_GET_NATIONAL_DAY_RECHARGE_REWARD);
+}
+
+void ActivityProxy::onAnniversary2LandingReward(const SocketEvent& e) {
+    if (e.hasData()) trueOrRefused(e.data, "", LangConst::ACTIVITY_CANT_GET_ANNIVERSARY2_LANDING_REWARD);
+}
+
+void ActivityProxy::onAnniversary2PlayReward(const SocketEvent& e) {
+    if (e.hasData()) trueOrRefused(e.data, "", LangConst::ACTIVITY_CANT_GET_ANNIVERSARY2_PLAY_REWARD);
+}
+
+void ActivityProxy::onAnniversary2RechargeReward(const SocketEvent& e) {
+    if (e.hasData()) trueOrRefused(e.data, "", LangConst::ACTIVITY_CANT_GET_ANNIVERSARY2_RECHARGE_REWARD);
+}
+
+void ActivityProxy::onRechargeRebate(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    if (isTrue(&e.data)) return success();
+    purchase();
 }

@@ -20,6 +20,7 @@
 #include "app/sdk/PurchaseSDK.h"
 #include "app/utils/StringTools.h"
 #include "app/views/ActivityCenterWnd.h"
+#include "app/views/ActivityScene.h"
 #include "app/views/FeedbackWnd.h"
 #include "app/views/FriendWnd.h"
 #include "app/views/MailWnd.h"
@@ -283,7 +284,7 @@ void MainScene::bindControls() {
     });
     onClick("reportbtn", [this] { FeedbackWnd::create(this); });
     onClick("settingbtn", [this] { SettingWnd::create(this); });
-    onClick("activitybtn", [] { engine::debugLog(1, "lobby: activity panel not available"); });
+    onClick("activitybtn", [this] { ActivityScene::create(this); });
     onClick("friendbtn", [this] { FriendWnd::create(this); });
     onClick("rankbtn", [this] { NewRankWnd::create(this); });
     onClick("shopobtn", [this] { ShopWnd::create(this); });

@@ -20,7 +20,11 @@ public:
 
     // The claim button's press: posts the claim once and closes.
     void claim();
+    engine::Button* claimButton() const { return get_.get(); }
 
 protected:
     void onOpen() override;
+
+private:
+    engine::ButtonPtr get_, close_;
 };

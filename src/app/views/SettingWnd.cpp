@@ -1,5 +1,7 @@
 #include "app/views/SettingWnd.h"
 
+#include "app/views/CodeLayer.h"
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -135,7 +137,7 @@ void SettingWnd::bindButtonFunc() {
     onClick(exit_, &SettingWnd::pressExit);
     onClick(logout_, &SettingWnd::pressLogout);
     onClick(password_, &SettingWnd::pressPassword);
-    // The gift-code box is not in this client yet: the button takes the touch and opens nothing.
+    onClick(need<engine::Button>("rewardcode"), [] { CodeLayer::create(engine::director().getRunningScene().get()); });
     onClick(close_, [this] { dispose(); });
 }
 

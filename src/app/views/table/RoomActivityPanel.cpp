@@ -13,6 +13,7 @@
 #include "app/sdk/PurchaseSDK.h"
 #include "app/utils/StringTools.h"
 #include "app/views/EverydayRewardWnd.h"
+#include "app/views/LivenessWnd.h"
 #include "engine/base/Log.h"
 
 namespace {
@@ -114,7 +115,7 @@ void RoomActivityPanel::clickDailyReward() {
         EverydayRewardWnd::create(getParent());
         return;
     }
-    engine::log("RoomActivityPanel: liveness window not available");
+    LivenessWnd::create(getParent());
 }
 
 void RoomActivityPanel::setRowEnabled(Row& row, bool on) {

@@ -1,0 +1,361 @@
+// Activity requests and replies: the form each operation posts, and for each
+// reply the records it writes and the window it calls, shows or opens.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "ProxyFixture.h"
+#include "app/sdk/PurchaseSDK.h"
+#include "app/views/ActivityCenterWnd.h"
+#include "app/views/BankruptcyLayer.h"
+#include "app/views/LivenessWnd.h"
+#include "app/views/RoomTopLabel.h"
+#include "app/views/SigninWnd.h"
+#include "engine/core/Label.h"
+
+using engine::Value;
+#include "app/lang/LangConst.h"
+using L = LangConst;
+
+namespace {
+
+class ActivityReplies : public ProxyFixture {
+protected:
+    void SetUp() override {
+        ProxyFixture::SetUp();
+        ActivityProxy::firstActivityList() = true;
+    }
+    static std::string lang(std::string_view key, const StrArgs& args = {}) { return Lang::instance().parse(key, args); }
+    static std::string tipText() {
+        auto t = lastTip();
+        return t ? t->params().text : "";
+    }
+    static std::string topLabelText() {
+        auto w = WndManager::instance().get<Wnd>("roomtoplabel");
+        if (!w) return "";
+        auto l = w->findAs<engine::Label>("text");
+        return l ? l->getString() : "";
+    }
+    static bool purchaseOpened() { return WndManager::instance().hasWnd(PurchaseSDK::TOPUP_WND_KEY); }
+};
+
+// A window stand-in under a key, recording the methods the replies call.
+struct Recorder : Wnd {
+    explicit Recorder(std::string key) : Wnd(std::move(key)) {}
+    std::vector<std::pair<std::string, Value>> calls;
+};
+std::shared_ptr<Recorder> recorder(const std::string& key, const std::vector<std::string>& methods) {
+    auto r = std::make_shared<Recorder>(key);
+    WndManager::instance().setWnd(key, r);
+    for (const auto& m : methods)
+        ActivityWndMethods::instance().bind(key, m, [m](engine::Node& n, const Value& a) {
+            static_cast<Recorder&>(n).calls.push_back({m, a});
+        });
+    return r;
+}
+
+TEST_F(ActivityReplies, EveryOperationPostsItsRouteAndForm) {
+    auto& c = ActivityCommand::instance();
+    struct Case {
+        std::function<void()> call;
+        std::string route;
+        std::vector<std::pair<std::string, std::string>> fields;
+    };
+    const std::vector<Case> cases = {
+        {[&] { c.getDailyReward({{"key", "0"}}); }, "daily/login-reward/get", {{"key", "0"}}},
+        {[&] { c.get7DayReward(); }, "activity/7day/reward", {}},
+        {[&] { c.getBankruptcy(); }, "activity/bust-reward", {}},
+        {[&] { c.redblackCardBet(Value::array({{{"type", 0}, {"amount", 100}}, {{"type", 5}, {"amount", 200}}})); },
+         "activity/red-black-card",
+         {{"bets", R"([{"amount":100,"type":0},{"amount":200,"type":5}])"}}},
+        {[&] { c.getWeeksReward({{"week", 3}}); }, "activity/signin/reward/week", {{"week", "3"}}},
+        {[&] { c.jihuoma({{"code", "ABC 12"}}); }, "activity/code", {{"code", "ABC 12"}}},
+        {[&] { c.luckyBagRankList({{"start", 0}, {"count", 30}}); }, "activity/lucky-bag/rank", {{"start", "0"}, {"count", "30"}}},
+        {[&] { c.luckyBagAward({{"type", 2}, {"index", 5}}); }, "activity/lucky-bag/get", {{"type", "2"}, {"index", "5"}}},
+        {[&] { c.getLivenessReward({{"rewardId", 2}}); }, "liveness/reward", {{"reward_id", "2"}}},
+        {[&] { c.playTokenWheel({{"type", 10}}); }, "activity/tokenturntable/play", {{"type", "10"}}},
+        {[&] { c.getRechargegiftReward({{"type", "3"}}); }, "activity/leijirecharge/get", {{"type", "3"}}},
+        {[&] { c.getLftarGameReward({{"type", 2}}); }, "activity/kzj/get", {{"type", "2"}}},
+        {[&] { c.getTreasureBowlRank(); }, "activity/treasurebowl/rank", {{"page", "0"}}},
+        {[&] { c.getTreasureBowlRank({{"page", 2}}); }, "activity/treasurebowl/rank", {{"page", "2"}}},
+        {[&] { c.tryGetSenior(50000); }, "activity/senior/reward", {{"blind", "50000"}}},
+        {[&] { c.tryGetChristmasReward(1); }, "activity/mobile/christmas", {{"type", "1"}}},
+        {[&] { c.doNovicesigninAction(0); }, "activity/mobile/novicesignin/do", {{"type", "0"}}},
+        {[&] { c.onGetScoreLotteryReward(2); }, "activity/mobile/scorelottery", {{"type", "2"}}},
+        {[&] { c.onGetAnniversary2PlayReward(); }, "activity/anniversary2/mobilerecharge", {}},
+        {[&] { c.onGetAnniversary2RechargeReward(); }, "activity/anniversary2/mobileplayreward", {}},
+        {[&] { c.onGetQuestionReward(Value::array({2, 1, 4, 3, 1, 1, 2, 2, 3, {{"addtion", ""}}})); },
+         "activity/mobile/question",
+         {{"result", "2|1|4|3|1|1|2|2|3"}, {"feedback", ""}}},
+        {[&] { c.onGetQuestionReward(Value::array({1, 1, 1, 1, 1, 1, 1, 1, 1, {{"addtion", "more tables"}}})); },
+         "activity/mobile/question",
+         {{"result", "1|1|1|1|1|1|1|1|1"}, {"feedback", "more tables"}}},
+    };
+    for (const auto& k : cases) {
+        const size_t before = http_->requests().size();
+        k.call();
+        ASSERT_EQ(http_->requests().size(), before + 1) << k.route;
+        const auto* r = lastPost(k.route);
+        ASSERT_NE(r, nullptr) << k.route;
+        EXPECT_EQ(r->field("token"), "tok") << k.route;
+        for (const auto& [name, value] : k.fields) EXPECT_EQ(r->field(name), value) << k.route << " " << name;
+    }
+}
+
+TEST_F(ActivityReplies, LivenessMarksStopTheirRequestsUntilNewData) {
+    auto& c = ActivityCommand::instance();
+    c.livenessFace();
+    c.livenessFace();  // before the answer: both go
+    reply("liveness/replay", true);
+    c.livenessFace();
+    c.livenessActivityWnd();
+    reply("liveness/actcenter", Value::object());
+    c.livenessActivityWnd();
+    const auto r = routes();
+    EXPECT_EQ(std::count(r.begin(), r.end(), "liveness/replay"), 2);
+    EXPECT_EQ(std::count(r.begin(), r.end(), "liveness/actcenter"), 1);
+    // New data that reports the emote task as 0 lets the next emote post again.
+    reply("liveness", {{"liveness", {{"6", 0}}}});
+    c.livenessFace();
+    const auto after = routes();
+    EXPECT_EQ(std::count(after.begin(), after.end(), "liveness/replay"), 3);
+}
+
+TEST_F(ActivityReplies, OneOffClaimsShowExactlyTheirOutcome) {
+    struct Case {
+        std::string route;
+        Value body;
+        std::string toast;  // "" : no toast
+        bool purchase = false;
+    };
+    const std::vector<Case> cases = {
+        {"activity/senior/reward", {{"is_ok", true}}, lang(L::ACTIVITY_REWARD_CLAIM_SUCCESS)},
+        {"activity/senior/reward", {{"is_ok", false}, {"times", 3}, {"diff", 7}}, lang(L::ACTIVITY_SENIOR_DIFF, {"3", "7"})},
+        {"activity/senior/reward", {{"is_ok", 1}}, ""},
+        {"activity/senior/reward", {{"times", 3}}, ""},
+        {"activity/lotteryworld/play", {{"reward", -1}, {"times", "12"}}, lang(L::ACTIVITY_LOTTERY_NOTENOUGH, {"12", "18"})},
+        {"activity/lotteryworld/play", {{"reward", 3}}, lang(L::ACTIVITY_LOTTERY_REWARD, {"Ruby"})},
+        {"activity/cardplay", {{"reward_id", 7}}, lang(L::ACTIVITY_CARDPLAY_REWARD, {"Diamond"})},
+        {"activity/cardplay", {{"reward_id", -1}, {"times", 29}}, lang(L::ACTIVITY_LOTTERY_NOTENOUGH, {"29", "1"})},
+        {"activity/mobile/christmas", {{"reward_id", -1}, {"type", 1}, {"times", 20}}, lang(L::ACTIVITY_HAT_NOTENOUGH, {"20", "40"})},
+        {"activity/mobile/christmas", {{"reward_id", -1}, {"type", 0}, {"times", 20}}, lang(L::ACTIVITY_SOCK_NOTENOUGH, {"20", "40"})},
+        {"activity/mobile/christmas", {{"reward_id", 3}, {"type", 0}}, lang(L::ACTIVITY_CARDPLAY_REWARD, {"Kartu Merah"})},
+        {"activity/mobile/christmas", {{"reward_id", 4}, {"type", 1}}, lang(L::ACTIVITY_CARDPLAY_REWARD, {"Chips 5B"})},
+        {"activity/christmas/topup", {{"status", 1}}, lang(L::ACTIVITY_REWARD_CLAIM_SUCCESS)},
+        {"activity/christmas/topup", {{"status", 0}}, "", true},
+        {"activity/mobile/novicesignin/do", {{"sum", "0"}}, lang(L::ACTIVITY_REWARD_CLAIM_SUCCESS)},
+        {"activity/mobile/novicesignin/do", {{"sum", "-1"}}, lang(L::ACTIVITY_NOVICESIGNIN)},
+        {"activity/mobile/cardtype/reward", {{"is_ok", "true"}}, lang(L::ACTIVITY_CARDTYPE)},
+        {"activity/mobile/50m/reward", {{"is_ok", false}, {"times", 400}}, lang(L::ACTIVITY_ACCOMPLISH)},
+        {"activity/mobile/50m/reward", {{"is_ok", false}, {"times", 399}, {"lack", 1}}, lang(L::ACTIVITY_NOT_ENOUGH_GAME, {"399", "1"})},
+        {"activity/mobile/scorelottery", {{"is_ok", false}, {"score", 40}, {"lack", 60}}, lang(L::ACTIVITY_NOT_ENOUGH_SCORE, {"40", "60"})},
+        {"activity/mobile/luckcardtype", 0, lang(L::ACTIVITY_REWARD_CLAIM_SUCCESS)},
+        {"activity/mobile/luckcardtype", -1, lang(L::ACTIVITY_CANT_GET_LUCK_CARDTYPE_REWARD)},
+        {"activity/mobile/question", {{"is_ok", false}}, lang(L::ACTIVITY_QUESTION_DONE)},
+        {"activity/nationalday/hand-reward", 0, lang(L::ACTIVITY_REWARD_CLAIM_SUCCESS)},
+        {"activity/nationalday/hand-reward", false, lang(L::ACTIVITY_CANT_GET_NATIONAL_DAY_HAND_REWARD)},
+        // An empty body says nothing: never a success.
+        {"activity/nationalday/hand-reward", Value::object(), lang(L::ACTIVITY_CANT_GET_NATIONAL_DAY_HAND_REWARD)},
+        {"activity/nationalday/play-rewardmobile", Value::array({1}), lang(L::ACTIVITY_REWARD_CLAIM_SUCCESS)},
+        {"activity/nationalday/recharge-reward", {{"succeed", 0}}, lang(L::ACTIVITY_REWARD_CLAIM_SUCCESS)},
+        {"activity/nationalday/recharge-reward", {{"succeed", false}}, lang(L::ACTIVITY_CANT_GET_NATIONAL_DAY_RECHARGE_REWARD)},
+        {"activity/nationalday/recharge-reward", Value::object(), lang(L::ACTIVITY_CANT_GET_NATIONAL_DAY_RECHARGE_REWARD)},
+        {"activity/anniversary2/moblielanding", true, lang(L::ACTIVITY_REWARD_CLAIM_SUCCESS)},
+        {"activity/anniversary2/moblielanding", 1, lang(L::ACTIVITY_CANT_GET_ANNIVERSARY2_LANDING_REWARD)},
+        {"activity/anniversary2/mobilerecharge", "true", lang(L::ACTIVITY_CANT_GET_ANNIVERSARY2_PLAY_REWARD)},
+        {"activity/anniversary2/mobileplayreward", false, lang(L::ACTIVITY_CANT_GET_ANNIVERSARY2_RECHARGE_REWARD)},
+        {"activity/rechargerebate/get", true, lang(L::ACTIVITY_REWARD_CLAIM_SUCCESS)},
+        {"activity/rechargerebate/get", false, "", true},
+    };
+    for (const auto& k : cases) {
+        SetUp();
+        reply(k.route, k.body);
+        EXPECT_EQ(tipText(), k.toast) << k.route << " " << k.body.dump();
+        EXPECT_EQ(purchaseOpened(), k.purchase) << k.route << " " << k.body.dump();
+        if (!k.toast.empty()) EXPECT_EQ(tips().size(), 1u) << k.route;
+        TearDown();
+    }
+    SetUp();
+}
+
+TEST_F(ActivityReplies, GiftCodeOutcomes) {
+    const auto* pack = TblManager::instance().getRow<SpreeData>("1").get();
+    ASSERT_NE(pack, nullptr);
+    const std::vector<std::pair<Value, std::string>> cases = {
+        {0, lang(L::ACTIVITY_WRONG_CODE)},
+        {"0", lang(L::ACTIVITY_WRONG_CODE)},
+        {"-1", lang(L::ACTIVITY_REPETI_CODE)},
+        {-1, lang(L::ACTIVITY_REPETI_CODE)},
+        {1, lang(L::ACTIVITY_GONGXI) + " : " + pack->_Name.str()},
+        {"999", lang(L::ACTIVITY_REWARD_CLAIM_SUCCESS)},
+    };
+    for (const auto& [result, text] : cases) {
+        reply("activity/code", {{"result", result}});
+        EXPECT_EQ(tipText(), text) << result.dump();
+    }
+    // No result at all is no success.
+    reply("activity/code", Value::object());
+    EXPECT_EQ(tipText(), lang(L::ACTIVITY_WRONG_CODE));
+}
+
+TEST_F(ActivityReplies, BankruptcyReliefAndItsPopup) {
+    auto lobbyScene = MainScene::create();
+    self().bankruptcyAmount = 5000;
+    reply("activity/bust-reward", {{"is_bust", 0}, {"chips", 0}});
+    EXPECT_EQ(topLabelText(), lang(L::ACTIVITY_REWARD_CLAIM_SUCCESS));
+    EXPECT_EQ(self().bankruptcyAmount, 0);
+    EXPECT_FALSE(WndManager::instance().hasWnd("bankruptcywnd"));  // no status request waited
+    // The status answer to a balance drop opens the popup once.
+    openBankruptcyFlag() = true;
+    reply("activity/bust", {{"is_bust", 1}, {"chips", 300}});
+    auto popup = WndManager::instance().get<BankruptcyLayer>("bankruptcywnd");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getParent(), lobbyScene.get());
+    EXPECT_TRUE(popup->offersClaim());
+    EXPECT_FALSE(openBankruptcyFlag());
+    // The press follows the state of now.
+    self().bankruptcyAmount = 0;
+    popup->pressButton();
+    EXPECT_FALSE(posted("activity/bust-reward"));
+    EXPECT_TRUE(purchaseOpened());
+    EXPECT_FALSE(WndManager::instance().hasWnd("bankruptcywnd"));
+}
+
+TEST_F(ActivityReplies, DailyLoopsWriteTheirRecords) {
+    // Seven days: a short status list changes only the days it names.
+    reply("activity/7day", {{"today", 3}, {"done", "1"}, {"status", {1, "1", 0}}});
+    const auto& info = lobby()._newbieLoginInfo;
+    EXPECT_EQ(info["done"], true);
+    EXPECT_EQ(info["state"], Value::array({true, true, false}));
+    // Liveness: absent keys are 0.
+    reply("liveness", {{"lucky_player", "Budi"}, {"liveness", {{"liveness", 55}, {"2", 4}, {"status1", 1}}}});
+    const auto& l = ActivityInfoModel::instance().livenessInfo;
+    EXPECT_EQ(l.totalValue, 55);
+    EXPECT_EQ(l.taskList.at(2), 4);
+    EXPECT_EQ(l.taskList.at(3), 0);
+    EXPECT_EQ(l.rewardList.at(1), 1);
+    EXPECT_EQ(l.rewardList.at(3), 0);
+    EXPECT_EQ(l.luckyPlayer, "Budi");
+    // No liveness window was open: the answer opens one, which asks again.
+    EXPECT_TRUE(WndManager::instance().hasWnd(LivenessWnd::WND_KEY));
+    EXPECT_TRUE(posted("liveness"));
+    // Daily reward: only the JSON true is a claim.
+    self().rewardInfo.claimDailyRewardStatus = 0;
+    for (const Value& refused : {Value(1), Value("true"), Value(false)}) {
+        reply("daily/login-reward/get", {{"result", refused}});
+        EXPECT_EQ(self().rewardInfo.claimDailyRewardStatus, 0) << refused.dump();
+    }
+}
+
+TEST_F(ActivityReplies, SigninListArmsTheAlarmAtTheNextDayOfTheCycle) {
+    auto& g = GlobalVars::instance();
+    LocalNotification::setValuesByKeys(LocalNotification::DAILY_SIGNIN, 0, false, true);
+    const int64_t server = g.serverInfoModel.getServerTime();
+    const int64_t now = LocalNotification::deviceNow();
+    // A start a whole number of days back: the alarm is due at once.
+    reply("activity/signin/list", {{"has_done", true}, {"total", 2}, {"start_time", server - 2 * 86400}});
+    EXPECT_EQ(LocalNotification::getTriggerTimeById(LocalNotification::DAILY_SIGNIN), now);
+    EXPECT_TRUE(LocalNotification::checkSetById(LocalNotification::DAILY_SIGNIN));
+    EXPECT_EQ(lobby().signInInfo["total"], 2);
+    // A later list with the alarm still ahead leaves it.
+    reply("activity/signin/list", {{"has_done", true}, {"start_time", server - 100}});
+    EXPECT_EQ(LocalNotification::getTriggerTimeById(LocalNotification::DAILY_SIGNIN), now);
+}
+
+TEST_F(ActivityReplies, SigninListOpensTheWindowOnTheLobbyWhileTodayIsNotSigned) {
+    reply("activity/signin/list", {{"total", 1}});  // no lobby: only the record
+    EXPECT_FALSE(WndManager::instance().hasWnd(SigninWnd::WND_KEY));
+    auto lobbyScene = MainScene::create();
+    reply("activity/signin/list", {{"has_done", true}, {"total", 1}});
+    EXPECT_FALSE(WndManager::instance().hasWnd(SigninWnd::WND_KEY));
+    reply("activity/signin/list", {{"total", 1}});  // has_done absent counts as false
+    auto w = WndManager::instance().get<SigninWnd>(SigninWnd::WND_KEY);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(lobbyScene->signinWnd, w);
+    // With a window open the next list refreshes it and opens no second one.
+    reply("activity/signin/do", {{"has_done", true}, {"total", 2}});
+    EXPECT_EQ(WndManager::instance().get<SigninWnd>(SigninWnd::WND_KEY), w);
+    EXPECT_EQ(w->slot(2), SigninWnd::Slot::Signed);
+    EXPECT_EQ(topLabelText(), lang(L::SIGNIN_SIGNSUC));
+}
+
+TEST_F(ActivityReplies, FirstActivityListOpensTheCentreOnceAndSetsOpenStates) {
+    const int64_t now = LocalNotification::deviceNow();
+    const Value list = Value::array({{{"activity_id", 1}, {"start_time", now - 10}, {"end_time", now}, {"status", 0}},
+                                     {{"activity_id", 10}, {"start_time", now + 10}, {"end_time", now + 20}, {"status", 1}}});
+    reply("activity/list", list);  // no lobby: the first list passes without the centre
+    EXPECT_FALSE(WndManager::instance().hasWnd("ActivityCenterWnd"));
+    EXPECT_TRUE(GlobalVars::instance().isActivityOpen("1"));  // the end itself counts
+    EXPECT_FALSE(GlobalVars::instance().isActivityOpen("10"));
+    ActivityProxy::firstActivityList() = true;
+    auto lobbyScene = MainScene::create();
+    reply("activity/list", list);
+    EXPECT_TRUE(WndManager::instance().hasWnd("ActivityCenterWnd"));
+    WndManager::instance().get<Wnd>("ActivityCenterWnd")->dispose();
+    reply("activity/list", list);
+    EXPECT_FALSE(WndManager::instance().hasWnd("ActivityCenterWnd"));
+}
+
+TEST_F(ActivityReplies, EventAlarmsOneDayAndAPlayerSpreadBeforeTheEnd) {
+    self().playerId = 12;  // (5 + 12 mod 5) minutes: 420 s
+    using LN = LocalNotification;
+    LN::setValuesByKeys(LN::CAISHEN_EVENT, 0, false, true);
+    const int64_t now = LN::deviceNow();
+    const int64_t end = now + 3 * 86400;
+    reply("activity/list", Value::array({{{"activity_id", 1}, {"start_time", now - 1}, {"end_time", end}}}));
+    EXPECT_TRUE(LN::checkSetById(LN::CAISHEN_EVENT));
+    EXPECT_EQ(LN::getTriggerTimeById(LN::CAISHEN_EVENT), end - 86400 - 420);
+    reply("activity/list", Value::array({{{"activity_id", 1}, {"start_time", now + 5}, {"end_time", end}}}));
+    EXPECT_FALSE(LN::checkSetById(LN::CAISHEN_EVENT));
+}
+
+TEST_F(ActivityReplies, RepliesCallTheirWindowsByKeyWithCheckedIndices) {
+    auto bag = recorder("luckybagwnd", {"receiveData", "receiveReward", "receiveRankList"});
+    auto wheel = recorder("WheelWnd", {"handleData"});
+    auto superT = recorder("superTurnTableWnd", {"selectReward"});
+    auto bowl = recorder("TreasureBowlWnd", {"receiveSelfRank", "receiveRankList"});
+    auto secretary = recorder("SecretaryWnd", {"setUpgrade", "handleData", "receiveReward"});
+    auto lftar = recorder("LftarGameWnd", {"handleData", "receiveReward"});
+    reply("activity/lucky-bag/info", {{"type", 2}, {"status", 5}});
+    reply("activity/lucky-bag/info", {{"type", 7}});  // out of range: dropped
+    reply("activity/lucky-bag/get", {{"chips", 1500}, {"type", 0}, {"index", 5}});
+    reply("activity/lucky-bag/get", {{"chips", 1500}, {"type", 0}, {"index", 6}});
+    ASSERT_EQ(bag->calls.size(), 2u);
+    EXPECT_EQ(bag->calls[0].second["level"], 3);
+    EXPECT_EQ(bag->calls[1].second, (Value{{"level", 1}, {"bag", 6}}));
+    reply("activity/turntable/play", {{"res_times", 1}, {"id", 3}});
+    reply("activity/turntable/play", {{"res_times", 0}, {"id", 9}});
+    ASSERT_EQ(wheel->calls.size(), 1u);
+    EXPECT_EQ(wheel->calls[0].second["id"], 3);
+    EXPECT_EQ((*lobby().wheelInInfo)["res_times"], 0);
+    reply("activity/superTurnTable/play", {{"reward_id", 1}});
+    reply("activity/superTurnTable/play", {{"reward_id", 2}});
+    EXPECT_EQ(superT->calls[0].second, 16);
+    EXPECT_EQ(superT->calls[1].second, 1);
+    reply("activity/treasurebowl", Value::object());
+    EXPECT_EQ(ActivityInfoModel::instance().treasureBowlInfo.selfRank, 0);
+    reply("activity/treasurebowl/rank", {{"page", 2}, {"0", {{"player_name", "A"}, {"chips", 5}}}});
+    EXPECT_EQ(bowl->calls.back(), (std::pair<std::string, Value>{"receiveRankList", 2}));
+    reply("activity/secretary/get", {{"is_ok", false}});
+    EXPECT_EQ(secretary->calls.back().second, false);
+    EXPECT_EQ(ActivityInfoModel::instance().secretaryInfo.total, 0);
+    reply("activity/kzj/get", {{"is_ok", false}, {"count", 40}});
+    EXPECT_TRUE(lftar->calls.empty());
+    // A window that is gone is not called.
+    bag->dispose();
+    reply("activity/lucky-bag/reset", {{"type", 1}});
+    EXPECT_EQ(bag->calls.size(), 2u);
+}
+
+TEST_F(ActivityReplies, TreasureBowlAlertOnlyInTheLobby) {
+    reply("activity/treasurebowl", {{"rank", 0}, {"chips", 1500}});
+    EXPECT_EQ(Alert::current(), nullptr);
+    EXPECT_EQ(ActivityInfoModel::instance().treasureBowlInfo.selfRank, 1);
+    auto lobbyScene = MainScene::create();
+    reply("activity/treasurebowl", {{"rank", 0}, {"chips", 1500}});
+    auto alert = Alert::current();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->textLabel()->getString(), lang(L::ACTIVITY_TREASURE_GET_CHIPS, {StringTools::partNum(1500)}));
+}
+
+}  // namespace
