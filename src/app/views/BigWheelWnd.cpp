@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/app/WndCatalogue.h"
+#include "app/proxy/ActivityProxy.h"
 #include "app/command/ActivityCommand.h"
 #include "app/const/ActivityConst.h"
 #include "app/info/GlobalVars.h"
@@ -19,6 +20,8 @@
 using engine::Value;
 
 WND_CATALOGUE(BigWheelWnd, [](engine::Node* parent) { return BigWheelWnd::create(parent); });
+ACTIVITY_WND_METHOD(BigWheelWnd, "bigwheelwnd", receiveCaishen, [](BigWheelWnd& w, const Value& a) { w.receiveCaishen(a); });
+ACTIVITY_WND_METHOD(BigWheelWnd, "bigwheelwnd", receiveStartCaishen, [](BigWheelWnd& w, const Value& a) { w.receiveStartCaishen(a); });
 
 namespace {
 WndParams bigParams() {

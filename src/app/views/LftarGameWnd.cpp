@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/app/WndCatalogue.h"
+#include "app/proxy/ActivityProxy.h"
 #include "app/command/ActivityCommand.h"
 #include "app/const/ActivityConst.h"
 #include "app/info/GlobalVars.h"
@@ -21,6 +22,8 @@
 using engine::Value;
 
 WND_CATALOGUE(LftarGameWnd, [](engine::Node* parent) { return LftarGameWnd::create(parent, Value{{"scale", getScaleH()}}); });
+ACTIVITY_WND_METHOD(LftarGameWnd, "LftarGameWnd", handleData, [](LftarGameWnd& w, const Value&) { w.handleData(); });
+ACTIVITY_WND_METHOD(LftarGameWnd, "LftarGameWnd", receiveReward, [](LftarGameWnd& w, const Value&) { w.receiveReward(); });
 
 namespace {
 WndParams lftarParams() {

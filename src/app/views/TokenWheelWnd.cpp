@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/app/WndCatalogue.h"
+#include "app/proxy/ActivityProxy.h"
 #include "app/command/ActivityCommand.h"
 #include "app/const/ActivityConst.h"
 #include "app/info/GlobalVars.h"
@@ -24,6 +25,8 @@
 using engine::Value;
 
 WND_CATALOGUE(TokenWheelWnd, [](engine::Node* parent) { return TokenWheelWnd::create(parent, Value{{"scale", getScaleH()}}); });
+ACTIVITY_WND_METHOD(TokenWheelWnd, "TokenWheelWnd", updateFreeTimeLeft, [](TokenWheelWnd& w, const Value&) { w.updateFreeTimeLeft(); });
+ACTIVITY_WND_METHOD(TokenWheelWnd, "TokenWheelWnd", receiveAndPlay, [](TokenWheelWnd& w, const Value&) { w.receiveAndPlay(); });
 
 namespace {
 WndParams tokenParams() {

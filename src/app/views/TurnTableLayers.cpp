@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/app/WndCatalogue.h"
+#include "app/proxy/ActivityProxy.h"
 #include "app/command/ActivityCommand.h"
 #include "app/info/GlobalVars.h"
 #include "app/lang/Lang.h"
@@ -17,6 +18,12 @@ using engine::Value;
 
 WND_CATALOGUE(NovTurnTableLayer, [](engine::Node* parent) { return NovTurnTableLayer::create(parent); });
 WND_CATALOGUE(SuperTurnTableLayer, [](engine::Node* parent) { return SuperTurnTableLayer::create(parent); });
+ACTIVITY_WND_METHOD(NovTurnTableLayer, "testlayer", handleData,
+                    [](NovTurnTableLayer& w, const Value& a) { w.handleData(engine::val::intOr(a, "times", 0)); });
+ACTIVITY_WND_METHOD(NovTurnTableLayer, "testlayer", startTurntable, [](NovTurnTableLayer& w, const Value& a) { w.startTurntable(a); });
+ACTIVITY_WND_METHOD(SuperTurnTableLayer, "superTurnTableWnd", selectReward, [](SuperTurnTableLayer& w, const Value& a) {
+    w.selectReward(static_cast<int>(engine::val::integer(a).value_or(0)));
+});
 
 namespace {
 WndParams layerParams(const char* layout) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/app/WndCatalogue.h"
+#include "app/proxy/ActivityProxy.h"
 #include "app/command/ActivityCommand.h"
 #include "app/lang/Lang.h"
 #include "app/infomodel/LobbyInfoModel.h"
@@ -12,6 +13,7 @@
 #include "engine/core/Action.h"
 
 WND_CATALOGUE(WheelWnd, [](engine::Node* parent) { return WheelWnd::create(parent); });
+ACTIVITY_WND_METHOD(WheelWnd, "WheelWnd", handleData, [](WheelWnd& w, const engine::Value& a) { w.handleData(a); });
 
 namespace {
 WndParams wheelParams() {
