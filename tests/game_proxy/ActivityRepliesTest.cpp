@@ -172,7 +172,9 @@ TEST_F(ActivityReplies, OneOffClaimsShowExactlyTheirOutcome) {
         reply(k.route, k.body);
         EXPECT_EQ(tipText(), k.toast) << k.route << " " << k.body.dump();
         EXPECT_EQ(purchaseOpened(), k.purchase) << k.route << " " << k.body.dump();
-        if (!k.toast.empty()) EXPECT_EQ(tips().size(), 1u) << k.route;
+        if (!k.toast.empty()) {
+            EXPECT_EQ(tips().size(), 1u) << k.route;
+        }
         TearDown();
     }
     SetUp();
