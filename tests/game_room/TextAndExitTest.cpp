@@ -144,7 +144,9 @@ TEST_F(DefaultWindowsTest, LuckyBagResultLayer) {
     EXPECT_EQ(layer->params()["textLabel"], "Kamu menang 250K chip!");
     // The award as drawn: its text, one confirm button, no tournament title.
     EXPECT_FALSE(layer->broken());
-    EXPECT_EQ(layer->textOf("textLabel"), "Kamu menang 250K chip!");
+    auto message = layer->findAs<engine::Label>("textLabel");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->getString(), "Kamu menang 250K chip!");
     auto yes = layer->findAs<engine::Button>("yesButton");
     auto no = layer->findAs<engine::Button>("noButton");
     ASSERT_TRUE(yes && no);

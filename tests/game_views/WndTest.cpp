@@ -124,42 +124,24 @@ TEST_F(WndTest, OpenAndCloseAnimations) {
     EXPECT_NEAR(n->getScale(), 0.8f, 1e-4);
 }
 
-struct FormCase {
-    const char* name;
-    std::string_view key;
-    std::string_view title;
-    std::function<std::shared_ptr<PanelWnd>(Node*)> make;
-};
-
-TEST_F(WndTest, EveryMinimalFormDrawsItsPanelTitleAndCloseButton) {
-    const Value none = Value::object();
-    const std::vector<FormCase> cases = {
-        {"AchievementWnd", AchievementWnd::WND_KEY, LangConst::GLOBAL_ACHIEVEMENT, [&](Node* p) { return AchievementWnd::create(p, none); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto w = c.make(scene.get());
-        ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->getParent(), scene.get());
-        // A window without a key (the own profile page) registers nothing.
-        if (!c.key.empty()) {
-            EXPECT_EQ(WndManager::instance().getWnd(std::string(c.key)), w);
-        }
-        EXPECT_TRUE(w->isModal());
-        EXPECT_NE(w->findByName("panel"), nullptr);
-        ASSERT_NE(w->titleText(), nullptr);
-        const std::string title = Lang::instance().parse(c.title);
-        EXPECT_FALSE(title.empty());
-        EXPECT_EQ(w->titleText()->getString(), title);
-        ASSERT_NE(w->closeButton(), nullptr);
-        EXPECT_EQ(w->findByName("btn_close"), w->closeButton());
-        advance(Wnd::kAnimSeconds + 0.05);
-        tap(*w->closeButton());
-        EXPECT_EQ(w->getParent(), nullptr);
-        if (!c.key.empty()) {
-            EXPECT_FALSE(WndManager::instance().hasWnd(std::string(c.key)));
-        }
-    }
+// The one window still drawn as the shared panel: title and close button.
+TEST_F(WndTest, TheMinimalFormDrawsItsPanelTitleAndCloseButton) {
+    auto w = AchievementWnd::create(scene.get());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->getParent(), scene.get());
+    EXPECT_EQ(WndManager::instance().getWnd(std::string(AchievementWnd::WND_KEY)), w);
+    EXPECT_TRUE(w->isModal());
+    EXPECT_NE(w->findByName("panel"), nullptr);
+    ASSERT_NE(w->titleText(), nullptr);
+    const std::string title = Lang::instance().parse(LangConst::GLOBAL_ACHIEVEMENT);
+    EXPECT_FALSE(title.empty());
+    EXPECT_EQ(w->titleText()->getString(), title);
+    ASSERT_NE(w->closeButton(), nullptr);
+    EXPECT_EQ(w->findByName("btn_close"), w->closeButton());
+    advance(Wnd::kAnimSeconds + 0.05);
+    tap(*w->closeButton());
+    EXPECT_EQ(w->getParent(), nullptr);
+    EXPECT_FALSE(WndManager::instance().hasWnd(std::string(AchievementWnd::WND_KEY)));
 }
 
 TEST_F(WndTest, TitlesFollowTheArea) {

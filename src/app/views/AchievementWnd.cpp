@@ -5,11 +5,17 @@
 #include <string>
 #include <utility>
 
+#include "app/app/WndCatalogue.h"
 #include "app/infomodel/LobbyInfoModel.h"
 
 using engine::Value;
 
-AchievementWnd::AchievementWnd(Value params) : PanelWnd(std::string(WND_KEY), LangConst::GLOBAL_ACHIEVEMENT, std::move(params)) {}
+WND_CATALOGUE(AchievementWnd, [](engine::Node* parent) { return AchievementWnd::create(parent); });
+
+AchievementWnd::AchievementWnd(Value params)
+    : PanelWnd(std::string(WND_KEY), LangConst::GLOBAL_ACHIEVEMENT, std::move(params)) {
+    setName("AchievementWnd");
+}
 
 std::shared_ptr<AchievementWnd> AchievementWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<AchievementWnd>(std::move(params));
