@@ -330,6 +330,28 @@ TEST_F(RoomList, BackClearsTheKeyAtOnceAndSlidesOut) {
     EXPECT_TRUE(lobby()._roomListDic.count(2));
 }
 
+// Whatever the occupancy, the marker is never drawn through the count.
+TEST_F(RoomList, TheMarkerKeepsOffTheCount) {
+    Value rows = Value::array();
+    for (int n = 1; n <= 8; ++n) rows.push_back({{"room_id", n}, {"_R_Name", "Meja"}, {"onplay", n}, {"sit_num", 9}});
+    lobby()._roomListDic[1] = rows;
+    auto w = open();
+    ASSERT_EQ(w->listView()->rowCount(), 8u);
+    for (size_t i = 0; i < 8; ++i) {
+        auto item = w->listView()->rowAt(i);
+        ASSERT_NE(item, nullptr);
+        auto mark = item->findByName("process3");
+        auto count = item->findByName("col4");
+        ASSERT_NE(mark, nullptr);
+        ASSERT_NE(count, nullptr);
+        // Far from the count it still stands at the fill's edge.
+        if (std::dynamic_pointer_cast<engine::Text>(count)->getString() == "1 / 9") EXPECT_TRUE(mark->isVisible());
+        if (!mark->isVisible()) continue;
+        const auto m = mark->getWorldBoundingBox(), t = count->getWorldBoundingBox();
+        EXPECT_TRUE(m.maxX() < t.minX() || m.minX() > t.maxX()) << "row " << i;
+    }
+}
+
 TEST_F(RoomList, BadRowsDrawWithoutCrashing) {
     lobby()._roomListDic[1] = Value::array({Value::object(), Value("x"), {{"room_id", "zz"}, {"onplay", -3}, {"sit_num", 0}},
                                             {{"room_id", 5}, {"onplay", 20}, {"sit_num", 6}}});

@@ -303,6 +303,11 @@ void RoomListWnd::bindRow(engine::Widget& item, size_t index) {
     label->setName("col4");
     label->setPosition({kColumnX[3], kRowSize.height / 2});
     item.addChild(label, 5);
+    // The marker would cut through the count: where they meet, the fill's edge says enough.
+    if (auto mark = bar->getChildByName("process3")) {
+        const auto m = mark->getWorldBoundingBox(), t = label->getWorldBoundingBox();
+        mark->setVisible(m.maxX() + 2 < t.minX() || m.minX() - 2 > t.maxX());
+    }
     item.setTag(static_cast<int>(index));
 }
 
