@@ -345,7 +345,9 @@ TEST_F(RoomList, TheMarkerKeepsOffTheCount) {
         ASSERT_NE(mark, nullptr);
         ASSERT_NE(count, nullptr);
         // Far from the count it still stands at the fill's edge.
-        if (std::dynamic_pointer_cast<engine::Text>(count)->getString() == "1 / 9") EXPECT_TRUE(mark->isVisible());
+        if (std::dynamic_pointer_cast<engine::Text>(count)->getString() == "1 / 9") {
+            EXPECT_TRUE(mark->isVisible());
+        }
         if (!mark->isVisible()) continue;
         const auto m = mark->getWorldBoundingBox(), t = count->getWorldBoundingBox();
         EXPECT_TRUE(m.maxX() < t.minX() || m.minX() > t.maxX()) << "row " << i;
