@@ -130,6 +130,7 @@ void RoomListWnd::buildScreen() {
         setKeyText("titletxt" + n, heads[i]);
         arrows_[i] = need<engine::ImageView>("arrow" + n);
         arrows_[i]->loadTexture(kArrowUp);
+        keepArrowClear(*head, *arrows_[i]);
         for (const engine::WidgetPtr& w : {engine::WidgetPtr(head), engine::WidgetPtr(arrows_[i])}) {
             w->setTouchEnabled(true);
             w->addTouchEventListener([this, c](engine::Widget*, engine::Widget::TouchEventType t) {
@@ -245,6 +246,16 @@ std::string RoomListWnd::columnText(const Value& row, int column) {
         case 4: return std::to_string(numberOf(row, "onplay")) + " / " + std::to_string(numberOf(row, "sit_num"));
         default: return {};
     }
+}
+
+// A long heading, or a narrow screen, would run the heading into its arrow.
+void RoomListWnd::keepArrowClear(const engine::Node& head, engine::Node& arrow) {
+    constexpr float GAP = 8;
+    const float over = head.getWorldBoundingBox().maxX() + GAP - arrow.getWorldBoundingBox().minX();
+    if (over <= 0) return;
+    float scale = 1;
+    for (auto* n = arrow.getParent(); n; n = n->getParent()) scale *= n->getScaleX();
+    arrow.setPositionX(arrow.getPositionX() + over / std::max(scale, 0.01f));
 }
 
 std::shared_ptr<Progress> RoomListWnd::makeRoomProcess(int64_t players, int64_t seats) {
