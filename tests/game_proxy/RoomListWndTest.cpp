@@ -430,3 +430,25 @@ TEST_P(RoomListAreas, TabCaptionsFollowTheAreaAndTheSelection) {
 INSTANTIATE_TEST_SUITE_P(Areas, RoomListAreas, ::testing::Values("id", "global"));
 
 }  // namespace
+
+class LobbyLayout : public ProxyFixture {};
+
+// The lobby's bottom bar runs across the whole foot of the screen, so its edge
+// never cuts across the dealer figure, at any of the screens' sizes.
+TEST_F(LobbyLayout, TheBottomBarNeverEndsAcrossTheDealer) {
+    for (auto [wide, high] : {std::pair{1024, 768}, std::pair{1280, 720}, std::pair{1600, 720}}) {
+        SCOPED_TRACE(std::to_string(wide) + "x" + std::to_string(high));
+        engine::director().resize(wide, high);
+        auto lobby = MainScene::create();
+        auto bar = lobby->findByName("bottompanel");
+        auto dealer = lobby->findByName("women");
+        ASSERT_NE(bar, nullptr);
+        ASSERT_NE(dealer, nullptr);
+        const auto b = bar->getWorldBoundingBox(), d = dealer->getWorldBoundingBox();
+        EXPECT_FALSE(b.maxX() > d.minX() && b.maxX() < d.maxX()) << "bar ends at " << b.maxX();
+        EXPECT_GE(b.maxX(), d.maxX());
+        // The dealer still stands on the screen's foot.
+        EXPECT_NEAR(d.minY(), 0, 0.5f);
+    }
+    engine::director().resize(1280, 720);
+}

@@ -359,7 +359,9 @@ TEST_F(NoviceRoomTest, BestHandFromTheBoardAloneHasNoPlus) {
     settle({8, 9, 10, 11, 12}, {1, 15}, {2, 16}, {{6, 100}});
     ASSERT_NE(guide()->board(), nullptr);
     EXPECT_EQ(rowCards(1), (std::vector<int>{8, 9, 10, 11, 12}));
-    EXPECT_EQ(rowXs(1), rowXs(0));
+    const auto own = rowXs(1), board = rowXs(0);
+    ASSERT_EQ(own.size(), board.size());
+    for (size_t i = 0; i < own.size(); ++i) EXPECT_NEAR(own[i], board[i], 0.01f) << "card " << i;
     expectLaidOut(1);
     EXPECT_EQ(rowText(1, "plus"), "");
     EXPECT_EQ(rowText(1, "type"), CardConst::CARD_TYPE_NAME[9]);

@@ -377,13 +377,13 @@ TEST_F(TutorialTest, WatchAgainFromEveryStep) {
     for (int step = 1; step <= 10; ++step) {
         SCOPED_TRACE("from step " + std::to_string(step));
         reach(step);
-        const std::string hintBefore = hint();
         pressAgain();
         EXPECT_EQ(layer()->step(), 0);
         EXPECT_EQ(progressText(), "0%");
         EXPECT_FALSE(againOn());
         EXPECT_TRUE(nextOn()) << "Next stays on during the 2 s of step 0";
-        EXPECT_EQ(hint(), hintBefore);
+        // Seated again: the dealer's hint, not the one asking for a seat.
+        EXPECT_EQ(hint(), tr(LangConst::TUTORIALTIP_YOU_ARE_DEALER));
         EXPECT_EQ(layer()->pendingTimers(), 1u);
         EXPECT_EQ(seat(ME).money, 400);
         EXPECT_EQ(seat(ME).bet, 0);
