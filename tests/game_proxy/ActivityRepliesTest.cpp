@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include "ProxyFixture.h"
+#include "app/infomodel/ActivityInfoModel.h"
 #include "app/sdk/PurchaseSDK.h"
 #include "app/views/ActivityCenterWnd.h"
 #include "app/views/BankruptcyLayer.h"
@@ -25,6 +27,11 @@ protected:
         ProxyFixture::SetUp();
         ActivityProxy::firstActivityList() = true;
     }
+    void TearDown() override {
+        restoreMethods();
+        ProxyFixture::TearDown();
+    }
+    static void restoreMethods();
     static std::string lang(std::string_view key, const StrArgs& args = {}) { return Lang::instance().parse(key, args); }
     static std::string tipText() {
         auto t = lastTip();
@@ -44,12 +51,28 @@ struct Recorder : Wnd {
     explicit Recorder(std::string key) : Wnd(std::move(key)) {}
     std::vector<std::pair<std::string, Value>> calls;
 };
+// The real windows' methods a stand-in took over, put back after each test.
+std::vector<std::tuple<std::string, std::string, ActivityWndMethods::Fn>>& replaced() {
+    static std::vector<std::tuple<std::string, std::string, ActivityWndMethods::Fn>> v;
+    return v;
+}
+void ActivityReplies::restoreMethods() {
+    auto& reg = ActivityWndMethods::instance();
+    for (auto it = replaced().rbegin(); it != replaced().rend(); ++it) {
+        auto& [key, method, fn] = *it;
+        if (fn) reg.bind(key, method, fn);
+        else reg.unbind(key, method);
+    }
+    replaced().clear();
+}
 std::shared_ptr<Recorder> recorder(const std::string& key, const std::vector<std::string>& methods) {
     auto r = std::make_shared<Recorder>(key);
     WndManager::instance().setWnd(key, r);
+    for (const auto& m : methods) replaced().emplace_back(key, m, ActivityWndMethods::instance().get(key, m));
     for (const auto& m : methods)
         ActivityWndMethods::instance().bind(key, m, [m](engine::Node& n, const Value& a) {
-            static_cast<Recorder&>(n).calls.push_back({m, a});
+            // The real windows bind these keys too: only a stand-in records.
+            if (auto* r = dynamic_cast<Recorder*>(&n)) r->calls.push_back({m, a});
         });
     return r;
 }
@@ -172,7 +195,9 @@ TEST_F(ActivityReplies, OneOffClaimsShowExactlyTheirOutcome) {
         reply(k.route, k.body);
         EXPECT_EQ(tipText(), k.toast) << k.route << " " << k.body.dump();
         EXPECT_EQ(purchaseOpened(), k.purchase) << k.route << " " << k.body.dump();
-        if (!k.toast.empty()) EXPECT_EQ(tips().size(), 1u) << k.route;
+        if (!k.toast.empty()) {
+            EXPECT_EQ(tips().size(), 1u) << k.route;
+        }
         TearDown();
     }
     SetUp();
@@ -196,6 +221,38 @@ TEST_F(ActivityReplies, GiftCodeOutcomes) {
     // No result at all is no success.
     reply("activity/code", Value::object());
     EXPECT_EQ(tipText(), lang(L::ACTIVITY_WRONG_CODE));
+}
+
+// A recharge-gift claim: the failure text on every refusal, the success text
+// only with new claim states; a refusal keeps the stored states.
+TEST_F(ActivityReplies, RechargeGiftClaimTellsItsOwnOutcome) {
+    auto lobbyScene = MainScene::create();
+    struct Case {
+        Value body;
+        bool ok;
+    };
+    const std::vector<Case> cases = {
+        {{{"chips", 500000}, {"token", 0}, {"reward_info", 5}}, true},
+        {{{"is_ok", true}, {"chips", 500000}, {"token", 0}, {"reward_info", 5}}, true},
+        {{{"is_ok", false}}, false},
+        {{{"is_ok", false}, {"chips", 500000}, {"reward_info", 5}}, false},
+        {Value::object(), false},
+        {{{"chips", 500000}}, false},
+        {true, false},
+        {Value(), false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.body.dump());
+        auto& info = ActivityInfoModel::instance().rechargeGiftInfo;
+        info.setRewardInfo(1);
+        const auto before = info.info;
+        reply("activity/leijirecharge/get", k.body);
+        EXPECT_EQ(topLabelText(), lang(k.ok ? L::ACTIVITY_REWARD_CLAIM_SUCCESS : L::RECHARGEGIFT_CLAIM_FAILED));
+        if (k.ok)
+            EXPECT_NE(info.info, before);
+        else
+            EXPECT_EQ(info.info, before);
+    }
 }
 
 TEST_F(ActivityReplies, BankruptcyReliefAndItsPopup) {
