@@ -1,5 +1,7 @@
 #include "common/Alert.h"
 
+#include <algorithm>
+
 #include "app/app/WndCatalogue.h"
 #include "app/platform/DeviceFunctions.h"
 #include "app/platform/ScreenUtils.h"
@@ -84,6 +86,8 @@ void Alert::onOpen() {
         (showL ? buttonL_ : buttonR_)->setPositionX(mid);
     }
 
+    fitToText(showL, showR);
+
     if (params_.time > 0) {
         std::weak_ptr<Alert> self = std::static_pointer_cast<Alert>(shared_from_this());
         timer_ = engine::scheduler().scheduleOnce(params_.time, [self] {
@@ -96,6 +100,29 @@ void Alert::onOpen() {
 
     shakeNode(panel_);
     showLogInJava("new", "Alert");
+}
+
+// The panel takes the size its text and buttons need, up to the layout's frame:
+// a line of text gets a small panel, not the full one.
+void Alert::fitToText(bool showL, bool showR) {
+    constexpr float BOX_W = 420, BOX_H = 120, SIDE = 50, TOP = 44, BUTTONS = 100, BOTTOM = 36;
+    engine::Label probe(params_.text, kFont, 23);
+    const float oneLineW = probe.getContentSize().width;
+    probe.setDimensions(BOX_W, 0);
+    const float textW = std::clamp(oneLineW, 1.0f, BOX_W);
+    const float textH = std::clamp(probe.getContentSize().height, 1.0f, BOX_H);
+    const auto full = panel_->getContentSize();
+    const float buttonsW = showL && showR ? std::abs(buttonR_->getPositionX() - buttonL_->getPositionX()) + 200
+                           : showL || showR ? 220 : 0;
+    const float w = std::min(full.width, std::max({textW + 2 * SIDE, buttonsW, 300.0f}));
+    const float h = std::min(full.height, TOP + textH + (showL || showR ? BUTTONS : BOTTOM));
+    const float dx = (full.width - w) / 2;
+    if (auto img = std::dynamic_pointer_cast<engine::ImageView>(panel_)) img->setScale9Enabled(true);
+    panel_->setContentSize({w, h});
+    label_->setDimensions(textW, textH);
+    label_->setPosition({w / 2, h - TOP + 10 - textH / 2});
+    for (const auto& b : {buttonL_, buttonR_}) b->setPositionX(b->getPositionX() - dx);
+    close_->setPosition({w - (full.width - close_->getPositionX()), h - (full.height - close_->getPositionY())});
 }
 
 void Alert::closeByButton() {

@@ -62,6 +62,7 @@ protected:
 
 private:
     void setUpButton(const engine::ButtonPtr& b, const std::string& caption, bool left);
+    void fitToText(bool showL, bool showR);
     void closeByButton();
     void pressed(bool left);
     void cancelTimer();

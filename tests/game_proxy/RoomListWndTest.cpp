@@ -330,6 +330,49 @@ TEST_F(RoomList, BackClearsTheKeyAtOnceAndSlidesOut) {
     EXPECT_TRUE(lobby()._roomListDic.count(2));
 }
 
+// No heading runs into its sort arrow, at any of the screens' sizes.
+TEST_F(RoomList, HeadingsKeepClearOfTheirArrows) {
+    seedTab(1);
+    for (auto [wide, high] : {std::pair{1024, 768}, std::pair{1280, 720}, std::pair{1600, 720}}) {
+        SCOPED_TRACE(std::to_string(wide) + "x" + std::to_string(high));
+        engine::director().resize(wide, high);
+        auto w = open();
+        for (int c = 1; c <= RoomListWnd::kColumns; ++c) {
+            auto head = w->findByName("titletxt" + std::to_string(c));
+            auto arrow = w->findByName("arrow" + std::to_string(c));
+            ASSERT_NE(head, nullptr);
+            ASSERT_NE(arrow, nullptr);
+            EXPECT_LT(head->getWorldBoundingBox().maxX(), arrow->getWorldBoundingBox().minX()) << "column " << c;
+        }
+        w->dispose();
+    }
+    engine::director().resize(1280, 720);
+}
+
+// Whatever the occupancy, the marker is never drawn through the count.
+TEST_F(RoomList, TheMarkerKeepsOffTheCount) {
+    Value rows = Value::array();
+    for (int n = 1; n <= 8; ++n) rows.push_back({{"room_id", n}, {"_R_Name", "Meja"}, {"onplay", n}, {"sit_num", 9}});
+    lobby()._roomListDic[1] = rows;
+    auto w = open();
+    ASSERT_EQ(w->listView()->rowCount(), 8u);
+    for (size_t i = 0; i < 8; ++i) {
+        auto item = w->listView()->rowAt(i);
+        ASSERT_NE(item, nullptr);
+        auto mark = item->findByName("process3");
+        auto count = item->findByName("col4");
+        ASSERT_NE(mark, nullptr);
+        ASSERT_NE(count, nullptr);
+        // Far from the count it still stands at the fill's edge.
+        if (std::dynamic_pointer_cast<engine::Text>(count)->getString() == "1 / 9") {
+            EXPECT_TRUE(mark->isVisible());
+        }
+        if (!mark->isVisible()) continue;
+        const auto m = mark->getWorldBoundingBox(), t = count->getWorldBoundingBox();
+        EXPECT_TRUE(m.maxX() < t.minX() || m.minX() > t.maxX()) << "row " << i;
+    }
+}
+
 TEST_F(RoomList, BadRowsDrawWithoutCrashing) {
     lobby()._roomListDic[1] = Value::array({Value::object(), Value("x"), {{"room_id", "zz"}, {"onplay", -3}, {"sit_num", 0}},
                                             {{"room_id", 5}, {"onplay", 20}, {"sit_num", 6}}});
@@ -387,3 +430,25 @@ TEST_P(RoomListAreas, TabCaptionsFollowTheAreaAndTheSelection) {
 INSTANTIATE_TEST_SUITE_P(Areas, RoomListAreas, ::testing::Values("id", "global"));
 
 }  // namespace
+
+class LobbyLayout : public ProxyFixture {};
+
+// The lobby's bottom bar runs across the whole foot of the screen, so its edge
+// never cuts across the dealer figure, at any of the screens' sizes.
+TEST_F(LobbyLayout, TheBottomBarNeverEndsAcrossTheDealer) {
+    for (auto [wide, high] : {std::pair{1024, 768}, std::pair{1280, 720}, std::pair{1600, 720}}) {
+        SCOPED_TRACE(std::to_string(wide) + "x" + std::to_string(high));
+        engine::director().resize(wide, high);
+        auto lobby = MainScene::create();
+        auto bar = lobby->findByName("bottompanel");
+        auto dealer = lobby->findByName("women");
+        ASSERT_NE(bar, nullptr);
+        ASSERT_NE(dealer, nullptr);
+        const auto b = bar->getWorldBoundingBox(), d = dealer->getWorldBoundingBox();
+        EXPECT_FALSE(b.maxX() > d.minX() && b.maxX() < d.maxX()) << "bar ends at " << b.maxX();
+        EXPECT_GE(b.maxX(), d.maxX());
+        // The dealer still stands on the screen's foot.
+        EXPECT_NEAR(d.minY(), 0, 0.5f);
+    }
+    engine::director().resize(1280, 720);
+}

@@ -2,6 +2,8 @@
 // sit buttons it leaves, the tips it counts, the comparison board after each
 // settle, and leaving by itself after the fifth hand. The model is written as
 // the table handlers write it, then the scene's operation is called.
+#include <algorithm>
+
 #include "RoomFixture.h"
 
 #include "app/const/RoomConst.h"
@@ -109,6 +111,28 @@ protected:
         std::vector<float> out;
         for (const auto& c : guide()->board()->cardsOf(row)) out.push_back(c->face()->getPositionX());
         return out;
+    }
+    // The row's cards side by side, none over another nor over the "+", all
+    // inside the row, and the row inside the screen.
+    void expectLaidOut(int row) const {
+        SCOPED_TRACE("row " + std::to_string(row));
+        auto r = guide()->board()->layout()->findByName(NoviceCardTypeBoard::ROWS[static_cast<size_t>(row)]);
+        ASSERT_NE(r, nullptr);
+        const auto rowBox = r->getWorldBoundingBox();
+        const auto win = engine::director().getWinSize();
+        EXPECT_LE(rowBox.maxX(), win.width + 0.5f);
+        EXPECT_GE(rowBox.minX(), -0.5f);
+        std::vector<engine::Rect> boxes;
+        for (const auto& c : guide()->board()->cardsOf(row)) boxes.push_back(c->face()->getWorldBoundingBox());
+        if (auto plus = r->findByName("plus")) boxes.push_back(plus->getWorldBoundingBox());
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_GE(boxes[i].minX(), rowBox.minX() - 0.5f) << "item " << i;
+            EXPECT_LE(boxes[i].maxX(), rowBox.maxX() + 0.5f) << "item " << i;
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                const float overlap = std::min(boxes[i].maxX(), boxes[j].maxX()) - std::max(boxes[i].minX(), boxes[j].minX());
+                EXPECT_LE(overlap, 0.5f) << "items " << i << " and " << j;
+            }
+        }
     }
     bool rowMarked(int row) const {
         const auto& cards = guide()->board()->cardsOf(row);
@@ -319,12 +343,12 @@ TEST_F(NoviceRoomTest, BoardComparesTheThreeHandsAndMarksTheWinner) {
         EXPECT_EQ(rowText(1, "type"), CardConst::CARD_TYPE_NAME[3]);
         EXPECT_EQ(rowText(2, "type"), CardConst::CARD_TYPE_NAME[0]);
         EXPECT_EQ(rowCards(0), (std::vector<int>{51, 33, 2, 22, 27}));
-        // The board row: 62 px apart from 32.
-        EXPECT_EQ(rowXs(0), (std::vector<float>{32, 94, 156, 218, 280}));
         // The player's three aces: both hole cards, "+", then the board cards in board order.
         EXPECT_EQ(rowCards(1), (std::vector<int>{12, 25, 51, 33, 22}));
-        EXPECT_EQ(rowXs(1), (std::vector<float>{32, 82, 182, 232, 282}));
         EXPECT_EQ(rowText(1, "plus"), "+");
+        for (int row = 0; row <= 3; ++row) expectLaidOut(row);
+        const auto xs = rowXs(1);
+        EXPECT_TRUE(std::is_sorted(xs.begin(), xs.end()));
     }
 }
 
@@ -335,7 +359,10 @@ TEST_F(NoviceRoomTest, BestHandFromTheBoardAloneHasNoPlus) {
     settle({8, 9, 10, 11, 12}, {1, 15}, {2, 16}, {{6, 100}});
     ASSERT_NE(guide()->board(), nullptr);
     EXPECT_EQ(rowCards(1), (std::vector<int>{8, 9, 10, 11, 12}));
-    EXPECT_EQ(rowXs(1), (std::vector<float>{32, 94, 156, 218, 280}));
+    const auto own = rowXs(1), board = rowXs(0);
+    ASSERT_EQ(own.size(), board.size());
+    for (size_t i = 0; i < own.size(); ++i) EXPECT_NEAR(own[i], board[i], 0.01f) << "card " << i;
+    expectLaidOut(1);
     EXPECT_EQ(rowText(1, "plus"), "");
     EXPECT_EQ(rowText(1, "type"), CardConst::CARD_TYPE_NAME[9]);
 }

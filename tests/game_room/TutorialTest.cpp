@@ -19,6 +19,7 @@
 #include "app/scenes/MainScene.h"
 #include "app/views/TutorialAlert.h"
 #include "app/views/table/BuyPopWnd.h"
+#include "app/views/table/Card.h"
 #include "app/views/table/TutorialLayer.h"
 #include "common/Progress.h"
 #include "engine/core/Sprite.h"
@@ -376,13 +377,13 @@ TEST_F(TutorialTest, WatchAgainFromEveryStep) {
     for (int step = 1; step <= 10; ++step) {
         SCOPED_TRACE("from step " + std::to_string(step));
         reach(step);
-        const std::string hintBefore = hint();
         pressAgain();
         EXPECT_EQ(layer()->step(), 0);
         EXPECT_EQ(progressText(), "0%");
         EXPECT_FALSE(againOn());
         EXPECT_TRUE(nextOn()) << "Next stays on during the 2 s of step 0";
-        EXPECT_EQ(hint(), hintBefore);
+        // Seated again: the dealer's hint, not the one asking for a seat.
+        EXPECT_EQ(hint(), tr(LangConst::TUTORIALTIP_YOU_ARE_DEALER));
         EXPECT_EQ(layer()->pendingTimers(), 1u);
         EXPECT_EQ(seat(ME).money, 400);
         EXPECT_EQ(seat(ME).bet, 0);
@@ -441,6 +442,8 @@ TEST_F(TutorialTest, LeavingFromEveryStepStopsTheScript) {
         EXPECT_EQ(question(), nullptr);
         EXPECT_EQ(layer(), nullptr);
         EXPECT_TRUE(weak.expired() || weak.lock()->getParent() == nullptr);
+        EXPECT_EQ(count("room/exit"), 0);
+        EXPECT_NE(std::dynamic_pointer_cast<MainScene>(engine::director().getRunningScene()), nullptr);
         advance(30);
         EXPECT_EQ(count("activity/tutorial"), posts);
         for (const auto& [s, rec] : before) {
@@ -558,7 +561,9 @@ TEST_F(TutorialTest, ACancelledLeaveKeepsTheHandGoingToItsEnd) {
     answer("yesButton");
     EXPECT_EQ(layer(), nullptr);
     EXPECT_TRUE(weak.expired() || weak.lock()->getParent() == nullptr);
-    EXPECT_EQ(count("room/exit"), 1);
+    // No table server would confirm an exit: straight to the lobby.
+    EXPECT_EQ(count("room/exit"), 0);
+    EXPECT_NE(std::dynamic_pointer_cast<MainScene>(engine::director().getRunningScene()), nullptr);
     advance(30);
     EXPECT_EQ(count("activity/tutorial"), posts);
     EXPECT_EQ(count("room/enter"), 0);
@@ -569,7 +574,8 @@ TEST_F(TutorialTest, TheLobbyButtonBeforeTheStartLeavesAtOnce) {
     pressLobby();
     EXPECT_EQ(question(), nullptr);
     EXPECT_EQ(layer(), nullptr);
-    EXPECT_EQ(count("room/exit"), 1);
+    EXPECT_EQ(count("room/exit"), 0);
+    EXPECT_NE(std::dynamic_pointer_cast<MainScene>(engine::director().getRunningScene()), nullptr);
 }
 
 // A failed "room/enter" gives Next back at once, however it failed; the guard
@@ -624,4 +630,66 @@ TEST_F(TutorialTest, AFailedNoviceRoomEntryGivesNextBackAtOnce) {
     // A request that never ends: the guard time gives Next back.
     advance(TutorialLayer::ENTER_GUARD_TIME + 0.1);
     EXPECT_TRUE(nextOn());
+}
+
+// Seated at step 0 nothing counts down to a next hand, and the hint no longer
+// asks for a seat.
+TEST_F(TutorialTest, StepZeroShowsNoNextHandCountdown) {
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first start" : "watch again");
+        if (round == 0) pressSit();
+        else {
+            reach(4);
+            pressAgain();
+        }
+        ASSERT_EQ(layer()->step(), 0);
+        EXPECT_NE(hint(), tr(LangConst::TUTORIALTIP_ENTER_ROOM_CLICK_SIT));
+        EXPECT_TRUE(scene_->findByName("dealer_point")->isVisible());
+        for (double t = 0; t < 3; t += 0.5) {
+            auto bg = scene_->findByName("countdown_bg");
+            auto l = std::dynamic_pointer_cast<engine::Label>(scene_->findByName("countdown"));
+            EXPECT_TRUE(!bg || !bg->isVisible()) << "at " << t << " s";
+            EXPECT_TRUE(!l || l->getString().empty()) << "at " << t << " s";
+            advance(0.5);
+        }
+    }
+}
+
+// The hand-type panel sits in the lower right corner, its button clear of the
+// guide figure.
+TEST_F(TutorialTest, TheHandTypePanelKeepsClearOfTheGuide) {
+    auto types = scene_->cardTypeLayer();
+    ASSERT_NE(types, nullptr);
+    auto panel = types->findByName("cardTypePanel");
+    auto button = types->findByName("cardTypeButton");
+    ASSERT_NE(button, nullptr);
+    auto guide = layer()->findByName("hinter");
+    ASSERT_NE(guide, nullptr);
+    EXPECT_FALSE(button->getWorldBoundingBox().intersects(guide->getWorldBoundingBox()));
+    EXPECT_FLOAT_EQ(button->getPosition().x, 261);
+    if (panel) {
+        const auto win = engine::director().getWinSize();
+        const auto box = panel->getWorldBoundingBox();
+        EXPECT_NEAR(box.maxX(), win.width - 5, 1);
+        EXPECT_NEAR(box.minY(), 70, 1);
+    }
+}
+
+// The winner's banner stays whole on the screen through the payout, also while
+// it leaves.
+TEST_F(TutorialTest, TheWinBannerStaysOnTheScreen) {
+    reach(10);
+    auto banner = scene_->findByName("you_win");
+    ASSERT_NE(banner, nullptr);
+    const auto win = engine::director().getWinSize();
+    bool seen = false;
+    for (int i = 0; i < 80; ++i) {
+        advance(0.1);
+        if (!banner->isVisible()) continue;
+        seen = true;
+        const auto box = banner->getWorldBoundingBox();
+        EXPECT_LE(box.maxY(), win.height + 0.5f) << "at " << i * 0.1 << " s";
+        EXPECT_GE(box.minY(), -0.5f) << "at " << i * 0.1 << " s";
+    }
+    EXPECT_TRUE(seen);
 }

@@ -49,9 +49,8 @@ TEST_F(WidgetTest, AlertButtonsFollowTheCaptions) {
         auto a = Alert::show(p);
         EXPECT_EQ(shown(a->buttonL()), c.left) << c.b1 << "|" << c.b2;
         EXPECT_EQ(shown(a->buttonR()), c.right) << c.b1 << "|" << c.b2;
-        // A lone button sits in the middle of the two places.
-        auto fresh = LayoutLoader::instance().load(Alert::LAYOUT);
-        float mid = (fresh->findByName("buttonL")->getPositionX() + fresh->findByName("buttonR")->getPositionX()) / 2;
+        // A lone button sits in the middle of the panel, as between the two places.
+        const float mid = a->panel()->getContentSize().width / 2;
         if (c.left) {
             EXPECT_FLOAT_EQ(a->buttonL()->getPositionX(), mid);
         }
@@ -119,6 +118,57 @@ TEST_F(WidgetTest, AlertTakesTheScreenWidthAndCentresThePanel) {
         Vec2 c = centre(*a->panel());
         EXPECT_NEAR(c.x, 640, 1.5);
         EXPECT_NEAR(c.y, h / 2.0, 1.5);
+        a->closeWnd();
+    }
+}
+
+// The panel takes the size its text and buttons need: a line gets a small one,
+// a long text the whole frame; the text, the buttons and the close button lie
+// inside it.
+TEST_F(WidgetTest, AlertPanelFitsItsText) {
+    const auto frame = LayoutLoader::instance().load(Alert::LAYOUT)->findByName("alertpanel")->getContentSize();
+    struct Case {
+        const char* what;
+        std::string text, b1, b2;
+        bool small;
+    } cases[] = {
+        {"one line", "CONNECT FAILED", "", "", true},
+        {"one line, one button", "CONNECT FAILED", "", "OK", true},
+        {"long text, two buttons", std::string(40, 'x') + " " + std::string(200, 'y') + " end of the text", "No", "Yes",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AlertParams p;
+        p.text = c.text;
+        p.btntext1 = c.b1;
+        p.btntext2 = c.b2;
+        auto a = Alert::show(p);
+        advance(0.6);
+        const auto size = a->panel()->getContentSize();
+        if (c.small) {
+            EXPECT_LT(size.height, frame.height * 0.75f);
+            EXPECT_LT(size.width, frame.width);
+        }
+        EXPECT_LE(size.width, frame.width);
+        EXPECT_LE(size.height, frame.height);
+        EXPECT_LE(a->textLabel()->getDimensions().width, 420);
+        EXPECT_LE(a->textLabel()->getDimensions().height, 120);
+        const Rect box = a->panel()->getWorldBoundingBox();
+        auto inside = [&](const Node& n) {
+            const Rect r = n.getWorldBoundingBox();
+            return r.minX() >= box.minX() - 1 && r.maxX() <= box.maxX() + 1 && r.minY() >= box.minY() - 1 &&
+                   r.maxY() <= box.maxY() + 1;
+        };
+        EXPECT_TRUE(inside(*a->textLabel()));
+        for (const auto& b : {a->buttonL(), a->buttonR()})
+            if (b->isVisible()) EXPECT_TRUE(inside(*b));
+        // The close button sits on the corner, its centre within the panel.
+        const Vec2 cc = centre(*a->closeButton());
+        EXPECT_TRUE(box.contains(cc));
+        // The buttons never overlap the text.
+        for (const auto& b : {a->buttonL(), a->buttonR()})
+            if (b->isVisible()) EXPECT_LT(b->getWorldBoundingBox().maxY(), a->textLabel()->getWorldBoundingBox().minY() + 1);
         a->closeWnd();
     }
 }

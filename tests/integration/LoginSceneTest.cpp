@@ -173,6 +173,23 @@ TEST_F(LoginSceneTest, CloseButtonWithinPointTwoSecondsOfLoadingDoneCancelsTheLi
     EXPECT_EQ(calls, 0);
 }
 
+// An alert over the loading screen: only the alert's close button shows, and
+// the screen's own comes back when the alert goes.
+TEST_F(LoginSceneTest, AnAlertOverTheLoadingScreenShowsOneCloseButton) {
+    auto l = loading(4);
+    runFor(0.1);
+    EXPECT_TRUE(l->closeButton()->isVisible());
+    AlertParams p;
+    p.text = "CONNECT FAILED";
+    auto a = Alert::show(p, LoginScene::current().get());
+    runFor(0.1);
+    EXPECT_FALSE(l->closeButton()->isVisible());
+    EXPECT_TRUE(a->closeButton()->isVisible());
+    a->closeWnd();
+    runFor(0.1);
+    EXPECT_TRUE(l->closeButton()->isVisible());
+}
+
 TEST_F(LoginSceneTest, LeavingTheSceneClosesTheLoadingScreenAndItsTimers) {
     auto l = loading(4);
     l->addStar();

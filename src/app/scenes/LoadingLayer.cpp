@@ -9,6 +9,7 @@
 #include "app/scenes/LoginArt.h"
 #include "app/table/TblManager.h"
 #include "app/table/rows/GametipsData.h"
+#include "common/Alert.h"
 #include "common/Progress.h"
 #include "engine/base/Log.h"
 #include "engine/core/Action.h"
@@ -105,6 +106,8 @@ void LoadingLayer::onOpen() {
     close_->setName("closebtn");
     onClick(close_, [this] { dispose(); });
     addChild(close_, 3);
+    // An alert over the loading screen brings its own close button: one shows.
+    schedule([this](double) { close_->setVisible(!alertOver()); });
 
     animation_ = loginart::createLoadingAnimation();
     if (animation_) {
@@ -260,4 +263,9 @@ void LoadingLayer::onCleanup() {
     stopProgress();
     stopStars(false);
     disposed_ = true;
+}
+
+bool LoadingLayer::alertOver() const {
+    auto a = Alert::current();
+    return a && a->getParent() && a->isVisible();
 }

@@ -56,6 +56,9 @@ public:
     void onCleanup() override;
     static const char* getName() { return "LoadingLayer"; }
 
+    // An alert is open: its close button stands for this screen's.
+    bool alertOver() const;
+
     // --- State (tests)
     double time() const { return params_.time; }
     // Elapsed simulated seconds.

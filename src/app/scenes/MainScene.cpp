@@ -182,6 +182,9 @@ void MainScene::layoutPanels() {
     if (auto p = node("bottompanel")) {
         p->setScale(s);
         p->setPosition(0, 0);
+        // A band across the whole foot of the screen: ending short, it would
+        // cut across the dealer standing behind it.
+        p->setContentSize({w / s, p->getContentSize().height});
     }
     if (auto p = node("centrepanel")) {
         p->setScale(s);

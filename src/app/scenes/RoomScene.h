@@ -425,6 +425,7 @@ public:
     std::string getTable() const;
     std::string getDealerPath() const;
     void initForTutorial();
+    void leaveTutorial();
     void initForNovice();
     void initForSpinAndGo();
     void initForMU();

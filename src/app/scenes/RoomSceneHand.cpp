@@ -893,8 +893,10 @@ void RoomScene::removeYouWin() {
     if (!youWin_) return;
     auto win = engine::director().getWinSize();
     youWin_->stopAllActions();
+    // Its top meets the screen's: a window opened meanwhile may freeze it there.
+    const float top = win.height - youWin_->getContentSize().height * youWin_->getScaleY() / 2;
     youWin_->runAction(engine::seq(
-        engine::together(engine::easeInOut(engine::moveTo(DurationConst::YouWin, {win.width / 2, win.height})),
+        engine::together(engine::easeInOut(engine::moveTo(DurationConst::YouWin, {win.width / 2, top})),
                          engine::fadeOut(DurationConst::YouWin)),
         engine::hide()));
 }

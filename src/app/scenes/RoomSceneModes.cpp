@@ -587,11 +587,7 @@ void RoomScene::backPressed() {
     // An open player popup is all the back key closes.
     if (clearKeyOn("roomplayerwnd", this)) return;
     if (isTutorialRoom()) {
-        // The script goes before the scene does, so none of its timers fires in
-        // between; the lobby built next must not find this table registered.
-        table_guide::leaving(*this);
-        WndManager::instance().removeWndIf(key(), this);
-        if (app) app->enterMainScene();
+        leaveTutorial();
         return;
     }
     // Entering or leaving: the waiting layer's own button goes on from here.
@@ -599,7 +595,20 @@ void RoomScene::backPressed() {
     exitPressed();
 }
 
+// No table server stands behind the tutorial: nothing would confirm an exit.
+void RoomScene::leaveTutorial() {
+    // The script goes before the scene does, so none of its timers fires in
+    // between; the lobby built next must not find this table registered.
+    table_guide::leaving(*this);
+    WndManager::instance().removeWndIf(key(), this);
+    if (app) app->enterMainScene();
+}
+
 void RoomScene::closeScene(bool muDispatch) {
+    if (isTutorialRoom()) {
+        leaveTutorial();
+        return;
+    }
     RoomCommand::instance().exitRoom();
     closeRoomScene(muDispatch);
 }

@@ -130,6 +130,7 @@ void RoomListWnd::buildScreen() {
         setKeyText("titletxt" + n, heads[i]);
         arrows_[i] = need<engine::ImageView>("arrow" + n);
         arrows_[i]->loadTexture(kArrowUp);
+        keepArrowClear(*head, *arrows_[i]);
         for (const engine::WidgetPtr& w : {engine::WidgetPtr(head), engine::WidgetPtr(arrows_[i])}) {
             w->setTouchEnabled(true);
             w->addTouchEventListener([this, c](engine::Widget*, engine::Widget::TouchEventType t) {
@@ -247,6 +248,16 @@ std::string RoomListWnd::columnText(const Value& row, int column) {
     }
 }
 
+// A long heading, or a narrow screen, would run the heading into its arrow.
+void RoomListWnd::keepArrowClear(const engine::Node& head, engine::Node& arrow) {
+    constexpr float GAP = 8;
+    const float over = head.getWorldBoundingBox().maxX() + GAP - arrow.getWorldBoundingBox().minX();
+    if (over <= 0) return;
+    float scale = 1;
+    for (auto* n = arrow.getParent(); n; n = n->getParent()) scale *= n->getScaleX();
+    arrow.setPositionX(arrow.getPositionX() + over / std::max(scale, 0.01f));
+}
+
 std::shared_ptr<Progress> RoomListWnd::makeRoomProcess(int64_t players, int64_t seats) {
     auto bar = Progress::create("MatchList/process2.png", "MatchList/process1.png");
     bar->setName("process");
@@ -303,6 +314,11 @@ void RoomListWnd::bindRow(engine::Widget& item, size_t index) {
     label->setName("col4");
     label->setPosition({kColumnX[3], kRowSize.height / 2});
     item.addChild(label, 5);
+    // The marker would cut through the count: where they meet, the fill's edge says enough.
+    if (auto mark = bar->getChildByName("process3")) {
+        const auto m = mark->getWorldBoundingBox(), t = label->getWorldBoundingBox();
+        mark->setVisible(m.maxX() + 2 < t.minX() || m.minX() - 2 > t.maxX());
+    }
     item.setTag(static_cast<int>(index));
 }
 

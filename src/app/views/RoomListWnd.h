@@ -42,6 +42,7 @@ public:
     // Selects a tab (1..5); `index` is stored as the last tab of the process.
     void updateSelectedRoomType(int tab, int index);
     // The occupancy bar of a row.
+    static void keepArrowClear(const engine::Node& head, engine::Node& arrow);
     static std::shared_ptr<Progress> makeRoomProcess(int64_t players, int64_t seats);
     // A room was chosen: spinner on the lobby, key cleared, window removed.
     void enterRoom();

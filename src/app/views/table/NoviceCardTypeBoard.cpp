@@ -17,7 +17,8 @@
 #include "engine/ui/Widgets.h"
 
 namespace {
-constexpr float FIRST_X = 32, ROW_H = 127, WIDE = 62, NARROW = 50;
+// Five cards and the "+" side by side within a row's margins.
+constexpr float ROW_H = 127, MARGIN = 8, GAP = 3, PLUS_W = 26;
 const engine::Color4B INK{20, 20, 26, 255};
 
 WndParams boardParams() {
@@ -83,8 +84,15 @@ void NoviceCardTypeBoard::setBoard(const Hands& privCards, const std::array<int,
                                    const std::array<std::string, 3>& nameArr, int winnerIndex) {
     clearCards();
     const float y = ROW_H / 2 - 10;
-    auto lay = [this](int row, engine::Node* parent, int code, float x, float cy) {
-        auto card = std::make_unique<Card>(parent, CardInfo(code));
+    const float rowW = rows_[0] ? rows_[0]->getContentSize().width : WIDTH - 12;
+    // The cards are sized to the row, never laid over each other.
+    const float fullW = Card(this, CardInfo(0)).getFullSize().width;
+    const float cardW = (rowW - 2 * MARGIN - PLUS_W - 5 * GAP) / 5;
+    const float cardScale = std::min(0.9f, cardW / std::max(1.0f, fullW));
+    const float step = fullW * cardScale + GAP;
+    const float firstX = MARGIN + fullW * cardScale / 2;
+    auto lay = [this, cardScale](int row, engine::Node* parent, int code, float x, float cy) {
+        auto card = std::make_unique<Card>(parent, CardInfo(code), cardScale);
         card->setPos(x, cy, true, true);
         cards_[static_cast<size_t>(row)].push_back(std::move(card));
     };
@@ -94,7 +102,7 @@ void NoviceCardTypeBoard::setBoard(const Hands& privCards, const std::array<int,
             ->setAnchorPoint({0, 1});
         boardRow->getChildByName("label")->setPosition({8, ROW_H - 4});
         for (size_t i = 0; i < commCards.size(); ++i)
-            lay(0, boardRow.get(), commCards[i], FIRST_X + WIDE * static_cast<float>(i), y);
+            lay(0, boardRow.get(), commCards[i], firstX + step * static_cast<float>(i), y);
     }
     for (int p = 0; p < 3; ++p) {
         auto row = rows_[static_cast<size_t>(p + 1)];
@@ -124,7 +132,7 @@ void NoviceCardTypeBoard::setBoard(const Hands& privCards, const std::array<int,
         std::copy(calc.getResult().begin(), calc.getResult().end(), pos.begin());
         std::sort(pos.begin(), pos.end());
         const bool usesHole = pos[0] <= 2;
-        float x = FIRST_X;
+        float x = firstX;
         bool inHole = usesHole;
         for (int at : pos) {
             if (at < 1 || at > 7) continue;
@@ -133,11 +141,11 @@ void NoviceCardTypeBoard::setBoard(const Hands& privCards, const std::array<int,
                 inHole = false;
                 auto plus = rowText(row.get(), "plus", "+", 40);
                 plus->setAnchorPoint({0.5f, 0.5f});
-                plus->setPosition({x, y});
-                x += NARROW;
+                plus->setPosition({x - step / 2 + (PLUS_W + GAP) / 2, y});
+                x += PLUS_W + GAP;
             }
             lay(p + 1, row.get(), codes[static_cast<size_t>(at - 1)], x, y);
-            x += usesHole ? NARROW : WIDE;
+            x += step;
         }
         if (winnerIndex == p + 1)
             for (auto& c : cards_[static_cast<size_t>(p + 1)]) c->showBorder();

@@ -19,6 +19,7 @@
 #include "app/platform/ScreenUtils.h"
 #include "app/scenes/RoomScene.h"
 #include "app/views/TutorialAlert.h"
+#include "app/views/table/Card.h"
 #include "common/Progress.h"
 #include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
@@ -154,6 +155,9 @@ void TutorialLayer::onOpen() {
     // No snapshot ever comes to this table: nothing waits for one.
     scene_->removeWaitingWnd();
     removeOpButton();
+    // Into the lower right corner, clear of the guide figure.
+    if (auto types = scene_->cardTypeLayer())
+        types->changePositionForTutorial(screen::left() + screen::width() - 5, screen::bottom() + 70);
 }
 
 int TutorialLayer::mySeat() const { return scene_->stdPos(); }
@@ -188,10 +192,12 @@ void TutorialLayer::start() {
     clearTable();
     resetTableInfo();
     scene_->satDown(mySeat());
+    // Seated now: the sit hint no longer fits, the dealer's does.
+    setHintTxt(tr(LangConst::TUTORIALTIP_YOU_ARE_DEALER));
     addTimer(TutorialConst::STEP_TIMER, 2, [this] { gotoStep(TutorialConst::OTHER_SIT_DOWN); });
-    // The dealer marker stands at the player's seat: the scene draws the table
-    // as the model now holds it, as after a snapshot.
-    scene_->updateTableInfo();
+    // Only the dealer marker: a snapshot's drawing would also start the wait
+    // for a next hand that this table never has.
+    scene_->moveDealer();
     removeOpButton();
 }
 
