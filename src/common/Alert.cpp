@@ -14,7 +14,9 @@ constexpr const char* kFont = "Tahoma";
 }
 
 WND_CATALOGUE(Alert, [](engine::Node* parent) {
-    return Alert::show({.text = "-", .btntext1 = "-", .btntext2 = "-"}, parent);
+    AlertParams p;
+    p.text = p.btntext1 = p.btntext2 = "-";
+    return Alert::show(p, parent);
 });
 
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include "ProxyFixture.h"
 #include "app/sdk/PurchaseSDK.h"
@@ -25,6 +26,11 @@ protected:
         ProxyFixture::SetUp();
         ActivityProxy::firstActivityList() = true;
     }
+    void TearDown() override {
+        restoreMethods();
+        ProxyFixture::TearDown();
+    }
+    static void restoreMethods();
     static std::string lang(std::string_view key, const StrArgs& args = {}) { return Lang::instance().parse(key, args); }
     static std::string tipText() {
         auto t = lastTip();
@@ -44,12 +50,28 @@ struct Recorder : Wnd {
     explicit Recorder(std::string key) : Wnd(std::move(key)) {}
     std::vector<std::pair<std::string, Value>> calls;
 };
+// The real windows' methods a stand-in took over, put back after each test.
+std::vector<std::tuple<std::string, std::string, ActivityWndMethods::Fn>>& replaced() {
+    static std::vector<std::tuple<std::string, std::string, ActivityWndMethods::Fn>> v;
+    return v;
+}
+void ActivityReplies::restoreMethods() {
+    auto& reg = ActivityWndMethods::instance();
+    for (auto it = replaced().rbegin(); it != replaced().rend(); ++it) {
+        auto& [key, method, fn] = *it;
+        if (fn) reg.bind(key, method, fn);
+        else reg.unbind(key, method);
+    }
+    replaced().clear();
+}
 std::shared_ptr<Recorder> recorder(const std::string& key, const std::vector<std::string>& methods) {
     auto r = std::make_shared<Recorder>(key);
     WndManager::instance().setWnd(key, r);
+    for (const auto& m : methods) replaced().emplace_back(key, m, ActivityWndMethods::instance().get(key, m));
     for (const auto& m : methods)
         ActivityWndMethods::instance().bind(key, m, [m](engine::Node& n, const Value& a) {
-            static_cast<Recorder&>(n).calls.push_back({m, a});
+            // The real windows bind these keys too: only a stand-in records.
+            if (auto* r = dynamic_cast<Recorder*>(&n)) r->calls.push_back({m, a});
         });
     return r;
 }
@@ -172,7 +194,9 @@ TEST_F(ActivityReplies, OneOffClaimsShowExactlyTheirOutcome) {
         reply(k.route, k.body);
         EXPECT_EQ(tipText(), k.toast) << k.route << " " << k.body.dump();
         EXPECT_EQ(purchaseOpened(), k.purchase) << k.route << " " << k.body.dump();
-        if (!k.toast.empty()) EXPECT_EQ(tips().size(), 1u) << k.route;
+        if (!k.toast.empty()) {
+            EXPECT_EQ(tips().size(), 1u) << k.route;
+        }
         TearDown();
     }
     SetUp();

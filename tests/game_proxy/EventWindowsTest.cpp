@@ -708,4 +708,104 @@ TEST_F(Questionnaire, ClosingSendsNothing) {
     EXPECT_FALSE(posted("activity/mobile/question"));
 }
 
+// ---------------------------------------------------------------- replies by key
+
+// Each activity reply reaches the open event window through the key the proxy calls.
+TEST_F(EventWindows, RepliesReachTheOpenWindowUnderItsKey) {
+    GlobalVars::instance().serverInfoModel.isAnonymous = false;
+    struct Case {
+        const char* name;
+        std::function<void()> open;  // opens the window on the lobby and readies it
+        const char* route;
+        Value body;
+        std::function<void()> check;
+    };
+    auto bag = [] { return WndManager::instance().get<LuckyBagWnd>(std::string(LuckyBagWnd::WND_KEY)); };
+    auto& bags = ActivityInfoModel::instance().luckyBagInfo;
+    const Case cases[] = {
+        {"red-black deal",
+         [this] {
+             auto w = RB::create(lobby_.get());
+             w->tapArea(RB::TYPE_RED);
+             w->sendBet();
+         },
+         "activity/red-black-card", Value{{"cards", Value::array({13, 14, 0})}, {"reward_chips", "190"}},
+         [] {
+             auto w = WndManager::instance().get<RB>(std::string(RB::WND_KEY));
+             ASSERT_EQ(w->records().size(), 1u);
+             EXPECT_EQ(w->records()[0].reward, 190);
+             EXPECT_TRUE(w->markerShown(RB::TYPE_RED));
+         }},
+        {"lucky-bag tier data",
+         [this] { LuckyBagWnd::create(lobby_.get()); },
+         "activity/lucky-bag/info", Value{{"type", 0}, {"play_times", 600}, {"status", 0}, {"feed_status", 0}},
+         [&] { EXPECT_TRUE(bag()->resetButton()->isVisible()); }},
+        {"lucky-bag ranks",
+         [this] { LuckyBagWnd::create(lobby_.get()); },
+         "activity/lucky-bag/rank",
+         Value{{"self_info", {{"num", 7}, {"rank", 4}}}, {"rank", Value::array({Value{{"player_name", "P1"}, {"bag_chips", 1}}})}},
+         [&] {
+             EXPECT_EQ(bag()->rankList()->getItems().size(), 1u);
+             EXPECT_EQ(bag()->textOf("myLuckyBagCnt"), "7");
+         }},
+        {"lucky-bag claim",
+         [&, this] {
+             bags.bagList[0].playTimes = 37;
+             bags.bagList[0].award.fill(0);
+             bags.bagList[0].feed.fill(0);
+             auto w = LuckyBagWnd::create(lobby_.get());
+             w->tabs()->setSelectedIndex(1);
+             w->receiveData();
+             w->tapBag(1);
+         },
+         "activity/lucky-bag/get", Value{{"chips", 500}, {"type", 0}, {"index", 0}},
+         [&] {
+             EXPECT_TRUE(bag()->bagButton(1)->isEnabled());
+             EXPECT_EQ(bag()->bagButton(1)->getTitleText(), text(LangConst::GLOBAL_FEED));
+         }},
+        {"lucky-bag record",
+         [this] { LuckyBagWnd::create(lobby_.get())->openRecord(); },
+         "activity/lucky-bag/record", Value::parse(R"([{"time":1700000000,"chips":500},{"time":1700000100,"chips":900}])"),
+         [] {
+             auto rec = WndManager::instance().get<LuckyBagRecordWnd>(std::string(LuckyBagRecordWnd::WND_KEY));
+             ASSERT_NE(rec, nullptr);
+             EXPECT_EQ(rec->list()->getItems().size(), 2u);
+         }},
+        {"treasure-bowl page",
+         [this] { TreasureBowlWnd::create(lobby_.get()); },
+         "activity/treasurebowl/rank", Value::parse(R"({"page":0,"0":{"player_name":"A","chips":1}})"),
+         [] {
+             auto w = WndManager::instance().get<TreasureBowlWnd>(std::string(TreasureBowlWnd::WND_KEY));
+             EXPECT_TRUE(w->row(1)->isVisible());
+             EXPECT_FALSE(w->row(2)->isVisible());
+         }},
+        {"secretary claim",
+         [this] {
+             auto& info = ActivityInfoModel::instance().secretaryInfo;
+             info.total = 2;
+             info.canGet = true;
+             info.lastSave = 500;
+             SecretaryWnd::create(lobby_.get())->tapClaim();
+         },
+         "activity/secretary/get", Value{{"is_ok", true}},
+         [] {
+             // The window's own saving notice: the proxy shows none for a claim.
+             ASSERT_NE(lastTip(), nullptr);
+             EXPECT_EQ(ActivityInfoModel::instance().secretaryInfo.total, 3);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        enterLobby();
+        c.open();
+        reply(c.route, c.body);
+        c.check();
+        for (std::string_view key : {RB::WND_KEY, LuckyBagRecordWnd::WND_KEY, LuckyBagWnd::WND_KEY, TreasureBowlWnd::WND_KEY,
+                                     SecretaryWnd::WND_KEY})
+            if (auto w = WndManager::instance().get<Wnd>(std::string(key))) w->dispose();
+    }
+    // The festival's record has nothing on screen to follow, but its key answers.
+    EXPECT_TRUE(ActivityWndMethods::instance().has(std::string(NationalFestivalWnd::WND_KEY), "handleData"));
+}
+
 }  // namespace

@@ -283,9 +283,12 @@ TEST_F(Ranks, EachBoardShowsItsOwnElement) {
             ASSERT_NE(btn, nullptr);
             EXPECT_EQ(record, nullptr);
         }
-        if (c.channel == 2) EXPECT_EQ(btn->getTitleText(), lang.parse(LangConst::GLOBAL_LOBBY));
-        if (c.channel == 3)
+        if (c.channel == 2) {
+            EXPECT_EQ(btn->getTitleText(), lang.parse(LangConst::GLOBAL_LOBBY));
+        }
+        if (c.channel == 3) {
             EXPECT_EQ(btn->getTitleText(), lang.parse(LangConst::GLOBAL_SEND) + " " + lang.parse(LangConst::GLOBAL_CHIP));
+        }
         // Medals for the first three, the number from the fourth on.
         EXPECT_EQ(numberOn(w->list()->rowForIndex(2)), "");
         EXPECT_EQ(numberOn(w->list()->rowForIndex(3)), "4");

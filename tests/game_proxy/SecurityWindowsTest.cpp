@@ -462,7 +462,9 @@ protected:
             engine::director().touchBegan(at);
             engine::director().touchEnded(at);
             EXPECT_FALSE(f->hasFocus());
-            if (c.shown) EXPECT_EQ(f->getString(), c.shown);
+            if (c.shown) {
+                EXPECT_EQ(f->getString(), c.shown);
+            }
             if (c.sent) {
                 ASSERT_NE(lastPost("strongbox/save"), nullptr);
                 EXPECT_EQ(lastPost("strongbox/save")->field("chips"), c.sent);

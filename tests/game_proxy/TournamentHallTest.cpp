@@ -106,7 +106,9 @@ TEST_P(Hall, SitAndGoRowsForEachTableState) {
         EXPECT_FLOAT_EQ(bar->getProgress(), c.fill);
         auto mark = bar->getChildByName("process3");
         EXPECT_EQ(mark != nullptr, c.marker);
-        if (mark) EXPECT_FLOAT_EQ(mark->getPositionX(), 9 + 194 * 3.0f / 5.0f);
+        if (mark) {
+            EXPECT_FLOAT_EQ(mark->getPositionX(), 9 + 194 * 3.0f / 5.0f);
+        }
         EXPECT_EQ(textIn(*bar, "processtxt"), c.seats);
     }
     EXPECT_EQ(TurnamenListWnd::columnText(hall->sitRows()[0], 1), "12/" + std::string(TurnamenListWnd::columnText(hall->sitRows()[0], 1).substr(3)));
@@ -198,7 +200,9 @@ TEST_P(Hall, TheCardRowSnapsBackIntoItsRange) {
         hall->checkSpinAndGoBtnPosIsLegal();
         advance(0.2);
         // Overshoot by a fifth, then back.
-        if (c.firstX != c.restX) EXPECT_NEAR(hall->card(1)->getPositionX(), c.restX + (c.restX - c.firstX) * 0.2f, 1);
+        if (c.firstX != c.restX) {
+            EXPECT_NEAR(hall->card(1)->getPositionX(), c.restX + (c.restX - c.firstX) * 0.2f, 1);
+        }
         advance(0.35);
         EXPECT_NEAR(hall->card(1)->getPositionX(), c.restX, 0.01);
         EXPECT_NEAR(hall->card(6)->getPositionX() - hall->card(1)->getPositionX(), 1500, 0.01);

@@ -467,7 +467,9 @@ TEST_F(Wheels, SlotReelsTakeTheSortedSymbols) {
         bool ok = !c.ok;
         const auto reels = SlotWnd::reelSymbols(c.card, &ok);
         EXPECT_EQ(ok, c.ok) << c.card.dump();
-        if (c.ok) EXPECT_EQ(reels, c.reels) << c.card.dump();
+        if (c.ok) {
+            EXPECT_EQ(reels, c.reels) << c.card.dump();
+        }
     }
     EXPECT_NEAR(SlotWnd::stopTime(0.8, 8), 2.6, 1e-9);
     EXPECT_NEAR(SlotWnd::stopTime(0.6, 7), 2.4, 1e-9);

@@ -65,6 +65,11 @@ bool ActivityWndMethods::has(const std::string& key, const std::string& method) 
     return methods().count({key, method}) > 0;
 }
 
+ActivityWndMethods::Fn ActivityWndMethods::get(const std::string& key, const std::string& method) const {
+    auto it = methods().find({key, method});
+    return it == methods().end() ? Fn() : it->second;
+}
+
 bool ActivityWndMethods::call(const std::string& key, const std::string& method, const Value& arg) const {
     auto wnd = WndManager::instance().getWnd(key);
     if (!wnd) return false;

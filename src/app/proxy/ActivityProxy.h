@@ -26,6 +26,8 @@ public:
     // registered there or it has no such method.
     bool call(const std::string& key, const std::string& method, const engine::Value& arg = engine::Value()) const;
     bool has(const std::string& key, const std::string& method) const;
+    // The method bound under `key`, empty when none (to put it back after a stand-in).
+    Fn get(const std::string& key, const std::string& method) const;
 };
 
 template <typename W>

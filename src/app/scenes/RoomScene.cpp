@@ -64,7 +64,6 @@ bool tutorialRoom() {
 }
 
 bool playing(const SeatsInfo* rec) { return rec && rec->status == RoomConst::PLAYER_STATE_PLAYING; }
-int64_t total(const SeatsInfo* rec) { return rec ? rec->money + rec->bet : 0; }
 
 std::shared_ptr<engine::Sprite> plate(engine::Node* parent, const char* file, const std::string& name, float x, float y,
                                       int z = 0) {
@@ -763,7 +762,7 @@ void RoomScene::opButtonSetUp() {
     };
     if (me > 0 && own && state != RoomConst::STATE_WAIT && state != RoomConst::STATE_SETTLE) {
         const auto st = stakes(me);
-        const int64_t B = st.bet, M = st.money, T = st.total(), X = st.highest;
+        const int64_t M = st.money, T = st.total(), X = st.highest;
         // A fold ends the own turn at once, before the server names the next player.
         if (t.currentPlayer == me && playing(own) && !isFolded(me)) {
             gameHintFlag_ = false;

@@ -7,6 +7,7 @@
 #include "app/app/WndCatalogue.h"
 #include "app/command/ActivityCommand.h"
 #include "app/const/ActivityConst.h"
+#include "app/proxy/ActivityProxy.h"
 #include "app/info/GlobalVars.h"
 #include "app/infomodel/ActivityInfoModel.h"
 #include "app/lang/Lang.h"
@@ -26,6 +27,13 @@ using engine::Value;
 WND_CATALOGUE(LuckyBagAdWnd, [](engine::Node* parent) { return LuckyBagAdWnd::create(parent); });
 WND_CATALOGUE(LuckyBagWnd, [](engine::Node* parent) { return LuckyBagWnd::create(parent); });
 WND_CATALOGUE(LuckyBagRecordWnd, [](engine::Node* parent) { return LuckyBagRecordWnd::create(parent); });
+ACTIVITY_WND_METHOD(LuckyBagWnd, "luckybagwnd", receiveData, [](LuckyBagWnd& w, const Value&) { w.receiveData(); });
+ACTIVITY_WND_METHOD(LuckyBagWnd, "luckybagwnd", receiveRankList, [](LuckyBagWnd& w, const Value&) { w.receiveRankList(); });
+ACTIVITY_WND_METHOD(LuckyBagWnd, "luckybagwnd", receiveReward, [](LuckyBagWnd& w, const Value& a) {
+    w.receiveReward(static_cast<int>(engine::val::intOr(a, "level", 0)), static_cast<int>(engine::val::intOr(a, "bag", 0)));
+});
+ACTIVITY_WND_METHOD(LuckyBagRecordWnd, "luckybagrecordwnd", receiveSelfRecord,
+                    [](LuckyBagRecordWnd& w, const Value&) { w.receiveSelfRecord(); });
 
 namespace {
 

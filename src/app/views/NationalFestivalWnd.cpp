@@ -5,6 +5,7 @@
 #include "app/app/WndCatalogue.h"
 #include "app/command/ActivityCommand.h"
 #include "app/const/MainUIConst.h"
+#include "app/proxy/ActivityProxy.h"
 #include "app/info/GlobalVars.h"
 #include "app/infomodel/ActivityInfoModel.h"
 #include "app/lang/Lang.h"
@@ -23,6 +24,7 @@ WND_CATALOGUE(NationalFestivalPlayPopup, [](engine::Node* parent) { return Natio
 WND_CATALOGUE(NationalFestivalWnd, [](engine::Node* parent) {
     return NationalFestivalWnd::create(parent, Value{{"scale", getScaleH()}});
 });
+ACTIVITY_WND_METHOD(NationalFestivalWnd, "NationalFestivalWnd", handleData, [](NationalFestivalWnd& w, const Value&) { w.handleData(); });
 
 namespace {
 

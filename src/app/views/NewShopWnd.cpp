@@ -67,8 +67,6 @@ engine::ButtonPtr priceButton(engine::Widget& row, float scale) {
     return b;
 }
 
-PlayerInfo& self() { return *GlobalVars::instance().selfInfo; }
-
 }  // namespace
 
 NewShopWnd::NewShopWnd(Value params, std::function<void()> closeCallBack)

@@ -8,6 +8,7 @@
 #include "app/app/WndCatalogue.h"
 #include "app/command/ActivityCommand.h"
 #include "app/room/TableConst.h"
+#include "app/proxy/ActivityProxy.h"
 #include "app/info/CardInfo.h"
 #include "app/info/GlobalVars.h"
 #include "app/lang/Lang.h"
@@ -32,6 +33,10 @@ using engine::Value;
 
 WND_CATALOGUE(RedBlackCardLayer, [](engine::Node* parent) {
     return RedBlackCardLayer::create(parent, Value{{"scale", getScaleH()}});
+});
+ACTIVITY_WND_METHOD(RedBlackCardLayer, "redblackcardwnd", receiveResult, [](RedBlackCardLayer& w, const Value& a) {
+    const Value* cards = engine::val::field(a, "cards");
+    w.receiveResult(cards ? *cards : Value(), engine::val::intOr(a, "reward_chips", 0));
 });
 WND_CATALOGUE(RedBlackCardRecordLayer, [](engine::Node* parent) {
     RedBlackCardLayer::Record r;

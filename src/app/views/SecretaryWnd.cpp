@@ -7,6 +7,7 @@
 
 #include "app/app/WndCatalogue.h"
 #include "app/command/ActivityCommand.h"
+#include "app/proxy/ActivityProxy.h"
 #include "app/info/GlobalVars.h"
 #include "app/infomodel/ActivityInfoModel.h"
 #include "app/lang/Lang.h"
@@ -29,6 +30,10 @@
 using engine::Value;
 
 WND_CATALOGUE(SecretaryWnd, [](engine::Node* parent) { return SecretaryWnd::create(parent, Value{{"scale", getScaleH()}}); });
+ACTIVITY_WND_METHOD(SecretaryWnd, "SecretaryWnd", handleData, [](SecretaryWnd& w, const Value&) { w.handleData(); });
+ACTIVITY_WND_METHOD(SecretaryWnd, "SecretaryWnd", setUpgrade, [](SecretaryWnd& w, const Value&) { w.setUpgrade(); });
+ACTIVITY_WND_METHOD(SecretaryWnd, "SecretaryWnd", receiveReward,
+                    [](SecretaryWnd& w, const Value& a) { w.receiveReward(engine::val::truthy(a)); });
 
 namespace {
 constexpr float kTopNameWidth = 150;

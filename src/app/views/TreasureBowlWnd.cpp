@@ -7,6 +7,7 @@
 #include "app/app/WndCatalogue.h"
 #include "app/command/ActivityCommand.h"
 #include "app/const/ActivityConst.h"
+#include "app/proxy/ActivityProxy.h"
 #include "app/infomodel/ActivityInfoModel.h"
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
@@ -19,6 +20,10 @@
 using engine::Value;
 
 WND_CATALOGUE(TreasureBowlWnd, [](engine::Node* parent) { return TreasureBowlWnd::create(parent, Value{{"scale", getScaleH()}}); });
+ACTIVITY_WND_METHOD(TreasureBowlWnd, "TreasureBowlWnd", receiveSelfRank, [](TreasureBowlWnd& w, const Value&) { w.receiveSelfRank(); });
+ACTIVITY_WND_METHOD(TreasureBowlWnd, "TreasureBowlWnd", receiveRankList, [](TreasureBowlWnd& w, const Value& a) {
+    if (auto page = engine::val::integer(a)) w.receiveRankList(static_cast<int>(*page));
+});
 
 namespace {
 constexpr engine::Color3B kRuleRed{200, 40, 40};

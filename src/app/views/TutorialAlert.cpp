@@ -34,7 +34,11 @@ std::shared_ptr<engine::Label> text(engine::Node* parent, const char* name, std:
 
 }  // namespace
 
-WND_CATALOGUE(TutorialAlert, [](engine::Node* parent) { return TutorialAlert::create({.parent = parent}); });
+WND_CATALOGUE(TutorialAlert, [](engine::Node* parent) {
+    TutorialAlertParams p;
+    p.parent = parent;
+    return TutorialAlert::create(p);
+});
 WND_CATALOGUE(TutorialCompleteWnd, [](engine::Node* parent) { return TutorialCompleteWnd::create(parent); });
 
 TutorialAlert::TutorialAlert(TutorialAlertParams params)

@@ -16,7 +16,11 @@
 
 using namespace engine;
 
-WND_CATALOGUE(BuyPopWnd, [](Node* parent) { return makeWnd<BuyPopWnd>(BuyPopParams{.parent = parent}); });
+WND_CATALOGUE(BuyPopWnd, [](Node* parent) {
+    BuyPopParams p;
+    p.parent = parent;
+    return makeWnd<BuyPopWnd>(p);
+});
 WND_CATALOGUE(StandUpWnd, [](Node* parent) {
     auto w = makeWnd<StandUpWnd>(StandUpParams{});
     w->attachTo(parent);
