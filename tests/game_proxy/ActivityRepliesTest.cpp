@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "ProxyFixture.h"
+#include "app/infomodel/ActivityInfoModel.h"
 #include "app/sdk/PurchaseSDK.h"
 #include "app/views/ActivityCenterWnd.h"
 #include "app/views/BankruptcyLayer.h"
@@ -220,6 +221,38 @@ TEST_F(ActivityReplies, GiftCodeOutcomes) {
     // No result at all is no success.
     reply("activity/code", Value::object());
     EXPECT_EQ(tipText(), lang(L::ACTIVITY_WRONG_CODE));
+}
+
+// A recharge-gift claim: the failure text on every refusal, the success text
+// only with new claim states; a refusal keeps the stored states.
+TEST_F(ActivityReplies, RechargeGiftClaimTellsItsOwnOutcome) {
+    auto lobbyScene = MainScene::create();
+    struct Case {
+        Value body;
+        bool ok;
+    };
+    const std::vector<Case> cases = {
+        {{{"chips", 500000}, {"token", 0}, {"reward_info", 5}}, true},
+        {{{"is_ok", true}, {"chips", 500000}, {"token", 0}, {"reward_info", 5}}, true},
+        {{{"is_ok", false}}, false},
+        {{{"is_ok", false}, {"chips", 500000}, {"reward_info", 5}}, false},
+        {Value::object(), false},
+        {{{"chips", 500000}}, false},
+        {true, false},
+        {Value(), false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.body.dump());
+        auto& info = ActivityInfoModel::instance().rechargeGiftInfo;
+        info.setRewardInfo(1);
+        const auto before = info.info;
+        reply("activity/leijirecharge/get", k.body);
+        EXPECT_EQ(topLabelText(), lang(k.ok ? L::ACTIVITY_REWARD_CLAIM_SUCCESS : L::RECHARGEGIFT_CLAIM_FAILED));
+        if (k.ok)
+            EXPECT_NE(info.info, before);
+        else
+            EXPECT_EQ(info.info, before);
+    }
 }
 
 TEST_F(ActivityReplies, BankruptcyReliefAndItsPopup) {
