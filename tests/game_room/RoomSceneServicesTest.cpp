@@ -17,6 +17,7 @@
 #include "app/proxy/MainUIProxy.h"
 #include "app/sdk/Animations.h"
 #include "app/utils/CheckItemById.h"
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include "app/table/InitTbl.h"
@@ -336,7 +337,15 @@ TEST_F(ServicesScene, EmotesPlayAtTheSendersSeatAndGo) {
     publish(FACE, {{"player_id", OTHER}, {"emotion_id", 3005}, {"chips", 1980}});  // frame kind
     auto shown = onFaceLayer("emote");
     ASSERT_EQ(shown.size(), 2u);
-    for (auto& e : shown) EXPECT_EQ(e->getPosition().x, scene_->seatPoint(3).x);
+    // At the slot's face place from the felt's centre, not on the badge.
+    auto felt = scene_->getChildByName("felt");
+    const auto face = RoomConst::FACE_POS.at(static_cast<size_t>(scene_->slotOf(3) - 1));
+    const auto want = felt->getPosition() + engine::Vec2{face.x, face.y} * felt->getScale();
+    for (auto& e : shown) {
+        EXPECT_FLOAT_EQ(e->getPosition().x, want.x);
+        EXPECT_FLOAT_EQ(e->getPosition().y, want.y);
+        EXPECT_NE(e->getPosition().y, scene_->seatPoint(3).y);
+    }
     EXPECT_EQ(seatText(3, "chips"), StringTools::partNum(int64_t{1980}));
     run(4);
     EXPECT_TRUE(onFaceLayer("emote").empty());
@@ -432,7 +441,8 @@ TEST_F(ServicesScene, ChipGiftMovesStacksAtOnceAndThePileLands) {
                                 {"player_chips", 0}, {"to_player_chips", "4001500"}}));
     EXPECT_EQ(seat(1).money, 0);
     EXPECT_EQ(seat(4).money, 4'001'500);
-    EXPECT_EQ(seatText(4, "chips"), StringTools::partNum(int64_t{4'001'500}));
+    // Too long to read exact on the badge: the short form.
+    EXPECT_EQ(seatText(4, "chips"), StringTools::numberShorten(int64_t{4'001'500}));
     EXPECT_EQ(topLabelText(), tr(LangConst::SHOP_GIVE_SUCCESS));
     EXPECT_EQ(GlobalVars::instance().selfInfo->lastGiveChipsTime, 1'700'000'000);
     ASSERT_EQ(onFaceLayer("gift_chips").size(), 1u);
@@ -677,6 +687,37 @@ TEST_F(ServicesScene, OwnPopupAndTabs) {
     // An empty seat opens nothing.
     tapBadge(5);
     EXPECT_EQ(popup(), nullptr);
+}
+
+// The join date in the area's order of day and month; none for an account time never given.
+TEST_F(ServicesScene, PopupJoinDateInTheAreasFormat) {
+    struct Case {
+        const char* lang;
+        int64_t created;
+        const char* format;  // "" for no date
+    };
+    const Case cases[] = {{"id_ID", 1'700'000'000, "%d/%m/%Y %H:%M"}, {"en", 1'700'000'000, "%m/%d/%Y %H:%M"},
+                          {"id_ID", 0, ""}, {"en", 0, ""}, {"id_ID", -5, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.lang) + " " + std::to_string(c.created));
+        SetUp();
+        GlobalVars::instance().serverInfoModel.lang = c.lang;
+        GlobalVars::instance().otherPlayer(OTHER)->createTime = c.created;
+        open();
+        tapBadge(3);
+        auto p = popup();
+        ASSERT_NE(p, nullptr);
+        tap(p, "satisticChannel");
+        std::string want = tr(LangConst::DETAIL_ADD_GAME_TIME);
+        if (*c.format) {
+            std::time_t t = static_cast<std::time_t>(c.created);
+            std::tm tm{};
+            localtime_r(&t, &tm);
+            char buf[64];
+            want += ": " + std::string(buf, std::strftime(buf, sizeof buf, c.format, &tm));
+        }
+        EXPECT_EQ(textOf(find(p, "line_1")), want);
+    }
 }
 
 TEST_F(ServicesScene, LongNamesAreCutAtCharacterBoundaries) {

@@ -177,11 +177,13 @@ TEST_F(ServicesTest, EmoteIdsDecode) {
         EXPECT_EQ(room().currentFace.pos, 3);
         EXPECT_EQ(room().currentFace.playerId, 7);
         EXPECT_EQ(seat(3).money, 1990);
-        // A known set plays at the sender's seat; an unknown one shows nothing.
+        // A known set plays at the sender's face place; an unknown one shows nothing.
         auto shown = onFaceLayer("emote");
         EXPECT_EQ(shown.size(), c.kind == "40" ? 0u : 1u);
+        auto felt = scene_->getChildByName("felt");
+        const auto face = RoomConst::FACE_POS.at(static_cast<size_t>(scene_->slotOf(3) - 1));
         for (auto& e : shown) {
-            EXPECT_EQ(e->getPosition().x, scene_->seatPoint(3).x);
+            EXPECT_FLOAT_EQ(e->getPosition().x, felt->getPosition().x + face.x * felt->getScale());
             e->removeFromParent(true);
         }
         EXPECT_EQ(seatText(3, "chips"), StringTools::partNum(int64_t{1990}));

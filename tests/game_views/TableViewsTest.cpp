@@ -7,6 +7,7 @@
 
 #include "WidgetFixture.h"
 #include "app/const/RoomConst.h"
+#include "app/infomodel/ServerInfoModel.h"
 #include "app/infomodel/RoomInfoModel.h"
 #include "app/lang/LangConst.h"
 #include "app/utils/StringTools.h"
@@ -559,6 +560,35 @@ TEST_F(BadgeTest, MoneyTextSizes) {
     EXPECT_EQ(label(b, "chips"), "0");
     EXPECT_EQ(b.root()->findAs<Label>("chips")->getFontSize(), 22);
     EXPECT_EQ(label(b, "name"), "...");  // no record yet
+}
+
+// Exact amounts while they read at the name's size; the short form past that, never smaller.
+TEST_F(BadgeTest, LargeStacksTakeTheShortFormAndStayReadable) {
+    struct Case {
+        const char* lang;
+        int64_t amount;
+        bool shortened;
+    };
+    const Case cases[] = {
+        {"en", 0, false},           {"en", 1500, false},         {"en", 49'500, false},
+        {"en", 1'439'658'000, true}, {"en", 999'999'999'999, true}, {"id_ID", 25, false},
+        {"id_ID", 49'500, true},     {"id_ID", 800'000'123'456, true}
+    };
+    const std::string was = ServerInfoModel::instance().lang;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.lang) + " " + std::to_string(c.amount));
+        ServerInfoModel::instance().lang = c.lang;
+        RoomPlayerInf b(scene.get(), 7, {}, 300, 300, 1);
+        b.setMoney(c.amount);
+        const std::string want = c.shortened ? StringTools::numberShorten(c.amount) : StringTools::partNum(c.amount);
+        EXPECT_EQ(label(b, "chips"), want);
+        auto line = b.root()->findByName("chipsLabel");
+        const float drawn = b.root()->findAs<Label>("chips")->getFontSize() * line->getScale();
+        EXPECT_GE(drawn, RoomPlayerInf::NAME_FONT);
+        EXPECT_LE(line->getContentSize().width * line->getScale(), RoomPlayerInf::MONEY_ROOM + 0.01f);
+        b.dispose();
+    }
+    ServerInfoModel::instance().lang = was;
 }
 
 TEST_F(BadgeTest, StatusesShadeAndNameOrImage) {

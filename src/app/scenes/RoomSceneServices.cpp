@@ -187,8 +187,10 @@ void RoomScene::receiveFace() {
 }
 
 void RoomScene::playFace(int seat, const std::string& kind, int index) {
-    if (!facePanel_ || slotOf(seat) == 0) return;
-    auto at = seatPoint(seat);
+    const int slot = slotOf(seat);
+    if (!facePanel_ || slot == 0 || RoomConst::FACE_POS.size() < static_cast<size_t>(slot)) return;
+    const auto face = RoomConst::FACE_POS[static_cast<size_t>(slot - 1)];
+    auto at = tablePoint({face.x, face.y});
     auto holder = std::make_shared<engine::Node>();
     holder->setName("emote");
     holder->setPosition(at);

@@ -206,7 +206,7 @@ RoomPlayerInf::RoomPlayerInf(Node* parent, int64_t playerId, std::function<void(
     overlay_ = sprite(*root_, "common/130black.png", "photoOverlay", {kCx, kCy + 4}, 4);
 
     statusFrame_ = sprite(*root_, "room/player/statusframe.png", "statusFrame", {kCx, BG_H - 12}, 5);
-    nameText_ = std::make_shared<Label>("...", "Arial", 17);
+    nameText_ = std::make_shared<Label>("...", "Arial", NAME_FONT);
     nameText_->setName("name");
     nameText_->setAnchorPoint({0.5f, 0.5f});
     nameText_->setPosition(kCx, BG_H - 12);
@@ -407,19 +407,23 @@ std::string RoomPlayerInf::moneyText() const { return chipsText_ ? "$" + chipsTe
 void RoomPlayerInf::setMoney(int64_t amount) {
     chips_ = amount;
     if (!chipsText_) return;
-    const std::string t = StringTools::partNum(amount);
-    const float size = moneyFontSize(t.size() + 1);
-    dollarText_->setFontSize(size);
-    chipsText_->setFontSize(size);
-    chipsText_->setString(t);
-    const float dw = dollarText_->getContentSize().width;
-    const float w = dw + chipsText_->getContentSize().width;
-    chipsText_->setPositionX(dw);
-    chipsLine_->setContentSize({w, size});
-    dollarText_->setPositionY(size / 2);
-    chipsText_->setPositionY(size / 2);
-    // A long amount is narrowed to stay inside its frame.
-    chipsLine_->setScale(w > 82 ? 82 / w : 1);
+    auto lay = [this](const std::string& t) {
+        const float size = moneyFontSize(t.size() + 1);
+        dollarText_->setFontSize(size);
+        chipsText_->setFontSize(size);
+        chipsText_->setString(t);
+        const float dw = dollarText_->getContentSize().width;
+        const float w = dw + chipsText_->getContentSize().width;
+        chipsText_->setPositionX(dw);
+        chipsLine_->setContentSize({w, size});
+        dollarText_->setPositionY(size / 2);
+        chipsText_->setPositionY(size / 2);
+        // A long amount is narrowed to stay inside its frame, with a margin at each end.
+        chipsLine_->setScale(w > MONEY_ROOM ? MONEY_ROOM / w : 1);
+        return size * chipsLine_->getScale();
+    };
+    // An exact amount too long to read at the name's size takes the short form.
+    if (lay(StringTools::partNum(amount)) < NAME_FONT && amount >= 0) lay(StringTools::numberShorten(amount));
 }
 
 void RoomPlayerInf::showName(bool name) {

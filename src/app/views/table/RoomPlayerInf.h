@@ -60,6 +60,8 @@ public:
     static constexpr float GIFT_RIGHT_X = 90, GIFT_LEFT_X = -35;
     static constexpr float VIP_X = -30, VIP_Y = 33;
     static constexpr float BADGE_SCALE = 1.3f;
+    static constexpr float NAME_FONT = 17;    // the name's size, the least an amount is drawn at
+    static constexpr float MONEY_ROOM = 74;   // the chip line's width inside its frame
     static constexpr float GIFT_ANIM_SCALE = 0.75f;
 
     RoomPlayerInf(engine::Node* parent, int64_t playerId, std::function<void(RoomPlayerInf&)> onTouch, float x,

@@ -38,12 +38,15 @@ int64_t ownStack() {
     return it == seats.end() ? 0 : it->second.money;
 }
 
-std::string localTime(int64_t t) {
+// The local date and time, day first in the "id" area, month first elsewhere;
+// no date for an account time never given (0 or less).
+std::string joinDate(int64_t t) {
+    if (t <= 0) return {};
     std::time_t tt = static_cast<std::time_t>(t);
     std::tm tm{};
-    if (!localtime_r(&tt, &tm)) return std::to_string(t);
-    char buf[128];
-    size_t n = std::strftime(buf, sizeof buf, "%c", &tm);
+    if (!localtime_r(&tt, &tm)) return {};
+    char buf[64];
+    size_t n = std::strftime(buf, sizeof buf, StringTools::isIdArea() ? "%d/%m/%Y %H:%M" : "%m/%d/%Y %H:%M", &tm);
     return std::string(buf, n);
 }
 }  // namespace
@@ -218,7 +221,8 @@ void RoomServiceLayer::updateSatisticPanel() {
     if (!root_) return;
     auto p = playerInfo();
     auto line = [&](int i, const std::string& s) { statLines_[static_cast<size_t>(i - 1)]->setString(s); };
-    line(1, tr(LangConst::DETAIL_ADD_GAME_TIME) + ": " + localTime(p->createTime));
+    const std::string joined = joinDate(p->createTime);
+    line(1, tr(LangConst::DETAIL_ADD_GAME_TIME) + (joined.empty() ? "" : ": " + joined));
     line(2, tr(LangConst::DETAIL_WIN_TIMES) + "/" + tr(LangConst::DETAIL_PLAY_TIMES) + ": " +
                 std::to_string(p->winCount) + "/" + std::to_string(p->playCount));
     line(3, tr(LangConst::DETAIL_WIN_RATE) + ": " + p->winRate());
