@@ -162,13 +162,17 @@ TEST_F(WidgetTest, AlertPanelFitsItsText) {
         };
         EXPECT_TRUE(inside(*a->textLabel()));
         for (const auto& b : {a->buttonL(), a->buttonR()})
-            if (b->isVisible()) EXPECT_TRUE(inside(*b));
+            if (b->isVisible()) {
+                EXPECT_TRUE(inside(*b));
+            }
         // The close button sits on the corner, its centre within the panel.
         const Vec2 cc = centre(*a->closeButton());
         EXPECT_TRUE(box.contains(cc));
         // The buttons never overlap the text.
         for (const auto& b : {a->buttonL(), a->buttonR()})
-            if (b->isVisible()) EXPECT_LT(b->getWorldBoundingBox().maxY(), a->textLabel()->getWorldBoundingBox().minY() + 1);
+            if (b->isVisible()) {
+                EXPECT_LT(b->getWorldBoundingBox().maxY(), a->textLabel()->getWorldBoundingBox().minY() + 1);
+            }
         a->closeWnd();
     }
 }
