@@ -181,6 +181,9 @@ TEST_F(MainUICommandTest, ChangeMURoomWithoutTableSceneEntersTheRoom) {
 }
 
 TEST_F(MainUICommandTest, ChangeMURoomWithTableSceneLeavesTheTable) {
+    // A ring table, not the tutorial's (which has no room and no rule).
+    RoomInfoModel::instance().roomInfo.roomId = 54;
+    RoomInfoModel::instance().roomInfo.ruleId = 101;
     auto table = RoomScene::create();
     // Moved by the server: the table closes without "room/exit".
     MainUICommand::instance().changeMURoom(55, true);

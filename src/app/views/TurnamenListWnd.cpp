@@ -268,8 +268,11 @@ void TurnamenListWnd::buildHelp() {
         need<engine::Text>(p + "title")->setString(lang(titles[k]));
         for (size_t i = 0; i < 3; ++i)
             if (!lines[k][i].empty()) need<engine::Text>(p + "line" + std::to_string(i + 1))->setString(lang(lines[k][i]));
-        auto panel = rules_[k];
-        onClick(need<engine::Button>(p + "closebtn"), [panel] { panel->setVisible(false); });
+        // Weak: the close button lies inside the panel it hides.
+        std::weak_ptr<engine::Node> panel = rules_[k];
+        onClick(need<engine::Button>(p + "closebtn"), [panel] {
+            if (auto n = panel.lock()) n->setVisible(false);
+        });
     }
     for (int c = 0; c < 2; ++c) {
         need<engine::Text>("rule2prize" + std::to_string(c))->setString(lang(LangConst::TOURNAMENT_SPIN_AND_GO_ITEM_1));
