@@ -138,6 +138,7 @@ void Renderer::clear(Color4B c) {
     SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(sdl_);
     drawCalls_ = 0;
+    lastValid_ = false;
 }
 
 void Renderer::present() {
@@ -240,8 +241,9 @@ void Renderer::drawTexture(const Affine& m, const Texture& t, const Rect& src, c
     std::vector<Vec2> pos{{dst.minX(), dst.minY()}, {dst.maxX(), dst.minY()}, {dst.maxX(), dst.maxY()},
                           {dst.minX(), dst.minY()}, {dst.maxX(), dst.maxY()}, {dst.minX(), dst.maxY()}};
     std::vector<Vec2> uv{{u0, v1}, {u1, v1}, {u1, v0}, {u0, v1}, {u1, v0}, {u0, v0}};
-    SDL_SetTextureBlendMode(t.tex, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    triAdditive_ = additive;
     drawTriangles(m, &t, pos, uv, mod);
+    triAdditive_ = false;
     --drawCalls_;
 }
 
@@ -266,6 +268,9 @@ void Renderer::drawTriangles(const Affine& m, const Texture* t, const std::vecto
     SDL_Texture* tex = nullptr;
     if (t && t->valid()) {
         tex = t->tex;
+        // Set on every call: a frame redrawn in parts must not inherit a mode
+        // left by a call it skipped.
+        SDL_SetTextureBlendMode(tex, triAdditive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
     }

@@ -149,6 +149,7 @@ private:
     void record(Cmd c, const std::vector<Vec2>& corners);
     void replay(const Cmd& c);
     void flushRecorded();  // a layer began: draw what was recorded, whole
+    bool triAdditive_ = false;  // drawTexture's triangles add instead of blending
     bool damageOn_ = false, recording_ = false, lastValid_ = false, lastFull_ = true;
     Color4B clearColor_{0, 0, 0, 255};
     std::vector<Cmd> cmds_;
