@@ -48,17 +48,17 @@ double corePercent(double seconds, const Step& step, bool draw) {
 void measure(benchmark::State& state, const Step& step, const std::function<void()>& restart) {
     int seconds = 0;
     double busy = 0;
+    Renderer& r = director().renderer();
+    r.setDamageTracking(true);
     if (restart) restart();
     for (auto _ : state) {
         busy += corePercent(1, step, true);
         ++seconds;
     }
     state.counters["core_pct"] = seconds ? busy / seconds : 0;
-    Renderer& r = director().renderer();
     if (restart) restart();
     r.setDamageTracking(false);
     state.counters["whole_redraw_core_pct"] = corePercent(2, step, true);
-    r.setDamageTracking(true);
     if (restart) restart();
     state.counters["floor_core_pct"] = corePercent(2, step, false);
 }
