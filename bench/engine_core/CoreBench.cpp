@@ -59,6 +59,7 @@ static void BM_Frame500Sprites100Labels(benchmark::State& state) {
     d.frame(1.0 / 60);  // textures and label surfaces made once
     for (auto _ : state) {
         markDirty();  // every iteration draws the whole frame
+        d.renderer().invalidateFrame();
         d.frame(1.0 / 60);
     }
     state.counters["draw_calls"] = static_cast<double>(d.renderer().drawCalls());

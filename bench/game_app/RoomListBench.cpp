@@ -96,6 +96,7 @@ void scrollDrawn(benchmark::State& state, engine::ListView& list, float step, fl
         if (y > extent) y = 0;
         list.setInnerContainerPosition({0, top + y});
         engine::markDirty();
+        engine::director().renderer().invalidateFrame();  // whole, not only the changed regions
         engine::director().frame(1.0 / 60.0);
     }
     state.counters["rows_built"] = static_cast<double>(list.builtRowCount());

@@ -4,96 +4,25 @@
 // Target: under the frame budget of 4 ms.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "app/info/GlobalVars.h"
-#include "app/room/TableConst.h"
-#include "app/views/table/Card.h"
-#include "app/views/table/ChipSet.h"
-#include "app/views/table/RoomPlayerInf.h"
-#include "engine/base/Scheduler.h"
+#include "TableScene.h"
 #include "engine/core/Action.h"
-#include "engine/core/Director.h"
-#include "engine/core/Resource.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Sprite.h"
-#include "engine/services/FileSystem.h"
 
 using namespace engine;
 
 static void BM_FrameTable9Seats(benchmark::State& state) {
-    resetRuntime(true);
-    Director& d = director();
-    if (!d.initHeadless(1280, 720)) {
+    NineSeatTable table;
+    if (!table.build()) {
         state.SkipWithError("no headless renderer");
         return;
     }
-    ensureFrameDriver();
-    FileSystem::resetInstance();
-    FileSystem::instance().setSearchPaths({std::string(CLIENT_BINARY_DIR) + "/res/", std::string(CLIENT_SOURCE_DIR) + "/res/"});
-    setResourceResolver([](const std::string& name) { return FileSystem::instance().fullPathForFilename(name); });
-    GlobalVars::resetInstance();
-    GlobalVars::instance().selfInfo->playerId = 1;
-
-    auto scene = Node::create<Scene>();
-    auto bg = Node::create<Sprite>("images/common/scene_bg.png");
-    bg->setAnchorPoint({0, 0});
-    bg->setContentSize({1280, 720});
-    scene->addChild(bg);
-    d.runWithScene(scene);
-
-    const float cx = 640, cy = 380;
-    std::vector<std::unique_ptr<RoomPlayerInf>> badges;
-    std::vector<std::unique_ptr<Card>> cards;
-    std::vector<std::unique_ptr<ChipSet>> chips;
-    for (int seat = 1; seat <= 9; ++seat) {
-        const double a = 3.14159265 * 2 * (seat - 5) / 9 - 3.14159265 / 2;
-        const float x = cx + 520 * static_cast<float>(std::cos(a)), y = cy + 260 * static_cast<float>(std::sin(a));
-        auto p = std::make_shared<PlayerInfo>(seat);
-        p->playerName = "Pemain " + std::to_string(seat);
-        GlobalVars::instance().otherPlayerInfo[std::to_string(seat)] = p;
-        auto b = std::make_unique<RoomPlayerInf>(scene.get(), seat, nullptr, x, y, seat);
-        b->updatePlayerInf(seat);
-        b->setMoney(1234567 * seat);
-        b->setStatus(seat == 3 ? 10 : 9);
-        if (seat == 3) b->displayClock(15, 15);
-        badges.push_back(std::move(b));
-        for (int k = 0; k < 2; ++k) {
-            auto c = std::make_unique<Card>(scene.get(), CardInfo(seat * 5 + k), CardConst::HOLE_CARD_SCALE);
-            c->setPos(x + 20 + 24.f * k, y - 30, true, true);
-            c->setAnchorPoint({0.1f, 0});
-            c->setRotation(k ? 12.f : -12.f);
-            cards.push_back(std::move(c));
-        }
-        auto s = std::make_unique<ChipSet>(scene.get());
-        s->setBet(999 * seat, seat, cx + 300 * static_cast<float>(std::cos(a)), cy + 150 * static_cast<float>(std::sin(a)));
-        chips.push_back(std::move(s));
-    }
-    for (int k = 1; k <= 5; ++k) {
-        auto c = std::make_unique<Card>(scene.get(), CardInfo(40 + k), CardConst::COMM_CARD_SCALE);
-        c->setPos(cx + (k - 3) * 87.f, cy + 25, true, true);
-        if (k <= 3) c->showBorder();
-        cards.push_back(std::move(c));
-    }
-    for (int pot = 1; pot <= 3; ++pot) {
-        auto s = std::make_unique<ChipSet>(scene.get());
-        s->setBet(123456789 * pot, -pot, cx - 200 + 160.f * pot, cy - 70);
-        chips.push_back(std::move(s));
-    }
-    d.frame(1.0 / 60);  // textures and label surfaces made once
+    Director& d = director();
     for (auto _ : state) {
         // A frame draws only what is dirty; this one measures the whole table drawn.
         markDirty();
+        d.renderer().invalidateFrame();
         d.frame(1.0 / 60);
     }
     state.counters["draw_calls"] = static_cast<double>(d.renderer().drawCalls());
-    badges.clear();
-    cards.clear();
-    chips.clear();
-    setResourceResolver(nullptr);
-    d.shutdown();
+    table.tearDown();
 }
 BENCHMARK(BM_FrameTable9Seats)->Unit(benchmark::kMillisecond);

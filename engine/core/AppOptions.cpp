@@ -65,6 +65,7 @@ AppOptions AppOptions::fromSettings(const Value& s) {
     boolean("virtual_time", o.virtualTime);
     boolean("debug_fps", o.debugFps);
     boolean("debug_mem", o.debugMem);
+    boolean("damage_redraw", o.damageRedraw);
     text("screenshot", o.screenshot);
     text("script", o.script);
     if (!o.error.empty()) return o;

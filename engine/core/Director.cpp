@@ -67,6 +67,7 @@ bool Director::init(const AppOptions& opts) {
     int w = std::max(1, opts.width), h = std::max(1, opts.height);
     if (headless_) {
         if (!renderer_.initHeadless(w, h)) return false;
+        renderer_.setDamageTracking(opts.damageRedraw);
         winW_ = w;
         winH_ = h;
     } else {
@@ -182,6 +183,7 @@ void Director::replaceScene(std::shared_ptr<Scene> scene) {
     }
     if (auto f = focus_.lock(); f && !f->isRunning()) setTextFocus(nullptr);
     guarded("scene enter", [&] { scene->enterTree(); });
+    renderer_.invalidateFrame();
     needsDraw_ = true;
     markDirty();
 }
@@ -221,9 +223,10 @@ Vec2 Director::pixelToDesign(int px, int py) const {
 
 void Director::drawScene() {
     if (!renderer_.ok()) return;
-    renderer_.clear({0, 0, 0, 255});
+    renderer_.beginDamageFrame({0, 0, 0, 255});
     if (running_) running_->visit(renderer_, Affine::identity(), 255);
     if (fps_.label) fps_.label->visit(renderer_, Affine::identity(), 255);
+    renderer_.endDamageFrame();
 }
 
 void Director::render() {
@@ -233,6 +236,7 @@ void Director::render() {
 
 bool Director::screenshot(const std::string& path) {
     if (!renderer_.ok()) return false;
+    renderer_.invalidateFrame();
     drawScene();
     bool ok = renderer_.savePNG(path);
     renderer_.present();

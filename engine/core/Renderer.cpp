@@ -5,10 +5,12 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <cctype>
 #include <cmath>
 #include <cstddef>
+#include <unordered_map>
 
 #include "engine/base/Log.h"
 #include "engine/core/Image.h"
@@ -100,6 +102,7 @@ bool Renderer::resizeHeadless(int w, int h) {
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     pw_ = w;
     ph_ = h;
+    lastValid_ = false;
     return true;
 }
 
@@ -120,6 +123,7 @@ void Renderer::setViewport(int pixelW, int pixelH, float designW, float designH)
     dw_ = designW;
     dh_ = designH;
     scale_ = designW > 0 ? pixelW / designW : 1;
+    lastValid_ = false;
     if (layers_.empty()) {
         cullW_ = pixelW;
         cullH_ = pixelH;
@@ -134,6 +138,7 @@ void Renderer::clear(Color4B c) {
     SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(sdl_);
     drawCalls_ = 0;
+    lastValid_ = false;
 }
 
 void Renderer::present() {
@@ -142,6 +147,11 @@ void Renderer::present() {
 
 void Renderer::fillRect(const Affine& m, float w, float h, Color4B c) {
     if (!sdl_ || c.a == 0 || w <= 0 || h <= 0) return;
+    if (recording_) {
+        Cmd k{Cmd::Fill, m, Rect(0, 0, w, h), {}, c};
+        record(std::move(k), {{0, 0}, {w, 0}, {w, h}, {0, h}});
+        return;
+    }
     ++drawCalls_;
     if (m.b == 0 && m.c == 0) {
         Vec2 p0 = toPixels(m.apply({0, 0})), p1 = toPixels(m.apply({w, h}));
@@ -161,6 +171,12 @@ void Renderer::fillRect(const Affine& m, float w, float h, Color4B c) {
 void Renderer::drawTexture(const Affine& m, const Texture& t, const Rect& src, const Rect& dst, Color4B mod,
                            bool additive) {
     if (!sdl_ || !t.valid() || mod.a == 0 || src.size.width <= 0 || src.size.height <= 0) return;
+    if (recording_) {
+        Cmd k{Cmd::Tex, m, src, dst, mod, additive, &t};
+        record(std::move(k), {{dst.minX(), dst.minY()}, {dst.maxX(), dst.minY()}, {dst.maxX(), dst.maxY()},
+                              {dst.minX(), dst.maxY()}});
+        return;
+    }
     ++drawCalls_;
     if (m.b == 0 && m.c == 0) {
         Vec2 p0 = toPixels(m.apply({dst.minX(), dst.minY()})), p1 = toPixels(m.apply({dst.maxX(), dst.maxY()}));
@@ -225,14 +241,22 @@ void Renderer::drawTexture(const Affine& m, const Texture& t, const Rect& src, c
     std::vector<Vec2> pos{{dst.minX(), dst.minY()}, {dst.maxX(), dst.minY()}, {dst.maxX(), dst.maxY()},
                           {dst.minX(), dst.minY()}, {dst.maxX(), dst.maxY()}, {dst.minX(), dst.maxY()}};
     std::vector<Vec2> uv{{u0, v1}, {u1, v1}, {u1, v0}, {u0, v1}, {u1, v0}, {u0, v0}};
-    SDL_SetTextureBlendMode(t.tex, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    triAdditive_ = additive;
     drawTriangles(m, &t, pos, uv, mod);
+    triAdditive_ = false;
     --drawCalls_;
 }
 
 void Renderer::drawTriangles(const Affine& m, const Texture* t, const std::vector<Vec2>& pos,
                              const std::vector<Vec2>& uv, Color4B c) {
     if (!sdl_ || pos.empty()) return;
+    if (recording_) {
+        Cmd k{Cmd::Tri, m, {}, {}, c, false, t && t->valid() ? t : nullptr};
+        k.pos = pos;
+        k.uv = uv;
+        record(std::move(k), pos);
+        return;
+    }
     ++drawCalls_;
     std::vector<SDL_Vertex> v(pos.size());
     for (size_t i = 0; i < pos.size(); ++i) {
@@ -244,6 +268,9 @@ void Renderer::drawTriangles(const Affine& m, const Texture* t, const std::vecto
     SDL_Texture* tex = nullptr;
     if (t && t->valid()) {
         tex = t->tex;
+        // Set on every call: a frame redrawn in parts must not inherit a mode
+        // left by a call it skipped.
+        SDL_SetTextureBlendMode(tex, triAdditive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
     }
@@ -354,6 +381,7 @@ bool Renderer::pixelRect(const Rect& world, int& x, int& y, int& w, int& h) cons
 
 bool Renderer::beginLayer(int x, int y, int w, int h) {
     if (!sdl_ || w <= 0 || h <= 0) return false;
+    if (recording_) flushRecorded();
     SDL_Texture* t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!t) return false;
     Layer l{t, SDL_GetRenderTarget(sdl_), offX_, offY_, cullW_, cullH_, clips_};
@@ -469,7 +497,9 @@ TexturePtr Renderer::textureFromSurface(SDL_Surface* src) {
         if (s != src) SDL_FreeSurface(s);
         return nullptr;
     }
+    static uint64_t nextId = 0;
     auto t = std::make_shared<Texture>();
+    t->id = ++nextId;
     t->pixels = copy;
     t->tex = tex;
     t->width = w;
@@ -522,6 +552,220 @@ TTF_Font* openFont(const std::string& name, int px) {
 TTF_Font* Renderer::font(const std::string& name, int px) { return openFont(name, px); }
 
 TTF_Font* Renderer::fallbackFont(int px) { return font(kDejaVuSans, px); }
+
+// ---- redrawing changed regions ----
+
+namespace {
+struct Hash {
+    uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, size_t n) {
+        auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <typename T>
+    void add(const T& v) { bytes(&v, sizeof v); }
+};
+bool meets(const int* a, const int* b) {
+    return a[2] > 0 && b[2] > 0 && a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] &&
+           b[1] < a[1] + a[3];
+}
+}  // namespace
+
+void Renderer::setDamageTracking(bool on) {
+    damageOn_ = on;
+    lastValid_ = false;
+}
+
+void Renderer::beginDamageFrame(Color4B c) {
+    if (!damageTracking() || !sdl_) {
+        clear(c);
+        lastFull_ = true;
+        redrawnPx_ = int64_t(pw_) * ph_;
+        return;
+    }
+    while (!layers_.empty()) SDL_FreeSurface(endLayer());
+    clips_.clear();
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    drawCalls_ = 0;
+    if (c.r != clearColor_.r || c.g != clearColor_.g || c.b != clearColor_.b || c.a != clearColor_.a)
+        lastValid_ = false;
+    clearColor_ = c;
+    cmds_.clear();
+    recording_ = true;
+}
+
+void Renderer::record(Cmd k, const std::vector<Vec2>& corners) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (Vec2 p : corners) {
+        Vec2 q = toPixels(k.m.apply(p));
+        x0 = std::min(x0, q.x);
+        y0 = std::min(y0, q.y);
+        x1 = std::max(x1, q.x);
+        y1 = std::max(y1, q.y);
+    }
+    // A margin for rounding of edges and rotated copies.
+    int bx0 = std::max(0, int(std::floor(x0)) - 2), by0 = std::max(0, int(std::floor(y0)) - 2);
+    int bx1 = std::min(pw_, int(std::ceil(x1)) + 2), by1 = std::min(ph_, int(std::ceil(y1)) + 2);
+    SDL_Rect cr{0, 0, 0, 0};
+    k.clipOn = SDL_RenderIsClipEnabled(sdl_);
+    if (k.clipOn) {
+        SDL_RenderGetClipRect(sdl_, &cr);
+        k.clip[0] = cr.x;
+        k.clip[1] = cr.y;
+        k.clip[2] = cr.w;
+        k.clip[3] = cr.h;
+        bx0 = std::max(bx0, cr.x);
+        by0 = std::max(by0, cr.y);
+        bx1 = std::min(bx1, cr.x + cr.w);
+        by1 = std::min(by1, cr.y + cr.h);
+    }
+    if (bx1 > bx0 && by1 > by0) {
+        k.box[0] = bx0;
+        k.box[1] = by0;
+        k.box[2] = bx1 - bx0;
+        k.box[3] = by1 - by0;
+    }
+    Hash h;
+    h.add(k.kind);
+    h.add(k.m);
+    h.add(k.src);
+    h.add(k.dst);
+    h.add(k.c);
+    h.add(k.additive);
+    h.add(k.tex ? k.tex->id : uint64_t(0));
+    h.add(k.clipOn);
+    h.add(k.clip);
+    h.add(k.box);
+    for (Vec2 p : k.pos) h.add(p);
+    for (Vec2 p : k.uv) h.add(p);
+    k.key = h.h;
+    cmds_.push_back(std::move(k));
+}
+
+void Renderer::replay(const Cmd& k) {
+    switch (k.kind) {
+        case Cmd::Fill: fillRect(k.m, k.src.size.width, k.src.size.height, k.c); break;
+        case Cmd::Tex: drawTexture(k.m, *k.tex, k.src, k.dst, k.c, k.additive); break;
+        case Cmd::Tri: drawTriangles(k.m, k.tex, k.pos, k.uv, k.c); break;
+    }
+}
+
+void Renderer::flushRecorded() {
+    recording_ = false;
+    lastValid_ = false;
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+    SDL_RenderClear(sdl_);
+    for (const Cmd& k : cmds_) {
+        if (k.clipOn) {
+            SDL_Rect c{k.clip[0], k.clip[1], k.clip[2], k.clip[3]};
+            SDL_RenderSetClipRect(sdl_, &c);
+        } else {
+            SDL_RenderSetClipRect(sdl_, nullptr);
+        }
+        replay(k);
+    }
+    cmds_.clear();
+    applyClip();
+}
+
+void Renderer::endDamageFrame() {
+    if (!recording_) {
+        // Not tracked, or a layer made it draw whole.
+        cmds_.clear();
+        lastValid_ = false;
+        lastFull_ = true;
+        redrawnPx_ = int64_t(pw_) * ph_;
+        return;
+    }
+    recording_ = false;
+    std::vector<std::array<int, 4>> damage;
+    auto damageBox = [&](const int* b) {
+        if (b[2] > 0) damage.push_back({b[0], b[1], b[2], b[3]});
+    };
+    bool full = !lastValid_;
+    if (!full) {
+        // Calls kept in the same order draw the same pixels; every other one, old
+        // or new, damages the pixels it touches.
+        std::unordered_map<uint64_t, std::pair<size_t, std::vector<int>>> old;
+        for (size_t i = 0; i < last_.size(); ++i) old[last_[i].key].second.push_back(int(i));
+        std::vector<char> oldMatched(last_.size(), 0);
+        int lastMatch = -1;
+        for (const Cmd& k : cmds_) {
+            auto it = old.find(k.key);
+            bool matched = false;
+            if (it != old.end()) {
+                auto& [cur, list] = it->second;
+                while (cur < list.size() && list[cur] <= lastMatch) ++cur;
+                if (cur < list.size()) {
+                    lastMatch = list[cur++];
+                    oldMatched[size_t(lastMatch)] = 1;
+                    matched = true;
+                }
+            }
+            if (!matched) damageBox(k.box);
+        }
+        for (size_t i = 0; i < last_.size(); ++i)
+            if (!oldMatched[i]) damageBox(last_[i].box);
+        // Overlapping regions merge; many regions or most of the frame draw whole.
+        for (bool again = true; again;) {
+            again = false;
+            for (size_t i = 0; i < damage.size() && !again; ++i)
+                for (size_t j = i + 1; j < damage.size(); ++j) {
+                    auto& a = damage[i];
+                    auto& b = damage[j];
+                    if (!meets(a.data(), b.data())) continue;
+                    int x0 = std::min(a[0], b[0]), y0 = std::min(a[1], b[1]);
+                    int x1 = std::max(a[0] + a[2], b[0] + b[2]), y1 = std::max(a[1] + a[3], b[1] + b[3]);
+                    a = {x0, y0, x1 - x0, y1 - y0};
+                    damage.erase(damage.begin() + ptrdiff_t(j));
+                    again = true;
+                    break;
+                }
+        }
+        constexpr size_t kMaxRegions = 16;
+        int64_t area = 0;
+        for (auto& d : damage) area += int64_t(d[2]) * d[3];
+        if (damage.size() > kMaxRegions || area * 2 > int64_t(pw_) * ph_) full = true;
+    }
+    if (full) damage.assign(1, {0, 0, pw_, ph_});
+    redrawnPx_ = 0;
+    for (auto& d : damage) {
+        redrawnPx_ += int64_t(d[2]) * d[3];
+        SDL_Rect r{d[0], d[1], d[2], d[3]};
+        SDL_RenderSetClipRect(sdl_, nullptr);
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+        SDL_RenderFillRect(sdl_, &r);
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+        for (const Cmd& k : cmds_) {
+            if (!meets(k.box, d.data())) continue;
+            SDL_Rect c = r;
+            if (k.clipOn) {
+                SDL_Rect kc{k.clip[0], k.clip[1], k.clip[2], k.clip[3]};
+                if (!SDL_IntersectRect(&kc, &r, &c)) continue;
+            }
+            SDL_RenderSetClipRect(sdl_, &c);
+            replay(k);
+        }
+    }
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    applyClip();
+    lastFull_ = full;
+    lastValid_ = true;
+    last_.clear();
+    last_.reserve(cmds_.size());
+    for (const Cmd& k : cmds_) last_.push_back({k.key, {k.box[0], k.box[1], k.box[2], k.box[3]}});
+    cmds_.clear();
+}
+
+std::vector<uint32_t> Renderer::readPixels() {
+    std::vector<uint32_t> out;
+    if (!sdl_ || pw_ <= 0 || ph_ <= 0) return out;
+    out.resize(size_t(pw_) * size_t(ph_));
+    if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), pw_ * 4) != 0) out.clear();
+    return out;
+}
 
 bool Renderer::savePNG(const std::string& path) {
     if (!sdl_ || pw_ <= 0 || ph_ <= 0) return false;

@@ -29,6 +29,7 @@ struct Texture {
         SDL_Surface* pixels;
     };
     mutable std::vector<Scaled> scaled;
+    uint64_t id = 0;           // never reused: a redrawn frame tells textures apart by it
     std::weak_ptr<int> owner;  // expires when the renderer (and its textures) go
     bool valid() const { return tex && !owner.expired(); }
     ~Texture();
@@ -92,11 +93,26 @@ public:
     // World design rectangle to frame pixels (x, y, w, h), clipped to the frame.
     bool pixelRect(const Rect& world, int& x, int& y, int& w, int& h) const;
 
+    // The current frame's ARGB pixels, row by row (tests).
+    std::vector<uint32_t> readPixels();
     // Reads back the current frame and writes it as PNG.
     bool savePNG(const std::string& path);
 
     // Draw calls issued since the last clear (tests, benchmarks).
     size_t drawCalls() const { return drawCalls_; }
+
+    // Headless redraw of changed regions only: between beginDamageFrame and
+    // endDamageFrame the draw calls are recorded, then drawn only where they differ
+    // from the last such frame (everything under a changed call is drawn again).
+    // Layers, a first frame or too many regions draw the whole frame.
+    void setDamageTracking(bool on);
+    bool damageTracking() const { return damageOn_ && headless_; }
+    void beginDamageFrame(Color4B clearColor);
+    void endDamageFrame();
+    void invalidateFrame() { lastValid_ = false; }  // the next frame draws whole
+    // Pixels drawn again by the last frame (all of them after a full redraw).
+    int64_t lastRedrawnPixels() const { return redrawnPx_; }
+    bool lastFrameWasFull() const { return lastFull_; }
 
 private:
     void applyClip();
@@ -113,6 +129,32 @@ private:
         int cullW, cullH;
         std::vector<Rect> clips;
     };
+    struct Cmd {
+        enum Kind : uint8_t { Fill, Tex, Tri } kind;
+        Affine m;
+        Rect src, dst;
+        Color4B c;
+        bool additive = false;
+        const Texture* tex = nullptr;
+        std::vector<Vec2> pos, uv;
+        bool clipOn = false;
+        int clip[4] = {0, 0, 0, 0};
+        int box[4] = {0, 0, 0, 0};  // pixels touched: x, y, w, h (w 0: none)
+        uint64_t key = 0;
+    };
+    struct Drawn {
+        uint64_t key;
+        int box[4];
+    };
+    void record(Cmd c, const std::vector<Vec2>& corners);
+    void replay(const Cmd& c);
+    void flushRecorded();  // a layer began: draw what was recorded, whole
+    bool triAdditive_ = false;  // drawTexture's triangles add instead of blending
+    bool damageOn_ = false, recording_ = false, lastValid_ = false, lastFull_ = true;
+    Color4B clearColor_{0, 0, 0, 255};
+    std::vector<Cmd> cmds_;
+    std::vector<Drawn> last_;
+    int64_t redrawnPx_ = 0;
     std::vector<Layer> layers_;
     float offX_ = 0, offY_ = 0;
     int cullW_ = 0, cullH_ = 0;  // size of the current drawing target

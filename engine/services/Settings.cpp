@@ -79,6 +79,7 @@ std::vector<SettingInfo>& registry() {
         add(sk::kDebug, 0, "log level: 0 warnings and errors only, 1 also requests and replies, 2 verbose");
         add(sk::kDebugFps, false, "show the frame rate on the screen");
         add(sk::kDebugMem, false, "log the memory in use every 10 seconds");
+        add(sk::kDamageRedraw, false, "off-screen: redraw only the regions that changed since the last frame");
         add(sk::kHeadless, false, "draw off-screen, with no window and no display");
         add(sk::kVirtualTime, false, "every frame advances a virtual clock by 1/60 s instead of waiting");
         add(sk::kFrames, 0, "end after this many frames; 0 runs until closed");

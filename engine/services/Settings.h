@@ -35,6 +35,7 @@ constexpr const char* kDebug = "debug";                        // DEBUG level 0.
 constexpr const char* kDebugFps = "debug_fps";                 // frame rate on the screen
 constexpr const char* kDebugMem = "debug_mem";                 // memory report to the log every 10 s
 constexpr const char* kHeadless = "headless";
+constexpr const char* kDamageRedraw = "damage_redraw";         // headless: redraw changed regions only
 constexpr const char* kVirtualTime = "virtual_time";           // frames advance a virtual clock
 constexpr const char* kFrames = "frames";                      // 0 = run until closed
 constexpr const char* kSize = "size";                          // window pixels, "1280x720"

@@ -1,0 +1,179 @@
+// A frame redrawn only where it changed must equal the same scene drawn whole.
+#include <cstdio>
+#include <functional>
+#include <random>
+
+#include "UiFixture.h"
+#include "engine/core/ClippingNode.h"
+#include "engine/core/Label.h"
+#include "engine/core/LayerColor.h"
+#include "engine/core/Sprite.h"
+
+using namespace engine;
+
+namespace {
+
+class DamageRedrawTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        r().setDamageTracking(true);
+        auto bg = std::make_shared<LayerColor>(Color4B{30, 80, 40, 255}, 1280, 720);
+        scene->addChild(bg, -10);
+        for (int i = 0; i < 4; ++i) {
+            auto c = std::make_shared<Sprite>("ui/chip.png");
+            c->setPosition(200 + i * 40.5f, 300 + i * 11.25f);  // overlapping, off whole pixels
+            scene->addChild(c, i);
+            chips.push_back(c);
+        }
+        chips[1]->setScale(1.37f);
+        clock = std::make_shared<Label>("12", "Arial", 28);
+        clock->setPosition(640, 600);
+        scene->addChild(clock, 5);
+        panel = std::make_shared<ImageView>("ui/panel_bg.png");
+        panel->setScale9Enabled(true);
+        panel->setCapInsets(8, 8, 8, 8);
+        panel->setContentSize({120, 80});
+        panel->setPosition(900, 200);
+        scene->addChild(panel, 1);
+        auto stencil = std::make_shared<LayerColor>(Color4B{255, 255, 255, 255}, 150, 90);
+        clip = std::make_shared<ClippingNode>(stencil);
+        clip->setPosition(500, 100);
+        clipped = std::make_shared<Sprite>("ui/chip.png");
+        clipped->setPosition(20, 20);
+        clip->addChild(clipped);
+        scene->addChild(clip, 2);
+        rotated = std::make_shared<Sprite>("ui/button_normal.png");
+        rotated->setPosition(1100, 500);
+        rotated->setRotation(20);
+        scene->addChild(rotated, 3);
+        expectSameAsWhole("first frame", false);
+    }
+    void TearDown() override {
+        r().setDamageTracking(false);
+        chips.clear();
+        UiTest::TearDown();
+    }
+    static Renderer& r() { return director().renderer(); }
+
+    // Draws the frame with damage tracking, then the same scene whole, and
+    // compares the two. Returns the pixels the tracked frame drew again.
+    int64_t expectSameAsWhole(const std::string& what, bool partial = true) {
+        director().render();
+        const bool full = r().lastFrameWasFull();
+        const int64_t redrawn = r().lastRedrawnPixels();
+        std::vector<uint32_t> tracked = r().readPixels();
+        r().invalidateFrame();
+        director().render();
+        std::vector<uint32_t> whole = r().readPixels();
+        EXPECT_EQ(tracked.size(), whole.size()) << what;
+        size_t wrong = 0, first = 0;
+        for (size_t i = 0; i < std::min(tracked.size(), whole.size()); ++i)
+            if (tracked[i] != whole[i] && !wrong++) first = i;
+        const int w = r().pixelWidth();
+        EXPECT_EQ(wrong, 0u) << what << ": first stale pixel at " << first % size_t(w) << "," << first / size_t(w);
+        if (partial) EXPECT_FALSE(full) << what << " drew the whole frame";
+        return redrawn;
+    }
+
+public:
+    using UiTest::scene;
+    std::vector<SpritePtr> chips;
+    std::shared_ptr<Label> clock;
+    ImageViewPtr panel;
+    std::shared_ptr<ClippingNode> clip;
+    SpritePtr clipped, rotated;
+};
+
+TEST_F(DamageRedrawTest, EachKindOfChangeMatchesTheWholeFrame) {
+    struct Case {
+        const char* what;
+        std::function<void(DamageRedrawTest&)> change;
+    };
+    const Case cases[] = {
+        {"move", [](auto& t) { t.chips[0]->setPosition(233.3f, 287.6f); }},
+        {"scale", [](auto& t) { t.chips[1]->setScale(0.81f); }},
+        {"fade over another", [](auto& t) { t.chips[2]->setOpacity(100); }},
+        {"colour", [](auto& t) { t.chips[2]->setColor({200, 90, 90}); }},
+        {"hide", [](auto& t) { t.chips[3]->setVisible(false); }},
+        {"show again", [](auto& t) { t.chips[3]->setVisible(true); }},
+        {"reorder", [](auto& t) { t.chips[0]->setLocalZOrder(9); }},
+        {"remove", [](auto& t) { t.chips[3]->removeFromParent(); }},
+        {"add", [](auto& t) {
+             auto s = std::make_shared<Sprite>("ui/row.png");
+             s->setPosition(410, 330);
+             t.scene->addChild(s, 4);
+         }},
+        {"label text", [](auto& t) { t.clock->setString("11"); }},
+        {"shorter label text", [](auto& t) { t.clock->setString("9"); }},
+        {"nine-slice grows", [](auto& t) { t.panel->setContentSize({173, 61}); }},
+        {"nine-slice shrinks", [](auto& t) { t.panel->setContentSize({40, 100}); }},
+        {"clipped child moves", [](auto& t) { t.clipped->setPosition(110.5f, 60); }},
+        {"clip moves", [](auto& t) { t.clip->setPosition(520, 130); }},
+        {"rotation", [](auto& t) { t.rotated->setRotation(33.3f); }},
+        {"rotation and move", [](auto& t) {
+             t.rotated->setRotation(-71);
+             t.rotated->setPosition(1050.5f, 470.25f);
+         }},
+    };
+    for (const Case& c : cases) {
+        c.change(*this);
+        expectSameAsWhole(c.what);
+    }
+}
+
+TEST_F(DamageRedrawTest, UnchangedFrameRedrawsNothingAndAClockOnlyItself) {
+    EXPECT_EQ(expectSameAsWhole("nothing changed"), 0);
+    clock->setString("11");
+    const int64_t redrawn = expectSameAsWhole("clock tick");
+    EXPECT_GT(redrawn, 0);
+    // The clock's box with a small margin, far from the whole frame.
+    Size s = clock->getContentSize();
+    EXPECT_LT(redrawn, int64_t((s.width + 8) * (s.height + 8)) * 2);
+}
+
+TEST_F(DamageRedrawTest, ManyChangesOverManyFramesStayPixelEqual) {
+    std::mt19937 rng(45);
+    std::uniform_real_distribution<float> x(0, 1280), y(0, 720), deg(-180, 180);
+    for (int frame = 0; frame < 30; ++frame) {
+        auto& c = chips[size_t(frame) % chips.size()];
+        c->setPosition(x(rng), y(rng));
+        if (frame % 3 == 0) rotated->setRotation(deg(rng));
+        if (frame % 4 == 0) clock->setString(std::to_string(30 - frame));
+        if (frame % 5 == 0) chips[0]->setOpacity(uint8_t(frame * 8));
+        // Many changes at once may fall back to a whole frame; either way it must match.
+        expectSameAsWhole("frame " + std::to_string(frame), false);
+    }
+}
+
+TEST_F(DamageRedrawTest, StencilWithAlphaTestDrawsTheWholeFrame) {
+    auto stencil = std::make_shared<Sprite>("ui/chip.png");
+    auto masked = std::make_shared<ClippingNode>(stencil);
+    masked->setAlphaThreshold(0.5f);
+    auto inside = std::make_shared<LayerColor>(Color4B{250, 200, 0, 255}, 64, 64);
+    masked->addChild(inside);
+    masked->setPosition(300, 500);
+    scene->addChild(masked, 6);
+    expectSameAsWhole("stencil added", false);
+    EXPECT_TRUE(r().lastFrameWasFull());
+    inside->setOpacity(120);
+    expectSameAsWhole("stencil content fades", false);
+    EXPECT_TRUE(r().lastFrameWasFull());
+    masked->removeFromParent();
+    director().render();
+    clock->setString("7");
+    expectSameAsWhole("after the stencil went");
+}
+
+TEST_F(DamageRedrawTest, ResizeDrawsTheWholeFrame) {
+    director().resize(1024, 768);
+    director().render();
+    EXPECT_TRUE(r().lastFrameWasFull());
+    // A label lays itself out again at the new scale while drawn; the next frame shows it.
+    expectSameAsWhole("resized", false);
+    clock->setString("3");
+    expectSameAsWhole("tick after resize");
+    director().resize(1280, 720);
+}
+
+}  // namespace
