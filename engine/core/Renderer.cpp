@@ -148,7 +148,11 @@ void Renderer::present() {
 void Renderer::fillRect(const Affine& m, float w, float h, Color4B c) {
     if (!sdl_ || c.a == 0 || w <= 0 || h <= 0) return;
     if (recording_) {
-        Cmd k{Cmd::Fill, m, Rect(0, 0, w, h), {}, c};
+        Cmd k;
+        k.kind = Cmd::Fill;
+        k.m = m;
+        k.src = Rect(0, 0, w, h);
+        k.c = c;
         record(std::move(k), {{0, 0}, {w, 0}, {w, h}, {0, h}});
         return;
     }
@@ -172,7 +176,14 @@ void Renderer::drawTexture(const Affine& m, const Texture& t, const Rect& src, c
                            bool additive) {
     if (!sdl_ || !t.valid() || mod.a == 0 || src.size.width <= 0 || src.size.height <= 0) return;
     if (recording_) {
-        Cmd k{Cmd::Tex, m, src, dst, mod, additive, &t};
+        Cmd k;
+        k.kind = Cmd::Tex;
+        k.m = m;
+        k.src = src;
+        k.dst = dst;
+        k.c = mod;
+        k.additive = additive;
+        k.tex = &t;
         record(std::move(k), {{dst.minX(), dst.minY()}, {dst.maxX(), dst.minY()}, {dst.maxX(), dst.maxY()},
                               {dst.minX(), dst.maxY()}});
         return;
@@ -251,7 +262,11 @@ void Renderer::drawTriangles(const Affine& m, const Texture* t, const std::vecto
                              const std::vector<Vec2>& uv, Color4B c) {
     if (!sdl_ || pos.empty()) return;
     if (recording_) {
-        Cmd k{Cmd::Tri, m, {}, {}, c, false, t && t->valid() ? t : nullptr};
+        Cmd k;
+        k.kind = Cmd::Tri;
+        k.m = m;
+        k.c = c;
+        k.tex = t && t->valid() ? t : nullptr;
         k.pos = pos;
         k.uv = uv;
         record(std::move(k), pos);

@@ -130,7 +130,7 @@ private:
         std::vector<Rect> clips;
     };
     struct Cmd {
-        enum Kind : uint8_t { Fill, Tex, Tri } kind;
+        enum Kind : uint8_t { Fill, Tex, Tri } kind = Fill;
         Affine m;
         Rect src, dst;
         Color4B c;

@@ -72,7 +72,9 @@ protected:
             if (tracked[i] != whole[i] && !wrong++) first = i;
         const int w = r().pixelWidth();
         EXPECT_EQ(wrong, 0u) << what << ": first stale pixel at " << first % size_t(w) << "," << first / size_t(w);
-        if (partial) EXPECT_FALSE(full) << what << " drew the whole frame";
+        if (partial) {
+            EXPECT_FALSE(full) << what << " drew the whole frame";
+        }
         return redrawn;
     }
 
