@@ -18,42 +18,18 @@
 #include "engine/core/Scene.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/LayoutLoader.h"
-#include "tests/support/FreshApp.h"
+#include "WindowBench.h"
 
 namespace {
 
 using engine::Value;
 
 bool prepare(benchmark::State& state) {
-    engine::Director& d = engine::director();
-    if (!d.isInitialized() && !d.initHeadless(1280, 720)) {
-        state.SkipWithError("no headless director");
-        return false;
-    }
-    static std::string dir;
-    if (dir.empty()) {
-        char tmpl[] = "/tmp/bench_backpack_XXXXXX";
-        if (!mkdtemp(tmpl)) {
-            state.SkipWithError("no temporary directory");
-            return false;
-        }
-        dir = std::string(tmpl) + "/";
-    }
-    engine::setLogSink([](std::string_view) {});
-    static bool ready = false;
-    if (!ready) {
-        resetApplicationState(dir, std::string(CLIENT_SOURCE_DIR) + "/res/");
-        engine::Settings::instance().set("area", "id");
+    if (!window_bench::open(state)) return false;
+    static bool tables = false;
+    if (!tables) {
         InitTbl::init();
-        const std::string src = std::string(CLIENT_SOURCE_DIR);
-        engine::setResourceResolver([src](const std::string& name) -> std::string {
-            for (const std::string& base : {src + "/build/res/", src + "/res/"}) {
-                std::string p = base + name;
-                if (std::filesystem::is_regular_file(p)) return p;
-            }
-            return "";
-        });
-        ready = true;
+        tables = true;
     }
     // Five hundred props of the classes the backpack draws, in no order.
     static const int64_t kinds[] = {3010, 3002, 1001, 3007, 5010, 1002, 3024, 1000};
@@ -66,11 +42,6 @@ bool prepare(benchmark::State& state) {
     return true;
 }
 
-void finish() {
-    engine::director().replaceScene(std::make_shared<engine::Scene>());
-    engine::director().frame(1.0 / 60.0);
-    engine::setLogSink({});
-}
 
 void BM_BackpackOpen500Items(benchmark::State& state) {
     if (!prepare(state)) return;
@@ -91,7 +62,7 @@ void BM_BackpackOpen500Items(benchmark::State& state) {
         d.frame(1.0 / 60.0);
         state.ResumeTiming();
     }
-    finish();
+    window_bench::close(state);
 }
 
 void BM_BackpackScroll500Items(benchmark::State& state) {
@@ -114,7 +85,7 @@ void BM_BackpackScroll500Items(benchmark::State& state) {
     }
     state.counters["rows_built"] = static_cast<double>(list->builtRowCount());
     w->Wnd::dispose();
-    finish();
+    window_bench::close(state);
 }
 
 }  // namespace

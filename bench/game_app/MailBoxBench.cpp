@@ -1,7 +1,7 @@
 // The mail box with 300 mails, its layout already cached: opening it with the
 // first frame drawn, and scrolling it a frame at a time (rows are reused, so a
 // scrolled frame rebinds the rows in view only). Target: each within one frame
-// budget (16.7 ms at 60 frames a second).
+// budget (16.7 ms at 60 frames a second). A missing image fails it.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -16,35 +16,14 @@
 #include "engine/core/Scene.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/LayoutLoader.h"
-#include "tests/support/FreshApp.h"
+#include "WindowBench.h"
 
 namespace {
 
 constexpr int kMails = 300;
 
 bool setUpMailBox(benchmark::State& state) {
-    engine::Director& d = engine::director();
-    if (!d.isInitialized() && !d.initHeadless(1280, 720)) {
-        state.SkipWithError("no headless director");
-        return false;
-    }
-    static bool ready = false;
-    if (!ready) {
-        char tmpl[] = "/tmp/bench_mailbox_XXXXXX";
-        if (!mkdtemp(tmpl)) {
-            state.SkipWithError("no temporary directory");
-            return false;
-        }
-        resetApplicationState(std::string(tmpl) + "/", std::string(CLIENT_SOURCE_DIR) + "/res/");
-        engine::Settings::instance().set("area", "id");
-        const std::string src = CLIENT_SOURCE_DIR, bin = CLIENT_BINARY_DIR;
-        engine::setResourceResolver([src, bin](const std::string& name) -> std::string {
-            for (const std::string& base : {bin + "/res/", src + "/res/"})
-                if (std::filesystem::is_regular_file(base + name)) return base + name;
-            return "";
-        });
-        ready = true;
-    }
+    if (!window_bench::open(state)) return false;
     auto& lobby = LobbyInfoModel::instance().lobbyInfo;
     auto& list = lobby._msgList[MessageConst::MSG_TYPE_SYSTEM];
     list.clear();
@@ -80,7 +59,7 @@ void BM_MailBoxOpen300Mails(benchmark::State& state) {
         d.frame(1.0 / 60.0);
         state.ResumeTiming();
     }
-    d.replaceScene(std::make_shared<engine::Scene>());
+    window_bench::close(state);
 }
 
 void BM_MailBoxScroll300Mails(benchmark::State& state) {
@@ -102,7 +81,7 @@ void BM_MailBoxScroll300Mails(benchmark::State& state) {
     }
     state.counters["rows_built"] = static_cast<double>(list->builtRowCount());
     w->Wnd::dispose();
-    d.replaceScene(std::make_shared<engine::Scene>());
+    window_bench::close(state);
 }
 
 }  // namespace

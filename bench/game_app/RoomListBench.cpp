@@ -21,52 +21,14 @@
 #include "engine/core/Scene.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/LayoutLoader.h"
-#include "tests/support/FreshApp.h"
+#include "WindowBench.h"
 
 namespace {
 
 using engine::Value;
 
-// The first image the drawn frames asked for and did not find.
-std::string& missingImage() {
-    static std::string line;
-    return line;
-}
-
 bool prepare(benchmark::State& state, int rooms = 200) {
-    engine::Director& d = engine::director();
-    if (!d.isInitialized() && !d.initHeadless(1280, 720)) {
-        state.SkipWithError("no headless director");
-        return false;
-    }
-    static std::string dir;
-    if (dir.empty()) {
-        char tmpl[] = "/tmp/bench_roomlist_XXXXXX";
-        if (!mkdtemp(tmpl)) {
-            state.SkipWithError("no temporary directory");
-            return false;
-        }
-        dir = std::string(tmpl) + "/";
-    }
-    missingImage().clear();
-    engine::setLogSink([](std::string_view line) {
-        if (missingImage().empty() && line.rfind("image not found: ", 0) == 0) missingImage() = std::string(line);
-    });
-    static bool ready = false;
-    if (!ready) {
-        resetApplicationState(dir, std::string(CLIENT_SOURCE_DIR) + "/res/");
-        engine::Settings::instance().set("area", "id");
-        // Images from the art step's output in this build, layouts from the packaged folder.
-        const std::string src = std::string(CLIENT_SOURCE_DIR), bin = std::string(CLIENT_BINARY_DIR);
-        engine::setResourceResolver([src, bin](const std::string& name) -> std::string {
-            for (const std::string& base : {bin + "/res/", src + "/res/"}) {
-                std::string p = base + name;
-                if (std::filesystem::is_regular_file(p)) return p;
-            }
-            return "";
-        });
-        ready = true;
-    }
+    if (!window_bench::open(state)) return false;
     Value rows = Value::array();
     for (int i = 0; i < rooms; ++i)
         rows.push_back({{"room_id", 10000 + i}, {"rule_id", 101}, {"onplay", i % 10}, {"sit_num", 9},
@@ -79,12 +41,6 @@ bool prepare(benchmark::State& state, int rooms = 200) {
     return true;
 }
 
-void finish(benchmark::State& state) {
-    engine::director().replaceScene(std::make_shared<engine::Scene>());
-    engine::director().frame(1.0 / 60.0);
-    engine::setLogSink({});
-    if (!missingImage().empty()) state.SkipWithError(missingImage().c_str());
-}
 
 // Draws a whole frame per iteration with the list scrolled `step` further,
 // back to the top past `extent`.
@@ -120,7 +76,7 @@ void BM_RoomListOpen200Rows(benchmark::State& state) {
         d.frame(1.0 / 60.0);
         state.ResumeTiming();
     }
-    finish(state);
+    window_bench::close(state);
 }
 
 void BM_RoomListScroll200Rows(benchmark::State& state) {
@@ -146,7 +102,7 @@ void BM_RoomListScroll200Rows(benchmark::State& state) {
     }
     state.counters["rows_built"] = static_cast<double>(list->builtRowCount());
     w->Wnd::dispose();
-    finish(state);
+    window_bench::close(state);
 }
 
 // Every iteration draws a whole frame of the list scrolled by a row and a half.
@@ -164,7 +120,7 @@ void BM_RoomListScrollDrawn10000Rooms(benchmark::State& state) {
     }
     scrollDrawn(state, *list, 93, 10000 * 62);
     w->Wnd::dispose();
-    finish(state);
+    window_bench::close(state);
 }
 
 // The tournament hall's Sit&Go tab with 1,000 tables: a drawn frame while
@@ -190,7 +146,7 @@ void BM_TournamentHallScrollDrawn1000Tables(benchmark::State& state) {
     }
     scrollDrawn(state, *list, 93, 1000 * 66);
     w->Wnd::dispose();
-    finish(state);
+    window_bench::close(state);
 }
 
 }  // namespace
