@@ -157,3 +157,21 @@ TEST_F(TableLayoutTest, TheRaisePanelLiesClearOfTheSeats) {
         EXPECT_FALSE(knob().intersects(box("AddButton")));
     }
 }
+
+// The flop turns over as the player's turn begins: Check shows once the cards
+// have landed, not while they still turn.
+TEST_F(TableLayoutTest, TheTurnsControlsWaitForTheBoardsCards) {
+    seatPlayers({{1, SELF, 5000}, {3, 7, 5000}});
+    round(1, 1, 3, 3, {{1, 50}, {3, 100}});
+    holeCards(0, 13);
+    run(3);
+    round(2, 1, 3, 3, {}, {12, 25, 38});
+    turn(SELF);
+    auto check = control("opButtons", "checkButton");
+    ASSERT_NE(check, nullptr);
+    ASSERT_NE(hand("board_3"), nullptr);
+    EXPECT_FALSE(shownOnScreen(*check)) << "Check before the flop has turned over";
+    run(0.6);
+    EXPECT_TRUE(shownOnScreen(*check));
+    EXPECT_TRUE(check->isEnabled());
+}

@@ -737,6 +737,11 @@ int64_t RoomScene::getMaxRaise(int seat) const {
 void RoomScene::refreshControls() {
     opButtonSetUp();
     buttonUsage();
+    // The turn's controls show once the board's cards have landed.
+    if (!tutorialRoom() && holdControlsForBoard()) {
+        controls_->setVisible(false);
+        checks_->setVisible(false);
+    }
 }
 
 void RoomScene::opButtonSetUp() {

@@ -64,7 +64,7 @@ constexpr double SHOWDOWN_TO_PAYOUT = 1;
 // under the menu (28) and every dim over the table (the waiting layer, 30, and up).
 constexpr float HAND_TYPE_X = 5, HAND_TYPE_Y = 58;
 constexpr int Z_HAND_TYPE = 27;
-constexpr int PAYOUT_TAG = 1, DEAL_TAG = 2;
+constexpr int PAYOUT_TAG = 1, DEAL_TAG = 2, CONTROLS_TAG = 3;
 // A seat's bet plate: its chip mark (under the bet's chips) 15 in from one end,
 // the amount from beside the chips to 12 short of the other end. Amounts wider
 // than BET_LABEL_MAX are drawn smaller, so the plate never reaches a neighbour.
@@ -455,6 +455,7 @@ void RoomScene::resetHand() {
     emptyLeftSeats();
     handEndShown_ = false;
     handTimer_->stopAllActions();
+    boardLandsAt_ = 0;
     removeWinGlows();
     privCards_.clear();
     showCards_.clear();
@@ -820,10 +821,25 @@ void RoomScene::flopCommCard(int index) {
     const float scale = CardConst::COMM_CARD_SCALE * (tableSize().width / (TABLE_W * 0.9f));
     auto c = drawCard("board_" + std::to_string(index), t.commCards[static_cast<size_t>(index - 1)], scale, at.x, at.y);
     c->card->flipCard(true);
+    boardLandsAt_ = engine::scheduler().now() + 2 * Card::FLIP_HALF;
     commCards_.push_back(c);
     cardValueArr_.push_back(c->card->cardInfo().value);
     cardArr_.push_back(c);
     showCardType();
+}
+
+// While a board card still turns over, the turn's controls wait: true when they
+// must, and then they are refreshed again once it has landed.
+bool RoomScene::holdControlsForBoard() {
+    // The wait runs on the controls' own box, which a new hand's reset leaves alone.
+    if (!controls_) return false;
+    controls_->stopActionByTag(CONTROLS_TAG);
+    const double left = boardLandsAt_ - engine::scheduler().now();
+    if (left <= 0) return false;
+    auto again = engine::seq(engine::delayTime(left), engine::callFunc([this] { refreshControls(); }));
+    again->setTag(CONTROLS_TAG);
+    controls_->runAction(again);
+    return true;
 }
 
 // --- Reveal and showdown
