@@ -25,6 +25,7 @@
 #include "app/views/table/RoomMiddleLabel.h"
 #include "app/views/table/SpinAndGoBox.h"
 #include "tests/support/Screen.h"
+#include "engine/core/Touch.h"
 
 using engine::Value;
 
@@ -191,6 +192,17 @@ TEST_F(RoomSceneModesTest, ActivityExtrasOnlyWhileTheirActivityRuns) {
     auto bagWnd = WndManager::instance().get<Wnd>("luckybagwnd");
     ASSERT_NE(bagWnd, nullptr);
     EXPECT_EQ(bagWnd->getParent(), scene_.get());
+    bagWnd->dispose();
+    // Once the snapshot lifts the waiting layer, a tap on the bowl opens the
+    // treasure bowl over the table.
+    publish(TABLE_INFO, snapshot());
+    const engine::Vec2 at = node("treasurebowl")->convertToWorldSpace({48, 40});
+    engine::touchDispatcher().dispatch(engine::TouchPhase::Began, at, scene_.get());
+    engine::touchDispatcher().dispatch(engine::TouchPhase::Ended, at, scene_.get());
+    auto bowlWnd = WndManager::instance().get<Wnd>("TreasureBowlWnd");
+    ASSERT_NE(bowlWnd, nullptr);
+    EXPECT_EQ(bowlWnd->getParent(), scene_.get());
+    EXPECT_EQ(posts("activity/treasurebowl"), 1);
 }
 
 TEST_F(RoomSceneModesTest, SpinAndGoPrizeOfTenBuyInsSpinsThenStopsOnItsDigits) {
