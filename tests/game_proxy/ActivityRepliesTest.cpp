@@ -442,12 +442,12 @@ TEST_F(ActivityReplies, BowlCollectAndFestivalClaimSucceedOnlyOnYes) {
         reply("activity/treasurebowl/get", c.body);
         EXPECT_EQ(b.currentChip, c.ok ? 0 : 5000);
         EXPECT_EQ(bowl->calls.size(), c.ok ? 1u : 0u);
-        EXPECT_EQ(tipText(), lang(c.ok ? L::ACTIVITY_REWARD_CLAIM_SUCCESS : L::RECHARGEGIFT_CLAIM_FAILED));
+        EXPECT_EQ(tipText(), lang(c.ok ? L::ACTIVITY_REWARD_CLAIM_SUCCESS : L::ACTIVITY_REWARD_CLAIM_FAILED));
         fest->calls.clear();
         reply("activity/gqj/get", c.body);
         EXPECT_EQ(f.reward, c.ok ? 1 : 0);
         EXPECT_EQ(fest->calls.size(), 1u);
-        EXPECT_EQ(tipText(), lang(c.ok ? L::ACTIVITY_REWARD_CLAIM_SUCCESS : L::RECHARGEGIFT_CLAIM_FAILED));
+        EXPECT_EQ(tipText(), lang(c.ok ? L::ACTIVITY_REWARD_CLAIM_SUCCESS : L::ACTIVITY_REWARD_CLAIM_FAILED));
     }
 }
 

@@ -254,12 +254,14 @@ void NationalFestivalPlayPopup::onOpen() {
     left_ = std::make_shared<engine::Button>(up, down, off);
     left_->setName("popLeft");
     left_->setTitleText(text(reached ? LangConst::GLOBAL_RECEIVE : LangConst::GLOBAL_FAST_BEGIN));
+    left_->setTitleFontSize(22);
     left_->setPosition({s.width / 4, 40});
     left_->setEnabled(f.reward == 0);
     bg->addChild(left_);
     right_ = std::make_shared<engine::Button>(up, down, off);
     right_->setName("popRight");
     right_->setTitleText(text(LangConst::GLOBAL_EXIT));
+    right_->setTitleFontSize(22);
     right_->setPosition({s.width * 3 / 4, 40});
     bg->addChild(right_);
     onClick(left_, &NationalFestivalPlayPopup::tapLeft);

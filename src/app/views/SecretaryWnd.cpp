@@ -155,7 +155,7 @@ void SecretaryWnd::onOpen() {
     upgrade_ = std::make_shared<engine::Button>("SecretaryWnd/secretarywnd_rechargebtn_up.png",
                                                 "SecretaryWnd/secretarywnd_rechargebtn_down.png");
     upgrade_->setName("upgradeButton");
-    upgrade_->setTitleText(text(LangConst::ACTIVITY_SECRETARY_TAB1));
+    upgrade_->setTitleText(text(LangConst::ACTIVITY_SECRETARY_UPGRADE));
     upgrade_->setTitleFontSize(16);
     upgrade_->setPosition({tokenLabel->getPosition().x + 86, tokenLabel->getPosition().y});
     tokenLabel->getParent()->addChild(upgrade_, 3);
