@@ -417,6 +417,11 @@ TEST_F(Secretary, UpgradeAsksForGoldOrConfirmsAndHidesOnceDone) {
     auto w = open();
     w->tapUpgrade();
     EXPECT_EQ(Alert::current(), nullptr);
+    // The purchase page instead, over the full-screen window.
+    auto page = WndManager::instance().getWnd(std::string(TopupWnd::WND_KEY));
+    ASSERT_NE(page, nullptr);
+    EXPECT_GT(page->getLocalZOrder(), w->getLocalZOrder());
+    std::static_pointer_cast<Wnd>(page)->dispose();
     self().yuanbao = 10;
     w->tapUpgrade();
     auto alert = Alert::current();
