@@ -76,6 +76,49 @@ TEST_P(ShopAreas, PricesUseTheAreasFormat) {
     EXPECT_EQ(shop::totalText(row("2005"), 5), "125");
 }
 
+// A row's name or description too long for its place ends with "..." short of
+// the price button, at every screen size; a short one stays whole.
+TEST_P(ShopAreas, LongRowTextsStopShortOfThePriceButton) {
+    const std::vector<std::pair<int, int>> sizes = {{1280, 720}, {1600, 720}, {1024, 768}};
+    for (auto [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        engine::director().resize(width, height);
+        auto w = ShopWnd::create(running_.get());
+        engine::scheduler().advance(0.05);
+        w->selectTab(2);
+        engine::scheduler().advance(0.3);
+        const auto& rows = w->list(2);
+        size_t at = rows.size();
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i]->_Id == "2008") at = i;
+        ASSERT_LT(at, rows.size());
+        auto buy = w->findByName("buybtn_" + std::to_string(at));
+        ASSERT_NE(buy, nullptr);
+        engine::Node* row = buy->getParent();
+        const std::string full = rows[at]->_Name.str();
+        const std::string shown = row->findAs<engine::Text>("itemName")->getString();
+        // The English name is the longer one and never fits whole.
+        const bool cut = shown != full;
+        if (GetParam() == "global") {
+            EXPECT_TRUE(cut);
+        }
+        if (cut) {
+            ASSERT_GT(shown.size(), 3u);
+            EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+            EXPECT_EQ(full.rfind(shown.substr(0, shown.size() - 3), 0), 0u);
+        }
+        for (const char* name : {"itemName", "itemDesc"}) {
+            SCOPED_TRACE(name);
+            EXPECT_LE(row->findAs<engine::Text>(name)->getBoundingBox().maxX(), buy->getBoundingBox().minX());
+        }
+        auto first = w->findByName("buybtn_0");
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->getParent()->findAs<engine::Text>("itemName")->getString(), rows[0]->_Name.str());
+        w->dispose();
+    }
+    engine::director().resize(1280, 720);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothAreas, ShopAreas, ::testing::Values("id", "global"));
 
 class Shop : public ProxyFixture {
