@@ -10,6 +10,8 @@
 #include "app/utils/StringTools.h"
 #include "app/views/LuckyBagWnd.h"
 #include "app/views/NationalFestivalWnd.h"
+#include "app/const/MainUIConst.h"
+#include "app/views/NewShopWnd.h"
 #include "app/views/NoteInput.h"
 #include "app/views/QuestionWnd.h"
 #include "app/views/RechargeGuideLayer.h"
@@ -619,6 +621,22 @@ TEST_F(Festival, QuickSeatOnlyFromTheLobbyAndTheHintToggles) {
     pop->tapLeft();
     EXPECT_TRUE(posted("room/enter"));
     EXPECT_FALSE(WndManager::instance().hasWnd(std::string(NationalFestivalWnd::WND_KEY)));
+}
+
+// The gift row opens the list shop on its gift tab over the festival, so its
+// rows take the touches rather than lying hidden under it.
+TEST_F(Festival, GiftRowOpensTheListShopOverTheFestival) {
+    enterLobby();
+    auto scene = engine::director().getRunningScene();
+    auto w = NationalFestivalWnd::create(scene.get());
+    w->tapRow(5);
+    auto shop = WndManager::instance().get<NewShopWnd>(std::string(NewShopWnd::WND_KEY));
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->shownTab(), MainUIConst::SHOP_CHANNEL_GIFT);
+    EXPECT_EQ(shop->getParent(), scene.get());
+    EXPECT_GT(shop->getLocalZOrder(), w->getLocalZOrder());
+    shop->dispose();
+    EXPECT_TRUE(WndManager::instance().hasWnd(std::string(NationalFestivalWnd::WND_KEY)));
 }
 
 // ---------------------------------------------------------------- questionnaire

@@ -6,9 +6,11 @@
 #include "ProxyFixture.h"
 #include "app/command/MainUICommand.h"
 #include "app/const/ActivityConst.h"
+#include "app/const/MainUIConst.h"
 #include "app/lang/LangConst.h"
 #include "app/platform/Notices.h"
 #include "app/utils/StringTools.h"
+#include "app/views/NewShopWnd.h"
 #include "app/views/RechargeGiftWnd.h"
 #include "app/views/RechargeGuideLayer.h"
 #include "app/views/ShopWnd.h"
@@ -115,6 +117,21 @@ TEST_P(ShopAreas, LongRowTextsStopShortOfThePriceButton) {
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(first->getParent()->findAs<engine::Text>("itemName")->getString(), rows[0]->_Name.str());
         w->dispose();
+
+        // The list shop's gift rows likewise.
+        auto list = NewShopWnd::create(running_.get(), {{"index", MainUIConst::SHOP_CHANNEL_GIFT}});
+        engine::scheduler().advance(0.05);
+        const auto& gifts = list->items(MainUIConst::SHOP_CHANNEL_GIFT);
+        for (size_t i = 0; i < gifts.size(); ++i) {
+            auto price = list->findByName("pricebtn_" + std::to_string(i));
+            if (!price) continue;  // not in view
+            SCOPED_TRACE(gifts[i]->_Id.str());
+            engine::Node* r = price->getParent();
+            EXPECT_LE(price->getBoundingBox().maxX(), r->getContentSize().width);
+            for (const char* name : {"itemName", "itemDesc"})
+                EXPECT_LE(r->findAs<engine::Text>(name)->getBoundingBox().maxX(), price->getBoundingBox().minX()) << name;
+        }
+        list->dispose();
     }
     engine::director().resize(1280, 720);
 }
@@ -427,7 +444,6 @@ TEST_F(RechargeGift, OwnTopUpThenCloseOpensThePurchasePageOnce) {
 
 }  // namespace
 
-#include "app/views/NewShopWnd.h"
 #include "app/views/PresentWnd.h"
 #include "app/views/ShopVIPWnd.h"
 
@@ -464,6 +480,34 @@ TEST_F(ListShop, OpensOnTheTabAskedForAndSellsByTheCurrencyRule) {
     w->buyRow(rowOf(*w, "2008"));  // 500 gold
     EXPECT_FALSE(posted("shop/buy"));
     EXPECT_EQ(lastTip()->params().text, tr(LangConst::SHOP_DO_NOT_HAVE_ENOUGH, {tr(LangConst::GLOBAL_GOLD)}));
+}
+
+// A touch on a row's price button buys one unit and opens nothing; a touch
+// elsewhere on the row opens the dialog and buys nothing.
+TEST_F(ListShop, PriceButtonTouchOnlyBuysARowTouchOnlyOpensTheDialog) {
+    lobbyRegistered();
+    self().yuanbao = 1000;
+    self().money = 100000;
+    auto w = openList({{"index", 2}});
+    engine::scheduler().advance(0.1);
+    auto touch = [](const engine::Node& n, float across) {
+        const engine::Size s = n.getContentSize();
+        const engine::Vec2 at = n.convertToWorldSpace({s.width * across, s.height / 2});
+        engine::director().touchBegan(at);
+        engine::director().touchEnded(at);
+        engine::scheduler().advance(0.05);
+    };
+    auto price = w->findByName("pricebtn_0");
+    ASSERT_NE(price, nullptr);
+    touch(*price, 0.5f);
+    EXPECT_TRUE(posted("shop/buy"));
+    EXPECT_FALSE(WndManager::instance().hasWnd("PresentWnd"));
+    http_->clear();
+    auto row = w->findByName("shopRow_0");
+    ASSERT_NE(row, nullptr);
+    touch(*row, 0.3f);
+    EXPECT_TRUE(WndManager::instance().hasWnd("PresentWnd"));
+    EXPECT_FALSE(posted("shop/buy"));
 }
 
 TEST_F(ListShop, RowTapOpensTheVipPageOrTheDialogOnlyInTheLobby) {

@@ -190,8 +190,9 @@ void NationalFestivalWnd::tapRow(int row) {
         case 3: PurchaseSDK::showPurchase(GlobalVars::instance().selfInfo->canUseThirdPartyPurchase()); break;
         case 4: openPlayPopup(); break;
         case 5:
-            NewShopWnd::create(engine::director().getRunningScene().get(),
-                               Value{{"scale", getScaleH()}, {"index", MainUIConst::SHOP_CHANNEL_GIFT}});
+            // Over the festival, as the pages an event window opens.
+            NewShopWnd::create(nullptr, Value{{"scale", getScaleH()}, {"index", MainUIConst::SHOP_CHANNEL_GIFT}})
+                ->attachTo(engine::director().getRunningScene().get(), eventwnd::kPageZ);
             break;
         case 6: festivalQuickSeat(); break;
         default: break;

@@ -1,5 +1,6 @@
 #include "app/views/NewShopWnd.h"
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "app/utils/CheckItemById.h"
 #include "app/utils/Date.h"
 #include "app/views/PresentWnd.h"
+#include "app/views/RowText.h"
 #include "app/views/ShopVIPWnd.h"
 #include "common/TabButtonBar.h"
 #include "engine/base/Scheduler.h"
@@ -61,7 +63,9 @@ engine::ButtonPtr priceButton(engine::Widget& row, float scale) {
                                               "NewListWnd/shopwnd_list_buybtn_disabled.png");
     b->setTitleFontName("Arial");
     b->setTitleFontSize(18);
-    b->setPosition({row.getContentSize().width - 90, row.getContentSize().height / 2});
+    // Inside the row's frame at its right end.
+    const float w = row.getContentSize().width;
+    b->setPosition({w - std::max(90.0f, b->getContentSize().width / 2 + 14), row.getContentSize().height / 2});
     (void)scale;
     row.addChild(b, 3);
     return b;
@@ -135,12 +139,6 @@ void NewShopWnd::onOpen() {
     setKeyText("rewardsTitle", LangConst::SHOP_REWARDS_TIME, {shortDate(start_) + " - " + shortDate(end_)});
     over_ = end_ < g.serverInfoModel.getServerTime();
 
-    std::weak_ptr<engine::Node> weak = weak_from_this();
-    itemList_->addItemEventListener([weak](engine::ListView* list, engine::ListView::EventType t) {
-        auto w = std::static_pointer_cast<NewShopWnd>(weak.lock());
-        if (w && t == engine::ListView::EventType::SelectedItemEnd && list->getCurSelectedIndex() >= 0)
-            w->tapRow(static_cast<size_t>(list->getCurSelectedIndex()));
-    });
     const int index = static_cast<int>(val::intOr(params_, "index", MainUIConst::SHOP_CHANNEL_PROP));
     tabBar_->setSelectedIndex(index);
     if (shown_ == 0) selectItem();
@@ -167,6 +165,11 @@ void NewShopWnd::selectItem() {
             b->addClickEventListener([weak, r = row.get()](engine::Widget*) {
                 if (auto s = std::static_pointer_cast<NewShopWnd>(weak.lock())) s->buyRow(static_cast<size_t>(r->getTag()));
             });
+            // The row takes its own taps, so one on the price button only buys.
+            row->setTouchEnabled(true);
+            row->addClickEventListener([weak, r = row.get()](engine::Widget*) {
+                if (auto s = std::static_pointer_cast<NewShopWnd>(weak.lock())) s->tapRow(static_cast<size_t>(r->getTag()));
+            });
             return row;
         },
         [weak](engine::Widget& row, size_t index) {
@@ -181,8 +184,6 @@ void NewShopWnd::fillRow(engine::Widget& row, size_t index) {
     const ItemData& item = *rows[index];
     row.setTag(static_cast<int>(index));
     const int64_t id = item._Id.toInt().value_or(0);
-    if (auto t = row.findAs<engine::Text>("itemName")) t->setString(item._Name.str());
-    if (auto t = row.findAs<engine::Text>("itemDesc")) t->setString(item._Desc.str());
     if (auto pic = row.findAs<engine::ImageView>("pic")) {
         // A reused row drops the animation of the item it showed before.
         std::vector<engine::NodePtr> old;
@@ -196,11 +197,16 @@ void NewShopWnd::fillRow(engine::Widget& row, size_t index) {
             pic->loadTexture(shop::pictureFile(id, shown_ == MainUIConst::SHOP_CHANNEL_GIFT ? "gift" : "prop"));
         }
     }
+    float buyLeft = row.getContentSize().width;
     for (auto& c : row.getChildren())
         if (c->getName().rfind("pricebtn", 0) == 0) {
             c->setName("pricebtn_" + std::to_string(index));
             if (auto b = std::dynamic_pointer_cast<engine::Button>(c)) b->setTitleText(shop::priceLabel(item));
+            buyLeft = c->getBoundingBox().minX();
         }
+    // Name and description end short of the price button, cut with "...".
+    for (auto [name, text] : {std::pair{"itemName", item._Name.str()}, std::pair{"itemDesc", item._Desc.str()}})
+        if (auto t = row.findAs<engine::Text>(name)) row_text::setFitting(*t, text, buyLeft - t->getPositionX() - 12);
     row.setName("shopRow_" + std::to_string(index));
 }
 
