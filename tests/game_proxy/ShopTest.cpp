@@ -517,6 +517,10 @@ TEST_F(ListShop, RowTapOpensTheVipPageOrTheDialogOnlyInTheLobby) {
     auto vip = WndManager::instance().get<ShopVIPWnd>("ShopVIPWnd");
     ASSERT_NE(vip, nullptr);
     EXPECT_FALSE(vip->broken()) << vip->problems().front();
+    // Over the whole shop, its close button included.
+    const int closeZ = w->findByName("closeButton")->getLocalZOrder();
+    EXPECT_EQ(vip->getParent(), w.get());
+    EXPECT_GT(vip->getLocalZOrder(), closeZ);
     vip->dispose();
     w->tapRow(rowOf(*w, "3010"));  // no lobby: nothing
     EXPECT_EQ(WndManager::instance().getWnd("PresentWnd"), nullptr);
@@ -526,7 +530,10 @@ TEST_F(ListShop, RowTapOpensTheVipPageOrTheDialogOnlyInTheLobby) {
     EXPECT_EQ(WndManager::instance().getWnd("PresentWnd"), nullptr);
     self().yuanbao = 5;
     w->tapRow(rowOf(*w, "3010"));
-    EXPECT_NE(WndManager::instance().getWnd("PresentWnd"), nullptr);
+    auto dialog = WndManager::instance().getWnd("PresentWnd");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getParent(), w.get());
+    EXPECT_GT(dialog->getLocalZOrder(), closeZ);
     // Closing the shop closes what lies on it.
     w->tapRow(rowOf(*w, "1000"));
     ASSERT_NE(WndManager::instance().getWnd("ShopVIPWnd"), nullptr);
@@ -553,6 +560,53 @@ TEST_F(ListShop, VipPageShowsTheCardsChipsPropAndFixedPrivileges) {
         EXPECT_EQ(vip->findByName("vipRow_4")->findAs<engine::Text>("caption_2")->getString(), tr(LangConst::VIP_HONOUR_LABEL));
         vip->dispose();
     }
+}
+
+// Real touches on the VIP page and the dialog: a drag that starts on the panel
+// moves it; outside the drawn panel the VIP page closes, the dialog does not.
+TEST_F(ListShop, PagesDragByTheirPanelAndOnlyTheVipPageClosesOutside) {
+    auto press = [](engine::Vec2 from, engine::Vec2 to) {
+        engine::director().touchBegan(from);
+        engine::director().touchMoved({(from.x + to.x) / 2, (from.y + to.y) / 2});
+        engine::director().touchMoved(to);
+        engine::director().touchEnded(to);
+        engine::scheduler().advance(0.05);
+    };
+    auto worldBox = [](const engine::Node& n) {
+        const engine::Size s = n.getContentSize();
+        const engine::Vec2 lo = n.convertToWorldSpace({0, 0}), hi = n.convertToWorldSpace({s.width, s.height});
+        return engine::Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+    };
+    const std::vector<float> scales = {1.0f, 1.5f};
+    for (float scale : scales) {
+        SCOPED_TRACE(scale);
+        auto vip = ShopVIPWnd::create(running_.get(), {{"vipType", 2}, {"scale", scale}});
+        auto panel = vip->findByName("vipPanel");
+        ASSERT_NE(panel, nullptr);
+        engine::Rect box = worldBox(*panel);
+        // Just inside the drawn panel's corner: it stays.
+        press({box.minX() + 4, box.minY() + 4}, {box.minX() + 4, box.minY() + 4});
+        ASSERT_TRUE(WndManager::instance().hasWnd("ShopVIPWnd"));
+        const engine::Vec2 title = vip->findByName("vipTitle")->convertToWorldSpace({0, 0});
+        const engine::Vec2 before = panel->getPosition();
+        press(title, {title.x + 60, title.y - 20});
+        EXPECT_TRUE(WndManager::instance().hasWnd("ShopVIPWnd"));
+        EXPECT_NE(panel->getPosition().x, before.x);
+        box = worldBox(*panel);
+        press({box.minX() - 4, box.midY()}, {box.minX() - 4, box.midY()});
+        EXPECT_FALSE(WndManager::instance().hasWnd("ShopVIPWnd"));
+    }
+    self().yuanbao = 1000;
+    auto dialog = PresentWnd::create(running_.get(), {{"itemId", 2005}, {"channel", 2}});
+    auto bg = dialog->findByName("bg");
+    ASSERT_NE(bg, nullptr);
+    const engine::Rect box = worldBox(*bg);
+    const engine::Vec2 before = bg->getPosition();
+    press({box.midX(), box.maxY() - 6}, {box.midX() + 50, box.maxY() - 16});
+    EXPECT_NE(bg->getPosition().x, before.x);
+    press({2, 2}, {2, 2});
+    EXPECT_TRUE(WndManager::instance().hasWnd("PresentWnd"));
+    dialog->dispose();
 }
 
 TEST_F(ListShop, PacksBoughtOnceAndTheMonthPeriod) {

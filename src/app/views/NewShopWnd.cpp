@@ -33,6 +33,8 @@ WND_CATALOGUE(NewShopWnd, [](engine::Node* parent) { return NewShopWnd::create(p
 namespace {
 
 constexpr engine::Size kRowSize{800, 90};
+constexpr int kCloseZ = 5;
+constexpr int kPageZ = kCloseZ + 5;
 
 int offsetSeconds() {
     auto& rt = engine::runtime();
@@ -113,7 +115,7 @@ void NewShopWnd::onOpen() {
     auto close = std::make_shared<engine::Button>("NewListWnd/rankwnd_closebtn_up.png", "NewListWnd/rankwnd_closebtn_down.png");
     close->setName("closeButton");
     close->setPosition({46, win.height - 46});
-    addChild(close, 5);
+    addChild(close, kCloseZ);
     onClick(close, [this] { dispose(); });
     addBackKeyEvent(shared_from_this(), [this] { dispose(); });
 
@@ -221,8 +223,9 @@ void NewShopWnd::tapRow(size_t index) {
     if (index >= rows.size()) return;
     const ItemData& item = *rows[index];
     const int64_t id = item._Id.toInt().value_or(0);
+    // The pages open over the whole shop, its close button included.
     if (const int vip = CheckItemById::isVIPCard(id); vip > 0) {
-        ShopVIPWnd::create(this, {{"scale", scale_}, {"vipType", vip}});
+        ShopVIPWnd::create(nullptr, {{"scale", scale_}, {"vipType", vip}})->attachTo(this, kPageZ);
         return;
     }
     if (!WndManager::instance().hasWnd("lobbywnd")) return;
@@ -230,7 +233,9 @@ void NewShopWnd::tapRow(size_t index) {
         shop::shortBalanceTip(shop::buyType(item), this);
         return;
     }
-    PresentWnd::create(this, {{"scale", scale_}, {"itemId", id}, {"channel", shown_}});
+    if (auto dialog = PresentWnd::create(nullptr, {{"scale", scale_}, {"itemId", id}, {"channel", shown_}});
+        !dialog->refused())
+        dialog->attachTo(this, kPageZ);
 }
 
 void NewShopWnd::showPacks() {
