@@ -12,6 +12,7 @@
 #include "app/table/TblManager.h"
 #include "app/table/rows/RewardcenterData.h"
 #include "app/utils/StringTools.h"
+#include "app/views/EventWndKit.h"
 #include "app/views/RowText.h"
 #include "common/LoadingActionLayer.h"
 #include "engine/core/Action.h"
@@ -61,7 +62,9 @@ ShopWnd::ShopWnd(Value) : Wnd(std::string(WND_KEY), WndParams{nullptr, 0, 1, tru
 
 std::shared_ptr<ShopWnd> ShopWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<ShopWnd>(std::move(params));
-    w->attachTo(parent);
+    // Above everything a table draws: the seat badge and the liveness window
+    // open it at the table too.
+    w->attachTo(parent, eventwnd::kWndZ);
     return w;
 }
 
