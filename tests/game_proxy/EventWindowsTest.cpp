@@ -11,6 +11,7 @@
 #include "app/views/LuckyBagWnd.h"
 #include "app/views/NationalFestivalWnd.h"
 #include "app/const/MainUIConst.h"
+#include "app/sdk/PurchaseSDK.h"
 #include "app/views/NewShopWnd.h"
 #include "app/views/NoteInput.h"
 #include "app/views/QuestionWnd.h"
@@ -623,9 +624,10 @@ TEST_F(Festival, QuickSeatOnlyFromTheLobbyAndTheHintToggles) {
     EXPECT_FALSE(WndManager::instance().hasWnd(std::string(NationalFestivalWnd::WND_KEY)));
 }
 
-// The gift row opens the list shop on its gift tab over the festival, so its
-// rows take the touches rather than lying hidden under it.
-TEST_F(Festival, GiftRowOpensTheListShopOverTheFestival) {
+// The gift row opens the list shop on its gift tab over the festival, and a
+// top-up row the purchase page, so they take the touches rather than lying
+// hidden under it.
+TEST_F(Festival, GiftAndTopUpRowsOpenTheirPagesOverTheFestival) {
     enterLobby();
     auto scene = engine::director().getRunningScene();
     auto w = NationalFestivalWnd::create(scene.get());
@@ -637,6 +639,12 @@ TEST_F(Festival, GiftRowOpensTheListShopOverTheFestival) {
     EXPECT_GT(shop->getLocalZOrder(), w->getLocalZOrder());
     shop->dispose();
     EXPECT_TRUE(WndManager::instance().hasWnd(std::string(NationalFestivalWnd::WND_KEY)));
+    // The top-up rows' purchase page likewise stands over the festival.
+    w->tapRow(1);
+    auto page = WndManager::instance().getWnd(std::string(PurchaseSDK::TOPUP_WND_KEY));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getParent(), scene.get());
+    EXPECT_GT(page->getLocalZOrder(), w->getLocalZOrder());
 }
 
 // ---------------------------------------------------------------- questionnaire
