@@ -11,14 +11,14 @@
 #include "app/views/LuckyBagWnd.h"
 #include "app/views/NationalFestivalWnd.h"
 #include "app/const/MainUIConst.h"
-#include "app/sdk/PurchaseSDK.h"
-#include "app/views/NewShopWnd.h"
 #include "app/views/NoteInput.h"
 #include "app/views/QuestionWnd.h"
 #include "app/views/RechargeGuideLayer.h"
 #include "app/views/RedBlackCardLayer.h"
 #include "app/views/SecretaryWnd.h"
 #include "app/views/TreasureBowlWnd.h"
+#include "app/views/TopupWnd.h"
+#include "app/views/NewShopWnd.h"
 #include "app/views/table/Card.h"
 #include "common/LoadingActionLayer.h"
 #include "common/TabButtonBar.h"
@@ -222,7 +222,11 @@ TEST_F(RedBlack, StakesBeyondTheChipsOpenTheRechargePrompt) {
     w->tapArea(RB::TYPE_BLACK);
     EXPECT_EQ(w->totalBet(), 100);
     EXPECT_FALSE(w->areaButton(RB::TYPE_BLACK)->isSelected());
-    EXPECT_TRUE(WndManager::instance().hasWnd(std::string(RechargeGuideLayer::WND_KEY)));
+    auto prompt = WndManager::instance().getWnd(std::string(RechargeGuideLayer::WND_KEY));
+    ASSERT_NE(prompt, nullptr);
+    // The prompt opens over the board, not under it.
+    EXPECT_EQ(prompt->getParent(), w->getParent());
+    EXPECT_GT(prompt->getLocalZOrder(), w->getLocalZOrder());
 }
 
 TEST_F(RedBlack, NoStakeSendsNothingAndASmallBoardIsClearedAfterTheDeal) {
@@ -414,6 +418,11 @@ TEST_F(Secretary, UpgradeAsksForGoldOrConfirmsAndHidesOnceDone) {
     auto w = open();
     w->tapUpgrade();
     EXPECT_EQ(Alert::current(), nullptr);
+    // The purchase page instead, over the full-screen window.
+    auto page = WndManager::instance().getWnd(std::string(TopupWnd::WND_KEY));
+    ASSERT_NE(page, nullptr);
+    EXPECT_GT(page->getLocalZOrder(), w->getLocalZOrder());
+    std::static_pointer_cast<Wnd>(page)->dispose();
     self().yuanbao = 10;
     w->tapUpgrade();
     auto alert = Alert::current();
@@ -624,27 +633,30 @@ TEST_F(Festival, QuickSeatOnlyFromTheLobbyAndTheHintToggles) {
     EXPECT_FALSE(WndManager::instance().hasWnd(std::string(NationalFestivalWnd::WND_KEY)));
 }
 
-// The gift row opens the list shop on its gift tab over the festival, and a
-// top-up row the purchase page, so they take the touches rather than lying
-// hidden under it.
-TEST_F(Festival, GiftAndTopUpRowsOpenTheirPagesOverTheFestival) {
+TEST_F(Festival, TheShopAndThePurchasePageOpenOverTheWindow) {
     enterLobby();
-    auto scene = engine::director().getRunningScene();
-    auto w = NationalFestivalWnd::create(scene.get());
+    auto w = NationalFestivalWnd::create(lobby_.get());
+    for (auto [row, key] : {std::pair<int, std::string_view>{5, NewShopWnd::WND_KEY}, {1, TopupWnd::WND_KEY}}) {
+        SCOPED_TRACE(row);
+        w->tapRow(row);
+        auto opened = WndManager::instance().getWnd(std::string(key));
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->getParent(), w->getParent());
+        EXPECT_GT(opened->getLocalZOrder(), w->getLocalZOrder());
+    }
+}
+
+// The gift row opens the list shop on its gift tab; closing the shop leaves
+// the festival open.
+TEST_F(Festival, GiftRowOpensTheGiftTabAndTheFestivalStays) {
+    enterLobby();
+    auto w = NationalFestivalWnd::create(lobby_.get());
     w->tapRow(5);
     auto shop = WndManager::instance().get<NewShopWnd>(std::string(NewShopWnd::WND_KEY));
     ASSERT_NE(shop, nullptr);
     EXPECT_EQ(shop->shownTab(), MainUIConst::SHOP_CHANNEL_GIFT);
-    EXPECT_EQ(shop->getParent(), scene.get());
-    EXPECT_GT(shop->getLocalZOrder(), w->getLocalZOrder());
     shop->dispose();
     EXPECT_TRUE(WndManager::instance().hasWnd(std::string(NationalFestivalWnd::WND_KEY)));
-    // The top-up rows' purchase page likewise stands over the festival.
-    w->tapRow(1);
-    auto page = WndManager::instance().getWnd(std::string(PurchaseSDK::TOPUP_WND_KEY));
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->getParent(), scene.get());
-    EXPECT_GT(page->getLocalZOrder(), w->getLocalZOrder());
 }
 
 // ---------------------------------------------------------------- questionnaire

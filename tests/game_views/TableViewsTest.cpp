@@ -14,6 +14,7 @@
 #include "app/lang/LangConst.h"
 #include "app/utils/StringTools.h"
 #include "app/room/TableConst.h"
+#include "app/sdk/PurchaseSDK.h"
 #include "app/views/table/BuyPopWnd.h"
 #include "app/views/table/Card.h"
 #include "app/views/table/ChipSet.h"
@@ -158,6 +159,10 @@ TEST_F(BuyPopWndTest, TooFewChipsOpensTheRechargeState) {
         tap(*w->findByName("yesButton"));
         EXPECT_TRUE(results.empty());  // the purchase page, no sit-down
         EXPECT_FALSE(WndManager::instance().getWnd(BuyPopWnd::KEY));
+        // The purchase page stands over the table; closed before the next case.
+        auto page = WndManager::instance().get<Wnd>(std::string(PurchaseSDK::TOPUP_WND_KEY));
+        ASSERT_NE(page, nullptr);
+        page->dispose();
     }
 }
 
