@@ -2,6 +2,8 @@
 // each window sends, how it turns or runs to the server's result on the virtual
 // clock, and what an index the window does not hold does (no turn, no pay).
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -434,6 +436,58 @@ TEST_F(Wheels, SuperTurntableRefusesACellOffTheRing) {
         EXPECT_EQ(w->highlight()->getPosition().x, w->home().x);
         EXPECT_TRUE(w->startButton()->isEnabled());
         EXPECT_EQ(tipText(), text(LangConst::ACTIVITY_SPIN_FAILED));
+    }
+}
+
+// A play reply naming a place the wheel does not have goes through the reply
+// handler to the window: the failure text, no turn, no balance moved, and the
+// wheel takes the next press (it had stayed locked when the handler dropped it).
+TEST_F(Wheels, OutOfRangePlayRepliesFreeTheWheelWithTheFailureText) {
+    struct Case {
+        const char* route;
+        Value body;
+        std::function<std::shared_ptr<Wnd>()> open;
+        std::function<bool()> busy;
+    };
+    self().money = 20000;
+    self().yuanbao = 500;
+    ActivityInfoModel::instance().tokenWheelInfo.freeTimeLeft = 0;
+    lobby().wheelInInfo = Value{{"res_times", 2}};
+    const std::vector<Case> cases = {
+        {"activity/turntable/play", {{"res_times", 1}, {"id", 9}},
+         [this] { return WheelWnd::create(running_.get()); }, [] { return WheelWnd::spinGuard().busy(); }},
+        {"activity/turntable/play", {{"res_times", 1}},
+         [this] { return WheelWnd::create(running_.get()); }, [] { return WheelWnd::spinGuard().busy(); }},
+        {"activity/tokenturntable/play", {{"id", 77}, {"type", 0}},
+         [this] { return TokenWheelWnd::create(running_.get()); }, [] { return TokenWheelWnd::spinGuard().busy(); }},
+        {"activity/tokenturntable/play", {{"id", 0}, {"type", 0}},
+         [this] { return TokenWheelWnd::create(running_.get()); }, [] { return TokenWheelWnd::spinGuard().busy(); }},
+        {"activity/superTurnTable/play", {{"reward_id", 17}},
+         [this] { return SuperTurnTableLayer::create(running_.get()); }, [] { return SuperTurnTableLayer::spinGuard().busy(); }},
+        {"activity/superTurnTable/play", {{"reward_id", 0}},
+         [this] { return SuperTurnTableLayer::create(running_.get()); }, [] { return SuperTurnTableLayer::spinGuard().busy(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.route) + " " + c.body.dump());
+        auto w = c.open();
+        if (auto lucky = std::dynamic_pointer_cast<WheelWnd>(w)) lucky->handleData();
+        const char* startName = std::dynamic_pointer_cast<SuperTurnTableLayer>(w) ? "startBtn" : "startButton";
+        auto start = w->findAs<engine::Button>(startName);
+        ASSERT_NE(start, nullptr);
+        screen_test::press(*start);
+        ASSERT_TRUE(c.busy());
+        const size_t sent = routes().size();
+        reply(c.route, c.body);
+        EXPECT_EQ(tipText(), text(LangConst::ACTIVITY_SPIN_FAILED));
+        EXPECT_FALSE(c.busy());
+        run(6);
+        EXPECT_FALSE(WndManager::instance().hasWnd(TokenWheelRewardWnd::WND_KEY));
+        EXPECT_EQ(self().money, 20000);
+        EXPECT_EQ(self().yuanbao, 500);
+        EXPECT_TRUE(start->isEnabled());
+        screen_test::press(*start);
+        EXPECT_EQ(routes().size(), sent + 1);
+        w->dispose();
     }
 }
 
