@@ -1,6 +1,7 @@
 // The wheels, turntables, slot machine and Lftar game: the shared motions, what
 // each window sends, how it turns or runs to the server's result on the virtual
 // clock, and what an index the window does not hold does (no turn, no pay).
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -10,7 +11,10 @@
 #include "ProxyFixture.h"
 #include "app/lang/LangConst.h"
 #include "app/scenes/MainScene.h"
+#include "app/proxy/ActivityProxy.h"
+#include "app/views/ActivityScene.h"
 #include "app/views/BigWheelWnd.h"
+#include "app/views/LivenessWnd.h"
 #include "app/views/LftarGameWnd.h"
 #include "app/views/RechargeGuideLayer.h"
 #include "app/views/SlotWnd.h"
@@ -488,6 +492,29 @@ TEST_F(Wheels, OutOfRangePlayRepliesFreeTheWheelWithTheFailureText) {
         screen_test::press(*start);
         EXPECT_EQ(routes().size(), sent + 1);
         w->dispose();
+    }
+}
+
+// The liveness window and the lobby's side panel stand high on their scene; a
+// game opened from them is drawn, and takes touches, over both (it had lain
+// under the side panel), and the token wheel's popup over the wheel.
+TEST_F(Wheels, GamesStandOverThePanelsTheyOpenFrom) {
+    auto panel = ActivityScene::create(running_.get());
+    auto liveness = LivenessWnd::create(running_.get());
+    const int over = std::max(panel->getLocalZOrder(), liveness->getLocalZOrder());
+    for (const char* name : {"WheelWnd", "TokenWheelWnd", "BigWheelWnd", "LftarGameWnd", "NovTurnTableLayer",
+                             "SuperTurnTableLayer", "SlotWnd"}) {
+        SCOPED_TRACE(name);
+        auto w = openActivityWnd(name, running_.get());
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->getParent(), running_.get());
+        EXPECT_GT(w->getLocalZOrder(), over);
+        if (auto token = std::dynamic_pointer_cast<TokenWheelWnd>(w)) {
+            auto popup = TokenWheelRewardWnd::create(running_.get(), -1, 1);
+            EXPECT_GT(popup->getLocalZOrder(), token->getLocalZOrder());
+            popup->dispose();
+        }
+        std::static_pointer_cast<Wnd>(w)->dispose();
     }
 }
 
