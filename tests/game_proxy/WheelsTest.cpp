@@ -16,6 +16,8 @@
 #include "app/views/BigWheelWnd.h"
 #include "app/views/LivenessWnd.h"
 #include "app/views/LftarGameWnd.h"
+#include "app/platform/Notices.h"
+#include "app/sdk/PurchaseSDK.h"
 #include "app/views/RechargeGuideLayer.h"
 #include "app/views/SlotWnd.h"
 #include "app/views/TokenWheelRewardWnd.h"
@@ -497,7 +499,8 @@ TEST_F(Wheels, OutOfRangePlayRepliesFreeTheWheelWithTheFailureText) {
 
 // The liveness window and the lobby's side panel stand high on their scene; a
 // game opened from them is drawn, and takes touches, over both (it had lain
-// under the side panel), and the token wheel's popup over the wheel.
+// under the side panel); the token wheel's popup and the buying pages a game
+// opens stand over it.
 TEST_F(Wheels, GamesStandOverThePanelsTheyOpenFrom) {
     auto panel = ActivityScene::create(running_.get());
     auto liveness = LivenessWnd::create(running_.get());
@@ -513,6 +516,24 @@ TEST_F(Wheels, GamesStandOverThePanelsTheyOpenFrom) {
             auto popup = TokenWheelRewardWnd::create(running_.get(), -1, 1);
             EXPECT_GT(popup->getLocalZOrder(), token->getLocalZOrder());
             popup->dispose();
+        }
+        // The buying pages a game opens stand over it (they had opened beneath).
+        const char* buy = std::dynamic_pointer_cast<TokenWheelWnd>(w)      ? "rechargeButton"
+                          : std::dynamic_pointer_cast<NovTurnTableLayer>(w) ? "topupBtn"
+                                                                            : nullptr;
+        if (buy) {
+            screen_test::press(*w->findAs<engine::Button>(buy));
+            auto page = WndManager::instance().getWnd(PurchaseSDK::TOPUP_WND_KEY);
+            ASSERT_NE(page, nullptr);
+            EXPECT_GT(page->getLocalZOrder(), w->getLocalZOrder());
+            std::static_pointer_cast<Wnd>(page)->dispose();
+        }
+        if (std::dynamic_pointer_cast<SlotWnd>(w)) {
+            showRechargeGuideWnd();
+            auto guide = WndManager::instance().getWnd(std::string(RechargeGuideLayer::WND_KEY));
+            ASSERT_NE(guide, nullptr);
+            EXPECT_GT(guide->getLocalZOrder(), w->getLocalZOrder());
+            std::static_pointer_cast<Wnd>(guide)->dispose();
         }
         std::static_pointer_cast<Wnd>(w)->dispose();
     }

@@ -10,6 +10,7 @@
 #include "app/infomodel/ServerInfoModel.h"
 #include "app/infomodel/RoomInfoModel.h"
 #include "app/lang/LangConst.h"
+#include "app/sdk/PurchaseSDK.h"
 #include "app/utils/StringTools.h"
 #include "app/room/TableConst.h"
 #include "app/views/table/BuyPopWnd.h"
@@ -156,6 +157,10 @@ TEST_F(BuyPopWndTest, TooFewChipsOpensTheRechargeState) {
         tap(*w->findByName("yesButton"));
         EXPECT_TRUE(results.empty());  // the purchase page, no sit-down
         EXPECT_FALSE(WndManager::instance().getWnd(BuyPopWnd::KEY));
+        // The page stands over the table; the player leaves it before the next dialog.
+        auto page = WndManager::instance().get<Wnd>(PurchaseSDK::TOPUP_WND_KEY);
+        ASSERT_NE(page, nullptr);
+        page->dispose();
     }
 }
 
