@@ -105,7 +105,9 @@ private:
     void pushBalance(const Person& p);
     void fillRobots(Table& t);
     // Busted players leave with their stack, or, at a tournament, go out with a place.
-    void settleLeavers(Table& t);
+    void settleLeavers(Table& t, Clock::time_point now);
+    bool buyInAgain(Table& t, Person& p);
+    std::optional<engine::Value> muRank(const Person* p, int64_t muId) const;
     void beforeTournamentHand(Table& t, Clock::time_point now);
     // Tournament players out: {player, stack at the hand's start}.
     void goOut(Table& t, std::vector<std::pair<int64_t, int64_t>> out);
