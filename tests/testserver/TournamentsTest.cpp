@@ -424,3 +424,25 @@ TEST(LiveTournaments, ReBuyOffersAreTakenRefusedOrLapse) {
 }
 
 }  // namespace
+
+namespace {
+
+// A weekend event waits its last seconds once its entrants are seated, then
+// starts: the table's messages say it is under way from its first turn.
+TEST(LiveTournaments, AWeekendEventStartsWhenItsWaitIsOver) {
+    LiveRun run("tourney-weekend-open.json");
+    ASSERT_TRUE(run.tables->reply("match/mu/join", Value{{"token", kToken}, {"mu_id", "60"}}, 4000));
+    ASSERT_TRUE(run.tables->login(kConn, kToken, run.now));
+    const Dealer* d = run.tables->table(7060);
+    ASSERT_NE(d, nullptr);
+    run.advance(9);
+    EXPECT_EQ(d->seatedCount(), 4);
+    EXPECT_EQ(d->handsPlayed(), 0u);
+    EXPECT_EQ(run.count(testserver::wire::GAME_NEXT_TURN), 0u);
+    run.advance(2);
+    EXPECT_EQ(d->handsPlayed(), 1u);
+    ASSERT_NE(run.last(testserver::wire::GAME_NEXT_TURN), nullptr);
+    EXPECT_EQ(run.last(testserver::wire::GAME_NEXT_TURN)->body["is_tournament_ongoing"], true);
+}
+
+}  // namespace

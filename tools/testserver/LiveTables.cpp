@@ -85,6 +85,8 @@ struct LiveTables::Table {
         Clock::time_point deadline{};
     };
     std::optional<RebuyOffer> rebuyOffer;
+    // When the tournament starts, once its entrants are there.
+    std::optional<Clock::time_point> startAt;
     // "silent_play": "allin": a person whose turn runs out goes all in (a
     // scripted tournament whose places the decks decide).
     bool silentAllIn = false;
@@ -411,8 +413,13 @@ void LiveTables::runTable(Table& t, Clock::time_point now) {
                 fillRobots(t);
                 // A tournament starts with every seat taken, or with its number of entrants.
                 const int entrants = t.tour ? t.tour->config().players : 0;
-                const bool tourReady = !t.tour || t.tour->started() ||
-                                       (entrants > 0 ? d.seatedCount() >= entrants : !d.freeSeat());
+                bool tourReady = !t.tour || t.tour->started() ||
+                                 (entrants > 0 ? d.seatedCount() >= entrants : !d.freeSeat());
+                if (t.tour && !t.tour->started()) {
+                    if (!tourReady) t.startAt.reset();
+                    else if (!t.startAt) t.startAt = now + seconds(t.tour->config().startSeconds);
+                    tourReady = tourReady && now >= *t.startAt;
+                }
                 if (d.canStart() && tourReady && (!t.holdForPerson || personSeated(t) || (t.tour && t.tour->started())) && (!t.novice || novice::mayStart(d))) {
                     if (t.tour) beforeTournamentHand(t, now);
                     if (t.novice)
@@ -896,6 +903,7 @@ void LiveTables::goOut(Table& t, std::vector<std::pair<int64_t, int64_t>> out) {
         t.dealer.takeLeavers();
         t.dealer.setBlindTimes(1);
         t.dealer.setTournamentOngoing(false);
+        t.startAt.reset();
         t.tour = std::make_unique<Tournament>(*t.tourRules);
     }
     route(t, t.out);

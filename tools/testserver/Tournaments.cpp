@@ -69,6 +69,7 @@ TournamentConfig tournamentConfig(const Value& section, int64_t ruleId) {
     };
     if (val::textOr(section, "kind") == "mu") c.muId = std::max<int64_t>(0, val::intOr(section, "mu_id", 0));
     c.players = static_cast<int>(std::clamp<int64_t>(val::intOr(section, "players", 0), 0, 9));
+    c.startSeconds = std::clamp(val::numOr(section, "start_seconds", 0), 0.0, 3600.0);
     if (const Value* r = val::field(section, "rebuy"); r && r->is_object()) {
         c.rebuy.times = static_cast<int>(std::clamp<int64_t>(val::intOr(*r, "times", 0), 0, 100));
         c.rebuy.price = std::max<int64_t>(0, val::intOr(*r, "price", 0));

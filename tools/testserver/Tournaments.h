@@ -38,6 +38,9 @@ struct TournamentConfig {
     int64_t muId = 0;
     // Entrants it starts with; 0: every seat taken.
     int players = 0;
+    // Seconds it waits once the entrants are there (a weekend event's last
+    // minutes before its start).
+    double startSeconds = 0;
     RebuyRules rebuy;
     int64_t buyIn = 0;
     int64_t fee = 0;
@@ -114,6 +117,7 @@ private:
 // "buy_in", "fee", "start_chips", "small_blind", "level_seconds",
 // "prizes": [[chips, points], ...] by place, "spin_tiers": [[multiple, weight], ...],
 // "mu_id" (kind "mu"), "players" (entrants to start with; default every seat),
+// "start_seconds" (the wait once they are there),
 // "rebuy": {"times", "price", "stack", "wait_seconds"}}.
 TournamentConfig tournamentConfig(const engine::Value& section, int64_t ruleId);
 
