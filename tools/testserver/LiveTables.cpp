@@ -477,7 +477,8 @@ std::optional<Value> LiveTables::reply(const std::string& route, const Value& fo
             const Table* best = nullptr;
             for (const auto& t : tables_) {
                 const Dealer& d = t->dealer;
-                if (t->novice || !d.freeSeat() || d.minBuyIn() > p->chips) continue;
+                // Tournament tables are entered by their sign-up or join only.
+                if (t->novice || t->tour || !d.freeSeat() || d.minBuyIn() > p->chips) continue;
                 if (!best || d.seatedCount() > best->dealer.seatedCount() ||
                     (d.seatedCount() == best->dealer.seatedCount() &&
                      d.config().smallBlind < best->dealer.config().smallBlind))
