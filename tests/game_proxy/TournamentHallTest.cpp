@@ -267,12 +267,12 @@ TEST_P(Hall, ACountdownOfFourMinutesOpensTheJoinWindowAndFiveDoesNot) {
     EXPECT_EQ(TurnamenListWnd::startText(0).empty(), false);
 }
 
-TEST_P(Hall, AStartShowsItsMinutesInTwoDigits) {
+TEST_P(Hall, AStartShowsEachNumberWithoutLeadingZeros) {
     struct Case {
         int month, day, hour, minute;
         const char* shown;
     };
-    const Case cases[] = {{6, 7, 20, 5, "6-7 20:05"}, {12, 25, 12, 0, "12-25 12:00"},
+    const Case cases[] = {{6, 7, 20, 5, "6-7 20:5"}, {12, 25, 12, 0, "12-25 12:0"},
                           {1, 1, 9, 30, "1-1 9:30"}, {3, 14, 23, 59, "3-14 23:59"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);

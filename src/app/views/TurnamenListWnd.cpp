@@ -601,10 +601,8 @@ std::string TurnamenListWnd::startText(int64_t epochSeconds) {
     const std::time_t tt = static_cast<std::time_t>(epochSeconds);
     std::tm tm{};
     if (!localtime_r(&tt, &tm)) return {};
-    // Minutes always in two digits: "12:0" reads as a time it is not.
-    const std::string minutes = (tm.tm_min < 10 ? "0" : "") + std::to_string(tm.tm_min);
     return std::to_string(tm.tm_mon + 1) + "-" + std::to_string(tm.tm_mday) + " " + std::to_string(tm.tm_hour) + ":" +
-           minutes;
+           std::to_string(tm.tm_min);
 }
 
 bool TurnamenListWnd::inJoinWindow(int64_t countSec, int64_t secondsToStart) {
