@@ -12,6 +12,10 @@
 #include <cstddef>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/base/Log.h"
 #include "engine/core/Image.h"
 #include "engine/core/Resource.h"
@@ -388,9 +392,28 @@ bool Renderer::blendFill(const SDL_FRect& r, Color4B c) {
     // x / 255 for x up to 255 * 255, in both 16-bit halves at once.
     auto div255 = [](uint32_t t) { return ((t + 0x00010001u + ((t >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu; };
     auto* base = static_cast<uint8_t*>(surface_->pixels);
+#if defined(__SSE2__)
+    // Four pixels at a time, a channel a 16-bit lane: the same sums.
+    const __m128i inv = _mm_set1_epi16(static_cast<short>(ia)), one = _mm_set1_epi16(1), zero = _mm_setzero_si128();
+    const __m128i add = _mm_set_epi16(short(a), short(c.r * a / 255), short(c.g * a / 255), short(c.b * a / 255),
+                                      short(a), short(c.r * a / 255), short(c.g * a / 255), short(c.b * a / 255));
+    auto blend8 = [&](__m128i px) {  // two pixels, a channel a lane
+        __m128i t = _mm_mullo_epi16(px, inv);
+        t = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+        return _mm_add_epi16(t, add);
+    };
+#endif
     for (int y = d.y; y < d.y + d.h; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(base + ptrdiff_t(y) * surface_->pitch) + d.x;
-        for (int x = 0; x < d.w; ++x) {
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= d.w; x += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            const __m128i lo = blend8(_mm_unpacklo_epi8(p, zero)), hi = blend8(_mm_unpackhi_epi8(p, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; x < d.w; ++x) {
             const uint32_t p = row[x];
             row[x] = (div255((p & 0x00ff00ffu) * ia) + rb) | (div255(((p >> 8) & 0x00ff00ffu) * ia) + ag) << 8;
         }
