@@ -40,6 +40,8 @@ static void BM_Frame500Sprites100Labels(benchmark::State& state) {
         state.SkipWithError("no headless renderer");
         return;
     }
+    // Whole frames: the figure is a full redraw, not only the changed regions.
+    d.renderer().setDamageTracking(false);
     // Chip- and card-sized images: one opaque, two with translucent pixels.
     std::vector<std::string> imgs = {writeImage("bench_a.png", 32, 32, 0xff8040ff),
                                      writeImage("bench_b.png", 40, 24, 0x40c0ffc0),

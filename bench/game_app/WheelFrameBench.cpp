@@ -36,6 +36,8 @@ void BM_FrameLuckyWheelSpinning(benchmark::State& state) {
         state.SkipWithError("no headless director");
         return;
     }
+    // Whole frames: the figure is a full redraw, not only the changed regions.
+    d.renderer().setDamageTracking(false);
     engine::ensureFrameDriver();
     engine::setLogSink([](std::string_view) {});
     engine::setHttp(std::make_unique<engine::RecordingHttpClient>());
