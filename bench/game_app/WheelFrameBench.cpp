@@ -1,8 +1,8 @@
 // One frame of the lucky wheel mid-spin, headless with the software renderer:
 // the whole window over the dimmed screen, the wheel turning with its easing
 // and the rim bulbs taking turns. Target: under one frame's budget (16.7 ms at
-// 60 frames a second); about 9 ms here, of which the window base's full-screen
-// dim takes close to 3 and the turning wheel under 2.
+// 60 frames a second); about 4 ms here, of which the window base's full-screen
+// dim takes under half a millisecond (BM_FrameModalDim) and the turning wheel under 2.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
