@@ -323,7 +323,7 @@ void RoomScene::buildControls() {
     hint->setScale(scale_);
     hint->setVisible(false);
 
-    // The raise panel stands above the action buttons at the right edge.
+    // The raise panel stands above the action buttons.
     slider_ = std::make_shared<engine::Node>();
     slider_->setName("raise_slider");
     slider_->setVisible(false);
@@ -336,7 +336,10 @@ void RoomScene::buildControls() {
     });
     const float sliderScale = scale_ * 0.8f;
     raiseBar_->setScale(sliderScale);
-    raiseBar_->setPos(right - 95 * sliderScale, y + bh * scale_ / 2 + 12 * scale_ + 210 * sliderScale);
+    // At the screen's right edge, right of the side seats' badges and stacks.
+    const auto panel = raiseBar_->root()->getContentSize();
+    raiseBar_->setPos(win.width - 4 * scale_ - panel.width / 2 * sliderScale,
+                      y + bh * scale_ / 2 + 12 * scale_ + panel.height / 2 * sliderScale);
     raiseBar_->onSliderValueChanged([this] { setRaiseCount(raiseBar_->getSliderBarValue()); });
     showRaiseBar(false);
     controls_->setVisible(false);
@@ -734,6 +737,11 @@ int64_t RoomScene::getMaxRaise(int seat) const {
 void RoomScene::refreshControls() {
     opButtonSetUp();
     buttonUsage();
+    // The turn's controls show once the board's cards have landed.
+    if (!tutorialRoom() && holdControlsForBoard()) {
+        controls_->setVisible(false);
+        checks_->setVisible(false);
+    }
 }
 
 void RoomScene::opButtonSetUp() {

@@ -107,7 +107,8 @@ void RoomScene::buildServices() {
         roomMsgLayer_ = std::make_shared<RoomMsgLayer>([] {
             if (auto panel = WndManager::instance().get<RoomMsgPanel>(RoomMsgPanel::KEY)) panel->setVisible(true);
         });
-        roomMsgLayer_->setPosition({8, 4});
+        // Under the hand-ranking button (from 58 up).
+        roomMsgLayer_->setPosition({8, 0});
         addChild(roomMsgLayer_, 4);
     }
     if (!tutorial && !novice) {
