@@ -4,6 +4,9 @@
 
 #include "WidgetFixture.h"
 #include "app/app/Wnd.h"
+#include "app/app/WndManager.h"
+#include "app/platform/ScreenUtils.h"
+#include "engine/core/LayerColor.h"
 #include "app/lang/LangConst.h"
 #include "app/views/AchievementWnd.h"
 #include "app/views/FeedbackReviewWnd.h"
@@ -107,6 +110,35 @@ TEST_F(WndTest, ModalWindowSwallowsTouchesBeneathIt) {
     modal->dispose();
     tap(*below);
     EXPECT_EQ(clicks, 3);
+}
+
+// A modal window's own touches on its node (drag the panel, close outside)
+// come before the swallow that keeps touches from what lies beneath.
+TEST_F(WndTest, AModalWindowsOwnTouchesComeBeforeItsSwallow) {
+    struct Draggable : Wnd {
+        using Wnd::Wnd;
+        void onOpen() override {
+            panel = std::make_shared<LayerColor>(Color4B{40, 40, 40, 255}, 400, 300);
+            panel->setAnchorPoint({0.5f, 0.5f});
+            panel->setPosition(640, 360);
+            addChild(panel);
+            addMoveTouchEvent(shared_from_this(), panel);
+        }
+        std::shared_ptr<LayerColor> panel;
+    };
+    WndParams open;
+    open.parent = scene.get();
+    open.modal = true;
+    auto w = makeWnd<Draggable>(std::string("draggable"), open);
+    advance(0.01);
+    director().touchBegan({640, 360});
+    director().touchMoved({700, 380});
+    director().touchEnded({700, 380});
+    EXPECT_FLOAT_EQ(w->panel->getPosition().x, 700);
+    EXPECT_TRUE(WndManager::instance().hasWnd("draggable"));
+    director().touchBegan({20, 20});
+    director().touchEnded({20, 20});
+    EXPECT_FALSE(WndManager::instance().hasWnd("draggable"));
 }
 
 TEST_F(WndTest, OpenAndCloseAnimations) {

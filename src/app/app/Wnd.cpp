@@ -27,15 +27,17 @@ void Wnd::open() {
             markBroken("missing layout: " + wndParams_.layout);
         }
     }
+    if (wndParams_.modal) setContentSize(engine::director().getWinSize());
+    if (wndParams_.scale != 1) setScale(wndParams_.scale);
+    onOpen();
     if (wndParams_.modal) {
-        setContentSize(engine::director().getWinSize());
+        // After the window's own listeners on this node (a drag, a touch outside
+        // that closes it): listeners of one node are asked in the order they came.
         auto swallow = engine::TouchListener::create();
         swallow->setSwallowTouches(true);
         swallow->onBegan = [](const engine::Touch&) { return true; };
         addTouchListener(swallow);
     }
-    if (wndParams_.scale != 1) setScale(wndParams_.scale);
-    onOpen();
     registerKey();
     if (wndParams_.parent && !getParent()) wndParams_.parent->addChild(shared_from_this(), wndParams_.zOrder);
 }
