@@ -27,6 +27,7 @@
 #include "app/views/table/BuyPopWnd.h"
 #include "app/views/table/RaiseSlider.h"
 #include "app/views/table/RoomPlayerInf.h"
+#include "app/views/table/ServiceArt.h"
 #include "app/views/table/RoomMiddleLabel.h"
 #include "engine/base/Scheduler.h"
 #include "app/views/table/TableGuide.h"
@@ -64,16 +65,6 @@ bool tutorialRoom() {
 }
 
 bool playing(const SeatsInfo* rec) { return rec && rec->status == RoomConst::PLAYER_STATE_PLAYING; }
-
-std::shared_ptr<engine::Sprite> plate(engine::Node* parent, const char* file, const std::string& name, float x, float y,
-                                      int z = 0) {
-    auto s = std::make_shared<engine::Sprite>(file);
-    s->setName(name);
-    s->setAnchorPoint({0.5f, 0.5f});
-    s->setPosition({x, y});
-    parent->addChild(s, z);
-    return s;
-}
 
 // Shrinks a label to `width` on one line.
 void fitWidth(engine::Label& l, float width) {
@@ -181,7 +172,7 @@ void RoomScene::buildTable() {
     marker->setPosition(tablePoint({init.x - TABLE_W / 2, init.y - TABLE_H / 2}));
     addChild(marker, Z_TABLE + 4);
 
-    auto info = plate(this, INFO_BAR, "infoBar", 0, 0, Z_TABLE + 8);
+    auto info = service_art::sprite(*this, "infoBar", INFO_BAR, {0, 0}, Z_TABLE + 8);
     info->setScale(scale_);
     info->setPosition({win.width - 10 * scale_ - 160 * scale_, win.height - 8 * scale_ - 35 * scale_});
     auto name = makeLabel(this, "room_name", 22, info->getPositionX(), info->getPositionY() + 14 * scale_);
@@ -192,7 +183,7 @@ void RoomScene::buildTable() {
     blinds->setAnchorPoint({0.5f, 0.5f});
     blinds->setLocalZOrder(Z_TABLE + 9);
 
-    auto cdBg = plate(this, COUNTDOWN_BG, "countdown_bg", 0, 0, Z_TABLE + 3);
+    auto cdBg = service_art::sprite(*this, "countdown_bg", COUNTDOWN_BG, {0, 0}, Z_TABLE + 3);
     cdBg->setPosition(tablePoint({0, 0.05f * TABLE_H + 25}));
     cdBg->setScale(tableScale_);
     cdBg->setVisible(false);
@@ -234,7 +225,7 @@ void RoomScene::buildSeats() {
         sit->addClickEventListener([this, s](engine::Widget*) { pressSit(s); });
         node->addChild(sit, 0);
         // The round bet in front of the seat.
-        auto betPlate = plate(node.get(), BET_PLATE, "betPlate", 0, 0, 5);
+        auto betPlate = service_art::sprite(*node, "betPlate", BET_PLATE, {0, 0}, 5);
         betPlate->setVisible(false);
         auto bet = makeLabel(betPlate.get(), "bet", 18, 64, 15);
         bet->setAnchorPoint({0.5f, 0.5f});
@@ -309,7 +300,7 @@ void RoomScene::buildControls() {
         btn->setScale(scale_);
         btn->setPosition({place(c.place), y});
         // The box on the left, the caption beside it.
-        auto box = plate(btn.get(), CHECK_BOX, "mark", 24, bh / 2, 2);
+        auto box = service_art::sprite(*btn, "mark", CHECK_BOX, {24, bh / 2}, 2);
         box->setContentSize({28, 28});
         auto text = makeLabel(btn.get(), "caption", 18, 44, bh / 2);
         text->setAnchorPoint({0, 0.5f});
@@ -319,7 +310,7 @@ void RoomScene::buildControls() {
         btn->addClickEventListener([this, id](engine::Widget*) { pressPreAction(id); });
         checks_->addChild(btn);
     }
-    auto hint = plate(this, GAME_HINT, "gameHint", right - 160 * scale_, y, Z_TABLE + 11);
+    auto hint = service_art::sprite(*this, "gameHint", GAME_HINT, {right - 160 * scale_, y}, Z_TABLE + 11);
     hint->setScale(scale_);
     hint->setVisible(false);
 
@@ -328,14 +319,14 @@ void RoomScene::buildControls() {
     slider_->setName("raise_slider");
     slider_->setVisible(false);
     addChild(slider_, Z_RAISE);
-    raiseBar_ = std::make_unique<RaiseSlider>(slider_.get(), [this] {
+    raiseBar_ = RaiseSlider::create(slider_.get(), [this] {
         MainUICommand::instance().checkLogUserOperator();
         RoomCommand::instance().raise(raiseBar_->getRaiseChip());
         cancelTurnAlert();
         showRaiseBar(false);
     });
     const float sliderScale = scale_ * 0.8f;
-    raiseBar_->setScale(sliderScale);
+    raiseBar_->setPanelScale(sliderScale);
     raiseBar_->setPos(right - 95 * sliderScale, y + bh * scale_ / 2 + 12 * scale_ + 210 * sliderScale);
     raiseBar_->onSliderValueChanged([this] { setRaiseCount(raiseBar_->getSliderBarValue()); });
     showRaiseBar(false);
@@ -346,7 +337,7 @@ void RoomScene::buildControls() {
 }
 
 void RoomScene::showRaiseBar(bool shown) {
-    if (raiseBar_) raiseBar_->setVisible(shown);
+    if (raiseBar_) raiseBar_->setPanelVisible(shown);
     if (slider_) slider_->setVisible(shown);
 }
 
@@ -367,7 +358,7 @@ void RoomScene::buildMenu() {
     menuPanel_->setPosition({14 * scale_, win.height - (14 + 64 + 8) * scale_});
     menuPanel_->setVisible(false);
     addChild(menuPanel_, Z_MENU);
-    auto face = plate(menuPanel_.get(), MENU_PANEL, "panelBg", 120, 110, -1);
+    auto face = service_art::sprite(*menuPanel_, "panelBg", MENU_PANEL, {120, 110}, -1);
     face->setContentSize({240, 220});
     // A press on the panel that no enabled entry takes (change seat while seated) only closes it.
     auto rest = std::make_shared<engine::Widget>();
@@ -498,16 +489,19 @@ void RoomScene::buildBadge(int seat, int64_t playerId) {
     removeBadge(seat);
     std::weak_ptr<engine::Node> weak = weak_from_this();
     const auto& r = RoomInfoModel::instance().roomInfo;
-    auto badge = std::make_unique<RoomPlayerInf>(
+    auto badge = RoomPlayerInf::create(
         node.get(), playerId,
         [this, weak, seat](RoomPlayerInf&) {
             if (!weak.lock()) return;
             openPlayerPopup(seat);
         },
         RoomPlayerInf::BG_W / 2, RoomPlayerInf::BG_H / 2, slotOf(seat));
+    badge->setOnGift([this, weak](RoomPlayerInf&) {
+        if (weak.lock()) openShop();
+    });
     // Badges do not open the player popup in the tutorial and the novice room.
     if (tutorialRoom() || r.roomType == RoomConst::NoviceRoomType) badge->setTouchable(false);
-    badge->root()->setLocalZOrder(2);
+    badge->setLocalZOrder(2);
     playerInf_[seat] = std::move(badge);
 }
 
@@ -706,7 +700,7 @@ void RoomScene::setMaxBet(int64_t bet) {
 
 void RoomScene::setMaxBetZero() { maxBet_ = 0; }
 
-bool RoomScene::isFolded(int seat) const { return folded_.count(seat) > 0; }
+bool RoomScene::isFolded(int seat) const { return hand_.folded.count(seat) > 0; }
 
 // --- Betting controls
 
@@ -728,7 +722,7 @@ int64_t RoomScene::getMinRaise() const {
 }
 
 int64_t RoomScene::getMaxRaise(int seat) const {
-    return table_rules::maxRaise(RoomInfoModel::instance().tableInfo, seat, seatCount(), folded_);
+    return table_rules::maxRaise(RoomInfoModel::instance().tableInfo, seat, seatCount(), hand_.folded);
 }
 
 void RoomScene::refreshControls() {
@@ -774,7 +768,7 @@ void RoomScene::opButtonSetUp() {
             auto allin = button(controls_.get(), "allinButton");
             maxRaise_ = getMaxRaise(me);
             const auto offer = table_rules::ownTurn(
-                st, maxRaise_, table_rules::covered(t, me, seatCount(), folded_, T));
+                st, maxRaise_, table_rules::covered(t, me, seatCount(), hand_.folded, T));
             show(fold);
             if (offer.check) show(check);
             call->setTitleText(tr(LangConst::ROOM_CALL) +
@@ -882,7 +876,7 @@ void RoomScene::buttonUsage() {
                 showRoomMiddleLabel(Lang::instance().parse(LangConst::TOURNAMENT_NEED_PLAYER, {std::to_string(free)}));
                 if (r.roomType == RoomConst::SpinAndGoRoomType) {
                     bonus_ = 0;
-                    updateBonusLabel(nullptr);
+                    updateBonusLabel();
                 }
             }
         }
@@ -920,7 +914,7 @@ void RoomScene::pressAction(int action) {
 
 void RoomScene::pressRaise() {
     const auto& t = RoomInfoModel::instance().tableInfo;
-    if (!raiseBar_->isVisible()) {
+    if (!raiseBar_->isPanelVisible()) {
         const bool preflop = t.playingState == RoomConst::STATE_PREFLOP;
         if (preflop) raiseBar_->setbigBlindBet(t.bigBlindBet);
         raiseBar_->setIsFirstRound(preflop);
@@ -1145,7 +1139,7 @@ void RoomScene::updateTableInfo() {
     armed_ = 0;
     const auto& t = RoomInfoModel::instance().tableInfo;
     const auto& r = RoomInfoModel::instance().roomInfo;
-    folded_ = table_rules::foldedSeats(t);
+    hand_.folded = table_rules::foldedSeats(t);
     // The snapshot's bets are the round's: the highest of them is the round's highest bet.
     setMaxBetZero();
     for (const auto& [s, rec] : t.seatsInfo)
@@ -1219,7 +1213,7 @@ void RoomScene::actionShown(int seat, int sound) {
 
 void RoomScene::folded() {
     const int s = RoomInfoModel::instance().tableInfo.actionPos;
-    if (s > 0) folded_.insert(s);
+    if (s > 0) hand_.folded.insert(s);
     actionShown(s, SoundConst::FOLD);
 }
 

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "app/info/CardInfo.h"
+#include "app/room/RoomWire.h"
 #include "app/room/TableRules.h"
 #include "engine/base/Value.h"
 #include "engine/core/Scene.h"
@@ -85,8 +86,8 @@ public:
     void getChestReward(int64_t reward, int64_t nextChips);
     void appendFormateMsg();
     void giveFeeSuccess();
-    // A chip gift passes {to_player_chips, from_player_chips}; other services nothing.
-    void receiveRoomServiceInfo(const engine::Value& data = nullptr);
+    // The handler has put the service (kind, players, value) on the room record.
+    void receiveRoomServiceInfo();
     void receiveFace();
     void activeItemUseFailed();
     void showRoomTopLabel(const std::string& label, double time = 3);
@@ -94,9 +95,11 @@ public:
     void sendChipsSuccess();
 
     // --- Tournaments, bonuses and the lucky bag
-    void showSitngoResult(const engine::Value& data);
-    void receiveBonus(const engine::Value& data);
-    void updateBonusLabel(const engine::Value& data);
+    void showSitngoResult(const RoomWire::SitngoResult& result);
+    // A prize of no value leaves the prize unknown (0).
+    void receiveBonus(std::optional<int64_t> prize);
+    // A prize of no value keeps the one known.
+    void updateBonusLabel(std::optional<int64_t> prize = std::nullopt);
     void updateSelfRank();
     void updateMURank();
     void canBuyinAgain(int64_t chips);
@@ -238,8 +241,8 @@ private:
     // The table's scale on this screen (the stretch of the background, shrunk to leave the controls room).
     float scale_ = 1, tableScale_ = 1;
     bool gameHintFlag_ = true;
-    std::map<int, std::unique_ptr<RoomPlayerInf>> playerInf_;
-    std::unique_ptr<RaiseSlider> raiseBar_;
+    std::map<int, std::shared_ptr<RoomPlayerInf>> playerInf_;
+    std::shared_ptr<RaiseSlider> raiseBar_;
 
     // --- Dealing, board, showdown, chips, pots and payout (RoomSceneHand.cpp)
 public:
@@ -350,29 +353,34 @@ private:
     uint64_t youWinTimer_ = 0;
     std::vector<int> queue_;
     std::map<int, std::array<std::shared_ptr<engine::Sprite>, 2>> cardBacks_;
-    std::vector<TableCardPtr> holeCards_, commCards_, cardArr_;
-    std::vector<int> cardValueArr_;
-    std::map<int, std::vector<TableCardPtr>> privCards_;
-    std::set<int> showCards_, folded_;
-    // Seats whose player stood up during this hand: dealt no more cards.
-    std::set<int> departed_;
+    // What one hand has drawn and worked out; a new hand starts from `hand_ = {}`.
+    struct Hand {
+        std::vector<TableCardPtr> holeCards, commCards, cardArr;
+        std::vector<int> cardValueArr;
+        std::map<int, std::vector<TableCardPtr>> privCards;
+        std::set<int> showCards, folded;
+        // Seats whose player stood up during this hand: dealt no more cards.
+        std::set<int> departed;
+        bool handEndShown = false;
+        // The chips a badge shows while the payout runs.
+        std::map<int, int64_t> shownStack;
+        std::map<int, std::vector<int>> recountArr;
+        std::map<int, int> sharesLeft;
+        std::map<int, int64_t> shares;
+        std::vector<WinnerCards> settleWinners;
+        std::vector<int> settleBoardUnused;
+        bool highlight = false;
+        bool showDown = false, startRecount = false, showingLeftCommCards = false;
+        bool dealt = false;
+    };
+    Hand hand_;
     // Seats left while the hand's end is shown: their badges stay until it is over.
     std::set<int> leaving_;
-    bool handEndShown_ = false;
     bool handEndShowing() const;
     int64_t stackShown(int seat, const SeatsInfo& rec) const;
     void emptyLeftSeats();
     std::map<int, StackPtr> chipSet_, betPoolChipSet_, flights_;
     std::set<int> movingChipSet_;
-    std::map<int, int64_t> shownStack_;
-    std::map<int, std::vector<int>> recountArr_;
-    std::map<int, int> sharesLeft_;
-    std::map<int, int64_t> shares_;
-    std::vector<WinnerCards> settleWinners_;
-    std::vector<int> settleBoardUnused_;
-    bool highlight_ = false;
-    bool showDown_ = false, startRecount_ = false, showingLeftCommCards_ = false;
-    bool dealt_ = false;
     int lastBetPool_ = 1;
 
     // --- Table services, player popup, dealer menu, chat and emotes (RoomSceneServices.cpp)
@@ -387,6 +395,8 @@ public:
     int getCanSeatIndex() const;
     // The player popup of the player on `seat` (asks the server for fresh data).
     void openPlayerPopup(int seat);
+    // A badge's gift slot: the shop over the table.
+    void openShop();
     int64_t roomFee() const { return roomFee_; }
     // The centre of a seat's badge, and the croupier's place.
     engine::Vec2 seatPoint(int seat) const;
@@ -407,7 +417,6 @@ private:
 
     int64_t roomFee_ = 0;
     std::vector<std::weak_ptr<engine::Node>> addFriendMc_;
-    std::vector<std::shared_ptr<class ChipSet>> chipFlights_;
     std::shared_ptr<class RoomMsgLayer> roomMsgLayer_;
     std::shared_ptr<class DealerFuncLayer> dealerFuncLayer_;
     std::shared_ptr<engine::Node> facePanel_, dealer_;

@@ -18,6 +18,7 @@
 #include "app/sdk/Animations.h"
 #include "app/utils/StringTools.h"
 #include "app/views/RoomTopLabel.h"
+#include "app/views/ShopWnd.h"
 #include "app/views/table/BuyPopWnd.h"
 #include "app/views/table/ChipSet.h"
 #include "app/views/table/DealerFuncLayer.h"
@@ -226,7 +227,7 @@ void RoomScene::playFace(int seat, const std::string& kind, int index) {
 
 // --- Services
 
-void RoomScene::receiveRoomServiceInfo(const Value& data) {
+void RoomScene::receiveRoomServiceInfo() {
     const auto& r = RoomInfoModel::instance().roomInfo;
     auto& g = GlobalVars::instance();
     const int fromSeat = seatOfPlayer(r.fromPlayer);
@@ -257,7 +258,6 @@ void RoomScene::receiveRoomServiceInfo(const Value& data) {
             // The handler put the new stacks on the records; the badges show them at once.
             drawSeat(fromSeat);
             drawSeat(toSeat);
-            (void)data;
             flyChips("gift_chips", fromSeat, seatPoint(toSeat), r.serviceValue, SEND_CHIP_SET, false);
             break;
         }
@@ -314,22 +314,17 @@ void RoomScene::addFriendFlight(int fromSeat, int toSeat) {
 
 void RoomScene::flyChips(const char* name, int fromSeat, Vec2 to, int64_t chips, double seconds, bool labelAtStart) {
     if (!facePanel_ || chips <= 0) return;
-    auto holder = std::make_shared<engine::Node>();
-    holder->setName(name);
-    facePanel_->addChild(holder, 1);
-    auto set = std::make_shared<ChipSet>(holder.get());
+    auto set = ChipSet::create(facePanel_.get(), {}, 1);
+    set->setName(name);
     auto from = seatPoint(fromSeat);
     set->setBet(chips, std::max(1, slotOf(fromSeat)), from.x, from.y);
-    chipFlights_.push_back(set);
-    std::weak_ptr<engine::Node> weakHolder = holder;
     std::weak_ptr<ChipSet> weakSet = set;
+    // Let go after the step that lands the last chip: the chips' own actions are running.
     set->moveTo(
         to.x, to.y, seconds,
-        [this, weakHolder, weakSet] {
-            engine::scheduler().scheduleOnce(0, [this, weakHolder, weakSet] {
-                auto s = weakSet.lock();
-                if (s) chipFlights_.erase(std::remove(chipFlights_.begin(), chipFlights_.end(), s), chipFlights_.end());
-                if (auto h = weakHolder.lock(); h && h->getParent()) h->removeFromParent(true);
+        [weakSet] {
+            engine::scheduler().scheduleOnce(0, [weakSet] {
+                if (auto s = weakSet.lock(); s && s->getParent()) s->removeFromParent(true);
             });
         },
         {}, 0, labelAtStart, true);
@@ -388,6 +383,8 @@ void RoomScene::showDealerFuncLayer() {
     }
     dealerFuncLayer_->showLayer(fee, canFee);
 }
+
+void RoomScene::openShop() { ShopWnd::create(this); }
 
 void RoomScene::openPlayerPopup(int seat) {
     const SeatsInfo* rec = seatRec(seat);
