@@ -88,9 +88,11 @@ struct NineSeatTable {
     }
     void restartClock() { badges[2]->displayClock(15, 15); }
     void tearDown() {
+        // The views are the scene's nodes: they go with it.
         badges.clear();
         cards.clear();
         chips.clear();
+        scene.reset();
         engine::setResourceResolver(nullptr);
         engine::director().shutdown();
     }

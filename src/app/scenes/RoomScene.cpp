@@ -89,7 +89,7 @@ RoomScene::RoomScene() {
 
 RoomScene::~RoomScene() {
     cancelTurnAlert();
-    playerInf_.clear();
+    seats_.badges.clear();
 }
 
 void RoomScene::onEnter() {
@@ -107,7 +107,7 @@ void RoomScene::onCleanup() {
 // --- Construction
 
 // The seats laid out at construction; a room without a table style has none.
-int RoomScene::seatCount() const { return seats_; }
+int RoomScene::seatCount() const { return seats_.count; }
 
 void RoomScene::build() {
     auto win = engine::director().getWinSize();
@@ -205,10 +205,10 @@ void RoomScene::buildSeats() {
     addChild(seatsPanel_, Z_TABLE + 2);
     int n = RoomInfoModel::instance().roomInfo.seatNumber;
     if (RoomConst::styleForSeats(n) <= 0) return;  // no table style: nothing can be laid out
-    seats_ = n;
-    style_ = RoomConst::styleForSeats(n);
-    stdPos_ = (n + 1) / 2;
-    rotateKey_ = 0;
+    seats_.count = n;
+    seats_.style = RoomConst::styleForSeats(n);
+    seats_.stdPos = (n + 1) / 2;
+    seats_.rotateKey = 0;
     for (int s = 1; s <= n; ++s) {
         auto node = std::make_shared<engine::Node>();
         node->setName("seat_" + std::to_string(s));
@@ -319,16 +319,16 @@ void RoomScene::buildControls() {
     slider_->setName("raise_slider");
     slider_->setVisible(false);
     addChild(slider_, Z_RAISE);
-    raiseBar_ = RaiseSlider::create(slider_.get(), [this] {
+    ctrl_.raiseBar = RaiseSlider::create(slider_.get(), [this] {
         MainUICommand::instance().checkLogUserOperator();
-        RoomCommand::instance().raise(raiseBar_->getRaiseChip());
+        RoomCommand::instance().raise(ctrl_.raiseBar->getRaiseChip());
         cancelTurnAlert();
         showRaiseBar(false);
     });
     const float sliderScale = scale_ * 0.8f;
-    raiseBar_->setPanelScale(sliderScale);
-    raiseBar_->setPos(right - 95 * sliderScale, y + bh * scale_ / 2 + 12 * scale_ + 210 * sliderScale);
-    raiseBar_->onSliderValueChanged([this] { setRaiseCount(raiseBar_->getSliderBarValue()); });
+    ctrl_.raiseBar->setPanelScale(sliderScale);
+    ctrl_.raiseBar->setPos(right - 95 * sliderScale, y + bh * scale_ / 2 + 12 * scale_ + 210 * sliderScale);
+    ctrl_.raiseBar->onSliderValueChanged([this] { setRaiseCount(ctrl_.raiseBar->getSliderBarValue()); });
     showRaiseBar(false);
     controls_->setVisible(false);
     checks_->setVisible(false);
@@ -337,7 +337,7 @@ void RoomScene::buildControls() {
 }
 
 void RoomScene::showRaiseBar(bool shown) {
-    if (raiseBar_) raiseBar_->setPanelVisible(shown);
+    if (ctrl_.raiseBar) ctrl_.raiseBar->setPanelVisible(shown);
     if (slider_) slider_->setVisible(shown);
 }
 
@@ -414,23 +414,23 @@ void RoomScene::initConst() {
 int RoomScene::rotationPos(int seat) const {
     int n = seatCount();
     if (n == 0 || seat < 1 || seat > n) return 0;
-    return ((seat + rotateKey_ - 1) % n) + 1;
+    return ((seat + seats_.rotateKey - 1) % n) + 1;
 }
 
 int RoomScene::slotOf(int seat) const {
     int r = rotationPos(seat);
     if (r == 0) return 0;
-    return RoomConst::tranSeat()[style_ - 1][r - 1];
+    return RoomConst::tranSeat()[seats_.style - 1][r - 1];
 }
 
 void RoomScene::rotatePos(int seat) {
     int n = seatCount();
     if (n == 0 || seat < 1 || seat > n) return;
-    rotateKey_ = (rotateKey_ + stdPos_ - seat + n) % n;
-    stdPos_ = seat;
+    seats_.rotateKey = (seats_.rotateKey + seats_.stdPos - seat + n) % n;
+    seats_.stdPos = seat;
     placeSeats();
     handRotated();
-    for (auto& [s, badge] : playerInf_) {
+    for (auto& [s, badge] : seats_.badges) {
         auto node = seatNode(s);
         if (badge && node) badge->rotatePos(RoomPlayerInf::BG_W / 2, RoomPlayerInf::BG_H / 2, slotOf(s));
     }
@@ -471,8 +471,8 @@ std::shared_ptr<engine::Node> RoomScene::seatNode(int seat) const {
 }
 
 RoomPlayerInf* RoomScene::playerInf(int seat) const {
-    auto it = playerInf_.find(seat);
-    return it == playerInf_.end() ? nullptr : it->second.get();
+    auto it = seats_.badges.find(seat);
+    return it == seats_.badges.end() ? nullptr : it->second.get();
 }
 
 // Labels and buttons are found anywhere below their parent: the seat's texts live in its badge.
@@ -502,14 +502,14 @@ void RoomScene::buildBadge(int seat, int64_t playerId) {
     // Badges do not open the player popup in the tutorial and the novice room.
     if (tutorialRoom() || r.roomType == RoomConst::NoviceRoomType) badge->setTouchable(false);
     badge->setLocalZOrder(2);
-    playerInf_[seat] = std::move(badge);
+    seats_.badges[seat] = std::move(badge);
 }
 
 void RoomScene::removeBadge(int seat) {
-    auto it = playerInf_.find(seat);
-    if (it == playerInf_.end()) return;
+    auto it = seats_.badges.find(seat);
+    if (it == seats_.badges.end()) return;
     if (it->second) it->second->dispose();
-    playerInf_.erase(it);
+    seats_.badges.erase(it);
 }
 
 // The seat as the model has it: the badge of its player with his stack and bet, or the sit button.
@@ -581,7 +581,7 @@ void RoomScene::displayClock() {
     // Turns run from the pre-flop to the river; the showdown and the settle have none.
     const bool betting = t.playingState >= RoomConst::STATE_PREFLOP && t.playingState <= RoomConst::STATE_RIVER_ROUND;
     const int cur = betting ? t.currentPlayer : 0;
-    for (auto& [s, b] : playerInf_)
+    for (auto& [s, b] : seats_.badges)
         if (b && s != cur) b->removeClock();
     if (cur == 0) {
         cancelTurnAlert();
@@ -612,17 +612,17 @@ void RoomScene::armTurnAlert() {
         return;
     }
     std::weak_ptr<engine::Node> weak = weak_from_this();
-    alertTimer_ = engine::scheduler().scheduleOnce(left - at, [this, weak] {
+    ctrl_.alertTimer = engine::scheduler().scheduleOnce(left - at, [this, weak] {
         auto self = weak.lock();
         if (!self) return;
-        alertTimer_ = 0;
+        ctrl_.alertTimer = 0;
         if (current().get() == this) startYoyo();
     });
 }
 
 void RoomScene::cancelTurnAlert() {
-    if (alertTimer_) engine::scheduler().cancel(alertTimer_);
-    alertTimer_ = 0;
+    if (ctrl_.alertTimer) engine::scheduler().cancel(ctrl_.alertTimer);
+    ctrl_.alertTimer = 0;
 }
 
 void RoomScene::startYoyo() {
@@ -674,31 +674,31 @@ void RoomScene::drawDealer() {
 void RoomScene::drawCountdown(bool fromSnapshot) {
     const auto& t = RoomInfoModel::instance().tableInfo;
     const bool shown = fromSnapshot && t.playingState == RoomConst::STATE_WAIT && t.countDown > 0;
-    if (clockTimer_) unschedule(clockTimer_), clockTimer_ = 0;
-    clockLeft_ = shown ? t.countDown : 0;
+    if (ctrl_.clockTimer) unschedule(ctrl_.clockTimer), ctrl_.clockTimer = 0;
+    ctrl_.clockLeft = shown ? t.countDown : 0;
     auto paint = [this] {
-        if (auto l = label(this, "countdown")) l->setString(clockLeft_ > 0 ? std::to_string(clockLeft_) : "");
-        if (auto bg = getChildByName("countdown_bg")) bg->setVisible(clockLeft_ > 0);
+        if (auto l = label(this, "countdown")) l->setString(ctrl_.clockLeft > 0 ? std::to_string(ctrl_.clockLeft) : "");
+        if (auto bg = getChildByName("countdown_bg")) bg->setVisible(ctrl_.clockLeft > 0);
     };
     paint();
     if (!shown) return;
-    clockTimer_ = schedule(
+    ctrl_.clockTimer = schedule(
         [this, paint](double) {
-            if (clockLeft_ > 0) --clockLeft_;
+            if (ctrl_.clockLeft > 0) --ctrl_.clockLeft;
             paint();
-            if (clockLeft_ == 0 && clockTimer_) unschedule(clockTimer_), clockTimer_ = 0;
+            if (ctrl_.clockLeft == 0 && ctrl_.clockTimer) unschedule(ctrl_.clockTimer), ctrl_.clockTimer = 0;
         },
         1.0);
 }
 
 // X: the round's highest bet, kept by the scene from what the round announced.
-int64_t RoomScene::maxBet() const { return maxBet_; }
+int64_t RoomScene::maxBet() const { return ctrl_.maxBet; }
 
 void RoomScene::setMaxBet(int64_t bet) {
-    maxBet_ = table_rules::highestBet(maxBet_, bet, RoomInfoModel::instance().tableInfo.bigBlindBet);
+    ctrl_.maxBet = table_rules::highestBet(ctrl_.maxBet, bet, RoomInfoModel::instance().tableInfo.bigBlindBet);
 }
 
-void RoomScene::setMaxBetZero() { maxBet_ = 0; }
+void RoomScene::setMaxBetZero() { ctrl_.maxBet = 0; }
 
 bool RoomScene::isFolded(int seat) const { return hand_.folded.count(seat) > 0; }
 
@@ -710,7 +710,7 @@ table_rules::Stakes RoomScene::stakes(int seat) const {
     table_rules::Stakes st;
     st.bet = rec ? rec->bet : 0;
     st.money = rec ? rec->money : 0;
-    st.highest = maxBet_;
+    st.highest = ctrl_.maxBet;
     st.step = t.raiseBet > 0 ? t.raiseBet : t.bigBlindBet;
     st.bigBlind = t.bigBlindBet;
     return st;
@@ -732,7 +732,7 @@ void RoomScene::refreshControls() {
 
 void RoomScene::opButtonSetUp() {
     const auto& t = RoomInfoModel::instance().tableInfo;
-    gameHintFlag_ = true;
+    ctrl_.gameHintFlag = true;
     for (auto& c : controls_->getChildren()) {
         c->setVisible(false);
         if (auto b = std::dynamic_pointer_cast<engine::Button>(c)) b->setEnabled(false);
@@ -745,7 +745,7 @@ void RoomScene::opButtonSetUp() {
     checks_->setVisible(false);
     // The tutorial drives its own buttons.
     if (tutorialRoom()) return;
-    raiseCnt_ = 0;
+    ctrl_.raiseCnt = 0;
     showRaiseBar(false);
     const int me = mySeatIndex();
     const SeatsInfo* own = seatRec(me);
@@ -759,30 +759,30 @@ void RoomScene::opButtonSetUp() {
         const int64_t M = st.money, T = st.total(), X = st.highest;
         // A fold ends the own turn at once, before the server names the next player.
         if (t.currentPlayer == me && playing(own) && !isFolded(me)) {
-            gameHintFlag_ = false;
+            ctrl_.gameHintFlag = false;
             controls_->setVisible(true);
             auto fold = button(controls_.get(), "foldButton");
             auto check = button(controls_.get(), "checkButton");
             auto call = button(controls_.get(), "callButton");
             auto raise = button(controls_.get(), "raiseButton");
             auto allin = button(controls_.get(), "allinButton");
-            maxRaise_ = getMaxRaise(me);
+            ctrl_.maxRaise = getMaxRaise(me);
             const auto offer = table_rules::ownTurn(
-                st, maxRaise_, table_rules::covered(t, me, seatCount(), hand_.folded, T));
+                st, ctrl_.maxRaise, table_rules::covered(t, me, seatCount(), hand_.folded, T));
             show(fold);
             if (offer.check) show(check);
             call->setTitleText(tr(LangConst::ROOM_CALL) +
                                (offer.call ? " " + StringTools::partNum(offer.callAmount) : ""));
             if (offer.call) show(call);
-            minRaise_ = offer.raise ? offer.raiseMin : getMinRaise();
+            ctrl_.minRaise = offer.raise ? offer.raiseMin : getMinRaise();
             if (offer.raise) {
                 show(raise);
-                raiseCnt_ = offer.raiseStart;
-                maxRaise_ = offer.raiseMax;
-                raiseBar_->setString(StringTools::partNum(raiseCnt_));
-                raiseBar_->setTurn(offer.raiseMin, offer.raiseMax, X);
+                ctrl_.raiseCnt = offer.raiseStart;
+                ctrl_.maxRaise = offer.raiseMax;
+                ctrl_.raiseBar->setString(StringTools::partNum(ctrl_.raiseCnt));
+                ctrl_.raiseBar->setTurn(offer.raiseMin, offer.raiseMax, X);
             }
-            raiseBar_->setCanAllin(offer.allinAllowed);
+            ctrl_.raiseBar->setCanAllin(offer.allinAllowed);
             if (offer.allin != table_rules::TurnOffer::AllinAt::None) {
                 // All-in stands where the missing raise (or call) would be.
                 const bool raisePlace = offer.allin == table_rules::TurnOffer::AllinAt::RaisePlace;
@@ -791,18 +791,18 @@ void RoomScene::opButtonSetUp() {
             }
         } else if (!isFolded(me) && playing(own) && M > 0 && state >= RoomConst::STATE_PREFLOP &&
                    state <= RoomConst::STATE_RIVER_ROUND) {
-            gameHintFlag_ = false;
+            ctrl_.gameHintFlag = false;
             checks_->setVisible(true);
             show(button(checks_.get(), "checkOrFold"));
             show(button(checks_.get(), "autoCall"));
             auto autoCheck = button(checks_.get(), "autoCheck");
-            const auto pre = table_rules::preActions(st, callxNum_, armed_ == CALL_X);
+            const auto pre = table_rules::preActions(st, ctrl_.callxNum, ctrl_.armed == CALL_X);
             if (pre.autoCheck) show(autoCheck);
-            if (pre.dropCallX) armed_ = 0;
-            callxNum_ = pre.callX;
+            if (pre.dropCallX) ctrl_.armed = 0;
+            ctrl_.callxNum = pre.callX;
             auto callX = button(checks_.get(), "callX");
             if (auto cap = label(callX.get(), "caption")) {
-                cap->setString(Lang::instance().parse(LangConst::ROOM_CALL_X, {StringTools::partNum(callxNum_)}));
+                cap->setString(Lang::instance().parse(LangConst::ROOM_CALL_X, {StringTools::partNum(ctrl_.callxNum)}));
                 fitWidth(*cap, 170 - 52);
             }
             if (pre.showCallX) show(callX);
@@ -818,7 +818,7 @@ void RoomScene::markPreActions() {
         auto b = button(checks_.get(), name);
         auto mark = b ? std::dynamic_pointer_cast<engine::Sprite>(b->getChildByName("mark")) : nullptr;
         if (!mark) continue;
-        mark->setTexture(armed_ == id ? CHECK_BOX_ON : CHECK_BOX);
+        mark->setTexture(ctrl_.armed == id ? CHECK_BOX_ON : CHECK_BOX);
         mark->setContentSize({28, 28});
     }
 }
@@ -828,7 +828,7 @@ void RoomScene::setGameHint() {
     const auto& r = RoomInfoModel::instance().roomInfo;
     auto hint = getChildByName("gameHint");
     if (!hint) return;
-    hint->setVisible(gameHintFlag_ && mySeatIndex() > 0 && r.subType == RoomConst::GameRoomSubType && !tutorialRoom());
+    hint->setVisible(ctrl_.gameHintFlag && mySeatIndex() > 0 && r.subType == RoomConst::GameRoomSubType && !tutorialRoom());
 }
 
 void RoomScene::buttonUsage() {
@@ -886,8 +886,8 @@ void RoomScene::buttonUsage() {
 }
 
 void RoomScene::setRaiseCount(int64_t chips) {
-    raiseCnt_ = std::max(std::min(chips, maxRaise_), minRaise_);
-    if (raiseBar_) raiseBar_->setString(StringTools::partNum(raiseCnt_));
+    ctrl_.raiseCnt = std::max(std::min(chips, ctrl_.maxRaise), ctrl_.minRaise);
+    if (ctrl_.raiseBar) ctrl_.raiseBar->setString(StringTools::partNum(ctrl_.raiseCnt));
 }
 
 void RoomScene::pressAction(int action) {
@@ -914,27 +914,27 @@ void RoomScene::pressAction(int action) {
 
 void RoomScene::pressRaise() {
     const auto& t = RoomInfoModel::instance().tableInfo;
-    if (!raiseBar_->isPanelVisible()) {
+    if (!ctrl_.raiseBar->isPanelVisible()) {
         const bool preflop = t.playingState == RoomConst::STATE_PREFLOP;
-        if (preflop) raiseBar_->setbigBlindBet(t.bigBlindBet);
-        raiseBar_->setIsFirstRound(preflop);
+        if (preflop) ctrl_.raiseBar->setbigBlindBet(t.bigBlindBet);
+        ctrl_.raiseBar->setIsFirstRound(preflop);
         const int64_t x = maxBet();
         const int64_t blind = RoomInfoModel::instance().roomInfo.spl == RoomConst::ROOM_SPL_TYPE_PRE_BET
                                   ? 2 * t.bigBlindBet
                                   : t.bigBlindBet;
-        raiseBar_->setIsRoundFirstRaise(x == 0 || (preflop && x == blind));
+        ctrl_.raiseBar->setIsRoundFirstRaise(x == 0 || (preflop && x == blind));
         showRaiseBar(true);
         return;
     }
     MainUICommand::instance().checkLogUserOperator();
-    RoomCommand::instance().raise(raiseCnt_);
+    RoomCommand::instance().raise(ctrl_.raiseCnt);
     showRaiseBar(false);
     cancelTurnAlert();
 }
 
 void RoomScene::pressPreAction(int id) {
     MainUICommand::instance().checkLogUserOperator();
-    armed_ = armed_ == id ? 0 : id;
+    ctrl_.armed = ctrl_.armed == id ? 0 : id;
     markPreActions();
 }
 
@@ -945,21 +945,21 @@ bool RoomScene::checkAutoPlay() {
     for (auto& c : controls_->getChildren()) c->setVisible(false);
     const SeatsInfo* own = seatRec(mySeatIndex());
     if (!playing(own)) return false;
-    const int s = armed_;
+    const int s = ctrl_.armed;
     if (s > 0) {
         for (auto& c : checks_->getChildren()) {
             c->setVisible(false);
             if (auto b = std::dynamic_pointer_cast<engine::Button>(c)) b->setEnabled(false);
         }
-        armed_ = 0;
+        ctrl_.armed = 0;
         markPreActions();
     }
-    const int action = table_rules::autoPlay(s, stakes(mySeatIndex()), callxNum_);
+    const int action = table_rules::autoPlay(s, stakes(mySeatIndex()), ctrl_.callxNum);
     auto& cmd = RoomCommand::instance();
     if (action == RoomConst::PLAYER_CHECK) cmd.check();
     else if (action == RoomConst::PLAYER_FOLD) cmd.fold();
     else if (action == RoomConst::PLAYER_CALL) cmd.call();
-    else if (s == CALL_X) callxNum_ = 0;
+    else if (s == CALL_X) ctrl_.callxNum = 0;
     const bool sent = action != 0;
     if (sent) cancelTurnAlert();
     return sent;
@@ -1118,7 +1118,7 @@ void RoomScene::notice(const std::string& name, const std::string& text) {
 
 void RoomScene::setStateWaitOrAllin() {
     const auto& t = RoomInfoModel::instance().tableInfo;
-    for (auto& [s, b] : playerInf_) {
+    for (auto& [s, b] : seats_.badges) {
         const SeatsInfo* rec = seatRec(s);
         if (!b || !rec) continue;
         if (rec->status == RoomConst::PLAYER_STATE_WAITING) {
@@ -1136,7 +1136,7 @@ void RoomScene::updateTableInfo() {
     removeWaitingWnd();
     auto& cmd = RoomCommand::instance();
     loadChest();
-    armed_ = 0;
+    ctrl_.armed = 0;
     const auto& t = RoomInfoModel::instance().tableInfo;
     const auto& r = RoomInfoModel::instance().roomInfo;
     hand_.folded = table_rules::foldedSeats(t);
@@ -1145,7 +1145,7 @@ void RoomScene::updateTableInfo() {
     for (const auto& [s, rec] : t.seatsInfo)
         if (rec.playerId > 0) setMaxBet(rec.bet);
     int me = mySeatIndex();
-    if (me > 0 && me != stdPos_) rotatePos(me);
+    if (me > 0 && me != seats_.stdPos) rotatePos(me);
     for (int s = 1; s <= seatCount(); ++s) drawSeat(s);
     drawBaseInfo();
     drawDealer();
@@ -1168,7 +1168,7 @@ void RoomScene::updateTableInfo() {
 void RoomScene::satDown(int seat) {
     const SeatsInfo* rec = seatRec(seat);
     const bool own = rec && rec->playerId == GlobalVars::instance().selfInfo->playerId;
-    if (own && seat != stdPos_) rotatePos(seat);
+    if (own && seat != seats_.stdPos) rotatePos(seat);
     if (own) loadChest();
     drawSeat(seat);
     buttonUsage();
@@ -1232,7 +1232,7 @@ void RoomScene::raised() {
     const SeatsInfo* rec = seatRec(s);
     // The raise step: the new bet over the round's highest before it.
     if (rec) {
-        t.raiseBet = table_rules::raiseStepAfter(t.raiseBet, maxBet_, rec->bet);
+        t.raiseBet = table_rules::raiseStepAfter(t.raiseBet, ctrl_.maxBet, rec->bet);
         setMaxBet(rec->bet);
     }
     actionShown(s, rec && rec->money == 0 ? SoundConst::ALLIN : SoundConst::RAISE);
@@ -1241,7 +1241,7 @@ void RoomScene::raised() {
 void RoomScene::gameWait() {
     resetHand();
     cancelTurnAlert();
-    armed_ = 0;
+    ctrl_.armed = 0;
     setMaxBetZero();
     auto& t = RoomInfoModel::instance().tableInfo;
     t.raiseBet = t.bigBlindBet;
@@ -1276,7 +1276,7 @@ void RoomScene::gameNextBetRound() {
             if (rec->bet <= t.bigBlindBet * factor) blind = std::max(blind, rec->bet);
         }
         t.raiseBet = table_rules::roundRaiseStep(t.playingState, t.bigBlindBet, blind);
-        for (auto& [s, b] : playerInf_) {
+        for (auto& [s, b] : seats_.badges) {
             if (!b) continue;
             b->removeWinBg();
             b->clearFold();
@@ -1302,7 +1302,7 @@ void RoomScene::gameNextTurn() {
     const int me = mySeatIndex();
     if (t.currentPlayer > 0 && t.currentPlayer == me && checkAutoPlay()) {
         // The pre-action played the turn: no clock, no buttons for it.
-        for (auto& [s, b] : playerInf_)
+        for (auto& [s, b] : seats_.badges)
             if (b) b->removeClock();
         return;
     }

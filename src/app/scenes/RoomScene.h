@@ -119,9 +119,9 @@ public:
     void dispose();
 
     // --- Seats on the screen
-    int style() const { return style_; }
-    int rotateKey() const { return rotateKey_; }
-    int stdPos() const { return stdPos_; }
+    int style() const { return seats_.style; }
+    int rotateKey() const { return seats_.rotateKey; }
+    int stdPos() const { return seats_.stdPos; }
     // ((seat + rotateKey - 1) mod n) + 1.
     int rotationPos(int seat) const;
     // The display slot (1..9) a seat is drawn in, 0 for no seat of this table.
@@ -131,10 +131,10 @@ public:
     // The node of a seat, null outside the table.
     std::shared_ptr<engine::Node> seatNode(int seat) const;
     // The armed pre-action (AUTO_CHECK 1, CHECK_OR_FOLD 2, AUTO_CALL 3, CALL_X 4), 0 for none.
-    int armedPreAction() const { return armed_; }
-    int64_t raiseCount() const { return raiseCnt_; }
-    int64_t minRaise() const { return minRaise_; }
-    int64_t maxRaise() const { return maxRaise_; }
+    int armedPreAction() const { return ctrl_.armed; }
+    int64_t raiseCount() const { return ctrl_.raiseCnt; }
+    int64_t minRaise() const { return ctrl_.minRaise; }
+    int64_t maxRaise() const { return ctrl_.maxRaise; }
     // The round's highest bet as the scene tracks it (X of the betting rules).
     int64_t maxBet() const;
     // The slider moved to a total; it is kept inside the turn's raise limits.
@@ -143,7 +143,7 @@ public:
     // --- Seat badges and controls
     // The badge drawn on a seat, null for none.
     RoomPlayerInf* playerInf(int seat) const;
-    RaiseSlider* raiseBar() const { return raiseBar_.get(); }
+    RaiseSlider* raiseBar() const { return ctrl_.raiseBar.get(); }
     // Which action buttons and pre-action toggles the model allows now.
     void opButtonSetUp();
     // Sit buttons, stand-up and change-table from the own seat.
@@ -155,7 +155,7 @@ public:
     void stopClock(int seat);
     // Vibrates for ALERT_VIBRATE ms when the player's vibrate switch is on.
     void startYoyo();
-    bool turnAlertPending() const { return alertTimer_ != 0; }
+    bool turnAlertPending() const { return ctrl_.alertTimer != 0; }
     // The largest raise total seat `seat` can use, and the smallest raise total of the own turn.
     int64_t getMaxRaise(int seat) const;
     int64_t getMinRaise() const;
@@ -225,24 +225,34 @@ private:
     std::shared_ptr<engine::Label> label(engine::Node* parent, std::string_view name) const;
     std::shared_ptr<engine::Button> button(engine::Node* parent, std::string_view name) const;
 
-    int seats_ = 0;
-    int style_ = 2;
-    int rotateKey_ = 0;
-    int stdPos_ = 5;
-    int armed_ = 0;
-    int64_t callxNum_ = 0;
-    int64_t raiseCnt_ = 0, minRaise_ = 0, maxRaise_ = 0;
-    int64_t maxBet_ = 0;
-    int clockSeat_ = 0;
-    int64_t clockLeft_ = 0;
-    uint64_t clockTimer_ = 0;
-    uint64_t alertTimer_ = 0;
+    // The seats as drawn: the table's seat count and style, how far the seats are
+    // turned, the standard seat, and the badge on each seated seat.
+    struct Seats {
+        int count = 0;
+        int style = 2;
+        int rotateKey = 0;
+        int stdPos = 5;
+        std::map<int, std::shared_ptr<RoomPlayerInf>> badges;
+    };
+    // The own controls: the armed pre-action, the raise range and panel, the
+    // round's highest bet, the turn clock and the turn alert.
+    struct Controls {
+        int armed = 0;
+        int64_t callxNum = 0;
+        int64_t raiseCnt = 0, minRaise = 0, maxRaise = 0;
+        int64_t maxBet = 0;
+        int clockSeat = 0;
+        int64_t clockLeft = 0;
+        uint64_t clockTimer = 0;
+        uint64_t alertTimer = 0;
+        bool gameHintFlag = true;
+        std::shared_ptr<RaiseSlider> raiseBar;
+    };
+    Seats seats_;
+    Controls ctrl_;
     std::shared_ptr<engine::Node> seatsPanel_, controls_, checks_, slider_, menuPanel_, notices_;
     // The table's scale on this screen (the stretch of the background, shrunk to leave the controls room).
     float scale_ = 1, tableScale_ = 1;
-    bool gameHintFlag_ = true;
-    std::map<int, std::shared_ptr<RoomPlayerInf>> playerInf_;
-    std::shared_ptr<RaiseSlider> raiseBar_;
 
     // --- Dealing, board, showdown, chips, pots and payout (RoomSceneHand.cpp)
 public:
@@ -397,11 +407,11 @@ public:
     void openPlayerPopup(int seat);
     // A badge's gift slot: the shop over the table.
     void openShop();
-    int64_t roomFee() const { return roomFee_; }
+    int64_t roomFee() const { return services_.roomFee; }
     // The centre of a seat's badge, and the croupier's place.
     engine::Vec2 seatPoint(int seat) const;
     engine::Vec2 dealerPosition() const;
-    std::shared_ptr<engine::Node> faceLayer() const { return facePanel_; }
+    std::shared_ptr<engine::Node> faceLayer() const { return services_.facePanel; }
 
 private:
     void buildServices();
@@ -415,11 +425,16 @@ private:
     void flyChips(const char* name, int fromSeat, engine::Vec2 to, int64_t chips, double seconds, bool labelAtStart);
     void closeServiceNotices();
 
-    int64_t roomFee_ = 0;
-    std::vector<std::weak_ptr<engine::Node>> addFriendMc_;
-    std::shared_ptr<class RoomMsgLayer> roomMsgLayer_;
-    std::shared_ptr<class DealerFuncLayer> dealerFuncLayer_;
-    std::shared_ptr<engine::Node> facePanel_, dealer_;
+    // The table's services: the tip, the friend-request flights, the chat and
+    // dealer layers, the layer emotes and items fly on, the croupier.
+    struct Services {
+        int64_t roomFee = 0;
+        std::vector<std::weak_ptr<engine::Node>> addFriendMc;
+        std::shared_ptr<class RoomMsgLayer> roomMsgLayer;
+        std::shared_ptr<class DealerFuncLayer> dealerFuncLayer;
+        std::shared_ptr<engine::Node> facePanel, dealer;
+    };
+    Services services_;
 
 
     // --- Table modes, notices, overlays, activity panel and leaving (RoomSceneModes.cpp)

@@ -151,7 +151,7 @@ engine::Vec2 RoomScene::privCardPos(int seat) const {
 }
 
 engine::Vec2 RoomScene::holeCardPos() const {
-    const int seat = stdPos_;
+    const int seat = seats_.stdPos;
     const auto b = badgeCentre(seat);
     const float k = seatScale(seat);
     // Card 1 leans out over its lower left corner: keep its top clear of the badge's edge.
@@ -356,7 +356,7 @@ void RoomScene::showWinGlow(int seat, int type) {
 }
 
 void RoomScene::removeWinGlows() {
-    for (auto& [s, b] : playerInf_)
+    for (auto& [s, b] : seats_.badges)
         if (b) b->removeWinBg();
 }
 
@@ -601,8 +601,8 @@ engine::Vec2 RoomScene::dealerSpot(engine::Vec2 preferred, engine::Size mark, in
         const float hw = CardConst::CARD_WIDTH * cardK / 2, hh = CardConst::CARD_HEIGHT * cardK / 2;
         reserve(boardPos(i), hw, hw, hh, hh);
     }
-    if (stdPos_ > 0) {
-        const float hk = CardConst::HOLE_CARD_SCALE * seatScale(stdPos_);
+    if (seats_.stdPos > 0) {
+        const float hk = CardConst::HOLE_CARD_SCALE * seatScale(seats_.stdPos);
         const float hw = CardConst::CARD_WIDTH * hk, hh = CardConst::CARD_HEIGHT * hk;
         reserve(holeCardPos(), hw, hw, hh, hh);  // both cards, fanned
     }
@@ -1225,7 +1225,7 @@ void RoomScene::gameShowDown() {}
 
 void RoomScene::gameSettle() {
     cancelTurnAlert();
-    armed_ = 0;
+    ctrl_.armed = 0;
     for (int s = 1; s <= seatCount(); ++s) drawSeat(s);
     // Until the payout the winners' badges keep the stacks they played with.
     for (int s = 1; s <= seatCount(); ++s)

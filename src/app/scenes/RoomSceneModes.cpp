@@ -615,7 +615,7 @@ void RoomScene::closeRoomScene(bool muDispatch) {
     if (auto d = getChildByName("buyin_dialog")) d->removeFromParent(true);
     // An open question (stand up, leave) can no longer be answered.
     clearKeyOn(StandUpWnd::KEY, this);
-    armed_ = 0;
+    ctrl_.armed = 0;
     cancelTurnAlert();
     if (slider_) slider_->setVisible(false);
     if (controls_) controls_->setVisible(false);
