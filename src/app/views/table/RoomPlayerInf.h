@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/info/PlayerInfo.h"
-#include "engine/base/Scheduler.h"
 #include "engine/core/Label.h"
 #include "engine/core/ProgressTimer.h"
 #include "engine/core/Sprite.h"
