@@ -415,4 +415,40 @@ TEST_F(ActivityReplies, TreasureBowlAlertOnlyInTheLobby) {
     EXPECT_EQ(alert->textLabel()->getString(), lang(L::ACTIVITY_TREASURE_GET_CHIPS, {StringTools::partNum(1500)}));
 }
 
+// The bowl's collect and the festival's claim take only the exact yes: any
+// other answer keeps the record as it was and says the claim failed.
+TEST_F(ActivityReplies, BowlCollectAndFestivalClaimSucceedOnlyOnYes) {
+    struct Case {
+        const char* name;
+        Value body;
+        bool ok;
+    };
+    const std::vector<Case> cases = {
+        {"yes", {{"is_ok", true}}, true},
+        {"no", {{"is_ok", false}}, false},
+        {"number", {{"is_ok", 1}}, false},
+        {"text", {{"is_ok", "true"}}, false},
+        {"no field", {{"chips", 5000}}, false},
+    };
+    auto bowl = recorder("TreasureBowlWnd", {"receiveSelfRank"});
+    auto fest = recorder("NationalFestivalWnd", {"handleData"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& b = ActivityInfoModel::instance().treasureBowlInfo;
+        auto& f = ActivityInfoModel::instance().nationalFestivalInfo;
+        b.currentChip = 5000;
+        f.reward = 0;
+        bowl->calls.clear();
+        reply("activity/treasurebowl/get", c.body);
+        EXPECT_EQ(b.currentChip, c.ok ? 0 : 5000);
+        EXPECT_EQ(bowl->calls.size(), c.ok ? 1u : 0u);
+        EXPECT_EQ(tipText(), lang(c.ok ? L::ACTIVITY_REWARD_CLAIM_SUCCESS : L::ACTIVITY_REWARD_CLAIM_FAILED));
+        fest->calls.clear();
+        reply("activity/gqj/get", c.body);
+        EXPECT_EQ(f.reward, c.ok ? 1 : 0);
+        EXPECT_EQ(fest->calls.size(), 1u);
+        EXPECT_EQ(tipText(), lang(c.ok ? L::ACTIVITY_REWARD_CLAIM_SUCCESS : L::ACTIVITY_REWARD_CLAIM_FAILED));
+    }
+}
+
 }  // namespace

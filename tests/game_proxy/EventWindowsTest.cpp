@@ -16,6 +16,8 @@
 #include "app/views/RedBlackCardLayer.h"
 #include "app/views/SecretaryWnd.h"
 #include "app/views/TreasureBowlWnd.h"
+#include "app/views/TopupWnd.h"
+#include "app/views/NewShopWnd.h"
 #include "app/views/table/Card.h"
 #include "common/LoadingActionLayer.h"
 #include "common/TabButtonBar.h"
@@ -219,7 +221,11 @@ TEST_F(RedBlack, StakesBeyondTheChipsOpenTheRechargePrompt) {
     w->tapArea(RB::TYPE_BLACK);
     EXPECT_EQ(w->totalBet(), 100);
     EXPECT_FALSE(w->areaButton(RB::TYPE_BLACK)->isSelected());
-    EXPECT_TRUE(WndManager::instance().hasWnd(std::string(RechargeGuideLayer::WND_KEY)));
+    auto prompt = WndManager::instance().getWnd(std::string(RechargeGuideLayer::WND_KEY));
+    ASSERT_NE(prompt, nullptr);
+    // The prompt opens over the board, not under it.
+    EXPECT_EQ(prompt->getParent(), w->getParent());
+    EXPECT_GT(prompt->getLocalZOrder(), w->getLocalZOrder());
 }
 
 TEST_F(RedBlack, NoStakeSendsNothingAndASmallBoardIsClearedAfterTheDeal) {
@@ -411,6 +417,11 @@ TEST_F(Secretary, UpgradeAsksForGoldOrConfirmsAndHidesOnceDone) {
     auto w = open();
     w->tapUpgrade();
     EXPECT_EQ(Alert::current(), nullptr);
+    // The purchase page instead, over the full-screen window.
+    auto page = WndManager::instance().getWnd(std::string(TopupWnd::WND_KEY));
+    ASSERT_NE(page, nullptr);
+    EXPECT_GT(page->getLocalZOrder(), w->getLocalZOrder());
+    std::static_pointer_cast<Wnd>(page)->dispose();
     self().yuanbao = 10;
     w->tapUpgrade();
     auto alert = Alert::current();
@@ -619,6 +630,19 @@ TEST_F(Festival, QuickSeatOnlyFromTheLobbyAndTheHintToggles) {
     pop->tapLeft();
     EXPECT_TRUE(posted("room/enter"));
     EXPECT_FALSE(WndManager::instance().hasWnd(std::string(NationalFestivalWnd::WND_KEY)));
+}
+
+TEST_F(Festival, TheShopAndThePurchasePageOpenOverTheWindow) {
+    enterLobby();
+    auto w = NationalFestivalWnd::create(lobby_.get());
+    for (auto [row, key] : {std::pair<int, std::string_view>{5, NewShopWnd::WND_KEY}, {1, TopupWnd::WND_KEY}}) {
+        SCOPED_TRACE(row);
+        w->tapRow(row);
+        auto opened = WndManager::instance().getWnd(std::string(key));
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->getParent(), w->getParent());
+        EXPECT_GT(opened->getLocalZOrder(), w->getLocalZOrder());
+    }
 }
 
 // ---------------------------------------------------------------- questionnaire

@@ -18,6 +18,7 @@
 #include "app/utils/StringTools.h"
 #include "app/views/RoomListWnd.h"
 #include "app/views/SitngoResultWnd.h"
+#include "app/views/TreasureBowlWnd.h"
 #include "app/views/TurnamentRankWnd.h"
 #include "app/views/table/BuyPopWnd.h"
 #include "app/views/table/RoomActivityPanel.h"
@@ -25,6 +26,7 @@
 #include "app/views/table/RoomMiddleLabel.h"
 #include "app/views/table/SpinAndGoBox.h"
 #include "tests/support/Screen.h"
+#include "engine/core/Touch.h"
 
 using engine::Value;
 
@@ -191,6 +193,43 @@ TEST_F(RoomSceneModesTest, ActivityExtrasOnlyWhileTheirActivityRuns) {
     auto bagWnd = WndManager::instance().get<Wnd>("luckybagwnd");
     ASSERT_NE(bagWnd, nullptr);
     EXPECT_EQ(bagWnd->getParent(), scene_.get());
+}
+
+// The bowl's emblem opens the bowl over the table; its play button sits a
+// standing player down and is disabled for a seated one.
+TEST_F(RoomSceneModesTest, TreasureBowlEmblemOpensTheBowlWhosePlayButtonFollowsTheSeat) {
+    kind(RoomConst::SeniorRoomType);
+    GlobalVars::instance().activityOpenList[std::string(ActivityConst::ACTIVITY_TREASURE_BOWL)].status = 1;
+    room().minBuy = 400;
+    room().maxBuy = 2000;
+    GlobalVars::instance().selfInfo->level = 8;  // senior seats ask for level 8
+    GlobalVars::instance().selfInfo->money = 100000;
+    enterRoom(5);
+    connect();
+    open();
+    auto tapBowl = [this] {
+        const engine::Vec2 at = node("treasurebowl")->convertToWorldSpace({48, 40});
+        engine::touchDispatcher().dispatch(engine::TouchPhase::Began, at, scene_.get());
+        engine::touchDispatcher().dispatch(engine::TouchPhase::Ended, at, scene_.get());
+        return WndManager::instance().get<TreasureBowlWnd>(std::string(TreasureBowlWnd::WND_KEY));
+    };
+    // The snapshot lifts the waiting layer; the player stands.
+    publish(TABLE_INFO, snapshot({{"players", Value::array({{{"seat", 2}, {"player_id", 7}, {"status", 1}, {"chips", 2000}}})}}));
+    ASSERT_EQ(scene_->mySeatIndex(), 0);
+    auto bowl = tapBowl();
+    ASSERT_NE(bowl, nullptr);
+    EXPECT_EQ(bowl->getParent(), scene_.get());
+    EXPECT_EQ(posts("activity/treasurebowl"), 1);
+    ASSERT_TRUE(bowl->playButton()->isEnabled());
+    screen_test::press(*bowl->playButton());
+    EXPECT_FALSE(WndManager::instance().hasWnd(std::string(TreasureBowlWnd::WND_KEY)));
+    EXPECT_EQ(framesOf(SIT_DOWN), 1);
+    // Seated: the bowl opens again, its play button disabled.
+    publish(TABLE_INFO, snapshot());
+    ASSERT_GT(scene_->mySeatIndex(), 0);
+    bowl = tapBowl();
+    ASSERT_NE(bowl, nullptr);
+    EXPECT_FALSE(bowl->playButton()->isEnabled());
 }
 
 TEST_F(RoomSceneModesTest, SpinAndGoPrizeOfTenBuyInsSpinsThenStopsOnItsDigits) {

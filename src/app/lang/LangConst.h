@@ -86,6 +86,7 @@ struct LangConst {
     static constexpr std::string_view ACTIVITY_QUESTION_REWARD = "activity_question_reward";
     static constexpr std::string_view ACTIVITY_RECHARGE_GIFT = "activity_recharge_gift";
     static constexpr std::string_view ACTIVITY_REPETI_CODE = "activity_repeti_code";
+    static constexpr std::string_view ACTIVITY_REWARD_CLAIM_FAILED = "activity_reward_claim_failed";
     static constexpr std::string_view ACTIVITY_REWARD_CLAIM_SUCCESS = "activity_reward_claim_success";
     static constexpr std::string_view ACTIVITY_SECRETARY_DAY = "activity_secretary_day";
     static constexpr std::string_view ACTIVITY_SECRETARY_FETCH_SUCCESS = "activity_secretary_fetch_success";
@@ -97,6 +98,7 @@ struct LangConst {
     static constexpr std::string_view ACTIVITY_SECRETARY_TAB0 = "activity_secretary_tab0";
     static constexpr std::string_view ACTIVITY_SECRETARY_TAB1 = "activity_secretary_tab1";
     static constexpr std::string_view ACTIVITY_SECRETARY_TODAY_SAVE = "activity_secretary_today_save";
+    static constexpr std::string_view ACTIVITY_SECRETARY_UPGRADE = "activity_secretary_upgrade";
     static constexpr std::string_view ACTIVITY_SECRETARY_UPGRADE_HINT = "activity_secretary_upgrade_hint";
     static constexpr std::string_view ACTIVITY_SECRETARY_UPGRADE_LABEL = "activity_secretary_upgrade_label";
     static constexpr std::string_view ACTIVITY_SECRETARY_UPGRADE_SUCCESS = "activity_secretary_upgrade_success";
@@ -609,7 +611,7 @@ struct LangConst {
         std::string_view key;
     };
     // Every name, sorted, for names built at run time.
-    static constexpr std::array<Entry, 566> ENTRIES{{
+    static constexpr std::array<Entry, 568> ENTRIES{{
         {"ACTIVITY_ACCOMPLISH", "activity_accomplish_task_try_it_tomorrow"},
         {"ACTIVITY_ACCOMPLISH_TASK_TRY_IT_TOMORROW", "activity_accomplish_task_try_it_tomorrow"},
         {"ACTIVITY_ALLPART_TIPS1", "activity_allpart_tips1"},
@@ -702,6 +704,7 @@ struct LangConst {
         {"ACTIVITY_QUESTION_REWARD", "activity_question_reward"},
         {"ACTIVITY_RECHARGE_GIFT", "activity_recharge_gift"},
         {"ACTIVITY_REPETI_CODE", "activity_repeti_code"},
+        {"ACTIVITY_REWARD_CLAIM_FAILED", "activity_reward_claim_failed"},
         {"ACTIVITY_REWARD_CLAIM_SUCCESS", "activity_reward_claim_success"},
         {"ACTIVITY_SECRETARY_DAY", "activity_secretary_day"},
         {"ACTIVITY_SECRETARY_FETCH_SUCCESS", "activity_secretary_fetch_success"},
@@ -717,6 +720,7 @@ struct LangConst {
         {"ACTIVITY_SECRETARY_TODAY_SAVE", "activity_secretary_today_save"},
         {"ACTIVITY_SECRETARY_TODAY_TITLE", "activity_secretary_today_title"},
         {"ACTIVITY_SECRETARY_TOP", "activity_secretary_top"},
+        {"ACTIVITY_SECRETARY_UPGRADE", "activity_secretary_upgrade"},
         {"ACTIVITY_SECRETARY_UPGRADE_HINT", "activity_secretary_upgrade_hint"},
         {"ACTIVITY_SECRETARY_UPGRADE_LABEL", "activity_secretary_upgrade_label"},
         {"ACTIVITY_SECRETARY_UPGRADE_SUCCESS", "activity_secretary_upgrade_success"},

@@ -667,8 +667,10 @@ void ActivityProxy::onTreasureBowlData(const SocketEvent& e) {
     }
 }
 
+// Only the server's yes empties the bowl; a refusal keeps the chips waiting.
 void ActivityProxy::onTreasureBowlReward(const SocketEvent& e) {
     if (!e.hasData()) return;
+    if (!isTrue(val::field(e.data, "is_ok"))) return toastKey(LangConst::ACTIVITY_REWARD_CLAIM_FAILED);
     ActivityInfoModel::instance().treasureBowlInfo.currentChip = 0;
     callWnd("TreasureBowlWnd", "receiveSelfRank");
     toastKey(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS);
@@ -689,8 +691,10 @@ void ActivityProxy::onNationalFestivalData(const SocketEvent& e) {
 
 void ActivityProxy::onNationalFestivalReward(const SocketEvent& e) {
     if (!e.data.is_object()) return;
-    ActivityInfoModel::instance().nationalFestivalInfo.receiveReward(e.data);
-    toastKey(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS);
+    // Only the exact yes claims; anything else says the claim failed.
+    const bool ok = isTrue(val::field(e.data, "is_ok"));
+    if (ok) ActivityInfoModel::instance().nationalFestivalInfo.receiveReward(e.data);
+    toastKey(ok ? LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS : LangConst::ACTIVITY_REWARD_CLAIM_FAILED);
     callWnd("NationalFestivalWnd", "handleData");
 }
 

@@ -22,6 +22,7 @@
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
 #include "app/net/RoomSocket.h"
+#include "app/platform/ScreenUtils.h"
 #include "app/platform/Notices.h"
 #include "app/sdk/FacebookFeedManager.h"
 #include "app/sdk/SoundConst.h"
@@ -30,6 +31,7 @@
 #include "app/views/table/TableGuide.h"
 #include "app/views/SitngoResultWnd.h"
 #include "app/views/SecondBuyInWnd.h"
+#include "app/views/TreasureBowlWnd.h"
 #include "app/views/TurnamentRankWnd.h"
 #include "app/views/table/ParlayRule.h"
 #include "app/views/table/RoomActivityPanel.h"
@@ -168,6 +170,7 @@ void RoomScene::initModes() {
         bowl->setContentSize({96, 80});
         bowl->setAnchorPoint({0.5f, 0.5f});
         bowl->setPosition({110, 160});
+        ::addTouchListener(bowl, [this] { TreasureBowlWnd::create(this, engine::Value{{"scale", scale_}}); });
         addChild(bowl, 7);
         treasureBowl_ = bowl;
     }

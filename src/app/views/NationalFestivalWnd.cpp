@@ -187,11 +187,15 @@ void NationalFestivalWnd::tapRow(int row) {
     switch (row) {
         case 1:
         case 2:
-        case 3: PurchaseSDK::showPurchase(GlobalVars::instance().selfInfo->canUseThirdPartyPurchase()); break;
+        case 3:
+            eventwnd::openOver(*this, [] { PurchaseSDK::showPurchase(GlobalVars::instance().selfInfo->canUseThirdPartyPurchase()); });
+            break;
         case 4: openPlayPopup(); break;
         case 5:
-            NewShopWnd::create(engine::director().getRunningScene().get(),
-                               Value{{"scale", getScaleH()}, {"index", MainUIConst::SHOP_CHANNEL_GIFT}});
+            eventwnd::openOver(*this, [] {
+                NewShopWnd::create(engine::director().getRunningScene().get(),
+                                   Value{{"scale", getScaleH()}, {"index", MainUIConst::SHOP_CHANNEL_GIFT}});
+            });
             break;
         case 6: festivalQuickSeat(); break;
         default: break;
@@ -250,12 +254,14 @@ void NationalFestivalPlayPopup::onOpen() {
     left_ = std::make_shared<engine::Button>(up, down, off);
     left_->setName("popLeft");
     left_->setTitleText(text(reached ? LangConst::GLOBAL_RECEIVE : LangConst::GLOBAL_FAST_BEGIN));
+    left_->setTitleFontSize(22);
     left_->setPosition({s.width / 4, 40});
     left_->setEnabled(f.reward == 0);
     bg->addChild(left_);
     right_ = std::make_shared<engine::Button>(up, down, off);
     right_->setName("popRight");
     right_->setTitleText(text(LangConst::GLOBAL_EXIT));
+    right_->setTitleFontSize(22);
     right_->setPosition({s.width * 3 / 4, 40});
     bg->addChild(right_);
     onClick(left_, &NationalFestivalPlayPopup::tapLeft);

@@ -143,7 +143,9 @@ void QuestionWnd::onOpen() {
     note_->setName("questionNote");
     auto noteBg = std::make_shared<engine::Sprite>("Activity/question/questionInput.png");
     noteBg->setName("questionInput");
-    noteBg->setPosition({427, 185});
+    // A little short of its picture, so that it keeps clear of the next button.
+    noteBg->setPosition({427, 192});
+    noteBg->setScaleY(0.94f);
     page_->addChild(noteBg, 1);
     note_->setPosition({80, 272});
     page_->addChild(note_, 3);

@@ -269,7 +269,7 @@ void RedBlackCardLayer::tapArea(int area) {
     Area& ar = areas_[static_cast<size_t>(area - 1)];
     int64_t& s = selectBets_[static_cast<size_t>(area - 1)];
     if (totalBet_ + currentBet_ > self().effectiveMoney()) {
-        showRechargeGuideWnd();
+        eventwnd::openOver(*this, [] { showRechargeGuideWnd(); });
     } else {
         s += currentBet_;
         totalBet_ += currentBet_;
@@ -292,7 +292,7 @@ void RedBlackCardLayer::sendBet() {
         return;
     }
     if (self().effectiveMoney() < totalBet_) {
-        showRechargeGuideWnd();
+        eventwnd::openOver(*this, [] { showRechargeGuideWnd(); });
         return;
     }
     ActivityCommand::instance().redblackCardBet(betList(selectBets_));

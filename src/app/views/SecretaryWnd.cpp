@@ -155,14 +155,18 @@ void SecretaryWnd::onOpen() {
     upgrade_ = std::make_shared<engine::Button>("SecretaryWnd/secretarywnd_rechargebtn_up.png",
                                                 "SecretaryWnd/secretarywnd_rechargebtn_down.png");
     upgrade_->setName("upgradeButton");
-    upgrade_->setTitleText(text(LangConst::ACTIVITY_SECRETARY_TAB1));
+    upgrade_->setTitleText(text(LangConst::ACTIVITY_SECRETARY_UPGRADE));
     upgrade_->setTitleFontSize(16);
     upgrade_->setPosition({tokenLabel->getPosition().x + 86, tokenLabel->getPosition().y});
     tokenLabel->getParent()->addChild(upgrade_, 3);
     token_ = std::make_shared<engine::Sprite>("topup/token.png");
     token_->setName("tokenIcon");
-    token_->setScale(0.6f);
-    token_->setPosition({tokenLabel->getPosition().x - 14, tokenLabel->getPosition().y});
+    // The icon about the height of the count, its right edge just left of it.
+    const float iconH = token_->getContentSize().height;
+    const float iconScale = iconH > 0 ? 26 / iconH : 0.6f;
+    token_->setScale(iconScale);
+    token_->setPosition({tokenLabel->getPosition().x - 4 - token_->getContentSize().width * iconScale / 2,
+                         tokenLabel->getPosition().y});
     tokenLabel->getParent()->addChild(token_, 3);
     onClick(upgrade_, &SecretaryWnd::tapUpgrade);
 
@@ -290,7 +294,7 @@ void SecretaryWnd::receiveReward(bool isOK) {
 
 void SecretaryWnd::tapUpgrade() {
     if (self().yuanbao < UPGRADE_TOKEN) {
-        PurchaseSDK::showPurchase(self().canUseThirdPartyPurchase(), true);
+        eventwnd::openOver(*this, [] { PurchaseSDK::showPurchase(self().canUseThirdPartyPurchase(), true); });
         return;
     }
     std::weak_ptr<Node> weak = weak_from_this();

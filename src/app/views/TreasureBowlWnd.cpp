@@ -83,12 +83,12 @@ void TreasureBowlWnd::onOpen() {
     for (int i = 1; i <= RULE_NUM; ++i) rules += Lang::instance().parse("activity_treasure_rule_" + std::to_string(i)) + "\n";
     auto ruleText = std::make_shared<engine::Text>(rules, "Tahoma", 14);
     ruleText->setName("ruleText");
-    ruleText->setTextAreaSize({290, 130});
+    ruleText->setTextAreaSize({290, 116});
     ruleText->setTextHorizontalAlignment(engine::TextHAlign::Left);
     ruleText->setTextVerticalAlignment(engine::TextVAlign::Top);
     ruleText->setTextColor(kRuleInk);
     ruleText->setAnchorPoint({0, 1});
-    ruleText->setPosition({16, 226});
+    ruleText->setPosition({16, 212});  // below the bowl picture
     rulePanel->addChild(ruleText);
     setKeyText("selfRankTitle", LangConst::GLOBAL_RANK);
     setKeyText("totalChipTitle", LangConst::GLOBAL_TOTAL_CHIP);
