@@ -330,25 +330,6 @@ TEST_F(RoomList, BackClearsTheKeyAtOnceAndSlidesOut) {
     EXPECT_TRUE(lobby()._roomListDic.count(2));
 }
 
-// No heading runs into its sort arrow, at any of the screens' sizes.
-TEST_F(RoomList, HeadingsKeepClearOfTheirArrows) {
-    seedTab(1);
-    for (auto [wide, high] : {std::pair{1024, 768}, std::pair{1280, 720}, std::pair{1600, 720}}) {
-        SCOPED_TRACE(std::to_string(wide) + "x" + std::to_string(high));
-        engine::director().resize(wide, high);
-        auto w = open();
-        for (int c = 1; c <= RoomListWnd::kColumns; ++c) {
-            auto head = w->findByName("titletxt" + std::to_string(c));
-            auto arrow = w->findByName("arrow" + std::to_string(c));
-            ASSERT_NE(head, nullptr);
-            ASSERT_NE(arrow, nullptr);
-            EXPECT_LT(head->getWorldBoundingBox().maxX(), arrow->getWorldBoundingBox().minX()) << "column " << c;
-        }
-        w->dispose();
-    }
-    engine::director().resize(1280, 720);
-}
-
 // Whatever the occupancy, the marker is never drawn through the count.
 TEST_F(RoomList, TheMarkerKeepsOffTheCount) {
     Value rows = Value::array();
@@ -425,6 +406,26 @@ TEST_P(RoomListAreas, TabCaptionsFollowTheAreaAndTheSelection) {
     w->updateSelectedRoomType(4, 4);
     EXPECT_EQ(caption(4)->getLabel()->getColor(), ink);
     EXPECT_EQ(caption(2)->getLabel()->getColor(), muted);
+}
+
+// No heading runs into its sort arrow, at any of the screens' sizes, in either area's words.
+TEST_P(RoomListAreas, HeadingsKeepClearOfTheirArrows) {
+    seedTab(1);
+    for (auto [wide, high] : {std::pair{1024, 768}, std::pair{1280, 720}, std::pair{1600, 720}}) {
+        SCOPED_TRACE(std::to_string(wide) + "x" + std::to_string(high));
+        engine::director().resize(wide, high);
+        auto w = open();
+        for (int c = 1; c <= RoomListWnd::kColumns; ++c) {
+            auto head = w->findByName("titletxt" + std::to_string(c));
+            auto arrow = w->findByName("arrow" + std::to_string(c));
+            ASSERT_NE(head, nullptr);
+            ASSERT_NE(arrow, nullptr);
+            EXPECT_GT(head->getWorldBoundingBox().size.width, 0) << "column " << c;
+            EXPECT_LT(head->getWorldBoundingBox().maxX(), arrow->getWorldBoundingBox().minX()) << "column " << c;
+        }
+        w->dispose();
+    }
+    engine::director().resize(1280, 720);
 }
 
 INSTANTIATE_TEST_SUITE_P(Areas, RoomListAreas, ::testing::Values("id", "global"));

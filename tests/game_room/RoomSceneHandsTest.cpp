@@ -76,6 +76,8 @@ protected:
     // The dealer's frames to the client, in order.
     void deliver() {
         for (auto& f : table_->take()) publish(f.id, f.body);
+        // They came in as the socket's data would: the table still answers.
+        RoomSocket::instance().lastReceiveTime = SocketClient::monoSeconds();
     }
     // The client's table frames since the last look, answered by the dealer as
     // the live table does: a refused move gets the table as it stands.
@@ -141,7 +143,13 @@ protected:
         ASSERT_TRUE(table_->dealer().act(p, m, to));
         deliver();
     }
-    bool ownTurn() const { return table_->dealer().toActPlayer() == SELF; }
+    // The player's turn, its controls shown once a new street's cards have landed.
+    bool ownTurn() const {
+        const bool mine = table_->dealer().toActPlayer() == SELF;
+        for (double waited = 0; mine && waited < 1 && !shown(scene_->getChildByName("opButtons")); waited += 0.05)
+            engine::scheduler().advance(0.05, 0.05);
+        return mine;
+    }
     std::vector<std::string> usableActions() const {
         std::vector<std::string> out;
         for (const char* n : {"foldButton", "checkButton", "callButton", "raiseButton", "allinButton"})

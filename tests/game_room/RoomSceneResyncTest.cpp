@@ -97,7 +97,8 @@ protected:
     void freshScene() {
         if (scene_) scene_->dispose();
         table().seatsInfo.clear();
-        openScene();
+        // Actions (the board's cards turning over) step only on the running scene.
+        engine::director().replaceScene(openScene());
     }
 
     void expectDrawn(const Expect& e, bool selfSeated) {
@@ -199,6 +200,7 @@ TEST_F(RoomSceneResyncTest, LateJoinWatchesTheHandAndMaySitOnAFreeSeat) {
 
 // A reconnect draws over whatever the table showed before: the result is the
 // table a fresh scene draws from the same snapshot.
+constexpr double BOARD_LANDS = 0.5;
 TEST_F(RoomSceneResyncTest, ReconnectDrawsExactlyWhatAFreshTableDraws) {
     playHand(true);
     const std::vector<std::string> order = {"preflop, 7 to act", "preflop, seat 5 to act, nothing to call",
@@ -207,12 +209,15 @@ TEST_F(RoomSceneResyncTest, ReconnectDrawsExactlyWhatAFreshTableDraws) {
     for (size_t later = 1; later < order.size(); ++later) {
         for (size_t earlier = 0; earlier < later; ++earlier) {
             SCOPED_TRACE(order[earlier] + " -> " + order[later]);
+            // Both tables are looked at once the board's cards have landed.
             freshScene();
             publish(TABLE_INFO, snaps_.at(order[later]));
+            engine::scheduler().advance(BOARD_LANDS, 0.05);
             const std::string clean = seen();
             freshScene();
             publish(TABLE_INFO, snaps_.at(order[earlier]));
             publish(TABLE_INFO, snaps_.at(order[later]));
+            engine::scheduler().advance(BOARD_LANDS, 0.05);
             EXPECT_EQ(seen(), clean);
         }
     }

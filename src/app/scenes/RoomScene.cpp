@@ -314,7 +314,7 @@ void RoomScene::buildControls() {
     hint->setScale(scale_);
     hint->setVisible(false);
 
-    // The raise panel stands above the action buttons at the right edge.
+    // The raise panel stands above the action buttons.
     slider_ = std::make_shared<engine::Node>();
     slider_->setName("raise_slider");
     slider_->setVisible(false);
@@ -327,7 +327,10 @@ void RoomScene::buildControls() {
     });
     const float sliderScale = scale_ * 0.8f;
     ctrl_.raiseBar->setPanelScale(sliderScale);
-    ctrl_.raiseBar->setPos(right - 95 * sliderScale, y + bh * scale_ / 2 + 12 * scale_ + 210 * sliderScale);
+    // At the screen's right edge, right of the side seats' badges and stacks.
+    const auto panel = ctrl_.raiseBar->root()->getContentSize();
+    ctrl_.raiseBar->setPos(win.width - 4 * scale_ - panel.width / 2 * sliderScale,
+                           y + bh * scale_ / 2 + 12 * scale_ + panel.height / 2 * sliderScale);
     ctrl_.raiseBar->onSliderValueChanged([this] { setRaiseCount(ctrl_.raiseBar->getSliderBarValue()); });
     showRaiseBar(false);
     controls_->setVisible(false);
@@ -728,6 +731,11 @@ int64_t RoomScene::getMaxRaise(int seat) const {
 void RoomScene::refreshControls() {
     opButtonSetUp();
     buttonUsage();
+    // The turn's controls show once the board's cards have landed.
+    if (!tutorialRoom() && holdControlsForBoard()) {
+        controls_->setVisible(false);
+        checks_->setVisible(false);
+    }
 }
 
 void RoomScene::opButtonSetUp() {

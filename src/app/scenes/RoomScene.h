@@ -338,6 +338,7 @@ private:
     engine::Vec2 holeCardPos() const;
     engine::Vec2 betSpot(int seat) const;
     engine::Vec2 potSpot(int pot) const;
+    static float potLabelWidth();
     engine::Vec2 boardPos(int index) const;
     std::shared_ptr<engine::Sprite> cardBack(int seat, int card);
     void hideCardBacks(int seat);
@@ -346,6 +347,10 @@ private:
     void removeWinGlows();
     StackPtr makeStack(const std::string& name, int64_t amount, int type, engine::Vec2 at);
     StackPtr makeBetStack(const std::string& name, int64_t amount, int seat, engine::Vec2 at);
+    static void fitPotLabel(const StackPtr& st);
+    bool holdControlsForBoard();
+    // When the last board card laid has turned face up (scheduler time).
+    double boardLandsAt_ = 0;
     // Flies a stack; one without chips finishes at once.
     void flyStack(const StackPtr& st, engine::Vec2 to, double duration, std::function<void()> onComplete,
                   std::function<void()> onStart, double delay, std::optional<bool> labelMode, bool hideOnArrival);

@@ -50,9 +50,17 @@ constexpr float LEAN_SIN = 0.2079f;  // sin of the 12 degrees the own cards are 
 constexpr int MAX_POTS = 9;
 // Room kept beside a pot's chips for its amount, and round the dealer button;
 // how far (table units) the button may move from its place to find a clear one.
-constexpr float POT_LABEL_W = 100, DEALER_GAP = 4, DEALER_SEARCH = 160;
+constexpr float DEALER_GAP = 4, DEALER_SEARCH = 400;
+// Between a pot's chips and its amount, and between two pots in a row.
+constexpr float POT_LABEL_GAP = 6, POT_GAP = 14;
+constexpr const char* POT_FONT = "Arial";
+constexpr int POT_FONT_SIZE = 18;
 constexpr double SHOWDOWN_TO_PAYOUT = 1;
-constexpr int PAYOUT_TAG = 1, DEAL_TAG = 2;
+// The hand-ranking button's corner; it draws over the table's controls and
+// under the menu (28) and every dim over the table (the waiting layer, 30, and up).
+constexpr float HAND_TYPE_X = 5, HAND_TYPE_Y = 58;
+constexpr int Z_HAND_TYPE = 27;
+constexpr int PAYOUT_TAG = 1, DEAL_TAG = 2, CONTROLS_TAG = 3;
 // A seat's bet plate: its chip mark (under the bet's chips) 15 in from one end,
 // the amount from beside the chips to 12 short of the other end. Amounts wider
 // than BET_LABEL_MAX are drawn smaller, so the plate never reaches a neighbour.
@@ -197,29 +205,62 @@ engine::Vec2 RoomScene::potSpot(int pot) const {
     const auto c = tableCentre();
     const auto sz = tableSize();
     const float w = sz.width, h = sz.height, hc = CHIP_HALF;
-    switch (pot) {
-        // A little above a quarter of the table's height, so the chips clear the board's top edge.
-        case 2: return {c.x - 0.15f * w, c.y + 0.27f * h};
-        case 3: return {c.x + 0.1f * w, c.y + 0.27f * h};
-        default: break;
-    }
-    if (pot < 4 || pot > MAX_POTS) return {c.x - 2 * hc, c.y + 0.3f * h};
-    // The side pots beyond the third flank the board, two rows a side, then
-    // under it: each with its amount on its right, clear of the cards.
+    if (pot < 1 || pot > MAX_POTS) pot = 1;
     const float k = w / (TABLE_W * 0.9f) * CardConst::COMM_CARD_SCALE;
     const float cw = CardConst::CARD_WIDTH * k, ch = CardConst::CARD_HEIGHT * k;
     const auto first = boardPos(1), last = boardPos(5);
     const float left = first.x - cw / 2, right = last.x + cw / 2, y = first.y;
     const float pile = ChipsConst::CHIP_DELTA_POS.y * (ChipsConst::MostChipSetHeight - 1);
-    const float westX = left - 8 - POT_LABEL_W - 6 - hc, eastX = right + 8 + hc;
-    switch (pot) {
-        case 4: return {westX, y + ch / 4};
-        case 5: return {eastX, y + ch / 4};
-        case 6: return {westX, y - ch / 4};
-        case 7: return {eastX, y - ch / 4};
-        case 8: return {c.x - 0.15f * w, y - ch / 2 - hc - pile - 4};
-        default: return {c.x + 0.05f * w, y - ch / 2 - hc - pile - 4};
+    const float label = potLabelWidth();
+    // A pot's chips with its amount on their right, as wide as the widest amount.
+    const float span = 2 * hc + POT_LABEL_GAP + label;
+    auto inRow = [&](int place, int count, float rowY) {
+        const float start = c.x - (static_cast<float>(count) * span + static_cast<float>(count - 1) * POT_GAP) / 2;
+        return engine::Vec2{start + hc + static_cast<float>(place) * (span + POT_GAP), rowY};
+    };
+    // The side pots flanking the board stand this far above and below its middle,
+    // the upper one's chips clear of the lower one's pile on a small table.
+    const float flank = std::max(ch / 4, (2 * hc + pile + 4) / 2);
+    if (pot <= 3) {
+        // One row over the board, the main pot in the middle, its chips clear of
+        // the board's top edge and of the side pots' piles beside the board.
+        static constexpr int PLACE[] = {1, 0, 2};
+        const float rowY = std::max({c.y + 0.27f * h, y + ch / 2 + hc + 4, y + flank + 2 * hc + pile + 4});
+        return inRow(PLACE[pot - 1], 3, rowY);
     }
+    // The side pots beyond the third flank the board, two rows a side, then
+    // under it: each with its amount on its right, clear of the cards.
+    const float westX = left - 8 - label - POT_LABEL_GAP - hc, eastX = right + 8 + hc;
+    switch (pot) {
+        case 4: return {westX, y + flank};
+        case 5: return {eastX, y + flank};
+        case 6: return {westX, y - flank};
+        case 7: return {eastX, y - flank};
+        case 8: return inRow(0, 2, y - ch / 2 - hc - pile - 4);
+        default: return inRow(1, 2, y - ch / 2 - hc - pile - 4);
+    }
+}
+
+// The room a pot's amount takes: the widest amount of ten digits as the area
+// writes it. A longer amount is drawn smaller to fit (fitPotLabel).
+float RoomScene::potLabelWidth() {
+    static std::string measured;
+    static float width = 0;
+    const std::string widest = StringTools::partNum(int64_t{9999999999});
+    if (widest != measured) {
+        engine::Label probe(widest, POT_FONT, POT_FONT_SIZE);
+        measured = widest;
+        width = std::ceil(probe.getContentSize().width);
+    }
+    return width;
+}
+
+void RoomScene::fitPotLabel(const StackPtr& st) {
+    auto l = st && st->set ? st->set->label() : nullptr;
+    if (!l) return;
+    l->setScale(1);
+    const float w = l->getContentSize().width, most = potLabelWidth();
+    if (w > most) l->setScale(most / w);
 }
 
 engine::Vec2 RoomScene::boardPos(int index) const {
@@ -240,7 +281,14 @@ void RoomScene::buildHand() {
     handTimer_->setName("hand_timer");
     handLayer_->addChild(handTimer_);
     auto win = engine::director().getWinSize();
-    cardTypeLayer_ = CardTypeLayer::create({{0, 0}, 16, 16, this, std::min(1.0f, win.height / 720.0f)});
+    // The hand-ranking button at the bottom left, over the chat bar; its panel
+    // opens upwards from there, no taller than the screen leaves it.
+    cardTypeLayer_ = CardTypeLayer::create({{0, 0}, HAND_TYPE_X, HAND_TYPE_Y, this, std::min(1.0f, win.height / 720.0f)});
+    cardTypeLayer_->setLocalZOrder(Z_HAND_TYPE);
+    if (auto panel = cardTypeLayer_->findByName("cardTypePanel")) {
+        const float room = win.height - HAND_TYPE_Y - HAND_TYPE_X, tall = panel->getContentSize().height;
+        if (tall > room) panel->setScale(room / tall);
+    }
     youWin_ = std::make_shared<engine::Sprite>("room/youWin_" + GlobalVars::instance().serverInfoModel.lang + ".png");
     youWin_->setName("you_win");
     youWin_->setAnchorPoint({0.5f, 0.5f});
@@ -398,6 +446,7 @@ void RoomScene::resetHand() {
     emptyLeftSeats();
     hand_ = {};
     handTimer_->stopAllActions();
+    boardLandsAt_ = 0;
     removeWinGlows();
     clearChipSets();
     for (auto& [s, pair] : cardBacks_)
@@ -578,7 +627,7 @@ engine::Vec2 RoomScene::dealerSpot(engine::Vec2 preferred, engine::Size mark, in
     const float pile = ChipsConst::CHIP_DELTA_POS.y * (ChipsConst::MostChipSetHeight - 1);
     for (int pot = 1; pot <= MAX_POTS; ++pot) {
         const bool left = ChipsConst::labelOnLeft(-pot);
-        const float label = CHIP_HALF + 6 + POT_LABEL_W;
+        const float label = CHIP_HALF + POT_LABEL_GAP + potLabelWidth();
         reserve(potSpot(pot), left ? label : CHIP_HALF, left ? CHIP_HALF : label, CHIP_HALF, CHIP_HALF + pile);
     }
     for (int s = 1; s <= seatCount(); ++s) {
@@ -746,10 +795,25 @@ void RoomScene::flopCommCard(int index) {
     const float scale = CardConst::COMM_CARD_SCALE * (tableSize().width / (TABLE_W * 0.9f));
     auto c = drawCard("board_" + std::to_string(index), t.commCards[static_cast<size_t>(index - 1)], scale, at.x, at.y);
     c->card->flipCard(true);
+    boardLandsAt_ = engine::scheduler().now() + 2 * Card::FLIP_HALF;
     hand_.commCards.push_back(c);
     hand_.cardValueArr.push_back(c->card->cardInfo().value);
     hand_.cardArr.push_back(c);
     showCardType();
+}
+
+// While a board card still turns over, the turn's controls wait: true when they
+// must, and then they are refreshed again once it has landed.
+bool RoomScene::holdControlsForBoard() {
+    // The wait runs on the controls' own box, which a new hand's reset leaves alone.
+    if (!controls_) return false;
+    controls_->stopActionByTag(CONTROLS_TAG);
+    const double left = boardLandsAt_ - engine::scheduler().now();
+    if (left <= 0) return false;
+    auto again = engine::seq(engine::delayTime(left), engine::callFunc([this] { refreshControls(); }));
+    again->setTag(CONTROLS_TAG);
+    controls_->runAction(again);
+    return true;
 }
 
 // --- Reveal and showdown
@@ -968,6 +1032,7 @@ void RoomScene::drawPot(int pot, int64_t amount) {
     auto& st = betPoolChipSet_[pot];
     disposeStack(st);
     st = makeStack("pot_" + std::to_string(pot), amount, -pot, potSpot(pot));
+    fitPotLabel(st);
 }
 
 void RoomScene::moveChipSetToBetPools(int seat, int pot, bool updatePot, double delay) {
@@ -981,8 +1046,10 @@ void RoomScene::moveChipSetToBetPools(int seat, int pot, bool updatePot, double 
             const bool isDrawn = drawn != betPoolChipSet_.end() && drawn->second;
             if (!isDrawn && potAmount(pot) > 0)
                 drawPot(pot, potAmount(pot));
-            else if (isDrawn && t.betPools.size() >= static_cast<size_t>(pot))
+            else if (isDrawn && t.betPools.size() >= static_cast<size_t>(pot)) {
                 drawn->second->set->updateBet(potAmount(pot));
+                fitPotLabel(drawn->second);
+            }
             if (t.playingState >= RoomConst::STATE_SHOW_DOWN) showDown();
         }
         if (auto own = chipSet_.find(seat); own != chipSet_.end()) {

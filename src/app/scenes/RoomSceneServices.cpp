@@ -108,7 +108,8 @@ void RoomScene::buildServices() {
         services_.roomMsgLayer = std::make_shared<RoomMsgLayer>([] {
             if (auto panel = WndManager::instance().get<RoomMsgPanel>(RoomMsgPanel::KEY)) panel->setVisible(true);
         });
-        services_.roomMsgLayer->setPosition({8, 4});
+        // Under the hand-ranking button (from 58 up).
+        services_.roomMsgLayer->setPosition({8, 0});
         addChild(services_.roomMsgLayer, 4);
     }
     if (!tutorial && !novice) {

@@ -37,9 +37,10 @@ RaiseSlider::RaiseSlider(std::function<void()> raiseFunc) : raiseFunc_(std::move
     slider_->loadBarTexture("room/sliderbar/slider_track_v.png");
     slider_->loadProgressBarTexture("room/sliderbar/slider_bar_v.png");
     slider_->loadSlidBallTextures("room/sliderbar/slider_bar_button.png");
-    slider_->setContentSize({24, 260});
+    // Short enough that the knob at either end stays clear of the plus and minus buttons.
+    slider_->setContentSize({24, 240});
     slider_->setAnchorPoint({0.5f, 0.5f});
-    slider_->setPosition(44, 200);
+    slider_->setPosition(36, 200);
     slider_->addEventListener([this](Slider*, Slider::EventType t) {
         if (t != Slider::EventType::PercentChanged) return;
         if (!settingValue_) value_ = std::clamp(slider_->getPercent() / 100.0, 0.0, 1.0);
