@@ -88,7 +88,10 @@ struct NineSeatTable {
     }
     void restartClock() { badges[2]->displayClock(15, 15); }
     void tearDown() {
-        // The views are the scene's nodes: they go with it.
+        // The views leave the table before the director goes, as the table lets them go.
+        for (auto& b : badges) b->dispose();
+        for (auto& c : cards) c->dispose();
+        for (auto& c : chips) c->dispose();
         badges.clear();
         cards.clear();
         chips.clear();
