@@ -1,8 +1,10 @@
 // One frame of the lucky wheel mid-spin, headless with the software renderer:
 // the whole window over the dimmed screen, the wheel turning with its easing
-// and the rim bulbs taking turns. Target: under one frame's budget (16.7 ms at
-// 60 frames a second); about 9 ms here, of which the window base's full-screen
-// dim takes close to 3 and the turning wheel under 2.
+// and the rim bulbs taking turns. Target: the table frame's 4 ms. About 5 ms
+// here: the window base's full-screen dim takes close to 2.7 and the lobby
+// picture under it 0.5; of the window's own 1.8, the turning disc takes 1.2 and
+// the panel 0.4 (its face is one opaque piece, copied rather than blended, and
+// the wheel's gold rim is painted on it, so only the sectors turn).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>

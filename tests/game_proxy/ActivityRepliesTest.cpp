@@ -381,14 +381,19 @@ TEST_F(ActivityReplies, RepliesCallTheirWindowsByKeyWithCheckedIndices) {
     EXPECT_EQ(bag->calls[0].second["level"], 3);
     EXPECT_EQ(bag->calls[1].second, (Value{{"level", 1}, {"bag", 6}}));
     reply("activity/turntable/play", {{"res_times", 1}, {"id", 3}});
+    // A sector off the wheel still reaches the window, which refuses it and frees its spin.
     reply("activity/turntable/play", {{"res_times", 0}, {"id", 9}});
-    ASSERT_EQ(wheel->calls.size(), 1u);
+    ASSERT_EQ(wheel->calls.size(), 2u);
     EXPECT_EQ(wheel->calls[0].second["id"], 3);
+    EXPECT_EQ(wheel->calls[1].second["id"], 9);
     EXPECT_EQ((*lobby().wheelInInfo)["res_times"], 0);
     reply("activity/superTurnTable/play", {{"reward_id", 1}});
     reply("activity/superTurnTable/play", {{"reward_id", 2}});
+    reply("activity/superTurnTable/play", {{"reward_id", 17}});
+    ASSERT_EQ(superT->calls.size(), 3u);
     EXPECT_EQ(superT->calls[0].second, 16);
     EXPECT_EQ(superT->calls[1].second, 1);
+    EXPECT_EQ(superT->calls[2].second, 0);  // refused by the layer
     reply("activity/treasurebowl", Value::object());
     EXPECT_EQ(ActivityInfoModel::instance().treasureBowlInfo.selfRank, 0);
     reply("activity/treasurebowl/rank", {{"page", 2}, {"0", {{"player_name", "A"}, {"chips", 5}}}});

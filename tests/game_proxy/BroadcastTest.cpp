@@ -109,7 +109,7 @@ TEST_F(Broadcast, TheFieldTakesAtMost120Characters) {
     }
 }
 
-TEST_F(Broadcast, SendingSpendsOneLoudspeakerAndBlankTextIsRefused) {
+TEST_F(Broadcast, SendingSendsTheTextAndBlankTextIsRefused) {
     self().typhonCnt = 2;
     auto box = BroadCastInputLayer::create(running_.get(), {{"prefix", ""}});
     EXPECT_EQ(box->getName(), "BroadCastInputLayer");
@@ -122,9 +122,51 @@ TEST_F(Broadcast, SendingSpendsOneLoudspeakerAndBlankTextIsRefused) {
     screen_test::press(*box->need<engine::Button>("inputButton"));
     ASSERT_TRUE(posted("item/broadcast"));
     EXPECT_EQ(lastPost("item/broadcast")->field("content"), "halo\nsemua");
-    EXPECT_EQ(self().typhonCnt, 1);
+    // Nothing is spent before the server answers.
+    EXPECT_EQ(self().typhonCnt, 2);
     EXPECT_EQ(box->getParent(), nullptr);
     EXPECT_FALSE(WndManager::instance().hasWnd("broadcastinputwnd"));
+}
+
+// The loudspeaker count drops only when the server says the broadcast went out;
+// a refusal, a bare value or no body leaves it and only a refusal says why.
+TEST_F(Broadcast, ALoudspeakerIsSpentOnlyOnTheServersSuccess) {
+    auto lobbyScene = MainScene::create();
+    const std::string failed = Lang::instance().parse(LangConst::GLOBAL_BROADCAST_FAILED);
+    auto topLabel = []() -> std::string {
+        auto w = WndManager::instance().get<Wnd>("roomtoplabel");
+        auto l = w ? w->findAs<engine::Label>("text") : nullptr;
+        return l ? l->getString() : "";
+    };
+    struct Case {
+        const char* what;
+        Value body;
+        int64_t countAfter;
+        bool failText;
+        bool reloads;
+    };
+    const Case cases[] = {
+        {"success", Value{{"is_ok", true}}, 2, false, true},
+        {"refused", Value{{"is_ok", false}}, 3, true, false},
+        {"no is_ok", Value::object(), 3, true, false},
+        {"a bare value", Value(1), 3, true, false},
+        {"no body", Value(), 3, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (auto w = WndManager::instance().get<Wnd>("roomtoplabel")) w->dispose();
+        self().typhonCnt = 3;
+        http_->clear();
+        auto box = BroadCastInputLayer::create(lobbyScene.get());
+        box->field()->setString("halo");
+        screen_test::press(*box->need<engine::Button>("inputButton"));
+        ASSERT_TRUE(posted("item/broadcast"));
+        EXPECT_EQ(self().typhonCnt, 3);
+        reply("item/broadcast", c.body);
+        EXPECT_EQ(self().typhonCnt, c.countAfter);
+        EXPECT_EQ(topLabel() == failed, c.failText);
+        EXPECT_EQ(posted("player/items"), c.reloads);
+    }
 }
 
 TEST_F(Broadcast, BannerButtonsFollowTheSender) {

@@ -10,6 +10,7 @@
 #include "app/utils/StringTools.h"
 #include "app/views/LuckyBagWnd.h"
 #include "app/views/NationalFestivalWnd.h"
+#include "app/const/MainUIConst.h"
 #include "app/views/NoteInput.h"
 #include "app/views/QuestionWnd.h"
 #include "app/views/RechargeGuideLayer.h"
@@ -643,6 +644,19 @@ TEST_F(Festival, TheShopAndThePurchasePageOpenOverTheWindow) {
         EXPECT_EQ(opened->getParent(), w->getParent());
         EXPECT_GT(opened->getLocalZOrder(), w->getLocalZOrder());
     }
+}
+
+// The gift row opens the list shop on its gift tab; closing the shop leaves
+// the festival open.
+TEST_F(Festival, GiftRowOpensTheGiftTabAndTheFestivalStays) {
+    enterLobby();
+    auto w = NationalFestivalWnd::create(lobby_.get());
+    w->tapRow(5);
+    auto shop = WndManager::instance().get<NewShopWnd>(std::string(NewShopWnd::WND_KEY));
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->shownTab(), MainUIConst::SHOP_CHANNEL_GIFT);
+    shop->dispose();
+    EXPECT_TRUE(WndManager::instance().hasWnd(std::string(NationalFestivalWnd::WND_KEY)));
 }
 
 // ---------------------------------------------------------------- questionnaire

@@ -2,6 +2,11 @@
 // controls, with the replies the server sends and replies it should not send.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "ProxyFixture.h"
 #include "app/const/MessageConst.h"
 #include "app/scenes/MainScene.h"
@@ -247,6 +252,48 @@ TEST_F(MailFlows, ClosingTheBoxTakesAnOpenDetailAndBothKeys) {
     EXPECT_FALSE(WndManager::instance().hasWnd("MsgWnd"));
     EXPECT_FALSE(WndManager::instance().hasWnd("MsgDetailWnd"));
 }
+
+// Each tab names its own kind of mail, and the panel with its close button
+// lies whole on the screen at every size.
+class MailBoxScreens : public MailFlows, public ::testing::WithParamInterface<std::string> {
+protected:
+    std::string area() const override { return GetParam(); }
+};
+
+TEST_P(MailBoxScreens, EachTabNamesItsMailAndTheBoxFitsTheScreen) {
+    const std::vector<std::pair<int, int>> sizes = {{1280, 720}, {1600, 720}, {1024, 768}};
+    for (auto [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        engine::director().resize(width, height);
+        auto w = MailWnd::create(lobbyScene_.get());
+        engine::scheduler().advance(Wnd::kAnimSeconds + 0.1, 0.05);
+        std::set<std::string> titles;
+        for (int i = 1; i <= 5; ++i) {
+            auto t = w->findAs<engine::Text>("typetitle" + std::to_string(i));
+            ASSERT_NE(t, nullptr);
+            EXPECT_FALSE(t->getString().empty());
+            EXPECT_EQ(t->getString().find("gamesetting"), std::string::npos);
+            titles.insert(t->getString());
+        }
+        EXPECT_EQ(titles.size(), 5u);
+        const engine::Size win = engine::director().getWinSize();
+        for (const char* name : {"mailbg", "closebtn"}) {
+            SCOPED_TRACE(name);
+            auto n = w->findByName(name);
+            ASSERT_NE(n, nullptr);
+            const engine::Size s = n->getContentSize();
+            const engine::Vec2 lo = n->convertToWorldSpace({0, 0}), hi = n->convertToWorldSpace({s.width, s.height});
+            EXPECT_GE(lo.x, -0.5f);
+            EXPECT_GE(lo.y, -0.5f);
+            EXPECT_LE(hi.x, win.width + 0.5f);
+            EXPECT_LE(hi.y, win.height + 0.5f);
+        }
+        w->dispose();
+    }
+    engine::director().resize(1280, 720);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAreas, MailBoxScreens, ::testing::Values("id", "global"));
 
 // ---- attachments
 

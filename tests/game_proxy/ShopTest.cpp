@@ -6,9 +6,11 @@
 #include "ProxyFixture.h"
 #include "app/command/MainUICommand.h"
 #include "app/const/ActivityConst.h"
+#include "app/const/MainUIConst.h"
 #include "app/lang/LangConst.h"
 #include "app/platform/Notices.h"
 #include "app/utils/StringTools.h"
+#include "app/views/NewShopWnd.h"
 #include "app/views/RechargeGiftWnd.h"
 #include "app/views/RechargeGuideLayer.h"
 #include "app/views/ShopWnd.h"
@@ -74,6 +76,64 @@ TEST_P(ShopAreas, PricesUseTheAreasFormat) {
     EXPECT_EQ(StringTools::partNum(0), "0");
     EXPECT_EQ(shop::totalText(row("2004"), 5), id ? "150M" : "15K");
     EXPECT_EQ(shop::totalText(row("2005"), 5), "125");
+}
+
+// A row's name or description too long for its place ends with "..." short of
+// the price button, at every screen size; a short one stays whole.
+TEST_P(ShopAreas, LongRowTextsStopShortOfThePriceButton) {
+    const std::vector<std::pair<int, int>> sizes = {{1280, 720}, {1600, 720}, {1024, 768}};
+    for (auto [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        engine::director().resize(width, height);
+        auto w = ShopWnd::create(running_.get());
+        engine::scheduler().advance(0.05);
+        w->selectTab(2);
+        engine::scheduler().advance(0.3);
+        const auto& rows = w->list(2);
+        size_t at = rows.size();
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i]->_Id == "2008") at = i;
+        ASSERT_LT(at, rows.size());
+        auto buy = w->findByName("buybtn_" + std::to_string(at));
+        ASSERT_NE(buy, nullptr);
+        engine::Node* row = buy->getParent();
+        const std::string full = rows[at]->_Name.str();
+        const std::string shown = row->findAs<engine::Text>("itemName")->getString();
+        // The English name is the longer one and never fits whole.
+        const bool cut = shown != full;
+        if (GetParam() == "global") {
+            EXPECT_TRUE(cut);
+        }
+        if (cut) {
+            ASSERT_GT(shown.size(), 3u);
+            EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+            EXPECT_EQ(full.rfind(shown.substr(0, shown.size() - 3), 0), 0u);
+        }
+        for (const char* name : {"itemName", "itemDesc"}) {
+            SCOPED_TRACE(name);
+            EXPECT_LE(row->findAs<engine::Text>(name)->getBoundingBox().maxX(), buy->getBoundingBox().minX());
+        }
+        auto first = w->findByName("buybtn_0");
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->getParent()->findAs<engine::Text>("itemName")->getString(), rows[0]->_Name.str());
+        w->dispose();
+
+        // The list shop's gift rows likewise.
+        auto list = NewShopWnd::create(running_.get(), {{"index", MainUIConst::SHOP_CHANNEL_GIFT}});
+        engine::scheduler().advance(0.05);
+        const auto& gifts = list->items(MainUIConst::SHOP_CHANNEL_GIFT);
+        for (size_t i = 0; i < gifts.size(); ++i) {
+            auto price = list->findByName("pricebtn_" + std::to_string(i));
+            if (!price) continue;  // not in view
+            SCOPED_TRACE(gifts[i]->_Id.str());
+            engine::Node* r = price->getParent();
+            EXPECT_LE(price->getBoundingBox().maxX(), r->getContentSize().width);
+            for (const char* name : {"itemName", "itemDesc"})
+                EXPECT_LE(r->findAs<engine::Text>(name)->getBoundingBox().maxX(), price->getBoundingBox().minX()) << name;
+        }
+        list->dispose();
+    }
+    engine::director().resize(1280, 720);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothAreas, ShopAreas, ::testing::Values("id", "global"));
@@ -384,7 +444,6 @@ TEST_F(RechargeGift, OwnTopUpThenCloseOpensThePurchasePageOnce) {
 
 }  // namespace
 
-#include "app/views/NewShopWnd.h"
 #include "app/views/PresentWnd.h"
 #include "app/views/ShopVIPWnd.h"
 
@@ -423,6 +482,34 @@ TEST_F(ListShop, OpensOnTheTabAskedForAndSellsByTheCurrencyRule) {
     EXPECT_EQ(lastTip()->params().text, tr(LangConst::SHOP_DO_NOT_HAVE_ENOUGH, {tr(LangConst::GLOBAL_GOLD)}));
 }
 
+// A touch on a row's price button buys one unit and opens nothing; a touch
+// elsewhere on the row opens the dialog and buys nothing.
+TEST_F(ListShop, PriceButtonTouchOnlyBuysARowTouchOnlyOpensTheDialog) {
+    lobbyRegistered();
+    self().yuanbao = 1000;
+    self().money = 100000;
+    auto w = openList({{"index", 2}});
+    engine::scheduler().advance(0.1);
+    auto touch = [](const engine::Node& n, float across) {
+        const engine::Size s = n.getContentSize();
+        const engine::Vec2 at = n.convertToWorldSpace({s.width * across, s.height / 2});
+        engine::director().touchBegan(at);
+        engine::director().touchEnded(at);
+        engine::scheduler().advance(0.05);
+    };
+    auto price = w->findByName("pricebtn_0");
+    ASSERT_NE(price, nullptr);
+    touch(*price, 0.5f);
+    EXPECT_TRUE(posted("shop/buy"));
+    EXPECT_FALSE(WndManager::instance().hasWnd("PresentWnd"));
+    http_->clear();
+    auto row = w->findByName("shopRow_0");
+    ASSERT_NE(row, nullptr);
+    touch(*row, 0.3f);
+    EXPECT_TRUE(WndManager::instance().hasWnd("PresentWnd"));
+    EXPECT_FALSE(posted("shop/buy"));
+}
+
 TEST_F(ListShop, RowTapOpensTheVipPageOrTheDialogOnlyInTheLobby) {
     auto w = openList();
     self().yuanbao = 40;
@@ -430,6 +517,10 @@ TEST_F(ListShop, RowTapOpensTheVipPageOrTheDialogOnlyInTheLobby) {
     auto vip = WndManager::instance().get<ShopVIPWnd>("ShopVIPWnd");
     ASSERT_NE(vip, nullptr);
     EXPECT_FALSE(vip->broken()) << vip->problems().front();
+    // Over the whole shop, its close button included.
+    const int closeZ = w->findByName("closeButton")->getLocalZOrder();
+    EXPECT_EQ(vip->getParent(), w.get());
+    EXPECT_GT(vip->getLocalZOrder(), closeZ);
     vip->dispose();
     w->tapRow(rowOf(*w, "3010"));  // no lobby: nothing
     EXPECT_EQ(WndManager::instance().getWnd("PresentWnd"), nullptr);
@@ -439,7 +530,10 @@ TEST_F(ListShop, RowTapOpensTheVipPageOrTheDialogOnlyInTheLobby) {
     EXPECT_EQ(WndManager::instance().getWnd("PresentWnd"), nullptr);
     self().yuanbao = 5;
     w->tapRow(rowOf(*w, "3010"));
-    EXPECT_NE(WndManager::instance().getWnd("PresentWnd"), nullptr);
+    auto dialog = WndManager::instance().getWnd("PresentWnd");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getParent(), w.get());
+    EXPECT_GT(dialog->getLocalZOrder(), closeZ);
     // Closing the shop closes what lies on it.
     w->tapRow(rowOf(*w, "1000"));
     ASSERT_NE(WndManager::instance().getWnd("ShopVIPWnd"), nullptr);
@@ -466,6 +560,53 @@ TEST_F(ListShop, VipPageShowsTheCardsChipsPropAndFixedPrivileges) {
         EXPECT_EQ(vip->findByName("vipRow_4")->findAs<engine::Text>("caption_2")->getString(), tr(LangConst::VIP_HONOUR_LABEL));
         vip->dispose();
     }
+}
+
+// Real touches on the VIP page and the dialog: a drag that starts on the panel
+// moves it; outside the drawn panel the VIP page closes, the dialog does not.
+TEST_F(ListShop, PagesDragByTheirPanelAndOnlyTheVipPageClosesOutside) {
+    auto press = [](engine::Vec2 from, engine::Vec2 to) {
+        engine::director().touchBegan(from);
+        engine::director().touchMoved({(from.x + to.x) / 2, (from.y + to.y) / 2});
+        engine::director().touchMoved(to);
+        engine::director().touchEnded(to);
+        engine::scheduler().advance(0.05);
+    };
+    auto worldBox = [](const engine::Node& n) {
+        const engine::Size s = n.getContentSize();
+        const engine::Vec2 lo = n.convertToWorldSpace({0, 0}), hi = n.convertToWorldSpace({s.width, s.height});
+        return engine::Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+    };
+    const std::vector<float> scales = {1.0f, 1.5f};
+    for (float scale : scales) {
+        SCOPED_TRACE(scale);
+        auto vip = ShopVIPWnd::create(running_.get(), {{"vipType", 2}, {"scale", scale}});
+        auto panel = vip->findByName("vipPanel");
+        ASSERT_NE(panel, nullptr);
+        engine::Rect box = worldBox(*panel);
+        // Just inside the drawn panel's corner: it stays.
+        press({box.minX() + 4, box.minY() + 4}, {box.minX() + 4, box.minY() + 4});
+        ASSERT_TRUE(WndManager::instance().hasWnd("ShopVIPWnd"));
+        const engine::Vec2 title = vip->findByName("vipTitle")->convertToWorldSpace({0, 0});
+        const engine::Vec2 before = panel->getPosition();
+        press(title, {title.x + 60, title.y - 20});
+        EXPECT_TRUE(WndManager::instance().hasWnd("ShopVIPWnd"));
+        EXPECT_NE(panel->getPosition().x, before.x);
+        box = worldBox(*panel);
+        press({box.minX() - 4, box.midY()}, {box.minX() - 4, box.midY()});
+        EXPECT_FALSE(WndManager::instance().hasWnd("ShopVIPWnd"));
+    }
+    self().yuanbao = 1000;
+    auto dialog = PresentWnd::create(running_.get(), {{"itemId", 2005}, {"channel", 2}});
+    auto bg = dialog->findByName("bg");
+    ASSERT_NE(bg, nullptr);
+    const engine::Rect box = worldBox(*bg);
+    const engine::Vec2 before = bg->getPosition();
+    press({box.midX(), box.maxY() - 6}, {box.midX() + 50, box.maxY() - 16});
+    EXPECT_NE(bg->getPosition().x, before.x);
+    press({2, 2}, {2, 2});
+    EXPECT_TRUE(WndManager::instance().hasWnd("PresentWnd"));
+    dialog->dispose();
 }
 
 TEST_F(ListShop, PacksBoughtOnceAndTheMonthPeriod) {

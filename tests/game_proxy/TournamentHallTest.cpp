@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 
 #include "ProxyFixture.h"
 #include "app/const/RoomConst.h"
@@ -264,6 +265,26 @@ TEST_P(Hall, ACountdownOfFourMinutesOpensTheJoinWindowAndFiveDoesNot) {
     EXPECT_TRUE(TurnamenListWnd::inJoinWindow(240, 1000));
     EXPECT_TRUE(TurnamenListWnd::inJoinWindow(301, 299));
     EXPECT_EQ(TurnamenListWnd::startText(0).empty(), false);
+}
+
+TEST_P(Hall, AStartShowsEachNumberWithoutLeadingZeros) {
+    struct Case {
+        int month, day, hour, minute;
+        const char* shown;
+    };
+    const Case cases[] = {{6, 7, 20, 5, "6-7 20:5"}, {12, 25, 12, 0, "12-25 12:0"},
+                          {1, 1, 9, 30, "1-1 9:30"}, {3, 14, 23, 59, "3-14 23:59"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        std::tm tm{};
+        tm.tm_year = 2026 - 1900;
+        tm.tm_mon = c.month - 1;
+        tm.tm_mday = c.day;
+        tm.tm_hour = c.hour;
+        tm.tm_min = c.minute;
+        tm.tm_isdst = -1;
+        EXPECT_EQ(TurnamenListWnd::startText(static_cast<int64_t>(std::mktime(&tm))), c.shown);
+    }
 }
 
 TEST_P(Hall, RegisteringNeedsTwentyFiveThousandChips) {

@@ -1,15 +1,23 @@
 // The wheels, turntables, slot machine and Lftar game: the shared motions, what
 // each window sends, how it turns or runs to the server's result on the virtual
 // clock, and what an index the window does not hold does (no turn, no pay).
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ProxyFixture.h"
 #include "app/lang/LangConst.h"
 #include "app/scenes/MainScene.h"
+#include "app/proxy/ActivityProxy.h"
+#include "app/views/ActivityScene.h"
 #include "app/views/BigWheelWnd.h"
+#include "app/views/LivenessWnd.h"
 #include "app/views/LftarGameWnd.h"
+#include "app/platform/Notices.h"
+#include "app/sdk/PurchaseSDK.h"
 #include "app/views/RechargeGuideLayer.h"
 #include "app/views/SlotWnd.h"
 #include "app/views/TokenWheelRewardWnd.h"
@@ -434,6 +442,100 @@ TEST_F(Wheels, SuperTurntableRefusesACellOffTheRing) {
         EXPECT_EQ(w->highlight()->getPosition().x, w->home().x);
         EXPECT_TRUE(w->startButton()->isEnabled());
         EXPECT_EQ(tipText(), text(LangConst::ACTIVITY_SPIN_FAILED));
+    }
+}
+
+// A play reply naming a place the wheel does not have goes through the reply
+// handler to the window: the failure text, no turn, no balance moved, and the
+// wheel takes the next press (it had stayed locked when the handler dropped it).
+TEST_F(Wheels, OutOfRangePlayRepliesFreeTheWheelWithTheFailureText) {
+    struct Case {
+        const char* route;
+        Value body;
+        std::function<std::shared_ptr<Wnd>()> open;
+        std::function<bool()> busy;
+    };
+    self().money = 20000;
+    self().yuanbao = 500;
+    ActivityInfoModel::instance().tokenWheelInfo.freeTimeLeft = 0;
+    lobby().wheelInInfo = Value{{"res_times", 2}};
+    const std::vector<Case> cases = {
+        {"activity/turntable/play", {{"res_times", 1}, {"id", 9}},
+         [this] { return WheelWnd::create(running_.get()); }, [] { return WheelWnd::spinGuard().busy(); }},
+        {"activity/turntable/play", {{"res_times", 1}},
+         [this] { return WheelWnd::create(running_.get()); }, [] { return WheelWnd::spinGuard().busy(); }},
+        {"activity/tokenturntable/play", {{"id", 77}, {"type", 0}},
+         [this] { return TokenWheelWnd::create(running_.get()); }, [] { return TokenWheelWnd::spinGuard().busy(); }},
+        {"activity/tokenturntable/play", {{"id", 0}, {"type", 0}},
+         [this] { return TokenWheelWnd::create(running_.get()); }, [] { return TokenWheelWnd::spinGuard().busy(); }},
+        {"activity/superTurnTable/play", {{"reward_id", 17}},
+         [this] { return SuperTurnTableLayer::create(running_.get()); }, [] { return SuperTurnTableLayer::spinGuard().busy(); }},
+        {"activity/superTurnTable/play", {{"reward_id", 0}},
+         [this] { return SuperTurnTableLayer::create(running_.get()); }, [] { return SuperTurnTableLayer::spinGuard().busy(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.route) + " " + c.body.dump());
+        auto w = c.open();
+        if (auto lucky = std::dynamic_pointer_cast<WheelWnd>(w)) lucky->handleData();
+        const char* startName = std::dynamic_pointer_cast<SuperTurnTableLayer>(w) ? "startBtn" : "startButton";
+        auto start = w->findAs<engine::Button>(startName);
+        ASSERT_NE(start, nullptr);
+        screen_test::press(*start);
+        ASSERT_TRUE(c.busy());
+        const size_t sent = routes().size();
+        reply(c.route, c.body);
+        EXPECT_EQ(tipText(), text(LangConst::ACTIVITY_SPIN_FAILED));
+        EXPECT_FALSE(c.busy());
+        run(6);
+        EXPECT_FALSE(WndManager::instance().hasWnd(TokenWheelRewardWnd::WND_KEY));
+        EXPECT_EQ(self().money, 20000);
+        EXPECT_EQ(self().yuanbao, 500);
+        EXPECT_TRUE(start->isEnabled());
+        screen_test::press(*start);
+        EXPECT_EQ(routes().size(), sent + 1);
+        w->dispose();
+    }
+}
+
+// The liveness window and the lobby's side panel stand high on their scene; a
+// game opened from them is drawn, and takes touches, over both (it had lain
+// under the side panel); the token wheel's popup and the buying pages a game
+// opens stand over it.
+TEST_F(Wheels, GamesStandOverThePanelsTheyOpenFrom) {
+    auto panel = ActivityScene::create(running_.get());
+    auto liveness = LivenessWnd::create(running_.get());
+    const int over = std::max(panel->getLocalZOrder(), liveness->getLocalZOrder());
+    for (const char* name : {"WheelWnd", "TokenWheelWnd", "BigWheelWnd", "LftarGameWnd", "NovTurnTableLayer",
+                             "SuperTurnTableLayer", "SlotWnd"}) {
+        SCOPED_TRACE(name);
+        auto w = openActivityWnd(name, running_.get());
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->getParent(), running_.get());
+        EXPECT_GT(w->getLocalZOrder(), over);
+        if (auto token = std::dynamic_pointer_cast<TokenWheelWnd>(w)) {
+            auto popup = TokenWheelRewardWnd::create(running_.get(), -1, 1);
+            EXPECT_GT(popup->getLocalZOrder(), token->getLocalZOrder());
+            popup->dispose();
+        }
+        // The buying pages a game opens stand over it (they had opened beneath).
+        const char* buy = std::dynamic_pointer_cast<TokenWheelWnd>(w)      ? "rechargeButton"
+                          : std::dynamic_pointer_cast<NovTurnTableLayer>(w) ? "topupBtn"
+                                                                            : nullptr;
+        if (buy) {
+            screen_test::press(*w->findAs<engine::Button>(buy));
+            auto page = WndManager::instance().getWnd(PurchaseSDK::TOPUP_WND_KEY);
+            ASSERT_NE(page, nullptr);
+            EXPECT_GT(page->getLocalZOrder(), w->getLocalZOrder());
+            std::static_pointer_cast<Wnd>(page)->dispose();
+        }
+        if (std::dynamic_pointer_cast<SlotWnd>(w)) {
+            showRechargeGuideWnd();
+            auto guide = WndManager::instance().getWnd(std::string(RechargeGuideLayer::WND_KEY));
+            ASSERT_NE(guide, nullptr);
+            EXPECT_GT(guide->getLocalZOrder(), w->getLocalZOrder());
+            std::static_pointer_cast<Wnd>(guide)->dispose();
+        }
+        std::static_pointer_cast<Wnd>(w)->dispose();
     }
 }
 

@@ -4,8 +4,10 @@
 #include "RoomFixture.h"
 #include "app/const/RoomConst.h"
 #include "app/lang/Lang.h"
+#include "app/lang/LangConst.h"
 #include "app/room/TableConst.h"
 #include "app/utils/StringTools.h"
+#include "app/views/RoomTopLabel.h"
 #include "engine/core/Sprite.h"
 
 using engine::Value;
@@ -243,6 +245,13 @@ TEST_F(HandFlowTest, BlindLevels) {
         auto blinds = std::dynamic_pointer_cast<engine::Label>(scene_->getChildByName("blinds"));
         if (st.blindCall) {
             EXPECT_EQ(blinds->getString(), StringTools::partNum(st.small) + "/" + StringTools::partNum(st.big));
+            // Each new level is told at the top, with the new blinds.
+            EXPECT_EQ(topLabelText(), Lang::instance().parse(LangConst::ROOM_BLIND_CHANGE) + " " +
+                                          StringTools::partNum(st.small) + "/" + StringTools::partNum(st.big));
+            if (auto notice = WndManager::instance().get<RoomTopLabel>(std::string(RoomTopLabel::WND_KEY)))
+                notice->dispose();
+        } else {
+            EXPECT_EQ(topLabelText(), "");
         }
     }
 }

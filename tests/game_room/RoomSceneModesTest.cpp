@@ -372,6 +372,10 @@ TEST_F(RoomSceneModesTest, WeekendRankButtonShowsOwnRankAndOpensTheList) {
     reply("match/mu/rank", {{"mu_id", 60}, {"self_rank", 1}, {"all", 2}, {"rank_list", Value::array({rows[0]})}});
     EXPECT_EQ(list->rowCount(), 1u);
     EXPECT_EQ(text("rankTip"), "1/2");
+    // The other weekend event's ranking is not this table's.
+    reply("match/mu/rank", {{"mu_id", 61}, {"self_rank", 9}, {"all", 99}, {"rank_list", rows}});
+    EXPECT_EQ(list->rowCount(), 1u);
+    EXPECT_EQ(text("rankTip"), "1/2");
 }
 
 TEST_F(RoomSceneModesTest, SimpleRoomRulesOpenByThemselvesOncePerDevice) {

@@ -25,6 +25,9 @@ bool shownOnScreen(const engine::Node& n) {
 
 class TableLayoutTest : public HandFixture {
 protected:
+    // The layouts as the client finds them, wherever the test is started from.
+    table_client::ClientResources resources_;
+
     void TearDown() override {
         engine::director().resize(1280, 720);
         HandFixture::TearDown();

@@ -6,12 +6,15 @@
 #include <optional>
 
 #include "WidgetFixture.h"
+#include "tests/support/Screen.h"
+#include "app/app/WndManager.h"
 #include "app/const/RoomConst.h"
 #include "app/infomodel/ServerInfoModel.h"
 #include "app/infomodel/RoomInfoModel.h"
 #include "app/lang/LangConst.h"
 #include "app/utils/StringTools.h"
 #include "app/room/TableConst.h"
+#include "app/sdk/PurchaseSDK.h"
 #include "app/views/table/BuyPopWnd.h"
 #include "app/views/table/Card.h"
 #include "app/views/table/ChipSet.h"
@@ -156,6 +159,10 @@ TEST_F(BuyPopWndTest, TooFewChipsOpensTheRechargeState) {
         tap(*w->findByName("yesButton"));
         EXPECT_TRUE(results.empty());  // the purchase page, no sit-down
         EXPECT_FALSE(WndManager::instance().getWnd(BuyPopWnd::KEY));
+        // The purchase page stands over the table; closed before the next case.
+        auto page = WndManager::instance().get<Wnd>(std::string(PurchaseSDK::TOPUP_WND_KEY));
+        ASSERT_NE(page, nullptr);
+        page->dispose();
     }
 }
 
@@ -667,6 +674,24 @@ TEST_F(BadgeTest, GiftRotationAndPlaceholder) {
     EXPECT_FLOAT_EQ(b->root()->findByName("giftButton")->getPositionX(), RoomPlayerInf::GIFT_LEFT_X);
     b->dispose();
     advance(240);  // no timer left behind
+}
+
+// The badge's gift button opens the shop above everything the table draws.
+TEST_F(BadgeTest, GiftButtonOpensTheShopAboveTheTable) {
+    RoomInfoModel::instance().roomInfo.subType = RoomConst::GameRoomSubType;
+    auto tableLayer = std::make_shared<engine::Node>();
+    scene->addChild(tableLayer, 100);
+    auto b = RoomPlayerInf::create(scene.get(), 7, {}, 300, 300, 1);
+    auto gift = b->root()->findAs<Button>("giftButton");
+    ASSERT_NE(gift, nullptr);
+    ASSERT_TRUE(gift->isEnabled());
+    screen_test::press(*gift);
+    auto shop = WndManager::instance().get<Wnd>("ShopWnd");
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->getParent(), scene.get());
+    EXPECT_GT(shop->getLocalZOrder(), tableLayer->getLocalZOrder());
+    shop->dispose();
+    b->dispose();
 }
 
 // What the gift slot holds: the still icon's file, "placeholder" or the animation's file.

@@ -156,11 +156,16 @@ TEST(LiveTablesQuickStart, PicksTheBusiestTableThePlayerCanAfford) {
                                     {{"room_id", 2}, {"rule_id", 102}, {"seats", 6}, {"small_blind", 25},
                                      {"min_buyin", 10000}, {"max_buyin", 50000}, {"robots", 3}},
                                     {{"room_id", 3}, {"rule_id", 201}, {"seats", 9}, {"small_blind", 50},
-                                     {"min_buyin", 400}, {"max_buyin", 2000}, {"robots", 1}}})}};
+                                     {"min_buyin", 400}, {"max_buyin", 2000}, {"robots", 1}},
+                                    {{"room_id", 4}, {"rule_id", 601}, {"seats", 5}, {"small_blind", 10},
+                                     {"min_buyin", 100}, {"max_buyin", 1500}, {"robots", 4},
+                                     {"tournament", {{"kind", "sitngo"}, {"buy_in", 100}}}}})}};
     LiveTables live(s);
     live.tick(LiveTables::Clock::time_point() + std::chrono::hours(1));
     auto enter = live.reply("room/enter", Value{{"token", "tk"}, {"room_id", "0"}}, 1);
     ASSERT_TRUE(enter);
+    ASSERT_EQ(live.table(4)->seatedCount(), 4);
+    // Room 4, the busiest, is a Sit&Go: a quick start never lands there.
     // Room 2 is busier but its buy-in is beyond him; 1 and 3 tie and 1 has the lower blinds.
     EXPECT_EQ((*enter)["room_id"], 1);
     // Entering another live room leaves the first.

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <numeric>
 #include <set>
@@ -12,6 +14,7 @@
 
 #include "Dealer.h"
 #include "LiveTables.h"
+#include "TestServer.h"
 #include "Tournaments.h"
 
 using testserver::Dealer;
@@ -224,6 +227,222 @@ TEST(LiveTournaments, TheDesktopSitAndGoPaysThePointsTable) {
         EXPECT_EQ(rules.prizes[i].chips, table[i].chips);
         EXPECT_EQ(rules.prizes[i].points, table[i].points);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using testserver::LiveTables;
+
+constexpr uint16_t kSitngoResult = 0x0207, kSelfRank = 0xfe06, kCanBuyInAgain = 0x011f, kBuyInAgain = 0x0120;
+constexpr int kConn = 7;
+constexpr int64_t kPerson = 10001;
+const char* const kToken = "tk-desktop-10001";
+
+// The live tables of a scenario file for its one person, on the test's clock.
+class LiveRun {
+public:
+    explicit LiveRun(const std::string& scenario, const std::function<void(Value&)>& change = {}) {
+        std::string error;
+        auto v = testserver::TestServer::loadScenario(std::string(CLIENT_SOURCE_DIR) + "/tests/scenarios/" + scenario, &error);
+        EXPECT_TRUE(v) << error;
+        Value live = v ? (*v)["live"] : Value::object();
+        if (change) change(live);
+        tables = std::make_unique<LiveTables>(live);
+    }
+    void advance(double s) {
+        const auto end = now + std::chrono::duration_cast<LiveTables::Clock::duration>(std::chrono::duration<double>(s));
+        while (now < end) {
+            now += std::chrono::milliseconds(100);
+            tables->tick(now);
+            drain();
+        }
+    }
+    void drain() {
+        for (auto& m : tables->drain())
+            if (m.conn == kConn) sent.push_back(std::move(m));
+    }
+    void send(uint16_t id, const Value& body = Value::object()) {
+        tables->message(kConn, id, body, now);
+        drain();
+    }
+    size_t count(uint16_t id) const {
+        return static_cast<size_t>(std::count_if(sent.begin(), sent.end(), [&](const auto& m) { return m.id == id; }));
+    }
+    const LiveTables::Send* last(uint16_t id) const {
+        for (auto it = sent.rbegin(); it != sent.rend(); ++it)
+            if (it->id == id) return &*it;
+        return nullptr;
+    }
+    // Advances until `id` has come `n` times; false after `seconds`.
+    bool waitFor(uint16_t id, size_t n = 1, double seconds = 300) {
+        for (double t = 0; t < seconds && count(id) < n; t += 0.1) advance(0.1);
+        return count(id) >= n;
+    }
+    std::unique_ptr<LiveTables> tables;
+    LiveTables::Clock::time_point now = LiveTables::Clock::time_point() + std::chrono::hours(1);
+    std::vector<LiveTables::Send> sent;
+};
+
+// Each podium scenario's decks put the person in his place: he signs up at
+// the free seat, lets every turn run out (and so goes all in), and hears his
+// place and prize; every player hears the final ranking.
+TEST(LiveTournaments, ThePodiumScenariosPutThePersonInHisPlace) {
+    struct Case {
+        const char* scenario;
+        int place;
+        int64_t prize;
+    };
+    const Case cases[] = {{"tourney-place/first.json", 1, 5000},
+                          {"tourney-place/second.json", 2, 3000},
+                          {"tourney-place/third.json", 3, 1000},
+                          {"tourney-place/out.json", 5, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        LiveRun run(c.scenario);
+        ASSERT_TRUE(run.tables->reply("room/enter", Value{{"token", kToken}, {"room_id", "6201"}}, 4000));
+        ASSERT_TRUE(run.tables->login(kConn, kToken, run.now));
+        run.advance(1);
+        const Dealer* d = run.tables->table(6201);
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d->freeSeat(), std::optional<int>(4));
+        run.send(testserver::wire::SIT_DOWN, Value{{"seat", 4}, {"chips", 1000}});
+        ASSERT_TRUE(run.waitFor(kSitngoResult));
+        ASSERT_EQ(run.count(kSelfRank), 1u);
+        EXPECT_EQ(run.last(kSelfRank)->body["rank"], c.place);
+        EXPECT_EQ(run.last(kSelfRank)->body["chips"], c.prize);
+        const Value& ranking = run.last(kSitngoResult)->body["players"];
+        ASSERT_EQ(ranking.size(), 5u);
+        EXPECT_EQ(ranking[static_cast<size_t>(c.place - 1)], kPerson);
+        EXPECT_EQ(run.tables->chipsOf(kPerson), 100000 - 1100 + c.prize);
+    }
+}
+
+// The blinds rise with the tournament's clock: the room's small blind stays
+// what the table started with and `blind_times` carries the level, so the
+// client's blinds follow; the messages say the tournament is under way.
+TEST(LiveTournaments, BlindLevelsReachTheClientAsMultiplesOfTheRoomsBlind) {
+    LiveRun run("tourney-play.json");
+    ASSERT_TRUE(run.tables->reply("room/enter", Value{{"token", kToken}, {"room_id", "6201"}}, 4000));
+    ASSERT_TRUE(run.tables->login(kConn, kToken, run.now));
+    run.advance(1);
+    EXPECT_EQ(run.last(testserver::wire::TABLE_INFO)->body["is_tournament_ongoing"], false);
+    run.send(testserver::wire::SIT_DOWN, Value{{"seat", 4}, {"chips", 1000}});
+    ASSERT_TRUE(run.waitFor(kSelfRank));
+    std::set<int64_t> levels;
+    int64_t lastTimes = 0;
+    bool rising = true;
+    for (const auto& m : run.sent) {
+        if (m.id != testserver::wire::GAME_NEXT_BET_ROUND && m.id != testserver::wire::GAME_NEXT_TURN) continue;
+        const int64_t times = m.body["blind_times"].get<int64_t>();
+        levels.insert(times);
+        rising = rising && times >= lastTimes;
+        lastTimes = times;
+        if (m.id == testserver::wire::GAME_NEXT_TURN) {
+            EXPECT_EQ(m.body["is_tournament_ongoing"], true);
+        }
+    }
+    EXPECT_TRUE(rising);
+    EXPECT_GE(levels.size(), 2u);
+    EXPECT_TRUE(levels.count(1) && levels.count(2));
+    // A snapshot while it runs: the room's blind and the level.
+    run.tables->login(kConn, kToken, run.now);
+    run.drain();
+    const Value& info = run.last(testserver::wire::TABLE_INFO)->body;
+    EXPECT_EQ(info["small_blind"], 10);
+}
+
+// Busting at a weekend table that allows re-buys: the offer, and what each
+// answer does. Accepted, his chips pay for a new stack at the table; with too
+// few chips the answer is refused and he is out; unanswered, the table waits
+// for the offer to lapse and then he is out. Chips are never made or lost.
+TEST(LiveTournaments, ReBuyOffersAreTakenRefusedOrLapse) {
+    enum class Answer { Accept, None };
+    struct Case {
+        const char* name;
+        int64_t price;
+        Answer answer;
+        bool rebought;
+    };
+    const Case cases[] = {{"accepted", 5000, Answer::Accept, true},
+                          {"too few chips", 200000, Answer::Accept, false},
+                          {"lapsed", 5000, Answer::None, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LiveRun run("tourney-weekend-play.json", [&](Value& live) {
+            live["more_rooms"]["weekend-60"]["tournament"]["rebuy"]["price"] = c.price;
+        });
+        // Only event 60 has a table; the join seats him there.
+        EXPECT_FALSE(run.tables->reply("match/mu/join", Value{{"token", kToken}, {"mu_id", "61"}}, 4000));
+        auto joined = run.tables->reply("match/mu/join", Value{{"token", kToken}, {"mu_id", "60"}}, 4000);
+        ASSERT_TRUE(joined);
+        EXPECT_EQ((*joined)["room_id"], 7060);
+        EXPECT_EQ((*joined)["mu_id"], 60);
+        ASSERT_TRUE(run.tables->login(kConn, kToken, run.now));
+        const Dealer* d = run.tables->table(7060);
+        ASSERT_NE(d, nullptr);
+        EXPECT_GE(d->seatOf(kPerson), 0);
+        ASSERT_TRUE(run.waitFor(kCanBuyInAgain));
+        EXPECT_EQ(run.last(kCanBuyInAgain)->body["chips"], c.price);
+        EXPECT_EQ(run.count(kSelfRank), 0u);
+        // The live ranking counts him in while the offer stands.
+        auto rank = run.tables->reply("match/mu/rank", Value{{"token", kToken}, {"mu_id", "60"}}, 4000);
+        ASSERT_TRUE(rank);
+        EXPECT_EQ((*rank)["all"], 4);
+        EXPECT_EQ((*rank)["self_rank"], 4);
+        EXPECT_EQ((*rank)["rank_list"].size(), 4u);
+        const uint64_t handsBefore = d->handsPlayed();
+        if (c.answer == Answer::Accept) run.send(kBuyInAgain);
+        if (c.rebought) {
+            EXPECT_EQ(run.tables->chipsOf(kPerson), 100000 - 5000);
+            ASSERT_GE(d->seatOf(kPerson), 0);
+            EXPECT_EQ(d->seat(d->seatOf(kPerson)).stack, 5000);
+            EXPECT_EQ(d->chipsOnTable(), 4 * 5000 + 5000);
+            // The second deck takes his new stack too: a second offer.
+            ASSERT_TRUE(run.waitFor(kCanBuyInAgain, 2));
+            EXPECT_EQ(run.count(kSelfRank), 0u);
+            continue;
+        }
+        if (c.answer == Answer::None) {
+            run.advance(11);
+            EXPECT_EQ(run.count(kSelfRank), 0u);
+            EXPECT_EQ(d->handsPlayed(), handsBefore);  // the table waits for his answer
+        } else {
+            EXPECT_EQ(run.count(testserver::wire::RECEIVE_ERROR), 1u);
+        }
+        ASSERT_TRUE(run.waitFor(kSelfRank, 1, 5));
+        EXPECT_EQ(run.last(kSelfRank)->body["rank"], 4);
+        EXPECT_EQ(run.last(kSelfRank)->body["chips"], 0);
+        EXPECT_EQ(run.tables->chipsOf(kPerson), 100000);
+        EXPECT_LT(d->seatOf(kPerson), 0);
+        // A weekend event tells each his own place, without a Sit&Go ranking.
+        run.advance(60);
+        EXPECT_EQ(run.count(kSitngoResult), 0u);
+        EXPECT_EQ(run.count(kCanBuyInAgain), 1u);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A weekend event waits its last seconds once its entrants are seated, then
+// starts: the table's messages say it is under way from its first turn.
+TEST(LiveTournaments, AWeekendEventStartsWhenItsWaitIsOver) {
+    LiveRun run("tourney-weekend-open.json");
+    ASSERT_TRUE(run.tables->reply("match/mu/join", Value{{"token", kToken}, {"mu_id", "60"}}, 4000));
+    ASSERT_TRUE(run.tables->login(kConn, kToken, run.now));
+    const Dealer* d = run.tables->table(7060);
+    ASSERT_NE(d, nullptr);
+    run.advance(9);
+    EXPECT_EQ(d->seatedCount(), 4);
+    EXPECT_EQ(d->handsPlayed(), 0u);
+    EXPECT_EQ(run.count(testserver::wire::GAME_NEXT_TURN), 0u);
+    run.advance(2);
+    EXPECT_EQ(d->handsPlayed(), 1u);
+    ASSERT_NE(run.last(testserver::wire::GAME_NEXT_TURN), nullptr);
+    EXPECT_EQ(run.last(testserver::wire::GAME_NEXT_TURN)->body["is_tournament_ongoing"], true);
 }
 
 }  // namespace

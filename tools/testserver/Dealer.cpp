@@ -206,7 +206,7 @@ bool Dealer::startHand(std::span<const int> deck) {
     street_ = 0;
     ++hands_;
     currentBet_ = 0;
-    post(sb_, cfg_.smallBlind, wire::kSmallBlind);
+    post(sb_, smallBlind(), wire::kSmallBlind);
     post(bb_, bigBlind(), wire::kBigBlind);
     // The big blind sets the bet even when he is all-in for less.
     currentBet_ = bigBlind();
@@ -326,7 +326,10 @@ void Dealer::timeOut() {
 
 void Dealer::sendTurn() {
     if (!building()) return;
-    emit(wire::GAME_NEXT_TURN, withRoom({{"player_id", toActPlayer()}, {"count_down", cfg_.turnSeconds}}));
+    emit(wire::GAME_NEXT_TURN, withRoom({{"player_id", toActPlayer()},
+                                         {"count_down", cfg_.turnSeconds},
+                                         {"is_tournament_ongoing", tournamentOngoing_},
+                                         {"blind_times", blindTimes_}}));
 }
 
 void Dealer::afterAction() {
@@ -478,7 +481,7 @@ void Dealer::sendRoundStart() {
                                               {"players", rows},
                                               {"seat_chips", bets},
                                               {"public_cards", board_},
-                                              {"blind_times", 1}}));
+                                              {"blind_times", blindTimes_}}));
 }
 
 void Dealer::winByFold(bool poolsSent) {
@@ -497,7 +500,8 @@ void Dealer::winByFold(bool poolsSent) {
 }
 
 void Dealer::showdown() {
-    if (building()) emit(wire::GAME_SHOW_DOWN, withRoom({{"public_cards", board_}}));
+    if (building())
+        emit(wire::GAME_SHOW_DOWN, withRoom({{"public_cards", board_}, {"is_tournament_ongoing", tournamentOngoing_}}));
     std::vector<uint32_t> score(seats_.size(), 0);
     for (size_t i = 0; i < seats_.size(); ++i) {
         const Seat& s = seats_[i];
@@ -545,7 +549,8 @@ void Dealer::finishHand(const std::vector<std::vector<int64_t>>& perPot, bool sh
             if (shown && !s.folded) row["private_cards"] = Value::array({s.cards[0], s.cards[1]});
             rows.push_back(std::move(row));
         }
-        emit(wire::GAME_SETTLE, withRoom({{"players", rows}, {"public_cards", board_}}));
+        emit(wire::GAME_SETTLE,
+             withRoom({{"players", rows}, {"public_cards", board_}, {"is_tournament_ongoing", tournamentOngoing_}}));
     }
     for (auto& s : seats_) {
         s.bet = 0;
@@ -608,9 +613,9 @@ Value Dealer::tableInfo(int64_t viewer, int countDown, const std::vector<int64_t
                  {"seat_chips", bets},
                  {"current_player", phase_ == Phase::Betting ? toActPlayer() : 0},
                  {"count_down", phase_ == Phase::Betting && toAct_ >= 0 ? countDown : 0},
-                 {"is_tournament_ongoing", false},
+                 {"is_tournament_ongoing", tournamentOngoing_},
                  {"small_blind", cfg_.smallBlind},
-                 {"blind_times", 1},
+                 {"blind_times", blindTimes_},
                  {"most_raise_amount", phase_ == Phase::Betting ? minRaise_ : bigBlind()}};
 }
 

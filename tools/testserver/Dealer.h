@@ -133,9 +133,16 @@ public:
     void setOutbox(std::vector<Outgoing>* out) { out_ = out; }
 
     const TableConfig& config() const { return cfg_; }
-    int64_t bigBlind() const { return cfg_.smallBlind * 2; }
-    // Tournament levels: the blinds of the next hand.
-    void setSmallBlind(int64_t sb) { cfg_.smallBlind = sb < 1 ? 1 : sb; }
+    // The blinds of the hand: the room's small blind times the level's multiple.
+    int64_t smallBlind() const { return cfg_.smallBlind * blindTimes_; }
+    int64_t bigBlind() const { return smallBlind() * 2; }
+    // Tournament levels: the multiple of the room's small blind from the next
+    // hand on, sent as `blind_times` (the room's small blind stays `small_blind`).
+    void setBlindTimes(int64_t times) { blindTimes_ = times < 1 ? 1 : times; }
+    int64_t blindTimes() const { return blindTimes_; }
+    // A tournament under way: `is_tournament_ongoing` in the table's messages.
+    void setTournamentOngoing(bool on) { tournamentOngoing_ = on; }
+    bool tournamentOngoing() const { return tournamentOngoing_; }
     int64_t minBuyIn() const;
     int64_t maxBuyIn() const;
 
@@ -232,6 +239,8 @@ private:
     int64_t currentBet_ = 0;
     int64_t minRaise_ = 0;
     int64_t fullBet_ = 0;  // bet level of the last full bet or raise
+    int64_t blindTimes_ = 1;
+    bool tournamentOngoing_ = false;
     uint64_t hands_ = 0;
     uint64_t turns_ = 0;
     std::vector<int64_t> lastWin_;

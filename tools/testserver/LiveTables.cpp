@@ -22,6 +22,8 @@ constexpr int64_t kRobotBank = 5000000;
 constexpr int64_t kRobotIdBase = 900000;
 // Tournament messages: the final ranking, a player's own place, the Spin&Go draw.
 constexpr uint16_t kSitngoResult = 0x0207, kSelfRank = 0xfe06, kSpinBonus = 0xfe14;
+// The offer to buy in again after busting, and its acceptance.
+constexpr uint16_t kCanBuyInAgain = 0x011f, kBuyInAgain = 0x0120;
 const char* const kRobotNames[] = {"Andi", "Dewi", "Rina", "Joko", "Agus", "Lina", "Tono", "Maya", "Eko", "Putri"};
 
 LiveTables::Clock::duration seconds(double s) {
@@ -77,6 +79,17 @@ struct LiveTables::Table {
     std::unique_ptr<Tournament> tour;
     Clock::time_point tourStart{};
     std::map<int64_t, int64_t> handStacks;
+    // A person who busted while re-buys are allowed: the table waits for his answer.
+    struct RebuyOffer {
+        int64_t player = 0;
+        Clock::time_point deadline{};
+    };
+    std::optional<RebuyOffer> rebuyOffer;
+    // When the tournament starts, once its entrants are there.
+    std::optional<Clock::time_point> startAt;
+    // "silent_play": "allin": a person whose turn runs out goes all in (a
+    // scripted tournament whose places the decks decide).
+    bool silentAllIn = false;
 };
 
 LiveTables::LiveTables(const Value& section) : rng_(static_cast<uint64_t>(val::intOr(section, "seed", 1))) {
@@ -134,19 +147,26 @@ LiveTables::LiveTables(const Value& section) : rng_(static_cast<uint64_t>(val::i
         c.minBuyIn = std::max<int64_t>(0, val::intOr(r, "min_buyin", 0));
         c.maxBuyIn = std::max<int64_t>(0, val::intOr(r, "max_buyin", 0));
         c.turnSeconds = turnSeconds;
+        std::optional<TournamentConfig> tourRules;
+        if (const Value* tv = val::field(r, "tournament"); tv && tv->is_object()) {
+            tourRules = tournamentConfig(*tv, c.ruleId);
+            // The levels are multiples of the first one, which is the room's small blind.
+            c.smallBlind = tourRules->firstSmallBlind;
+        }
         auto t = std::make_unique<Table>(c, seed * 1000003u + static_cast<uint64_t>(c.roomId));
         t->name = val::textOr(r, "room_name", "Meja " + std::to_string(c.roomId));
         t->robots = static_cast<int>(std::clamp<int64_t>(val::intOr(r, "robots", 0), 0, c.seats - 1));
         t->listType = val::intOr(r, "list_type", -1);
         scriptTable(*t, r);
-        if (const Value* tv = val::field(r, "tournament"); tv && tv->is_object()) {
-            t->tourRules = tournamentConfig(*tv, c.ruleId);
+        if (tourRules) {
+            t->tourRules = tourRules;
             t->tour = std::make_unique<Tournament>(*t->tourRules);
         }
         if (const Value* b = val::field(r, "robot_buyins"); b && b->is_array())
             for (const Value& v : *b)
                 if (auto n = val::integer(v); n && *n > 0) t->robotBuyins.push_back(*n);
         t->robotsAllIn = val::textOr(r, "robot_play", "") == "allin";
+        t->silentAllIn = val::textOr(r, "silent_play", "") == "allin";
         t->novice = val::truthy(r, "novice");
         t->dealer.setOutbox(&t->out);
         // Called with the lock held, from inside the table's own moves.
@@ -273,6 +293,11 @@ void LiveTables::standUp(Table& t, Person& p) {
 void LiveTables::leaveRoom(Person& p) {
     Table* t = tableOf(p.room);
     if (!t) return;
+    // Leaving with a re-buy offer open declines it.
+    if (t->rebuyOffer && t->rebuyOffer->player == p.id) {
+        t->rebuyOffer.reset();
+        goOut(*t, {{p.id, 0}});
+    }
     standUp(*t, p);
     if (p.conn != 0) queue_.push_back(Send{p.conn, wire::SELF_EXITED_ROOM, Value::object()});
     p.room = 0;
@@ -314,7 +339,7 @@ void LiveTables::fillRobots(Table& t) {
 
 void LiveTables::afterChange(Table& t, Clock::time_point now) {
     route(t, t.out);
-    settleLeavers(t);
+    settleLeavers(t, now);
     runTable(t, now);
 }
 
@@ -341,6 +366,9 @@ void LiveTables::runTable(Table& t, Clock::time_point now) {
                                     : t.robotsCall  ? callingRobot(d)
                                                     : robotDecide(d, rng_);
                 if (!d.act(p->id, m.move, m.raiseTo)) d.timeOut();
+            } else if (t.silentAllIn && p) {
+                const RobotMove m = robotAllIn(d);
+                if (!d.act(p->id, m.move, m.raiseTo)) d.timeOut();
             } else {
                 d.timeOut();
                 // At a tournament a silent player is blinded out rather than stood up.
@@ -351,7 +379,7 @@ void LiveTables::runTable(Table& t, Clock::time_point now) {
                 }
             }
             route(t, t.out);
-            settleLeavers(t);
+            settleLeavers(t, now);
             continue;
         }
         switch (t.stage) {
@@ -369,10 +397,30 @@ void LiveTables::runTable(Table& t, Clock::time_point now) {
             case Table::Stage::Waited:
             case Table::Stage::Idle:
                 if (now < t.due) return;
+                // The table waits for the answer to a re-buy offer, up to its deadline.
+                if (t.rebuyOffer) {
+                    if (now < t.rebuyOffer->deadline) {
+                        t.stage = Table::Stage::Idle;
+                        t.due = std::min(t.rebuyOffer->deadline, now + std::chrono::milliseconds(500));
+                        return;
+                    }
+                    const int64_t player = t.rebuyOffer->player;
+                    t.rebuyOffer.reset();
+                    llog("player ", player, " let the re-buy offer lapse");
+                    goOut(t, {{player, 0}});
+                    if (!t.tour->started()) continue;
+                }
                 fillRobots(t);
-                // A tournament starts with every seat taken.
-                const bool tourReady = !t.tour || t.tour->started() || !d.freeSeat();
-                if (d.canStart() && tourReady && (!t.holdForPerson || personSeated(t)) && (!t.novice || novice::mayStart(d))) {
+                // A tournament starts with every seat taken, or with its number of entrants.
+                const int entrants = t.tour ? t.tour->config().players : 0;
+                bool tourReady = !t.tour || t.tour->started() ||
+                                 (entrants > 0 ? d.seatedCount() >= entrants : !d.freeSeat());
+                if (t.tour && !t.tour->started()) {
+                    if (!tourReady) t.startAt.reset();
+                    else if (!t.startAt) t.startAt = now + seconds(t.tour->config().startSeconds);
+                    tourReady = tourReady && now >= *t.startAt;
+                }
+                if (d.canStart() && tourReady && (!t.holdForPerson || personSeated(t) || (t.tour && t.tour->started())) && (!t.novice || novice::mayStart(d))) {
                     if (t.tour) beforeTournamentHand(t, now);
                     if (t.novice)
                         d.startHand(novice::deck(d, ++t.noviceHands));
@@ -380,7 +428,7 @@ void LiveTables::runTable(Table& t, Clock::time_point now) {
                         startScriptedHand(t);
                     route(t, t.out);
                     // A hand of players all in from the blinds is over at once.
-                    settleLeavers(t);
+                    settleLeavers(t, now);
                     continue;
                 }
                 t.stage = Table::Stage::Idle;
@@ -398,15 +446,28 @@ void LiveTables::rename(const std::string& token, const std::string& name) {
 std::optional<Value> LiveTables::reply(const std::string& route, const Value& form, int tablePort) {
     std::lock_guard<std::mutex> lock(mu_);
     Person* p = personByToken(val::textOr(form, "token"));
-    // A Spin&Go join is an entry into the live table of that kind.
+    // A Spin&Go or weekend join is an entry into the live table of that kind.
     const bool spinJoin = route == "match/spinandgo/join";
-    if (route == "room/enter" || spinJoin) {
+    const bool muJoin = route == "match/mu/join";
+    if (route == "match/mu/rank") return muRank(p, val::intOr(form, "mu_id", 0));
+    if (route == "room/enter" || spinJoin || muJoin) {
         if (!p) return std::nullopt;
         int64_t roomId = val::intOr(form, "room_id", 0);
+        int64_t muId = 0;
         if (spinJoin) {
             roomId = -1;
             for (const auto& t : tables_)
                 if (t->dealer.config().ruleId == val::intOr(form, "rule_id", 0) && t->dealer.freeSeat()) roomId = t->dealer.config().roomId;
+        }
+        if (muJoin) {
+            // The event's table while it has room, else the scenario's answer (finished).
+            roomId = -1;
+            muId = val::intOr(form, "mu_id", 0);
+            for (const auto& t : tables_)
+                if (t->tourRules && muId > 0 && t->tourRules->muId == muId &&
+                    (t->dealer.seatOf(p->id) >= 0 || (t->dealer.freeSeat() && !t->tour->started())))
+                    roomId = t->dealer.config().roomId;
+            if (roomId < 0) return std::nullopt;
         }
         if (roomId == 0 && val::intOr(form, "type", 0) == 3)  // entry type 3: the novice room
             for (const auto& t : tables_) roomId = t->novice && roomId == 0 ? t->dealer.config().roomId : roomId;
@@ -416,7 +477,8 @@ std::optional<Value> LiveTables::reply(const std::string& route, const Value& fo
             const Table* best = nullptr;
             for (const auto& t : tables_) {
                 const Dealer& d = t->dealer;
-                if (t->novice || !d.freeSeat() || d.minBuyIn() > p->chips) continue;
+                // Tournament tables are entered by their sign-up or join only.
+                if (t->novice || t->tour || !d.freeSeat() || d.minBuyIn() > p->chips) continue;
                 if (!best || d.seatedCount() > best->dealer.seatedCount() ||
                     (d.seatedCount() == best->dealer.seatedCount() &&
                      d.config().smallBlind < best->dealer.config().smallBlind))
@@ -432,7 +494,7 @@ std::optional<Value> LiveTables::reply(const std::string& route, const Value& fo
                      {"ip", "127.0.0.1"},
                      {"port", tablePort},
                      {"rule_id", t->dealer.config().ruleId},
-                     {"mu_id", 0},
+                     {"mu_id", muId},
                      {"room_name", t->name}};
     }
     if (route == "room") {
@@ -513,10 +575,17 @@ bool LiveTables::login(int conn, const std::string& token, Clock::time_point now
     connPlayer_[conn] = p->id;
     const int64_t room = t->dealer.config().roomId;
     t->out.push_back(Outgoing{wire::ENTERED_ROOM, 0, Value{{"room_id", room}, {"player_id", p->id}}});
-    // A Spin&Go join seats the player itself: the buy-in brings the starting stack.
-    if (t->tour && t->tour->config().spin && !t->tour->started() && t->dealer.seatOf(p->id) < 0) {
+    // A Spin&Go or weekend join seats the player itself: the buy-in brings the starting stack.
+    if (t->tour && (t->tour->config().spin || t->tour->config().muId > 0) && !t->tour->started() &&
+        t->dealer.seatOf(p->id) < 0) {
         const auto& rules = t->tour->config();
-        const auto seat = t->dealer.freeSeat();
+        // A free seat the robots do not keep for themselves.
+        std::optional<int> seat;
+        for (int s = 0; s < t->dealer.seatCount() && !seat; ++s)
+            if (t->dealer.seat(s).player == 0 &&
+                std::find(t->robotSeats.begin(), t->robotSeats.end(), s) == t->robotSeats.end())
+                seat = s;
+        if (!seat) seat = t->dealer.freeSeat();
         if (seat && p->chips >= rules.buyIn + rules.fee &&
             t->dealer.sit(*seat, p->id, rules.startChips) == Dealer::SitResult::Ok)
             p->chips -= rules.buyIn + rules.fee;
@@ -599,8 +668,11 @@ void LiveTables::message(int conn, uint16_t id, const Value& body, Clock::time_p
                                             {"player_id", p->id},
                                             {"message", val::textOr(body, "message").substr(0, 512)}}});
             break;
+        case kBuyInAgain:
+            ok = buyInAgain(*t, *p);
+            break;
         default:
-            ok = false;  // nothing a live table does (tips, tournament re-buys)
+            ok = false;  // nothing a live table does (tips)
             break;
     }
     if (!ok) {
@@ -644,6 +716,38 @@ std::vector<LiveTables::Send> LiveTables::drain() {
     std::vector<Send> out;
     out.swap(queue_);
     return out;
+}
+
+// The ranking of a weekend event played at a live table, as the person there
+// sees it: the players still in by their stacks, then those out, last out
+// first; `all` counts those still in. Not his event: the scenario answers.
+std::optional<Value> LiveTables::muRank(const Person* p, int64_t muId) const {
+    const Table* t = p ? tableOf(p->room) : nullptr;
+    if (!t || !t->tourRules || muId <= 0 || t->tourRules->muId != muId) return std::nullopt;
+    std::vector<std::pair<int64_t, int64_t>> in;  // {stack, player}
+    for (int s = 0; s < t->dealer.seatCount(); ++s)
+        if (const auto& seat = t->dealer.seat(s); seat.player != 0) in.emplace_back(seat.stack, seat.player);
+    std::stable_sort(in.begin(), in.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<int64_t> order;
+    for (const auto& [stack, player] : in) order.push_back(player);
+    if (t->rebuyOffer) order.push_back(t->rebuyOffer->player);
+    const auto out = t->tour ? t->tour->outPlayers() : std::vector<int64_t>{};
+    for (auto it = out.rbegin(); it != out.rend(); ++it) order.push_back(*it);
+    Value rows = Value::array();
+    int self = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const Person* q = personById(order[i]);
+        if (order[i] == p->id) self = static_cast<int>(i) + 1;
+        const int seat = t->dealer.seatOf(order[i]);
+        rows.push_back({{"player_name", q ? q->name : "ID " + std::to_string(order[i])},
+                        {"chips", seat >= 0 ? t->dealer.seat(seat).stack : 0},
+                        {"uid", "u" + std::to_string(order[i])},
+                        {"pic", ""}});
+    }
+    return Value{{"mu_id", muId},
+                 {"self_rank", self},
+                 {"all", static_cast<int64_t>(in.size()) + (t->rebuyOffer ? 1 : 0)},
+                 {"rank_list", rows}};
 }
 
 // --- Scripted tables: the same hand every run, for the screen scripts
@@ -712,7 +816,7 @@ int64_t LiveTables::robotBank(const Value& room, int64_t fallback) {
     return bank > 0 ? bank : fallback;
 }
 
-void LiveTables::settleLeavers(Table& t) {
+void LiveTables::settleLeavers(Table& t, Clock::time_point now) {
     auto leavers = t.dealer.takeLeavers();
     if (!t.tour || !t.tour->started()) {
         for (auto& [player, chips] : leavers)
@@ -723,8 +827,40 @@ void LiveTables::settleLeavers(Table& t) {
         return;
     }
     std::vector<std::pair<int64_t, int64_t>> out;
-    for (auto& [player, chips] : leavers) out.emplace_back(player, t.handStacks[player]);
+    for (auto& [player, chips] : leavers) {
+        // A person at the table who may buy in again is offered it; he is not out yet.
+        const Person* p = personById(player);
+        const auto& rules = t.tour->config().rebuy;
+        if (p && !p->robot && p->conn != 0 && p->room == t.dealer.config().roomId && !t.rebuyOffer &&
+            t.tour->mayRebuy(player)) {
+            t.rebuyOffer = Table::RebuyOffer{player, now + seconds(rules.waitSeconds)};
+            t.out.push_back(Outgoing{kCanBuyInAgain, player, Value{{"room_id", t.dealer.config().roomId}, {"chips", rules.price}}});
+            continue;
+        }
+        out.emplace_back(player, t.handStacks[player]);
+    }
+    route(t, t.out);
     goOut(t, std::move(out));
+}
+
+// MU_BUYIN_AGAIN: the player takes the offer; his chips pay for a new stack
+// at a free seat. Without an offer, or without the chips, it is refused and
+// an offer he could not pay ends (he is out).
+bool LiveTables::buyInAgain(Table& t, Person& p) {
+    if (!t.tour || !t.rebuyOffer || t.rebuyOffer->player != p.id) return false;
+    t.rebuyOffer.reset();
+    const auto& rules = t.tour->config().rebuy;
+    const auto seat = t.dealer.freeSeat();
+    if (p.chips < rules.price || !seat || !t.tour->mayRebuy(p.id) ||
+        t.dealer.sit(*seat, p.id, rules.stack) != Dealer::SitResult::Ok) {
+        goOut(t, {{p.id, 0}});
+        return false;
+    }
+    p.chips -= rules.price;
+    t.tour->rebuy(p.id);
+    pushBalance(p);
+    route(t, t.out);
+    return true;
 }
 
 void LiveTables::goOut(Table& t, std::vector<std::pair<int64_t, int64_t>> out) {
@@ -748,12 +884,16 @@ void LiveTables::goOut(Table& t, std::vector<std::pair<int64_t, int64_t>> out) {
         t.out.push_back(Outgoing{kSelfRank, player, Value{{"rank", his}, {"chips", prize.chips}, {"rule_id", tour.config().ruleId}}});
     }
     if (tour.finished()) {
-        Value result = tour.resultMessage();
-        result["room_id"] = room;
-        t.out.push_back(Outgoing{kSitngoResult, 0, result});
+        // A Sit&Go's and Spin&Go's final ranking; a weekend event tells each his own place only.
+        if (tour.config().muId == 0) {
+            Value result = tour.resultMessage();
+            result["room_id"] = room;
+            t.out.push_back(Outgoing{kSitngoResult, 0, result});
+        }
+        // Those out in earlier hands were paid and told then.
         for (int64_t player : tour.ranking()) {
             Person* p = personById(player);
-            if (!p || p->robot) continue;
+            if (!p || p->robot || tour.placeOf(player) > before) continue;
             p->chips += tour.prizeOf(tour.placeOf(player)).chips;
             pushBalance(*p);
             t.out.push_back(Outgoing{kSelfRank, player, tour.selfRankMessage(player)});
@@ -762,6 +902,9 @@ void LiveTables::goOut(Table& t, std::vector<std::pair<int64_t, int64_t>> out) {
         for (int s = 0; s < t.dealer.seatCount(); ++s)
             if (const int64_t player = t.dealer.seat(s).player) t.dealer.stand(player);
         t.dealer.takeLeavers();
+        t.dealer.setBlindTimes(1);
+        t.dealer.setTournamentOngoing(false);
+        t.startAt.reset();
         t.tour = std::make_unique<Tournament>(*t.tourRules);
     }
     route(t, t.out);
@@ -776,7 +919,8 @@ void LiveTables::beforeTournamentHand(Table& t, Clock::time_point now) {
             t.out.push_back(Outgoing{kSpinBonus, 0, Value{{"room_id", t.dealer.config().roomId}, {"reward_chips", tour.prizePool()}}});
     }
     const double elapsed = std::chrono::duration<double>(now - t.tourStart).count();
-    t.dealer.setSmallBlind(tour.smallBlindAt(elapsed));
+    t.dealer.setBlindTimes(tour.blindTimesAt(elapsed));
+    t.dealer.setTournamentOngoing(true);
     t.handStacks.clear();
     for (int s = 0; s < t.dealer.seatCount(); ++s)
         if (const int64_t player = t.dealer.seat(s).player) t.handStacks[player] = t.dealer.seat(s).stack;

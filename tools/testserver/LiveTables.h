@@ -32,6 +32,14 @@
 // hand of such a table ends in an all-in of unequal stacks, with side pots.
 // A player sits out of a table (his seat is given up, his chips go back to
 // his record) after two turns in a row that ran out.
+// A room's "tournament" section (Tournaments.h) makes it a Sit&Go, Spin&Go
+// or weekend event; "match/spinandgo/join" and "match/mu/join" {mu_id} enter
+// the room of that kind and seat the person, and "match/mu/rank" answers the
+// live ranking of the event he plays. "silent_play": "allin" makes a person's
+// turn that runs out go all in (scripted tournaments whose decks decide the
+// places). A person who busts while the event allows re-buys is offered one
+// (MU_CAN_BUYIN_AGAIN); the table waits for his MU_BUYIN_AGAIN until the
+// offer lapses.
 #include <chrono>
 #include <map>
 #include <memory>
@@ -105,7 +113,9 @@ private:
     void pushBalance(const Person& p);
     void fillRobots(Table& t);
     // Busted players leave with their stack, or, at a tournament, go out with a place.
-    void settleLeavers(Table& t);
+    void settleLeavers(Table& t, Clock::time_point now);
+    bool buyInAgain(Table& t, Person& p);
+    std::optional<engine::Value> muRank(const Person* p, int64_t muId) const;
     void beforeTournamentHand(Table& t, Clock::time_point now);
     // Tournament players out: {player, stack at the hand's start}.
     void goOut(Table& t, std::vector<std::pair<int64_t, int64_t>> out);

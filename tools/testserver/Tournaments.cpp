@@ -67,6 +67,15 @@ TournamentConfig tournamentConfig(const Value& section, int64_t ruleId) {
                                      std::max<int64_t>(0, val::integer(row[1]).value_or(0)));
         return out;
     };
+    if (val::textOr(section, "kind") == "mu") c.muId = std::max<int64_t>(0, val::intOr(section, "mu_id", 0));
+    c.players = static_cast<int>(std::clamp<int64_t>(val::intOr(section, "players", 0), 0, 9));
+    c.startSeconds = std::clamp(val::numOr(section, "start_seconds", 0), 0.0, 3600.0);
+    if (const Value* r = val::field(section, "rebuy"); r && r->is_object()) {
+        c.rebuy.times = static_cast<int>(std::clamp<int64_t>(val::intOr(*r, "times", 0), 0, 100));
+        c.rebuy.price = std::max<int64_t>(0, val::intOr(*r, "price", 0));
+        c.rebuy.stack = std::max<int64_t>(1, val::intOr(*r, "stack", c.startChips));
+        c.rebuy.waitSeconds = std::clamp(val::numOr(*r, "wait_seconds", 15), 1.0, 600.0);
+    }
     for (const auto& [chips, points] : pairs("prizes")) c.prizes.push_back(Prize{chips, points});
     c.spinTiers = pairs("spin_tiers");
     return c;
@@ -83,6 +92,10 @@ int64_t Tournament::smallBlindAt(double elapsed) const {
     const int64_t cap = std::max<int64_t>(sb, cfg_.startChips * static_cast<int64_t>(std::max<size_t>(entrants_.size(), 2)) / 4);
     for (int l = level(elapsed); l > 0 && sb * 2 <= cap; --l) sb *= 2;
     return sb;
+}
+
+int64_t Tournament::blindTimesAt(double elapsed) const {
+    return smallBlindAt(elapsed) / std::max<int64_t>(1, cfg_.firstSmallBlind);
 }
 
 void Tournament::start(const Dealer& table, Rng& rng) {
@@ -105,6 +118,27 @@ void Tournament::start(const Dealer& table, Rng& rng) {
         }
     }
     pool_ = cfg_.spin ? cfg_.buyIn * multiple_ : 0;
+}
+
+bool Tournament::mayRebuy(int64_t player) const {
+    return started_ && !finished_ && rebuysOf(player) < cfg_.rebuy.times &&
+           std::find(entrants_.begin(), entrants_.end(), player) != entrants_.end() &&
+           std::find(out_.begin(), out_.end(), player) == out_.end();
+}
+
+void Tournament::rebuy(int64_t player) {
+    if (mayRebuy(player)) ++rebuys_[player];
+}
+
+int Tournament::rebuysOf(int64_t player) const {
+    auto it = rebuys_.find(player);
+    return it == rebuys_.end() ? 0 : it->second;
+}
+
+int64_t Tournament::chipsInPlay() const {
+    int64_t n = cfg_.startChips * static_cast<int64_t>(entrants_.size());
+    for (const auto& [player, times] : rebuys_) n += cfg_.rebuy.stack * times;
+    return n;
 }
 
 void Tournament::bust(std::vector<std::pair<int64_t, int64_t>> players) {
@@ -168,7 +202,7 @@ bool playRobotTournament(Dealer& table, Tournament& t, const std::vector<int64_t
     if (table.freeSeat()) return false;
     t.start(table, rng);
     for (int hand = 0; hand < maxHands; ++hand) {
-        table.setSmallBlind(t.smallBlindAt(static_cast<double>(hand / std::max(1, handsPerLevel)) * t.config().levelSeconds));
+        table.setBlindTimes(t.blindTimesAt(static_cast<double>(hand / std::max(1, handsPerLevel)) * t.config().levelSeconds));
         std::map<int64_t, int64_t> startStacks;
         for (int s = 0; s < table.seatCount(); ++s)
             if (table.seat(s).player != 0) startStacks[table.seat(s).player] = table.seat(s).stack;

@@ -21,9 +21,27 @@ struct Prize {
     int64_t points = 0;
 };
 
+// Buying in again after busting, while the room allows it: up to `times`
+// per player, `price` of his own chips for `stack` tournament chips; the
+// offer stands `waitSeconds`, and the table waits for the answer.
+struct RebuyRules {
+    int times = 0;
+    int64_t price = 0;
+    int64_t stack = 0;
+    double waitSeconds = 15;
+};
+
 struct TournamentConfig {
     int64_t ruleId = 0;
     bool spin = false;
+    // A weekend (multi-table) event: its id, 0 for a Sit&Go or Spin&Go.
+    int64_t muId = 0;
+    // Entrants it starts with; 0: every seat taken.
+    int players = 0;
+    // Seconds it waits once the entrants are there (a weekend event's last
+    // minutes before its start).
+    double startSeconds = 0;
+    RebuyRules rebuy;
     int64_t buyIn = 0;
     int64_t fee = 0;
     int64_t startChips = 1500;
@@ -51,6 +69,8 @@ public:
     // The level reached `elapsed` seconds after the start (0 first) and its small blind.
     int level(double elapsed) const;
     int64_t smallBlindAt(double elapsed) const;
+    // That small blind as a multiple of the first level's.
+    int64_t blindTimesAt(double elapsed) const;
 
     // Every seat taken: the entrants are the seated players; the draw of a Spin&Go.
     void start(const Dealer& table, Rng& rng);
@@ -61,10 +81,18 @@ public:
     // The players who busted in one hand; several in one hand share nothing:
     // the one with the larger stack at the hand's start finishes higher.
     void bust(std::vector<std::pair<int64_t, int64_t>> playersAndStartStacks);
+    // Re-buys: whether the player may buy in again now, and one taken.
+    bool mayRebuy(int64_t player) const;
+    void rebuy(int64_t player);
+    int rebuysOf(int64_t player) const;
+    // Every tournament chip handed out: the starting stacks and the re-buys.
+    int64_t chipsInPlay() const;
     // The last one standing wins.
     void finish(int64_t winner);
     // The one entrant not out yet, once only one is left; 0 otherwise.
     int64_t lastStanding() const;
+    // Players out, in the order they went out.
+    const std::vector<int64_t>& outPlayers() const { return out_; }
     int playersLeft() const { return static_cast<int>(entrants_.size() - out_.size()); }
     // Player ids, first place first, once finished.
     std::vector<int64_t> ranking() const;
@@ -82,11 +110,15 @@ private:
     std::vector<int64_t> out_;  // in the order they went out
     int64_t winner_ = 0;
     int64_t pool_ = 0, multiple_ = 0;
+    std::map<int64_t, int> rebuys_;
 };
 
-// A live room's "tournament" section: {"kind": "sitngo" | "spinngo",
+// A live room's "tournament" section: {"kind": "sitngo" | "spinngo" | "mu",
 // "buy_in", "fee", "start_chips", "small_blind", "level_seconds",
-// "prizes": [[chips, points], ...] by place, "spin_tiers": [[multiple, weight], ...]}.
+// "prizes": [[chips, points], ...] by place, "spin_tiers": [[multiple, weight], ...],
+// "mu_id" (kind "mu"), "players" (entrants to start with; default every seat),
+// "start_seconds" (the wait once they are there),
+// "rebuy": {"times", "price", "stack", "wait_seconds"}}.
 TournamentConfig tournamentConfig(const engine::Value& section, int64_t ruleId);
 
 // Plays a whole tournament of robots at `table` (every seat taken by the

@@ -214,7 +214,9 @@ struct LangConst {
     static constexpr std::string_view GAMESETTING_ADD_FRIEND = "gamesetting_add_friend";
     static constexpr std::string_view GAMESETTING_ADD_FRIEND_SUCCESS = "gamesetting_add_friend_success";
     static constexpr std::string_view GAMESETTING_MAIL = "gamesetting_mail";
+    static constexpr std::string_view GAMESETTING_MAIL_TYPE2 = "gamesetting_mail_type2";
     static constexpr std::string_view GAMESETTING_MAIL_TYPE3 = "gamesetting_mail_type3";
+    static constexpr std::string_view GAMESETTING_MAIL_TYPE4 = "gamesetting_mail_type4";
     static constexpr std::string_view GAMESETTING_SHOP = "gamesetting_shop";
     // Global
     static constexpr std::string_view GLOBAL_ACHIEVEMENT = "global_achievement";
@@ -611,7 +613,7 @@ struct LangConst {
         std::string_view key;
     };
     // Every name, sorted, for names built at run time.
-    static constexpr std::array<Entry, 568> ENTRIES{{
+    static constexpr std::array<Entry, 570> ENTRIES{{
         {"ACTIVITY_ACCOMPLISH", "activity_accomplish_task_try_it_tomorrow"},
         {"ACTIVITY_ACCOMPLISH_TASK_TRY_IT_TOMORROW", "activity_accomplish_task_try_it_tomorrow"},
         {"ACTIVITY_ALLPART_TIPS1", "activity_allpart_tips1"},
@@ -809,7 +811,9 @@ struct LangConst {
         {"GAMESETTING_ADD_FRIEND", "gamesetting_add_friend"},
         {"GAMESETTING_ADD_FRIEND_SUCCESS", "gamesetting_add_friend_success"},
         {"GAMESETTING_MAIL", "gamesetting_mail"},
+        {"GAMESETTING_MAIL_TYPE2", "gamesetting_mail_type2"},
         {"GAMESETTING_MAIL_TYPE3", "gamesetting_mail_type3"},
+        {"GAMESETTING_MAIL_TYPE4", "gamesetting_mail_type4"},
         {"GAMESETTING_SHOP", "gamesetting_shop"},
         {"GLOBAL_ACHIEVEMENT", "global_achievement"},
         {"GLOBAL_ACTIVITY", "global_activity"},

@@ -8,6 +8,7 @@
 #include "app/platform/HeadImg.h"
 #include "app/platform/ScreenUtils.h"
 #include "app/views/MailWnd.h"
+#include "app/sdk/PurchaseSDK.h"
 #include "app/views/RechargeGuideLayer.h"
 #include "engine/base/Log.h"
 #include "engine/core/Action.h"
@@ -265,5 +266,5 @@ void showRechargeGuideWnd(const std::optional<std::string>& label) {
     }
     engine::Value params = engine::Value::object();
     if (label) params["label"] = *label;
-    RechargeGuideLayer::create(scene.get(), std::move(params));
+    if (auto w = RechargeGuideLayer::create(scene.get(), std::move(params))) w->setLocalZOrder(PurchaseSDK::PAGE_Z);
 }

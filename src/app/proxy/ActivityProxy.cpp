@@ -531,7 +531,9 @@ void ActivityProxy::onTokenWheelPlay(const SocketEvent& e) {
     if (hasLeft) info.freeTimeLeft = num(e.data, "free_time_left");
     const int64_t pos = num(e.data, "id");
     if (pos < 1 || pos > 50) {
-        engine::debugLog(1, "token wheel: position out of range dropped");
+        // The wheel says so and is free again; the model keeps the last good position.
+        engine::debugLog(1, "token wheel: position out of range refused");
+        callWnd("TokenWheelWnd", "spinFailed");
         return;
     }
     info.rewardPos = pos;
@@ -549,12 +551,8 @@ void ActivityProxy::receiveTurntableTimes(const SocketEvent& e) {
 void ActivityProxy::receiveTurntableResult(const SocketEvent& e) {
     if (!e.data.is_object()) return;
     LobbyInfoModel::instance().lobbyInfo.wheelInInfo = Value{{"res_times", num(e.data, "res_times")}};
-    const int64_t id = num(e.data, "id");
-    if (id < 1 || id > 8) {
-        engine::debugLog(1, "daily wheel: sector out of range dropped");
-        return;
-    }
-    callWnd("WheelWnd", "handleData", Value{{"id", id}});
+    // The window checks the sector: one it does not have stops the spin with the failure text.
+    callWnd("WheelWnd", "handleData", Value{{"id", e.data.value("id", Value())}});
 }
 
 void ActivityProxy::novTimes(const SocketEvent& e) {
@@ -568,11 +566,9 @@ void ActivityProxy::playNovTurnTable(const SocketEvent& e) {
 void ActivityProxy::playSuperTurnTable(const SocketEvent& e) {
     if (!e.data.is_object()) return;
     const int64_t id = num(e.data, "reward_id");
-    if (id < 1 || id > 16) {
-        engine::debugLog(1, "super turntable: cell out of range dropped");
-        return;
-    }
-    callWnd("superTurnTableWnd", "selectReward", Value(id == 1 ? 16 : id - 1));
+    // A cell off the ring goes on as 0, which the layer refuses with the failure text.
+    const int64_t steps = id < 1 || id > 16 ? 0 : id == 1 ? 16 : id - 1;
+    callWnd("superTurnTableWnd", "selectReward", Value(steps));
 }
 
 void ActivityProxy::onRedBlackCard(const SocketEvent& e) {

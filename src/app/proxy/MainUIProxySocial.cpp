@@ -16,6 +16,7 @@
 #include "app/table/rows/TblRows.h"
 #include "app/utils/StringTools.h"
 #include "app/views/AchievementWnd.h"
+#include "app/views/BroadCastInputLayer.h"
 #include "app/views/BroadCastTopLabel.h"
 #include "app/views/FeedbackReviewWnd.h"
 #include "app/views/FriendWnd.h"
@@ -331,11 +332,18 @@ void MainUIProxy::onReceiveBroadcast(const SocketEvent& e) {
                               {{"playerName", name}, {"label", label}, {"roomId", roomId}, {"time", 15}});
 }
 
+// One loudspeaker spent on the server's word; the backpack's reload then
+// recounts them. A refusal spends none.
 void MainUIProxy::onBroadCast(const SocketEvent& e) {
-    if (val::truthy(e.data, "is_ok"))
+    if (!e.hasData()) return;
+    if (e.data.is_object() && val::truthy(e.data, "is_ok")) {
+        auto& own = *GlobalVars::instance().selfInfo;
+        if (own.typhonCnt > 0) own.typhonCnt -= 1;
+        if (auto box = WndManager::instance().get<BroadCastInputLayer>("broadcastinputwnd")) box->updateTyphonCnt();
         MainUICommand::instance().loadPackage();
-    else
+    } else {
         showTopTip(proxyutil::text(LangConst::GLOBAL_BROADCAST_FAILED));
+    }
 }
 
 void MainUIProxy::onGmChatResult(const SocketEvent&) {}

@@ -21,7 +21,7 @@ engine::Node* runningScene() { return engine::director().getRunningScene().get()
 
 void openTopupList(bool tokenPage) {
     GlobalVars::instance().setPurchaseList();
-    TopupWnd::create(runningScene(), {{"showTokenPage", tokenPage}});
+    if (auto w = TopupWnd::create(runningScene(), {{"showTokenPage", tokenPage}})) w->setLocalZOrder(PurchaseSDK::PAGE_Z);
 }
 
 bool rechargeGiftOpen() {
@@ -48,7 +48,7 @@ void PurchaseSDK::showPurchase(bool canUseThirdPartyPurchase, bool tokenPage) {
     const bool giftRunning = GlobalVars::instance().isActivityOpen(ActivityConst::ACTIVITY_RECHARGE_GIFT);
     if (giftRunning && !rechargeGiftOpen()) {
         auto page = [canUseThirdPartyPurchase, tokenPage] { openPage(canUseThirdPartyPurchase, tokenPage); };
-        RechargeGiftWnd::create(runningScene(), Value::object(), std::move(page));
+        if (auto w = RechargeGiftWnd::create(runningScene(), Value::object(), std::move(page))) w->setLocalZOrder(PAGE_Z);
         return;
     }
     openPage(canUseThirdPartyPurchase, tokenPage);

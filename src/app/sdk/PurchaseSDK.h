@@ -15,6 +15,9 @@ class PurchaseSDK {
 public:
     static constexpr const char* RECHARGE_GIFT_WND_KEY = "RechargeGiftWnd";
     static constexpr const char* TOPUP_WND_KEY = "TopupWnd";
+    // Where the buying pages stand on their scene: over the game and event
+    // windows that open them and those windows' own pages, under the alerts.
+    static constexpr int PAGE_Z = 700;
 
     static void showPurchase(bool canUseThirdPartyPurchase, bool tokenPage = false);
     // iOS in-app purchase of one pack; nothing elsewhere. Without a callback the

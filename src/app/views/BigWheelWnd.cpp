@@ -57,7 +57,7 @@ std::shared_ptr<BigWheelWnd> BigWheelWnd::create(engine::Node* parent) {
     spinGuard().end();
     auto w = makeWnd<BigWheelWnd>();
     ActivityCommand::instance().caishen();
-    if (parent && !w->getParent()) parent->addChild(w);
+    if (parent && !w->getParent()) parent->addChild(w, wheelkit::kWndZ);
     return w;
 }
 

@@ -111,8 +111,7 @@ void BroadCastInputLayer::send() {
             lobby->showDownTip(hint, 3);
         return;
     }
+    // The loudspeaker is spent when the server says the broadcast went out.
     MainUICommand::instance().commandBroadcast({{"content", text}});
-    auto& own = *GlobalVars::instance().selfInfo;
-    own.typhonCnt -= 1;
     dispose();
 }

@@ -44,7 +44,7 @@ LftarGameWnd::LftarGameWnd(Value params) : Wnd(WND_KEY, lftarParams()) {
 
 std::shared_ptr<LftarGameWnd> LftarGameWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<LftarGameWnd>(std::move(params));
-    if (parent && !w->getParent()) parent->addChild(w);
+    if (parent && !w->getParent()) parent->addChild(w, wheelkit::kWndZ);
     ActivityCommand::instance().getLftarGameData();
     return w;
 }

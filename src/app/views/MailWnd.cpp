@@ -16,6 +16,7 @@
 #include "app/utils/Date.h"
 #include "app/views/MailBox.h"
 #include "app/views/MsgDetailWnd.h"
+#include "app/views/SecurityForm.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 
@@ -91,13 +92,16 @@ void MailWnd::onOpen() {
     onClick(close_, [this] { dispose(); });
     onClick(deleteTicked_, &MailWnd::deleteTicked);
     handleData();
+    // On a short screen the panel shrinks so that its close button stays on it.
+    if (auto root = layout()) SecurityWnd::fitPanel(*root, *bg_);
     playOpen(*bg_);
 }
 
 void MailWnd::drawTabTitles() {
+    // Each tab names its own kind of mail: chips, system, gift packs.
     const std::array<std::string_view, kTabs> keys = {LangConst::GAMESETTING_MAIL, LangConst::GLOBAL_FRIEND,
-                                                      LangConst::GAMESETTING_MAIL_TYPE3, LangConst::GAMESETTING_MAIL_TYPE3,
-                                                      LangConst::GAMESETTING_MAIL_TYPE3};
+                                                      LangConst::GAMESETTING_MAIL_TYPE2, LangConst::GAMESETTING_MAIL_TYPE3,
+                                                      LangConst::GAMESETTING_MAIL_TYPE4};
     for (int i = 1; i <= kTabs; ++i) setKeyText("typetitle" + std::to_string(i), keys[i - 1]);
 }
 

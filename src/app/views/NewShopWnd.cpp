@@ -1,5 +1,6 @@
 #include "app/views/NewShopWnd.h"
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "app/utils/CheckItemById.h"
 #include "app/utils/Date.h"
 #include "app/views/PresentWnd.h"
+#include "app/views/RowText.h"
 #include "app/views/ShopVIPWnd.h"
 #include "common/TabButtonBar.h"
 #include "engine/base/Scheduler.h"
@@ -31,6 +33,8 @@ WND_CATALOGUE(NewShopWnd, [](engine::Node* parent) { return NewShopWnd::create(p
 namespace {
 
 constexpr engine::Size kRowSize{800, 90};
+constexpr int kCloseZ = 5;
+constexpr int kPageZ = kCloseZ + 5;
 
 int offsetSeconds() {
     auto& rt = engine::runtime();
@@ -61,7 +65,9 @@ engine::ButtonPtr priceButton(engine::Widget& row, float scale) {
                                               "NewListWnd/shopwnd_list_buybtn_disabled.png");
     b->setTitleFontName("Arial");
     b->setTitleFontSize(18);
-    b->setPosition({row.getContentSize().width - 90, row.getContentSize().height / 2});
+    // Inside the row's frame at its right end.
+    const float w = row.getContentSize().width;
+    b->setPosition({w - std::max(90.0f, b->getContentSize().width / 2 + 14), row.getContentSize().height / 2});
     (void)scale;
     row.addChild(b, 3);
     return b;
@@ -109,7 +115,7 @@ void NewShopWnd::onOpen() {
     auto close = std::make_shared<engine::Button>("NewListWnd/rankwnd_closebtn_up.png", "NewListWnd/rankwnd_closebtn_down.png");
     close->setName("closeButton");
     close->setPosition({46, win.height - 46});
-    addChild(close, 5);
+    addChild(close, kCloseZ);
     onClick(close, [this] { dispose(); });
     addBackKeyEvent(shared_from_this(), [this] { dispose(); });
 
@@ -135,12 +141,6 @@ void NewShopWnd::onOpen() {
     setKeyText("rewardsTitle", LangConst::SHOP_REWARDS_TIME, {shortDate(start_) + " - " + shortDate(end_)});
     over_ = end_ < g.serverInfoModel.getServerTime();
 
-    std::weak_ptr<engine::Node> weak = weak_from_this();
-    itemList_->addItemEventListener([weak](engine::ListView* list, engine::ListView::EventType t) {
-        auto w = std::static_pointer_cast<NewShopWnd>(weak.lock());
-        if (w && t == engine::ListView::EventType::SelectedItemEnd && list->getCurSelectedIndex() >= 0)
-            w->tapRow(static_cast<size_t>(list->getCurSelectedIndex()));
-    });
     const int index = static_cast<int>(val::intOr(params_, "index", MainUIConst::SHOP_CHANNEL_PROP));
     tabBar_->setSelectedIndex(index);
     if (shown_ == 0) selectItem();
@@ -167,6 +167,11 @@ void NewShopWnd::selectItem() {
             b->addClickEventListener([weak, r = row.get()](engine::Widget*) {
                 if (auto s = std::static_pointer_cast<NewShopWnd>(weak.lock())) s->buyRow(static_cast<size_t>(r->getTag()));
             });
+            // The row takes its own taps, so one on the price button only buys.
+            row->setTouchEnabled(true);
+            row->addClickEventListener([weak, r = row.get()](engine::Widget*) {
+                if (auto s = std::static_pointer_cast<NewShopWnd>(weak.lock())) s->tapRow(static_cast<size_t>(r->getTag()));
+            });
             return row;
         },
         [weak](engine::Widget& row, size_t index) {
@@ -181,8 +186,6 @@ void NewShopWnd::fillRow(engine::Widget& row, size_t index) {
     const ItemData& item = *rows[index];
     row.setTag(static_cast<int>(index));
     const int64_t id = item._Id.toInt().value_or(0);
-    if (auto t = row.findAs<engine::Text>("itemName")) t->setString(item._Name.str());
-    if (auto t = row.findAs<engine::Text>("itemDesc")) t->setString(item._Desc.str());
     if (auto pic = row.findAs<engine::ImageView>("pic")) {
         // A reused row drops the animation of the item it showed before.
         std::vector<engine::NodePtr> old;
@@ -196,11 +199,16 @@ void NewShopWnd::fillRow(engine::Widget& row, size_t index) {
             pic->loadTexture(shop::pictureFile(id, shown_ == MainUIConst::SHOP_CHANNEL_GIFT ? "gift" : "prop"));
         }
     }
+    float buyLeft = row.getContentSize().width;
     for (auto& c : row.getChildren())
         if (c->getName().rfind("pricebtn", 0) == 0) {
             c->setName("pricebtn_" + std::to_string(index));
             if (auto b = std::dynamic_pointer_cast<engine::Button>(c)) b->setTitleText(shop::priceLabel(item));
+            buyLeft = c->getBoundingBox().minX();
         }
+    // Name and description end short of the price button, cut with "...".
+    for (auto [name, text] : {std::pair{"itemName", item._Name.str()}, std::pair{"itemDesc", item._Desc.str()}})
+        if (auto t = row.findAs<engine::Text>(name)) row_text::setFitting(*t, text, buyLeft - t->getPositionX() - 12);
     row.setName("shopRow_" + std::to_string(index));
 }
 
@@ -215,8 +223,9 @@ void NewShopWnd::tapRow(size_t index) {
     if (index >= rows.size()) return;
     const ItemData& item = *rows[index];
     const int64_t id = item._Id.toInt().value_or(0);
+    // The pages open over the whole shop, its close button included.
     if (const int vip = CheckItemById::isVIPCard(id); vip > 0) {
-        ShopVIPWnd::create(this, {{"scale", scale_}, {"vipType", vip}});
+        ShopVIPWnd::create(nullptr, {{"scale", scale_}, {"vipType", vip}})->attachTo(this, kPageZ);
         return;
     }
     if (!WndManager::instance().hasWnd("lobbywnd")) return;
@@ -224,7 +233,9 @@ void NewShopWnd::tapRow(size_t index) {
         shop::shortBalanceTip(shop::buyType(item), this);
         return;
     }
-    PresentWnd::create(this, {{"scale", scale_}, {"itemId", id}, {"channel", shown_}});
+    if (auto dialog = PresentWnd::create(nullptr, {{"scale", scale_}, {"itemId", id}, {"channel", shown_}});
+        !dialog->refused())
+        dialog->attachTo(this, kPageZ);
 }
 
 void NewShopWnd::showPacks() {

@@ -29,8 +29,10 @@ namespace {
 PlayerInfo& self() { return *GlobalVars::instance().selfInfo; }
 }  // namespace
 
+// Not modal: its own touch listener takes every touch and drags the panel,
+// which a modal swallow listener on the same node would come before.
 PresentWnd::PresentWnd(Value params, std::function<void()> closeCallBack)
-    : Wnd(std::string(WND_KEY), WndParams{nullptr, 0, 1, true, LAYOUT, nullptr}),
+    : Wnd(std::string(WND_KEY), WndParams{nullptr, 0, 1, false, LAYOUT, nullptr}),
       params_(std::move(params)),
       closeCallBack_(std::move(closeCallBack)) {
     setName("PresentWnd");

@@ -20,6 +20,7 @@
 #include "app/table/rows/RechargegiftData.h"
 #include "app/utils/StringTools.h"
 #include "app/views/shop/ShopItems.h"
+#include "app/views/EventWndKit.h"
 #include "common/TabButtonBar.h"
 #include "engine/core/Director.h"
 #include "engine/core/Sprite.h"
@@ -70,7 +71,8 @@ RechargeGiftWnd::RechargeGiftWnd(Value params, std::function<void()> closeCallBa
 std::shared_ptr<RechargeGiftWnd> RechargeGiftWnd::create(engine::Node* parent, Value params,
                                                          std::function<void()> closeCallBack) {
     auto w = makeWnd<RechargeGiftWnd>(std::move(params), std::move(closeCallBack));
-    w->attachTo(parent);
+    // Over the table's layers and over the event window that asked for it.
+    w->attachTo(parent, eventwnd::kPageZ);
     return w;
 }
 

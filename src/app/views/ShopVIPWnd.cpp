@@ -42,8 +42,10 @@ std::string upper(std::string_view s) {
 
 }  // namespace
 
+// Not modal: its own touch listener takes every touch (outside closes, on the
+// panel drags), which a modal swallow listener on the same node would come before.
 ShopVIPWnd::ShopVIPWnd(Value params, std::function<void()> closeCallBack)
-    : Wnd(std::string(WND_KEY), WndParams{nullptr, 0, 1, true, LAYOUT, nullptr}),
+    : Wnd(std::string(WND_KEY), WndParams{nullptr, 0, 1, false, LAYOUT, nullptr}),
       params_(std::move(params)),
       closeCallBack_(std::move(closeCallBack)) {
     setName("ShopVIPWnd");
@@ -70,7 +72,9 @@ void ShopVIPWnd::onOpen() {
     auto vip = TblManager::instance().getRow<VipData>(val::idKey(params_.value("vipType", Value())));
     setText("vipTitle", vip ? vip->_Name.str() : std::string());
     // A touch beginning outside the panel closes the page; one on it drags it.
-    addMoveTouchEvent(shared_from_this(), panel);
+    const engine::Size size = panel->getContentSize();
+    addMoveTouchEvent(shared_from_this(), panel,
+                      engine::Size{size.width * panel->getScaleX(), size.height * panel->getScaleY()});
     handleData();
 }
 

@@ -12,6 +12,8 @@
 #include "app/table/TblManager.h"
 #include "app/table/rows/RewardcenterData.h"
 #include "app/utils/StringTools.h"
+#include "app/views/EventWndKit.h"
+#include "app/views/RowText.h"
 #include "common/LoadingActionLayer.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
@@ -24,6 +26,10 @@ WND_CATALOGUE(ShopWnd, [](engine::Node* parent) { return ShopWnd::create(parent)
 namespace {
 
 constexpr engine::Size kRowSize{1000, 126};
+// A row's texts start at kTextX; its price button stands centred at kBuyX.
+constexpr float kTextX = 180;
+constexpr float kBuyX = 860;
+constexpr float kTextGap = 16;
 constexpr engine::Color3B kTabOn{60, 36, 6};
 constexpr engine::Color3B kTabOff{240, 226, 190};
 
@@ -56,7 +62,9 @@ ShopWnd::ShopWnd(Value) : Wnd(std::string(WND_KEY), WndParams{nullptr, 0, 1, tru
 
 std::shared_ptr<ShopWnd> ShopWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<ShopWnd>(std::move(params));
-    w->attachTo(parent);
+    // Above everything a table draws: the seat badge and the liveness window
+    // open it at the table too.
+    w->attachTo(parent, eventwnd::kWndZ);
     return w;
 }
 
@@ -172,10 +180,10 @@ void ShopWnd::handleItemData(int tab) {
             pic->setPosition({90, kRowSize.height / 2});
             row->addChild(pic, 1);
             pic->setScale(0.9f);
-            text(*row, "itemName", "", 26, {180, 84});
-            auto desc = text(*row, "itemDesc", "", 20, {180, 42});
+            text(*row, "itemName", "", 26, {kTextX, 84});
+            auto desc = text(*row, "itemDesc", "", 20, {kTextX, 42});
             desc->setTextColor({200, 210, 224});
-            auto buy = buyButton(*row, {860, kRowSize.height / 2});
+            auto buy = buyButton(*row, {kBuyX, kRowSize.height / 2});
             buy->setName("buybtn");
             pic->addClickEventListener([weak, row = row.get()](engine::Widget*) {
                 if (auto w = std::static_pointer_cast<ShopWnd>(weak.lock())) w->openDetail(static_cast<size_t>(row->getTag()));
@@ -205,16 +213,20 @@ void ShopWnd::fillRow(engine::Widget& row, size_t index) {
     for (auto& c : old) c->removeFromParent(true);
     auto picture = shop::addPicture(row, id, state_ == 1 ? "prop" : "gift", {90, kRowSize.height / 2}, 92);
     picture->setLocalZOrder(3);
+    float buyLeft = kBuyX;
     for (auto& c : row.getChildren()) {
         const std::string& n = c->getName();
         if (n.rfind("picbtn", 0) == 0) c->setName("picbtn_" + std::to_string(index));
         if (n.rfind("buybtn", 0) == 0) {
             c->setName("buybtn_" + std::to_string(index));
             if (auto b = std::dynamic_pointer_cast<engine::Button>(c)) b->setTitleText(shop::priceLabel(item));
+            buyLeft = c->getBoundingBox().minX();
         }
     }
-    if (auto t = row.findAs<engine::Text>("itemName")) t->setString(item._Name.str());
-    if (auto t = row.findAs<engine::Text>("itemDesc")) t->setString(item._Desc.str());
+    // Name and description end short of the price button, cut with "...".
+    const float textWidth = buyLeft - kTextX - kTextGap;
+    if (auto t = row.findAs<engine::Text>("itemName")) row_text::setFitting(*t, item._Name.str(), textWidth);
+    if (auto t = row.findAs<engine::Text>("itemDesc")) row_text::setFitting(*t, item._Desc.str(), textWidth);
 }
 
 void ShopWnd::buyRow(size_t index) {

@@ -82,7 +82,7 @@ SlotWnd::SlotWnd() : Wnd(WND_KEY, slotParams()) { setName("SlotWnd"); }
 std::shared_ptr<SlotWnd> SlotWnd::create(engine::Node* parent) {
     spinGuard().end();
     auto w = makeWnd<SlotWnd>();
-    if (parent && !w->getParent()) parent->addChild(w);
+    if (parent && !w->getParent()) parent->addChild(w, wheelkit::kWndZ);
     return w;
 }
 

@@ -32,7 +32,7 @@ TokenWheelRewardWnd::TokenWheelRewardWnd(int64_t chips, float scale)
 
 std::shared_ptr<TokenWheelRewardWnd> TokenWheelRewardWnd::create(engine::Node* parent, int64_t chips, float scale) {
     auto w = makeWnd<TokenWheelRewardWnd>(chips, scale);
-    if (parent && !w->getParent()) parent->addChild(w, 10);
+    if (parent && !w->getParent()) parent->addChild(w, wheelkit::kPopupZ);
     return w;
 }
 

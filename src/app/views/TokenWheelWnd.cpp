@@ -27,6 +27,7 @@ using engine::Value;
 WND_CATALOGUE(TokenWheelWnd, [](engine::Node* parent) { return TokenWheelWnd::create(parent, Value{{"scale", getScaleH()}}); });
 ACTIVITY_WND_METHOD(TokenWheelWnd, "TokenWheelWnd", updateFreeTimeLeft, [](TokenWheelWnd& w, const Value&) { w.updateFreeTimeLeft(); });
 ACTIVITY_WND_METHOD(TokenWheelWnd, "TokenWheelWnd", receiveAndPlay, [](TokenWheelWnd& w, const Value&) { w.receiveAndPlay(); });
+ACTIVITY_WND_METHOD(TokenWheelWnd, "TokenWheelWnd", spinFailed, [](TokenWheelWnd& w, const Value&) { w.spinFailed(); });
 
 namespace {
 WndParams tokenParams() {
@@ -82,7 +83,7 @@ TokenWheelWnd::TokenWheelWnd(Value params) : Wnd(WND_KEY, tokenParams()) {
 std::shared_ptr<TokenWheelWnd> TokenWheelWnd::create(engine::Node* parent, Value params) {
     spinGuard().end();
     auto w = makeWnd<TokenWheelWnd>(std::move(params));
-    if (parent && !w->getParent()) parent->addChild(w);
+    if (parent && !w->getParent()) parent->addChild(w, wheelkit::kWndZ);
     ActivityCommand::instance().getTokenWheelData();
     w->updateFreeTimeLeft();
     return w;
@@ -221,13 +222,16 @@ void TokenWheelWnd::updateFreeTimeLeftLabel() {
 void TokenWheelWnd::receiveAndPlay() {
     const int64_t pos = tokenWheelInfo().rewardPos;
     if (pos < 1 || pos > WHEEL_TOTAL_COUNT || prizeAt(static_cast<int>(pos), currentToken()) <= 0) {
-        // A position the wheel does not hold: no turn, no popup, the wheel is free again.
-        spinGuard().end();
-        DOWNTIP::show(Lang::instance().parse(LangConst::ACTIVITY_SPIN_FAILED), 3, this);
+        spinFailed();
         return;
     }
     initWheelItems(static_cast<int>(pos), true);
     startWheel();
+}
+
+void TokenWheelWnd::spinFailed() {
+    spinGuard().end();
+    DOWNTIP::show(Lang::instance().parse(LangConst::ACTIVITY_SPIN_FAILED), 3, this);
 }
 
 void TokenWheelWnd::startWheel() {

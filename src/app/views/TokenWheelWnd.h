@@ -40,6 +40,8 @@ public:
     void updateFreeTimeLeft();
     void updateFreeTimeLeftLabel();
     void receiveAndPlay();
+    // A play reply the wheel cannot turn to: the failure text, no turn, the wheel free again.
+    void spinFailed();
     void startWheel();
     bool canStart() const;
     void initWheelItems(int pos, bool half);

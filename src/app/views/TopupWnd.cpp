@@ -12,6 +12,7 @@
 #include "app/sdk/NativeCall.h"
 #include "app/sdk/PurchaseSDK.h"
 #include "app/utils/StringTools.h"
+#include "app/views/EventWndKit.h"
 #include "common/DownTip.h"
 #include "common/LoadingActionLayer.h"
 #include "engine/core/Action.h"
@@ -43,7 +44,8 @@ TopupWnd::TopupWnd(Value params)
 
 std::shared_ptr<TopupWnd> TopupWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<TopupWnd>(std::move(params));
-    w->attachTo(parent);
+    // Over the table's layers and over the event window that asked for it.
+    w->attachTo(parent, eventwnd::kPageZ);
     return w;
 }
 

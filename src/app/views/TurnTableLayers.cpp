@@ -48,7 +48,7 @@ NovTurnTableLayer::NovTurnTableLayer() : Wnd(WND_KEY, layerParams(LAYOUT)) { set
 std::shared_ptr<NovTurnTableLayer> NovTurnTableLayer::create(engine::Node* parent) {
     spinGuard().end();
     auto w = makeWnd<NovTurnTableLayer>();
-    if (parent && !w->getParent()) parent->addChild(w);
+    if (parent && !w->getParent()) parent->addChild(w, wheelkit::kWndZ);
     ActivityCommand::instance().getNovTimes();
     return w;
 }
@@ -136,7 +136,7 @@ SuperTurnTableLayer::SuperTurnTableLayer() : Wnd(WND_KEY, layerParams(LAYOUT)) {
 std::shared_ptr<SuperTurnTableLayer> SuperTurnTableLayer::create(engine::Node* parent) {
     spinGuard().end();
     auto w = makeWnd<SuperTurnTableLayer>();
-    if (parent && !w->getParent()) parent->addChild(w);
+    if (parent && !w->getParent()) parent->addChild(w, wheelkit::kWndZ);
     return w;
 }
 

@@ -9,12 +9,19 @@
 #include <string_view>
 #include <vector>
 
+#include "app/views/EventWndKit.h"
 #include "engine/core/Action.h"
 #include "engine/core/Node.h"
 
 class Wnd;
 
 namespace wheelkit {
+
+// Where the games stand on their scene: over the lobby's side panel and the
+// liveness window they may be opened from, as the event windows do; their
+// popups over them.
+inline constexpr int kWndZ = eventwnd::kWndZ;
+inline constexpr int kPopupZ = eventwnd::kPageZ;
 
 // Tag of the turn on its node, so a new turn can stop the old one.
 inline constexpr int kTurnTag = 0x7155;

@@ -35,7 +35,7 @@ WheelWnd::WheelWnd() : Wnd(WND_KEY, wheelParams()) { setName("WheelWnd"); }
 std::shared_ptr<WheelWnd> WheelWnd::create(engine::Node* parent) {
     spinGuard().end();
     auto w = makeWnd<WheelWnd>();
-    if (parent && !w->getParent()) parent->addChild(w);
+    if (parent && !w->getParent()) parent->addChild(w, wheelkit::kWndZ);
     ActivityCommand::instance().getTurntableTimes();
     return w;
 }

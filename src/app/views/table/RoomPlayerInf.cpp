@@ -14,10 +14,12 @@
 #include "app/sdk/SoundManager.h"
 #include "app/utils/CheckItemById.h"
 #include "app/utils/StringTools.h"
+#include "app/views/ShopWnd.h"
 #include "app/views/table/ServiceArt.h"
 #include "common/VipSign.h"
 #include "engine/core/Action.h"
 #include "engine/core/ClippingNode.h"
+#include "engine/core/Director.h"
 
 using namespace engine;
 namespace art = service_art;
@@ -260,7 +262,11 @@ RoomPlayerInf::RoomPlayerInf(int64_t playerId, TouchFn onTouch, float x, float y
     giftBtn_->setEnabled(RoomInfoModel::instance().roomInfo.subType == RoomConst::GameRoomSubType);
     giftBtn_->addClickEventListener([this](Widget*) {
         auto keep = shared_from_this();
-        if (giftFunc_) giftFunc_(*this);
+        if (giftFunc_) {
+            giftFunc_(*this);
+        } else if (auto scene = director().getRunningScene()) {
+            ShopWnd::create(scene.get());  // a badge without an owner: the shop over the running scene
+        }
     });
     addChild(giftBtn_, 7);
     placeGift(false);

@@ -73,7 +73,8 @@ public:
     static std::shared_ptr<RoomPlayerInf> create(engine::Node* parent, int64_t playerId, TouchFn onTouch, float x,
                                                  float y, int slot);
 
-    // The gift button asks its owner (the table opens the shop); without one it does nothing.
+    // The gift button asks its owner (the table opens the shop over itself); a badge
+    // without one opens the shop over the running scene.
     void setOnGift(TouchFn fn) { giftFunc_ = std::move(fn); }
 
     void updatePlayerInf(int64_t playerId);
