@@ -10,7 +10,7 @@ PACKAGES=(
   libcpp-httplib-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation
-  clang sox
+  clang clang-format sox
   librsvg2-bin kdegames-card-data-kf5
 )
 

@@ -1,9 +1,11 @@
-// One frame of a busy scene, and one frame of many timers and actions.
+// One frame of a busy scene, one of a modal dim, and one frame of many timers and actions.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Label.h"
 #include "engine/core/LayerColor.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
 
 using namespace engine;
@@ -37,6 +40,8 @@ static void BM_Frame500Sprites100Labels(benchmark::State& state) {
         state.SkipWithError("no headless renderer");
         return;
     }
+    // Whole frames: the figure is a full redraw, not only the changed regions.
+    d.renderer().setDamageTracking(false);
     // Chip- and card-sized images: one opaque, two with translucent pixels.
     std::vector<std::string> imgs = {writeImage("bench_a.png", 32, 32, 0xff8040ff),
                                      writeImage("bench_b.png", 40, 24, 0x40c0ffc0),
@@ -120,3 +125,56 @@ static void BM_GlobalTimers10k(benchmark::State& state) {
     scheduler().cancelAll();
 }
 BENCHMARK(BM_GlobalTimers10k)->Unit(benchmark::kMicrosecond);
+
+// The dim a modal window lays over the whole screen: a translucent black fill
+// of 1280x720 over an opaque background, the whole frame drawn each iteration.
+// Beside it in the same run: dim_ms, the frame less the same frame without the
+// dim, and sdl_dim_ms, SDL's own software renderer blending the same fill.
+static void BM_FrameModalDim(benchmark::State& state) {
+    resetRuntime(true);
+    Director& d = director();
+    if (!d.initHeadless(1280, 720)) {
+        state.SkipWithError("no headless renderer");
+        return;
+    }
+    auto scene = Node::create<Scene>();
+    auto bg = Node::create<Sprite>(writeImage("bench_dim_bg.png", 1280, 720, 0x3c6e46ff));
+    bg->setAnchorPoint({0, 0});
+    scene->addChild(bg);
+    auto dim = Node::create<LayerColor>(Color4B{0, 0, 0, 160}, 1280.f, 720.f);
+    scene->addChild(dim);
+    d.runWithScene(scene);
+    d.frame(1.0 / 60);
+    SDL_Surface* bare = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(bare);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 160);
+    using Clock = std::chrono::steady_clock;
+    auto whole = [&] {
+        const auto t0 = Clock::now();
+        markDirty();
+        d.renderer().invalidateFrame();
+        d.frame(1.0 / 60);
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    double with = 0, without = 0, bareFill = 0;
+    for (auto _ : state) {
+        dim->setVisible(true);
+        const double t = whole();
+        with += t;
+        state.SetIterationTime(t);
+        dim->setVisible(false);
+        without += whole();
+        const auto t0 = Clock::now();
+        SDL_RenderFillRect(sdl, nullptr);
+        bareFill += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    const double n = std::max<double>(1, double(state.iterations()));
+    state.counters["dim_ms"] = (with - without) / n * 1e3;
+    state.counters["sdl_dim_ms"] = bareFill / n * 1e3;
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(bare);
+    d.replaceScene(Node::create<Scene>());
+    d.frame(1.0 / 60);
+}
+BENCHMARK(BM_FrameModalDim)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -28,6 +28,9 @@ bool prepare(benchmark::State& state) {
     if (!window_bench::open(state)) return false;
     static bool tables = false;
     if (!tables) {
+        // The item tables are read from the source folder, as the other window benchmarks read them,
+        // wherever the benchmark was started.
+        std::filesystem::current_path(CLIENT_SOURCE_DIR);
         InitTbl::init();
         tables = true;
     }

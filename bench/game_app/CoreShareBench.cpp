@@ -5,7 +5,9 @@
 // whole_redraw_core_pct, the same frames with every change redrawing the whole
 // screen, and floor_core_pct, the frames' timers and actions alone with nothing
 // drawn. Targets: seated at a table with the clock ticking under 2%, watching a
-// live table under 8%, idle in the lobby under 0.5%.
+// live table under 8%, idle in the lobby under 0.5%. The seated table with a
+// long chat line scrolling on the chat bar (it scrolls for as long as it is
+// shown) is measured beside them.
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -13,6 +15,7 @@
 
 #include "LobbyScene.h"
 #include "TableScene.h"
+#include "app/views/table/RoomMsgLayer.h"
 
 using namespace engine;
 
@@ -78,6 +81,26 @@ void BM_CoreShareSeatedClockTicking(benchmark::State& state) {
     table.tearDown();
 }
 BENCHMARK(BM_CoreShareSeatedClockTicking)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+void BM_CoreShareSeatedChatScrolling(benchmark::State& state) {
+    NineSeatTable table;
+    if (!table.build()) {
+        state.SkipWithError("no headless renderer");
+        return;
+    }
+    auto bar = std::make_shared<RoomMsgLayer>(nullptr);
+    bar->setPosition(20, 20);
+    table.scene->addChild(bar, 5);
+    bar->showMsg("[Budi] selamat malam semua, ayo main lagi");
+    int frames = 0;
+    measure(state, [&](int) { if (++frames % 600 == 0) table.restartClock(); }, [&] {
+        table.restartClock();
+        director().frame(1.0 / 60);
+    });
+    bar->removeFromParent();
+    table.tearDown();
+}
+BENCHMARK(BM_CoreShareSeatedChatScrolling)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 void BM_CoreShareWatchingLiveTable(benchmark::State& state) {
     NineSeatTable table;

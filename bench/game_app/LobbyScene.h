@@ -24,6 +24,8 @@ inline bool openLobby() {
     std::filesystem::current_path(CLIENT_SOURCE_DIR);
     engine::Director& d = engine::director();
     if (!d.isInitialized() && !d.initHeadless(1280, 720)) return false;
+    // Whole frames: the figure is a full redraw, not only the changed regions.
+    d.renderer().setDamageTracking(false);
     engine::setLogSink([](std::string_view) {});
     engine::setHttp(std::make_unique<engine::RecordingHttpClient>());
     setCurrentArea("id");

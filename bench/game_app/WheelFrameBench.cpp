@@ -1,10 +1,10 @@
 // One frame of the lucky wheel mid-spin, headless with the software renderer:
 // the whole window over the dimmed screen, the wheel turning with its easing
-// and the rim bulbs taking turns. Target: the table frame's 4 ms. About 5 ms
-// here: the window base's full-screen dim takes close to 2.7 and the lobby
-// picture under it 0.5; of the window's own 1.8, the turning disc takes 1.2 and
-// the panel 0.4 (its face is one opaque piece, copied rather than blended, and
-// the wheel's gold rim is painted on it, so only the sectors turn).
+// and the rim bulbs taking turns. Target: the table frame's 4 ms. The window
+// base's full-screen dim takes under half a millisecond (BM_FrameModalDim); of
+// the window's own share the turning disc takes most, the panel little (its face
+// is one opaque piece, copied rather than blended, with the gold rim painted on
+// it, so only the sectors turn).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -38,6 +38,8 @@ void BM_FrameLuckyWheelSpinning(benchmark::State& state) {
         state.SkipWithError("no headless director");
         return;
     }
+    // Whole frames: the figure is a full redraw, not only the changed regions.
+    d.renderer().setDamageTracking(false);
     engine::ensureFrameDriver();
     engine::setLogSink([](std::string_view) {});
     engine::setHttp(std::make_unique<engine::RecordingHttpClient>());

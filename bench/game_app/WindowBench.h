@@ -33,6 +33,8 @@ inline bool open(benchmark::State& state) {
         state.SkipWithError("no headless director");
         return false;
     }
+    // Whole frames: the figure is a full redraw, not only the changed regions.
+    d.renderer().setDamageTracking(false);
     missingImage().clear();
     engine::setLogSink([](std::string_view line) {
         if (missingImage().empty() && line.rfind("image not found: ", 0) == 0) missingImage() = std::string(line);

@@ -16,7 +16,8 @@
 namespace engine {
 namespace pool {
 
-constexpr size_t kMaxPooled = 256;
+// Room for the members of a row of twenty (48 bytes a member).
+constexpr size_t kMaxPooled = 1024;
 
 void* allocate(size_t bytes);
 void deallocate(void* p, size_t bytes) noexcept;

@@ -18,7 +18,7 @@ struct AppOptions {
     std::optional<int> debug;   // DEBUG level 0..2
     bool debugFps = false;      // frame rate drawn over the scene
     bool debugMem = false;      // memory in use logged every 10 s
-    bool damageRedraw = false;  // headless: redraw only the regions that changed
+    bool damageRedraw = true;  // headless: redraw only the regions that changed (screenshots draw whole)
     std::string error;  // set when a value is malformed; names the setting
 
     // From the settings object (keys as in engine/services/Settings.h); missing

@@ -37,22 +37,24 @@ void ClippingNode::visit(Renderer& r, const Affine& parentWorld, uint8_t parentO
         r.popClip();
         return;
     }
-    // Per pixel: draw the children and the stencil into layers and keep the
-    // children's pixels where the stencil is (or is not, inverted).
+    // Per pixel: the children and the stencil go into a layer that keeps the
+    // children's pixels where the stencil is (or is not, inverted). The renderer
+    // composes it again only when what is drawn into it changes.
     int x, y, w, h;
     bool ok = inverted_ ? r.pixelRect(Rect(-1e6f, -1e6f, 2e6f, 2e6f), x, y, w, h) : r.pixelRect(box, x, y, w, h);
-    if (!ok || !r.beginLayer(x, y, w, h)) return;
+    if (!ok || !r.beginMasked(x, y, w, h)) return;
     Node::visit(r, parentWorld, parentOpacity);
-    SDL_Surface* content = r.endLayer();
-    SDL_Surface* mask = nullptr;
-    if (alphaTest && r.beginLayer(x, y, w, h)) {
+    if (alphaTest) {
+        r.beginMask();
         stencil_->visit(r, world, 255);
-        mask = r.endLayer();
     }
     int bx = 0, by = 0, bw = 0, bh = 0;
-    bool inBox = r.pixelRect(box, bx, by, bw, bh);
-    if (content) {
-        const uint32_t limit = static_cast<uint32_t>(std::max(0.0f, alphaThreshold_) * 255.0f);
+    const bool inBox = r.pixelRect(box, bx, by, bw, bh);
+    const uint32_t limit = static_cast<uint32_t>(std::max(0.0f, alphaThreshold_) * 255.0f);
+    const bool inverted = inverted_;
+    // Everything the composition reads besides the drawn pixels.
+    const int params[] = {int(limit), inverted, inBox, bx, by, bw, bh};
+    r.endMasked(params, [=](SDL_Surface* content, const SDL_Surface* mask) {
         for (int py = 0; py < content->h; ++py) {
             auto* c = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(content->pixels) + ptrdiff_t(py) * content->pitch);
             const uint32_t* m =
@@ -64,13 +66,10 @@ void ClippingNode::visit(Renderer& r, const Affine& parentWorld, uint8_t parentO
                     inside = (m[px] >> 24) > limit;
                 else
                     inside = inBox && x + px >= bx && x + px < bx + bw && y + py >= by && y + py < by + bh;
-                if (inside == inverted_) c[px] = 0;
+                if (inside == inverted) c[px] = 0;
             }
         }
-        r.drawLayer(content, x, y);
-        SDL_FreeSurface(content);
-    }
-    if (mask) SDL_FreeSurface(mask);
+    });
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/core/Sprite.h"
 
@@ -97,6 +98,23 @@ void Label::setContentSize(Size s) {
     Node::setContentSize(s);
 }
 
+namespace {
+// What a text needs of a font, found once: whether the fallback font has to
+// stand in and the size of the text on one line (w < 0: not measured yet).
+// Fonts stay open for the run, so a font's address names it.
+struct Measured {
+    int fallback = -1;
+    int w = -1, h = -1;
+};
+Measured& measured(TTF_Font* font, const std::string& text) {
+    static std::unordered_map<std::string, Measured> known;
+    if (known.size() > 8192) known.clear();  // texts of a long session stay bounded
+    std::string key(reinterpret_cast<const char*>(&font), sizeof font);
+    key += text;
+    return known[key];
+}
+}  // namespace
+
 void Label::layout() {
     laidOut_ = true;
     dirty_ = false;
@@ -110,7 +128,9 @@ void Label::layout() {
     int px = std::max(1, static_cast<int>(std::lround(fontSize_ * scale)));
     TTF_Font* f = openFont(font_, px);
     fallback_ = false;
-    if (f && !text_.empty() && !allGlyphsIn(f, text_)) {
+    Measured* known = f && !text_.empty() ? &measured(f, text_) : nullptr;
+    if (known && known->fallback < 0) known->fallback = !allGlyphsIn(f, text_);
+    if (known && known->fallback) {
         if (TTF_Font* fb = openFont(kDejaVuSans, px)) {
             f = fb;
             fallback_ = true;
@@ -130,7 +150,14 @@ void Label::layout() {
     // One line is measured without drawing it; its pixels wait for the first draw,
     // so a text changed several times between frames is drawn once.
     int w = 0, h = 0;
-    if (wrap == 0 && text_.find('\n') == std::string::npos && TTF_SizeUTF8(f, text_.c_str(), &w, &h) == 0) {
+    if (wrap == 0 && text_.find('\n') == std::string::npos && known && known->w < 0 &&
+        TTF_SizeUTF8(f, text_.c_str(), &w, &h) == 0) {
+        known->w = w;
+        known->h = h;
+    }
+    if (wrap == 0 && text_.find('\n') == std::string::npos && known && known->w >= 0) {
+        w = known->w;
+        h = known->h;
         unrendered_ = true;
         lines_ = 1;
         textSize_ = {w / scale, h / scale};

@@ -121,9 +121,17 @@ const std::vector<NodePtr>& Node::getChildren() const {
     return children_;
 }
 
+namespace {
+// Names of siblings often differ only at their end ("seat_1", "seat_2"): the
+// last byte first spares most whole comparisons on a scene of many children.
+bool sameName(const std::string& a, std::string_view b) {
+    return a.size() == b.size() && (b.empty() || (a.back() == b.back() && a == b));
+}
+}  // namespace
+
 NodePtr Node::getChildByName(std::string_view name) const {
     for (auto& c : getChildren())
-        if (c->name_ == name) return c;
+        if (sameName(c->name_, name)) return c;
     return nullptr;
 }
 
@@ -135,7 +143,7 @@ NodePtr Node::getChildByTag(int tag) const {
 
 NodePtr Node::findByName(std::string_view name) const {
     for (auto& c : getChildren()) {
-        if (c->name_ == name) return c;
+        if (sameName(c->name_, name)) return c;
         if (auto r = c->findByName(name)) return r;
     }
     return nullptr;

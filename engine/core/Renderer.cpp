@@ -12,6 +12,10 @@
 #include <cstddef>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/base/Log.h"
 #include "engine/core/Image.h"
 #include "engine/core/Resource.h"
@@ -20,6 +24,30 @@ namespace engine {
 
 const char* const kLiberationSans = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
 const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+namespace {
+struct Hash {
+    uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, size_t n) {
+        auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <typename T>
+    void add(const T& v) { bytes(&v, sizeof v); }
+};
+template <typename T>
+void setBox(T* out, T x, T y, T w, T h) {
+    out[0] = x;
+    out[1] = y;
+    out[2] = w;
+    out[3] = h;
+}
+
+uint64_t nextTextureId() {
+    static uint64_t next = 0;
+    return ++next;
+}
+}  // namespace
 
 Texture::~Texture() {
     if (tex && !owner.expired()) SDL_DestroyTexture(tex);
@@ -84,6 +112,8 @@ bool Renderer::resizeHeadless(int w, int h) {
     // A new surface needs a new software renderer; textures of the old one expire
     // and their owners load them again.
     textures_.clear();
+    composed_.clear();
+    masked_.clear();
     alive_.reset();
     if (sdl_) SDL_DestroyRenderer(sdl_);
     sdl_ = nullptr;
@@ -108,6 +138,8 @@ bool Renderer::resizeHeadless(int w, int h) {
 
 void Renderer::shutdown() {
     textures_.clear();
+    composed_.clear();
+    masked_.clear();
     missing_.clear();
     alive_.reset();  // every texture of this renderer goes with it
     if (sdl_) SDL_DestroyRenderer(sdl_);
@@ -133,6 +165,8 @@ void Renderer::setViewport(int pixelW, int pixelH, float designW, float designH)
 void Renderer::clear(Color4B c) {
     if (!sdl_) return;
     while (!layers_.empty()) SDL_FreeSurface(endLayer());
+    masked_.clear();
+    newFrame();
     clips_.clear();
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
@@ -141,13 +175,19 @@ void Renderer::clear(Color4B c) {
     lastValid_ = false;
 }
 
+void Renderer::newFrame() {
+    ++frameNo_;
+    for (auto it = composed_.begin(); it != composed_.end();)
+        it = it->second.frame + 1 < frameNo_ ? composed_.erase(it) : std::next(it);
+}
+
 void Renderer::present() {
     if (sdl_ && !headless_) SDL_RenderPresent(sdl_);
 }
 
 void Renderer::fillRect(const Affine& m, float w, float h, Color4B c) {
     if (!sdl_ || c.a == 0 || w <= 0 || h <= 0) return;
-    if (recording_) {
+    if (recordingNow()) {
         Cmd k;
         k.kind = Cmd::Fill;
         k.m = m;
@@ -161,6 +201,15 @@ void Renderer::fillRect(const Affine& m, float w, float h, Color4B c) {
         Vec2 p0 = toPixels(m.apply({0, 0})), p1 = toPixels(m.apply({w, h}));
         SDL_FRect r{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
         if (r.x >= cullW_ || r.y >= cullH_ || r.x + r.w <= 0 || r.y + r.h <= 0) return;
+        if (trace_) {
+            DrawTrace t;
+            t.kind = DrawTrace::Fill;
+            setBox(t.dst, r.x, r.y, r.w, r.h);
+            t.blend = c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+            t.colour = c;
+            traceCall(std::move(t));
+        }
+        if (c.a != 255 && blendFill(r, c)) return;
         SDL_SetRenderDrawBlendMode(sdl_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(sdl_, &r);
@@ -175,7 +224,7 @@ void Renderer::fillRect(const Affine& m, float w, float h, Color4B c) {
 void Renderer::drawTexture(const Affine& m, const Texture& t, const Rect& src, const Rect& dst, Color4B mod,
                            bool additive) {
     if (!sdl_ || !t.valid() || mod.a == 0 || src.size.width <= 0 || src.size.height <= 0) return;
-    if (recording_) {
+    if (recordingNow()) {
         Cmd k;
         k.kind = Cmd::Tex;
         k.m = m;
@@ -203,6 +252,17 @@ void Renderer::drawTexture(const Affine& m, const Texture& t, const Rect& src, c
         if (d.x >= cullW_ || d.y >= cullH_ || d.x + d.w <= 0 || d.y + d.h <= 0) return;  // off screen
         SDL_Rect s{static_cast<int>(std::lround(src.minX())), static_cast<int>(std::lround(src.minY())),
                    static_cast<int>(std::lround(src.size.width)), static_cast<int>(std::lround(src.size.height))};
+        if (trace_) {
+            DrawTrace tr;
+            tr.kind = DrawTrace::Copy;
+            tr.tex = &t;
+            setBox(tr.src, s.x, s.y, s.w, s.h);
+            setBox(tr.dst, d.x, d.y, d.w, d.h);
+            tr.flip = flip;
+            tr.blend = additive ? SDL_BLENDMODE_ADD : t.opaque && mod.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+            tr.colour = mod;
+            traceCall(std::move(tr));
+        }
         if (!additive && flip == SDL_FLIP_NONE && t.pixels) {
             const int dx = static_cast<int>(std::lround(d.x)), dy = static_cast<int>(std::lround(d.y));
             if (std::fabs(d.w - s.w) < 0.5f && std::fabs(d.h - s.h) < 0.5f) {
@@ -243,6 +303,18 @@ void Renderer::drawTexture(const Affine& m, const Texture& t, const Rect& src, c
         SDL_SetTextureColorMod(t.tex, mod.r, mod.g, mod.b);
         SDL_SetTextureAlphaMod(t.tex, mod.a);
         SDL_SetTextureBlendMode(t.tex, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        if (trace_) {
+            DrawTrace tr;
+            tr.kind = DrawTrace::Copy;
+            tr.tex = &t;
+            setBox(tr.src, sr.x, sr.y, sr.w, sr.h);
+            setBox(tr.dst, d.x, d.y, d.w, d.h);
+            tr.angle = angle;
+            tr.flip = flip;
+            tr.blend = additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+            tr.colour = mod;
+            traceCall(std::move(tr));
+        }
         SDL_RenderCopyExF(sdl_, t.tex, &sr, &d, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
@@ -261,7 +333,7 @@ void Renderer::drawTexture(const Affine& m, const Texture& t, const Rect& src, c
 void Renderer::drawTriangles(const Affine& m, const Texture* t, const std::vector<Vec2>& pos,
                              const std::vector<Vec2>& uv, Color4B c) {
     if (!sdl_ || pos.empty()) return;
-    if (recording_) {
+    if (recordingNow()) {
         Cmd k;
         k.kind = Cmd::Tri;
         k.m = m;
@@ -289,7 +361,64 @@ void Renderer::drawTriangles(const Affine& m, const Texture* t, const std::vecto
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
     }
+    if (trace_) {
+        DrawTrace tr;
+        tr.kind = DrawTrace::Geometry;
+        tr.tex = tex ? t : nullptr;
+        tr.blend = triAdditive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+        tr.colour = c;
+        for (const SDL_Vertex& x : v) tr.vertices.insert(tr.vertices.end(), {x.position.x, x.position.y, x.tex_coord.x, x.tex_coord.y});
+        traceCall(std::move(tr));
+    }
     SDL_RenderGeometry(sdl_, tex, v.data(), static_cast<int>(v.size()), nullptr, 0);
+}
+
+bool Renderer::blendFill(const SDL_FRect& r, Color4B c) {
+    if (!headless_ || !surface_ || !layers_.empty()) return false;
+    // The rectangle and the sums as the software renderer makes them, two
+    // channels a multiply: a full-screen dim costs a fraction of the generic loop.
+    SDL_Rect d{static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
+               std::max(static_cast<int>(r.h), 1)};
+    SDL_Rect clip{0, 0, surface_->w, surface_->h};
+    if (SDL_RenderIsClipEnabled(sdl_)) {
+        SDL_Rect cr;
+        SDL_RenderGetClipRect(sdl_, &cr);
+        if (!SDL_IntersectRect(&clip, &cr, &clip)) return true;
+    }
+    if (!SDL_IntersectRect(&d, &clip, &d)) return true;
+    const uint32_t a = c.a, ia = 255 - a;
+    // Premultiplied colour: red and blue, then alpha and green, each pair in one word.
+    const uint32_t rb = (c.r * a / 255) << 16 | (c.b * a / 255), ag = a << 16 | (c.g * a / 255);
+    // x / 255 for x up to 255 * 255, in both 16-bit halves at once.
+    auto div255 = [](uint32_t t) { return ((t + 0x00010001u + ((t >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu; };
+    auto* base = static_cast<uint8_t*>(surface_->pixels);
+#if defined(__SSE2__)
+    // Four pixels at a time, a channel a 16-bit lane: the same sums.
+    const __m128i inv = _mm_set1_epi16(static_cast<short>(ia)), one = _mm_set1_epi16(1), zero = _mm_setzero_si128();
+    const __m128i add = _mm_set_epi16(short(a), short(c.r * a / 255), short(c.g * a / 255), short(c.b * a / 255),
+                                      short(a), short(c.r * a / 255), short(c.g * a / 255), short(c.b * a / 255));
+    auto blend8 = [&](__m128i px) {  // two pixels, a channel a lane
+        __m128i t = _mm_mullo_epi16(px, inv);
+        t = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+        return _mm_add_epi16(t, add);
+    };
+#endif
+    for (int y = d.y; y < d.y + d.h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(base + ptrdiff_t(y) * surface_->pitch) + d.x;
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= d.w; x += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            const __m128i lo = blend8(_mm_unpacklo_epi8(p, zero)), hi = blend8(_mm_unpackhi_epi8(p, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; x < d.w; ++x) {
+            const uint32_t p = row[x];
+            row[x] = (div255((p & 0x00ff00ffu) * ia) + rb) | (div255(((p >> 8) & 0x00ff00ffu) * ia) + ag) << 8;
+        }
+    }
+    return true;
 }
 
 SDL_Surface* Renderer::scaledCopy(const Texture& t, int sx, int sy, int sw, int sh, int w, int h) {
@@ -396,7 +525,6 @@ bool Renderer::pixelRect(const Rect& world, int& x, int& y, int& w, int& h) cons
 
 bool Renderer::beginLayer(int x, int y, int w, int h) {
     if (!sdl_ || w <= 0 || h <= 0) return false;
-    if (recording_) flushRecorded();
     SDL_Texture* t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!t) return false;
     Layer l{t, SDL_GetRenderTarget(sdl_), offX_, offY_, cullW_, cullH_, clips_};
@@ -438,15 +566,125 @@ SDL_Surface* Renderer::endLayer() {
     return s;
 }
 
-void Renderer::drawLayer(SDL_Surface* pixels, int x, int y) {
-    if (!sdl_ || !pixels) return;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(sdl_, pixels);
-    if (!t) return;
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_Rect d{x - static_cast<int>(offX_), y - static_cast<int>(offY_), pixels->w, pixels->h};
-    SDL_RenderCopy(sdl_, t, nullptr, &d);
-    SDL_DestroyTexture(t);
+SDL_Surface* Renderer::drawOffscreen(const std::vector<Cmd>& cmds, int x, int y, int w, int h) {
+    if (!beginLayer(x, y, w, h)) return nullptr;
+    const bool was = replaying_;
+    replaying_ = true;
+    for (const Cmd& k : cmds) {
+        if (k.clipOn) {
+            // Clips were recorded in frame pixels; the layer starts at x, y.
+            SDL_Rect c{k.clip[0] - x, k.clip[1] - y, k.clip[2], k.clip[3]};
+            SDL_RenderSetClipRect(sdl_, &c);
+        } else {
+            SDL_RenderSetClipRect(sdl_, nullptr);
+        }
+        replay(k);
+    }
+    replaying_ = was;
+    return endLayer();
+}
+
+bool Renderer::beginMasked(int x, int y, int w, int h) {
+    if (!sdl_ || w <= 0 || h <= 0) return false;
+    masked_.push_back(Masked{x, y, w, h, {}, {}, false, std::move(clips_)});
+    clips_.clear();  // the layer's content is clipped only when the layer is put down
+    applyClip();
+    return true;
+}
+
+void Renderer::beginMask() {
+    if (masked_.empty()) return;
+    masked_.back().inStencil = true;
+    clips_.clear();
+    applyClip();
+}
+
+void Renderer::endMasked(std::span<const int> params, const Compose& compose) {
+    if (masked_.empty()) return;
+    Masked m = std::move(masked_.back());
+    masked_.pop_back();
+    Hash h;
+    h.add(params.size());
+    for (int p : params) h.add(p);
+    h.add(m.x);
+    h.add(m.y);
+    h.add(m.w);
+    h.add(m.h);
+    h.add(m.inStencil);
+    h.add(m.content.size());
+    for (const Cmd& k : m.content) h.add(k.key);
+    for (const Cmd& k : m.stencil) h.add(k.key);
+    TexturePtr tex;
+    if (auto it = composed_.find(h.h); it != composed_.end() && it->second.tex->valid()) {
+        tex = it->second.tex;
+        it->second.frame = frameNo_;
+    } else if (SDL_Surface* content = drawOffscreen(m.content, m.x, m.y, m.w, m.h)) {
+        SDL_Surface* stencil = m.inStencil ? drawOffscreen(m.stencil, m.x, m.y, m.w, m.h) : nullptr;
+        if (compose) compose(content, stencil);
+        SDL_Texture* t = SDL_CreateTextureFromSurface(sdl_, content);
+        if (stencil) SDL_FreeSurface(stencil);
+        if (!t || !headless_) {
+            SDL_FreeSurface(content);
+            content = nullptr;
+        }
+        if (t) {
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            tex = std::make_shared<Texture>();
+            tex->tex = t;
+            tex->pixels = content;  // headless: kept for replays of the frame's calls
+            tex->width = m.w;
+            tex->height = m.h;
+            tex->id = nextTextureId();
+            tex->owner = alive_;
+            composed_[h.h] = ComposedEntry{tex, frameNo_};
+            ++layersComposed_;
+        }
+    }
+    clips_ = std::move(m.clips);
+    applyClip();
+    if (!tex) return;
+    Cmd k;
+    k.kind = Cmd::Composed;
+    k.tex = tex.get();
+    k.dst = Rect(float(m.x), float(m.y), float(m.w), float(m.h));
+    if (recordingNow())
+        record(std::move(k), {});
+    else
+        drawComposed(k);
+}
+
+void Renderer::traceCall(DrawTrace t) {
+    // Only what lands on the frame: a layer's calls are in its composed texture.
+    if (!layers_.empty()) return;
+    t.clipOn = SDL_RenderIsClipEnabled(sdl_);
+    if (t.clipOn) {
+        SDL_Rect c;
+        SDL_RenderGetClipRect(sdl_, &c);
+        setBox(t.clip, c.x, c.y, c.w, c.h);
+    }
+    trace_(t);
+}
+
+void Renderer::drawComposed(const Cmd& k) {
+    if (!k.tex || !k.tex->valid()) return;
     ++drawCalls_;
+    SDL_Texture* t = k.tex->tex;
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_Rect d{int(k.dst.minX()) - static_cast<int>(offX_), int(k.dst.minY()) - static_cast<int>(offY_), k.tex->width,
+               k.tex->height};
+    if (trace_) {
+        DrawTrace tr;
+        tr.kind = DrawTrace::Copy;
+        tr.tex = k.tex;
+        tr.src[2] = k.tex->width;
+        tr.src[3] = k.tex->height;
+        setBox(tr.dst, float(d.x), float(d.y), float(d.w), float(d.h));
+        tr.blend = SDL_BLENDMODE_BLEND;
+        traceCall(std::move(tr));
+    }
+    SDL_RenderCopy(sdl_, t, nullptr, &d);
 }
 
 void Renderer::pushClip(const Rect& world) {
@@ -512,9 +750,8 @@ TexturePtr Renderer::textureFromSurface(SDL_Surface* src) {
         if (s != src) SDL_FreeSurface(s);
         return nullptr;
     }
-    static uint64_t nextId = 0;
     auto t = std::make_shared<Texture>();
-    t->id = ++nextId;
+    t->id = nextTextureId();
     t->pixels = copy;
     t->tex = tex;
     t->width = w;
@@ -570,16 +807,8 @@ TTF_Font* Renderer::fallbackFont(int px) { return font(kDejaVuSans, px); }
 
 // ---- redrawing changed regions ----
 
+
 namespace {
-struct Hash {
-    uint64_t h = 1469598103934665603ull;
-    void bytes(const void* p, size_t n) {
-        auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-    }
-    template <typename T>
-    void add(const T& v) { bytes(&v, sizeof v); }
-};
 bool meets(const int* a, const int* b) {
     return a[2] > 0 && b[2] > 0 && a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] &&
            b[1] < a[1] + a[3];
@@ -599,6 +828,8 @@ void Renderer::beginDamageFrame(Color4B c) {
         return;
     }
     while (!layers_.empty()) SDL_FreeSurface(endLayer());
+    masked_.clear();
+    newFrame();
     clips_.clear();
     SDL_RenderSetClipRect(sdl_, nullptr);
     drawCalls_ = 0;
@@ -611,6 +842,12 @@ void Renderer::beginDamageFrame(Color4B c) {
 
 void Renderer::record(Cmd k, const std::vector<Vec2>& corners) {
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    if (k.kind == Cmd::Composed) {
+        x0 = k.dst.minX();
+        y0 = k.dst.minY();
+        x1 = k.dst.maxX();
+        y1 = k.dst.maxY();
+    }
     for (Vec2 p : corners) {
         Vec2 q = toPixels(k.m.apply(p));
         x0 = std::min(x0, q.x);
@@ -654,7 +891,16 @@ void Renderer::record(Cmd k, const std::vector<Vec2>& corners) {
     for (Vec2 p : k.pos) h.add(p);
     for (Vec2 p : k.uv) h.add(p);
     k.key = h.h;
-    cmds_.push_back(std::move(k));
+    keep(std::move(k));
+}
+
+void Renderer::keep(Cmd k) {
+    if (masked_.empty())
+        cmds_.push_back(std::move(k));
+    else if (masked_.back().inStencil)
+        masked_.back().stencil.push_back(std::move(k));
+    else
+        masked_.back().content.push_back(std::move(k));
 }
 
 void Renderer::replay(const Cmd& k) {
@@ -662,31 +908,14 @@ void Renderer::replay(const Cmd& k) {
         case Cmd::Fill: fillRect(k.m, k.src.size.width, k.src.size.height, k.c); break;
         case Cmd::Tex: drawTexture(k.m, *k.tex, k.src, k.dst, k.c, k.additive); break;
         case Cmd::Tri: drawTriangles(k.m, k.tex, k.pos, k.uv, k.c); break;
+        case Cmd::Composed: drawComposed(k); break;
     }
-}
-
-void Renderer::flushRecorded() {
-    recording_ = false;
-    lastValid_ = false;
-    SDL_RenderSetClipRect(sdl_, nullptr);
-    SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
-    SDL_RenderClear(sdl_);
-    for (const Cmd& k : cmds_) {
-        if (k.clipOn) {
-            SDL_Rect c{k.clip[0], k.clip[1], k.clip[2], k.clip[3]};
-            SDL_RenderSetClipRect(sdl_, &c);
-        } else {
-            SDL_RenderSetClipRect(sdl_, nullptr);
-        }
-        replay(k);
-    }
-    cmds_.clear();
-    applyClip();
 }
 
 void Renderer::endDamageFrame() {
+    masked_.clear();  // a layer left open draws nothing
     if (!recording_) {
-        // Not tracked, or a layer made it draw whole.
+        // Not tracked.
         cmds_.clear();
         lastValid_ = false;
         lastFull_ = true;

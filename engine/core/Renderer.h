@@ -2,9 +2,12 @@
 // Drawing in design units over an SDL renderer: flat and textured quads under an
 // affine transform, clip rectangles, and caches of textures and fonts. Headless
 // mode draws into an off-screen surface that can be written as a PNG.
+#include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Types.h"
@@ -12,6 +15,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_FRect;
 struct SDL_Window;
 typedef struct _TTF_Font TTF_Font;
 
@@ -35,6 +39,23 @@ struct Texture {
     ~Texture();
 };
 using TexturePtr = std::shared_ptr<Texture>;
+
+// One call of a frame as SDL gets it: a fill, a copy of a texture's source
+// rectangle (rotated by `angle` degrees about its centre when not 0) or
+// triangles. Benchmarks replay a frame's calls on a bare SDL renderer.
+struct DrawTrace {
+    enum Kind : uint8_t { Fill, Copy, Geometry } kind = Fill;
+    const Texture* tex = nullptr;  // Copy, Geometry (may be null)
+    int src[4] = {0, 0, 0, 0};
+    float dst[4] = {0, 0, 0, 0};
+    double angle = 0;
+    int flip = 0;                  // SDL_RendererFlip
+    int blend = 0;                 // SDL_BlendMode
+    Color4B colour{255, 255, 255, 255};
+    std::vector<float> vertices;   // Geometry: x, y, u, v per vertex
+    bool clipOn = false;
+    int clip[4] = {0, 0, 0, 0};
+};
 
 class Renderer {
 public:
@@ -84,12 +105,20 @@ public:
     TTF_Font* font(const std::string& name, int pixelSize);
     TTF_Font* fallbackFont(int pixelSize);
 
-    // Off-screen layers: drawing between beginLayer and endLayer lands in a
-    // transparent layer covering `px` (frame pixels); endLayer returns its ARGB
-    // pixels (the caller frees them) and drawLayer puts such pixels on the frame.
-    bool beginLayer(int x, int y, int w, int h);
-    SDL_Surface* endLayer();
-    void drawLayer(SDL_Surface* pixels, int x, int y);
+    // Masked layers: what is drawn between beginMasked and endMasked (the
+    // content, then after beginMask the stencil) is recorded, not drawn. endMasked
+    // composes it into a texture covering the frame pixels x, y, w, h (`compose`
+    // gets the content's and the stencil's ARGB pixels, the stencil's null when
+    // none was drawn, and edits the content's; `params` holds all else it reads)
+    // and draws that as one call. The texture is kept while the same calls and
+    // params come again, so a steady layer is composed once and a changed frame
+    // redraws only its box.
+    using Compose = std::function<void(SDL_Surface* content, const SDL_Surface* stencil)>;
+    bool beginMasked(int x, int y, int w, int h);
+    void beginMask();
+    void endMasked(std::span<const int> params, const Compose& compose);
+    // Layers composed since the renderer started (tests, benchmarks).
+    uint64_t layersComposed() const { return layersComposed_; }
     // World design rectangle to frame pixels (x, y, w, h), clipped to the frame.
     bool pixelRect(const Rect& world, int& x, int& y, int& w, int& h) const;
 
@@ -98,13 +127,16 @@ public:
     // Reads back the current frame and writes it as PNG.
     bool savePNG(const std::string& path);
 
+    // Calls drawn into the frame go to `trace` as well while it is set (benchmarks).
+    void setTrace(std::function<void(const DrawTrace&)> trace) { trace_ = std::move(trace); }
+
     // Draw calls issued since the last clear (tests, benchmarks).
     size_t drawCalls() const { return drawCalls_; }
 
     // Headless redraw of changed regions only: between beginDamageFrame and
     // endDamageFrame the draw calls are recorded, then drawn only where they differ
     // from the last such frame (everything under a changed call is drawn again).
-    // Layers, a first frame or too many regions draw the whole frame.
+    // A first frame or too many regions draw the whole frame.
     void setDamageTracking(bool on);
     bool damageTracking() const { return damageOn_ && headless_; }
     void beginDamageFrame(Color4B clearColor);
@@ -118,6 +150,8 @@ private:
     void applyClip();
     // Headless fast path: unscaled, unrotated copy straight into the frame surface.
     bool blitDirect(const Texture& t, int sx, int sy, int w, int h, int dx, int dy, Color4B mod);
+    // Headless: a translucent axis-aligned fill blended straight into the frame.
+    bool blendFill(const SDL_FRect& r, Color4B c);
     bool blitSurface(SDL_Surface* src, bool opaque, int sx, int sy, int w, int h, int dx, int dy, Color4B mod);
     // The texture's pixels of the source rectangle scaled to w x h, made once per size.
     SDL_Surface* scaledCopy(const Texture& t, int sx, int sy, int sw, int sh, int w, int h);
@@ -130,7 +164,8 @@ private:
         std::vector<Rect> clips;
     };
     struct Cmd {
-        enum Kind : uint8_t { Fill, Tex, Tri } kind = Fill;
+        // Composed: a masked layer's texture put unscaled at box.
+        enum Kind : uint8_t { Fill, Tex, Tri, Composed } kind = Fill;
         Affine m;
         Rect src, dst;
         Color4B c;
@@ -147,8 +182,31 @@ private:
         int box[4];
     };
     void record(Cmd c, const std::vector<Vec2>& corners);
+    void keep(Cmd k);  // into the open masked layer, else the damage frame
+    bool recordingNow() const { return (recording_ || !masked_.empty()) && !replaying_; }
     void replay(const Cmd& c);
-    void flushRecorded();  // a layer began: draw what was recorded, whole
+    // Draws `cmds` into a transparent layer at frame pixels x, y, w, h; the caller frees the pixels.
+    SDL_Surface* drawOffscreen(const std::vector<Cmd>& cmds, int x, int y, int w, int h);
+    bool beginLayer(int x, int y, int w, int h);
+    SDL_Surface* endLayer();
+    void drawComposed(const Cmd& k);
+    void newFrame();  // composed layers unused for a frame are let go
+    struct Masked {
+        int x, y, w, h;
+        std::vector<Cmd> content, stencil;
+        bool inStencil = false;
+        std::vector<Rect> clips;  // the clips outside, back after the layer
+    };
+    std::vector<Masked> masked_;
+    struct ComposedEntry {
+        TexturePtr tex;
+        uint64_t frame;
+    };
+    std::unordered_map<uint64_t, ComposedEntry> composed_;
+    uint64_t frameNo_ = 0, layersComposed_ = 0;
+    bool replaying_ = false;
+    std::function<void(const DrawTrace&)> trace_;
+    void traceCall(DrawTrace t);
     bool triAdditive_ = false;  // drawTexture's triangles add instead of blending
     bool damageOn_ = false, recording_ = false, lastValid_ = false, lastFull_ = true;
     Color4B clearColor_{0, 0, 0, 255};

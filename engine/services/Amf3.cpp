@@ -213,8 +213,12 @@ struct ObjRef {
 // The member order of the last unsorted object with only dynamic members at a
 // depth. The rows of a list come with their keys in one order (the order the
 // sender added them), so the next row at that depth is placed without sorting.
+// The same messages come again and again, so a shape outlives its decode: its
+// names are kept as texts and stand in for the keys until the new input's are seen.
 struct Shape {
-    uint64_t decode = 0;  // the decode it was learnt in (its keys view that input)
+    bool known = false;   // order and rank place these keys
+    uint64_t decode = 0;  // the decode whose input (or names) keys views
+    std::vector<std::string> names;      // the keys' texts, for later decodes
     std::vector<std::string_view> keys;  // in the order they came
     std::vector<uint32_t> order;         // positions of the keys, by key
     std::vector<uint32_t> rank;          // sorted place of each position
@@ -422,9 +426,13 @@ private:
     void dynamicMembers(Value::object_t& obj, int depth) {
         Shape& shape = shapes_[size_t(depth)];
         std::string_view key = str();
+        if (shape.known && shape.decode != decode_) {
+            for (size_t i = 0; i < shape.names.size(); ++i) shape.keys[i] = shape.names[i];
+            shape.decode = decode_;
+        }
         Members m;
         size_t w = 0;
-        if (shape.decode == decode_ && !key.empty() && same(key, shape.keys[0])) {
+        if (shape.known && !key.empty() && same(key, shape.keys[0])) {
             const size_t n = shape.keys.size();
             m.reserve(n);
             for (uint32_t i : shape.order) {
@@ -438,6 +446,7 @@ private:
                     std::destroy_at(&slot);  // a null: nothing to free
                     return *std::construct_at(&slot, std::forward<decltype(v)>(v));
                 }, depth + 1);
+                shape.keys[w] = key;  // later rows name it by the same reference
                 key = str();
             }
             if (w == n && key.empty()) {
@@ -452,7 +461,8 @@ private:
         } else {
             m = startMembers(depth);
         }
-        shape.decode = 0;
+        shape.known = false;
+        shape.decode = decode_;
         shape.keys.resize(w);
         for (; !key.empty(); key = str()) {
             shape.keys.push_back(key);
@@ -468,7 +478,8 @@ private:
         bool twice = false;
         for (size_t i = 1; i < order_.size() && !twice; ++i) twice = keys[order_[i]] == keys[order_[i - 1]];
         if (!twice) {
-            shape.decode = decode_;
+            shape.known = true;
+            shape.names.assign(keys.begin(), keys.end());
             shape.order = order_;
             shape.rank.resize(order_.size());
             for (size_t i = 0; i < order_.size(); ++i) shape.rank[order_[i]] = uint32_t(i);
@@ -494,12 +505,12 @@ private:
         }
         return true;
     }
+    // Built in place: a copy of a local here stalled on its own half-written stores.
     size_t beginRef(ObjRef::Kind kind) {
-        ObjRef r;
+        ObjRef& r = objects_.emplace_back();
         r.kind = kind;
         r.nodes = nodes_;
         r.bytes = bytes_;
-        objects_.push_back(r);
         return objects_.size() - 1;
     }
     void endRef(size_t idx, void* ptr) {

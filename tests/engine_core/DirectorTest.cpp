@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <SDL_ttf.h>
 #include <SDL_image.h>
 
 #include <filesystem>
@@ -464,6 +465,31 @@ TEST_F(DirectorTest, ALineMeasuredBeforeDrawingKeepsItsSizeWhenDrawn) {
     // Ink reaches into the last tenth of the measured width and not beyond it.
     EXPECT_GT(lastLit, static_cast<int>(measured.width * 0.9f));
     EXPECT_LE(lastLit, static_cast<int>(measured.width) + 1);
+}
+
+// Sizes of one-line texts are kept per font and size: the same text measures
+// the same again, at another size as that size, and a text with a glyph the
+// font lacks as the fallback font draws it.
+TEST_F(DirectorTest, KeptLineSizesMatchTheFontsOwnMeasure) {
+    struct Case {
+        const char* text;
+        int px;
+        const char* font;  // the font the text is drawn with
+    };
+    const Case cases[] = {
+        {"Rp 1.234.567", 20, kLiberationSans}, {"Rp 1.234.567", 40, kLiberationSans},
+        {"Budi", 24, kLiberationSans},         {"\u2620 Budi", 24, kDejaVuSans},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.px));
+            auto label = Node::create<Label>(c.text, "Arial", static_cast<float>(c.px));
+            int w = 0, h = 0;
+            ASSERT_EQ(TTF_SizeUTF8(openFont(c.font, c.px), c.text, &w, &h), 0);
+            const float scale = director().renderer().scaleFactor();
+            EXPECT_FLOAT_EQ(label->getContentSize().width, static_cast<float>(w) / scale);
+            EXPECT_FLOAT_EQ(label->getContentSize().height, static_cast<float>(h) / scale);
+        }
 }
 
 TEST_F(DirectorTest, ResourceResolverFindsImagesByName) {

@@ -477,3 +477,51 @@ TEST(Amf3, RowsWithMembersInTheSendersOrderDecodeAsSorted) {
     EXPECT_EQ(two, Value::array({Value{{"a", 2}, {"b", 1}, {"c", "x"}}, Value{{"a", 4}, {"b", 3}, {"c", "y"}}}));
     EXPECT_EQ(two.dump(), R"([{"a":2,"b":1,"c":"x"},{"a":4,"b":3,"c":"y"}])");
 }
+
+// The order learnt from one message's rows is tried on the next message's: rows
+// that share only some of it, or whose names are other texts of the same length,
+// decode as they read, and nothing of the earlier input (freed and overwritten
+// here) is looked at again.
+TEST(Amf3, RowOrderLearntInOneMessageServesOnlyMatchingRowsOfTheNext) {
+    using Members = ServerWriter::Members;
+    auto row = [](int i) -> Members {
+        return {{"seat", i}, {"player_id", 1000 + i}, {"chips", 50 * i}, {"money", 1.5 * i}, {"cards", Value::array({i, 13})}};
+    };
+    auto with = [](Members m, auto edit) {
+        edit(m);
+        return m;
+    };
+    auto expected = [](const std::vector<Members>& rows) {
+        Value list = Value::array();
+        for (const auto& r : rows) {
+            Value o = Value::object();
+            for (const auto& [k, v] : r) o[k] = v;
+            list.push_back(o);
+        }
+        return list;
+    };
+    const std::vector<Members> first = {row(0), row(1), row(2)};
+    struct Case {
+        const char* name;
+        std::vector<Members> next;
+    };
+    const std::vector<Case> cases = {
+        {"the same rows", {row(3), row(4)}},
+        {"a member more", {with(row(3), [](Members& m) { m.emplace_back("bet", 5); }), row(4)}},
+        {"a member fewer", {with(row(3), [](Members& m) { m.pop_back(); }), row(4)}},
+        {"two members swapped", {with(row(3), [](Members& m) { std::swap(m[1], m[3]); }), row(4)}},
+        {"a name of the same length", {with(row(3), [](Members& m) { m[2].first = "stack"; }), row(4)}},
+        {"only the first name shared", {Members{{"seat", 1}, {"zz", 2}, {"aa", 3}}, Members{{"seat", 2}, {"zz", 4}, {"aa", 5}}}},
+        {"sorted rows", {Members{{"a", 1}, {"b", 2}}, Members{{"a", 3}, {"b", 4}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::string earlier = ServerWriter::rows(first, false);
+            EXPECT_EQ(decodeOk(earlier), expected(first));
+            std::fill(earlier.begin(), earlier.end(), 'x');
+        }
+        EXPECT_EQ(decodeOk(ServerWriter::rows(c.next, false)), expected(c.next));
+        EXPECT_EQ(decodeOk(ServerWriter::rows(c.next, false)), expected(c.next));  // its own order, met again
+    }
+}

@@ -148,7 +148,7 @@ TEST_F(DamageRedrawTest, ManyChangesOverManyFramesStayPixelEqual) {
     }
 }
 
-TEST_F(DamageRedrawTest, StencilWithAlphaTestDrawsTheWholeFrame) {
+TEST_F(DamageRedrawTest, StencilWithAlphaTestIsComposedOnlyWhenItChanges) {
     auto stencil = std::make_shared<Sprite>("ui/chip.png");
     auto masked = std::make_shared<ClippingNode>(stencil);
     masked->setAlphaThreshold(0.5f);
@@ -156,15 +156,46 @@ TEST_F(DamageRedrawTest, StencilWithAlphaTestDrawsTheWholeFrame) {
     masked->addChild(inside);
     masked->setPosition(300, 500);
     scene->addChild(masked, 6);
-    expectSameAsWhole("stencil added", false);
-    EXPECT_TRUE(r().lastFrameWasFull());
-    inside->setOpacity(120);
-    expectSameAsWhole("stencil content fades", false);
-    EXPECT_TRUE(r().lastFrameWasFull());
+    // A masked layer inside an inverted clip: a composed layer within a composed one.
+    auto hole = std::make_shared<ClippingNode>(std::make_shared<LayerColor>(Color4B{255, 255, 255, 255}, 20, 20));
+    hole->setInverted(true);
+    auto innerStencil = std::make_shared<Sprite>("ui/chip.png");
+    auto inner = std::make_shared<ClippingNode>(innerStencil);
+    inner->setAlphaThreshold(0.5f);
+    auto innerFill = std::make_shared<LayerColor>(Color4B{20, 90, 250, 200}, 64, 64);
+    inner->addChild(innerFill);
+    hole->addChild(inner);
+    hole->setPosition(800, 450);
+    scene->addChild(hole, 7);
+    const uint64_t before = r().layersComposed();
+    expectSameAsWhole("stencils added", false);
+    EXPECT_EQ(r().layersComposed(), before + 3);  // each composed once for both draws
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int composed;  // layers composed again
+        bool partial;
+    };
+    const Case cases[] = {
+        {"clock tick beside them", [&] { clock->setString("7"); }, 0, true},
+        {"masked content fades", [&] { inside->setOpacity(120); }, 1, true},
+        {"masked layer moves", [&] { masked->setPosition(333.5f, 480); }, 1, true},
+        {"stencil moves under the content", [&] { stencil->setPosition(9, 4); }, 1, true},
+        {"inner content changes colour", [&] { innerFill->setColor({250, 20, 20}); }, 2, false},
+        {"nothing", [] {}, 0, true},
+    };
+    for (const Case& c : cases) {
+        const uint64_t n = r().layersComposed();
+        c.change();
+        expectSameAsWhole(c.what, c.partial);
+        EXPECT_EQ(r().layersComposed(), n + uint64_t(c.composed)) << c.what;
+    }
     masked->removeFromParent();
-    director().render();
-    clock->setString("7");
-    expectSameAsWhole("after the stencil went");
+    hole->removeFromParent();
+    expectSameAsWhole("after the stencils went", false);  // the inverted clip covered the screen
+    clock->setString("5");
+    expectSameAsWhole("tick after they went");
 }
 
 TEST_F(DamageRedrawTest, ResizeDrawsTheWholeFrame) {

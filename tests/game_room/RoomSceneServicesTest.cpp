@@ -190,6 +190,11 @@ TEST_F(ServicesScene, ChatBarScrollsOnlyPastSixteenBytes) {
     publish(ROOM_MSG, inRoom({{"player_id", 555}, {"message", "1234567890"}}));  // 18 bytes
     run(1);
     EXPECT_LT(label->getPosition().x, start.x);
+    // A pass lasts a quarter second a byte (18 here); then the line starts again from the start.
+    run(18 * RoomMsgLayer::SECONDS_PER_BYTE - 1 + 0.1);
+    const float secondPass = label->getPosition().x;
+    EXPECT_LT(secondPass, start.x);
+    EXPECT_GT(secondPass, start.x - label->getContentSize().width / 4);
     publish(ROOM_MSG, inRoom({{"player_id", 555}, {"message", "1"}}));
     EXPECT_EQ(label->getPosition().x, start.x);  // the next line starts from the start
 }

@@ -1,11 +1,13 @@
 #include <functional>
 
 #include "RoomFixture.h"
+#include "engine/base/Log.h"
 
 using engine::Value;
 
 namespace {
 constexpr uint16_t TABLE_INFO = 512;
+constexpr uint16_t ENTERED_ROOM = 261;
 }
 
 class TableInfoTest : public RoomFixture {};
@@ -174,6 +176,12 @@ TEST_F(TableInfoTest, PlayerIdsOfZeroOrBelowAreDropped) {
                                                                      {{"seat", 2}, {"player_id", 7}, {"status", 1}, {"chips", 900}}})}}));
          }},
         {"spectator", [](int64_t pid) { publish(TABLE_INFO, snapshot({{"spectators", Value::array({pid, 9})}})); }},
+        {"entry",
+         [](int64_t pid) {
+             publish(TABLE_INFO, snapshot());
+             publish(ENTERED_ROOM, inRoom({{"player_id", pid}}));
+             publish(ENTERED_ROOM, inRoom({{"player_id", 9}}));
+         }},
         {"tournament player",
          [](int64_t pid) {
              publish(TABLE_INFO, snapshot({{"tournament_players", Value::array({{{"player_id", pid}}, {{"player_id", 9}}})}}));
@@ -190,7 +198,9 @@ TEST_F(TableInfoTest, PlayerIdsOfZeroOrBelowAreDropped) {
         for (int64_t pid : {0, -1}) {
             SCOPED_TRACE(std::string(c.what) + " with id " + std::to_string(pid));
             room().playersDic.clear();
+            engine::LogCapture log;
             c.send(pid);
+            EXPECT_TRUE(log.contains("dropped, ") && log.contains(" id " + std::to_string(pid))) << "no log line";
             const std::string key = std::to_string(pid);
             EXPECT_EQ(room().playersDic.count(key), 0u);
             EXPECT_EQ(table().inGamePlayerDic.count(key), 0u);

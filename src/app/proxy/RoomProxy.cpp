@@ -281,8 +281,8 @@ void RoomProxy::init() {
 void RoomProxy::onEnteredRoom(const SocketEvent& e) {
     const Value& d = e.data;
     if (!inCurrentRoom(d)) return;
-    auto pid = val::integer(d, "player_id");
-    if (!pid || *pid <= 0) return;
+    auto pid = playerOf("onEnteredRoom", d);
+    if (!pid) return;
     if (isSelf(*pid)) {
         room().sitTime = 0;
         RoomCommand::instance().getRoomSitTime();

@@ -2,6 +2,7 @@
 #include "app/scenes/RoomSceneParts.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -671,16 +672,24 @@ engine::Vec2 RoomScene::dealerSpot(engine::Vec2 preferred, engine::Size mark, in
     // Rings round the table's place, nearer the dealer's badge first on each ring.
     const auto seat = badgeCentre(dealerSeat);
     const float k = sz.width / TABLE_W;
-    for (float radius = 4 * k; radius <= DEALER_SEARCH * k; radius += 4 * k) {
-        std::vector<engine::Vec2> ring;
-        for (int a = 0; a < 24; ++a) {
-            const float t = static_cast<float>(a) * 6.2831853f / 24;
-            ring.push_back({preferred.x + radius * std::cos(t), preferred.y + radius * std::sin(t)});
+    // Each place's distance worked out once: the search runs at every street.
+    constexpr int kPlaces = 24;
+    static const auto turns = [] {
+        std::array<engine::Vec2, kPlaces> d{};
+        for (int a = 0; a < kPlaces; ++a) {
+            const float t = static_cast<float>(a) * 6.2831853f / kPlaces;
+            d[static_cast<size_t>(a)] = {std::cos(t), std::sin(t)};
         }
-        std::stable_sort(ring.begin(), ring.end(), [&](engine::Vec2 x, engine::Vec2 y) {
-            return std::hypot(x.x - seat.x, x.y - seat.y) < std::hypot(y.x - seat.x, y.y - seat.y);
-        });
-        for (auto at : ring)
+        return d;
+    }();
+    std::array<std::pair<float, engine::Vec2>, kPlaces> ring{};
+    for (float radius = 4 * k; radius <= DEALER_SEARCH * k; radius += 4 * k) {
+        for (size_t a = 0; a < ring.size(); ++a) {
+            const engine::Vec2 at{preferred.x + radius * turns[a].x, preferred.y + radius * turns[a].y};
+            ring[a] = {std::hypot(at.x - seat.x, at.y - seat.y), at};
+        }
+        std::stable_sort(ring.begin(), ring.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (const auto& [distance, at] : ring)
             if (clear(at)) return at;
     }
     return preferred;

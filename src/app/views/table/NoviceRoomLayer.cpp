@@ -42,8 +42,10 @@ std::shared_ptr<NoviceRoomLayer> NoviceRoomLayer::create(RoomScene& scene, float
 }
 
 std::shared_ptr<NoviceRoomLayer> NoviceRoomLayer::of(const RoomScene& scene) {
+    // By name first: the table asks at every turn, and a cast per child is dear.
     for (const auto& c : scene.getChildren())
-        if (auto g = std::dynamic_pointer_cast<NoviceRoomLayer>(c)) return g;
+        if (c->getName() == NODE_NAME)
+            if (auto g = std::dynamic_pointer_cast<NoviceRoomLayer>(c)) return g;
     return nullptr;
 }
 
