@@ -118,7 +118,7 @@ void BM_CoreShareWatchingLiveTable(benchmark::State& state) {
         const size_t seat = size_t(f / 30) % 9;
         ChipSet& c = *table.chips[seat];
         const Vec2 home = table.chipHomes[seat];
-        c.moveTo(NineSeatTable::cx, NineSeatTable::cy - 70, 0.4, [&c, home] { c.setPosition(home.x, home.y); });
+        c.moveTo(NineSeatTable::cx, NineSeatTable::cy - 70, 0.4, [&c, home] { c.moveBase(home.x, home.y); });
         table.cards[seat * 2]->moveBy((f / 30) % 2 ? -30.f : 30.f, 0, 0.3);
     };
     measure(state, flights, [&] { director().frame(1.0 / 60); });

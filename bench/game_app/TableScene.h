@@ -23,9 +23,9 @@
 struct NineSeatTable {
     static constexpr float cx = 640, cy = 380;
     std::shared_ptr<engine::Scene> scene;
-    std::vector<std::unique_ptr<RoomPlayerInf>> badges;
-    std::vector<std::unique_ptr<Card>> cards;
-    std::vector<std::unique_ptr<ChipSet>> chips;
+    std::vector<std::shared_ptr<RoomPlayerInf>> badges;
+    std::vector<std::shared_ptr<Card>> cards;
+    std::vector<std::shared_ptr<ChipSet>> chips;
     std::vector<engine::Vec2> chipHomes;  // where each pile was placed
 
     // False when there is no headless renderer.
@@ -53,32 +53,32 @@ struct NineSeatTable {
             auto p = std::make_shared<PlayerInfo>(seat);
             p->playerName = "Pemain " + std::to_string(seat);
             GlobalVars::instance().otherPlayerInfo[std::to_string(seat)] = p;
-            auto b = std::make_unique<RoomPlayerInf>(scene.get(), seat, nullptr, x, y, seat);
+            auto b = RoomPlayerInf::create(scene.get(), seat, nullptr, x, y, seat);
             b->updatePlayerInf(seat);
             b->setMoney(1234567 * seat);
             b->setStatus(seat == 3 ? 10 : 9);
             if (seat == 3) b->displayClock(15, 15);
             badges.push_back(std::move(b));
             for (int k = 0; k < 2; ++k) {
-                auto c = std::make_unique<Card>(scene.get(), CardInfo(seat * 5 + k), CardConst::HOLE_CARD_SCALE);
+                auto c = Card::create(scene.get(), CardInfo(seat * 5 + k), CardConst::HOLE_CARD_SCALE);
                 c->setPos(x + 20 + 24.f * k, y - 30, true, true);
-                c->setAnchorPoint({0.1f, 0});
-                c->setRotation(k ? 12.f : -12.f);
+                c->setCardAnchor({0.1f, 0});
+                c->setCardRotation(k ? 12.f : -12.f);
                 cards.push_back(std::move(c));
             }
-            auto s = std::make_unique<ChipSet>(scene.get());
+            auto s = ChipSet::create(scene.get());
             chipHomes.push_back({cx + 300 * static_cast<float>(std::cos(a)), cy + 150 * static_cast<float>(std::sin(a))});
             s->setBet(999 * seat, seat, chipHomes.back().x, chipHomes.back().y);
             chips.push_back(std::move(s));
         }
         for (int k = 1; k <= 5; ++k) {
-            auto c = std::make_unique<Card>(scene.get(), CardInfo(40 + k), CardConst::COMM_CARD_SCALE);
+            auto c = Card::create(scene.get(), CardInfo(40 + k), CardConst::COMM_CARD_SCALE);
             c->setPos(cx + (k - 3) * 87.f, cy + 25, true, true);
             if (k <= 3) c->showBorder();
             cards.push_back(std::move(c));
         }
         for (int pot = 1; pot <= 3; ++pot) {
-            auto s = std::make_unique<ChipSet>(scene.get());
+            auto s = ChipSet::create(scene.get());
             chipHomes.push_back({cx - 200 + 160.f * pot, cy - 70});
             s->setBet(123456789 * pot, -pot, chipHomes.back().x, chipHomes.back().y);
             chips.push_back(std::move(s));
@@ -88,9 +88,14 @@ struct NineSeatTable {
     }
     void restartClock() { badges[2]->displayClock(15, 15); }
     void tearDown() {
+        // The views leave the table before the director goes, as the table lets them go.
+        for (auto& b : badges) b->dispose();
+        for (auto& c : cards) c->dispose();
+        for (auto& c : chips) c->dispose();
         badges.clear();
         cards.clear();
         chips.clear();
+        scene.reset();
         engine::setResourceResolver(nullptr);
         engine::director().shutdown();
     }

@@ -125,7 +125,7 @@ TEST_F(BettingControlsTest, TheRaiseRangeIsTheRoundsOwn) {
     EXPECT_NE(control("opButtons", "callButton")->getTitleText().find(StringTools::partNum(int64_t{150})), std::string::npos);
     auto* bar = scene_->raiseBar();
     screen_test::press(*control("opButtons", "raiseButton"));
-    ASSERT_TRUE(bar->isVisible());
+    ASSERT_TRUE(bar->isPanelVisible());
     EXPECT_EQ(bar->low(), 300);
     EXPECT_EQ(bar->high(), scene_->maxRaise());
     for (int n = 1; n <= 4; ++n) {

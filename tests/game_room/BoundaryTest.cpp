@@ -1,6 +1,7 @@
 // Table-server input that the model could not hold safely is dropped where it
 // is read, with a log line; nothing indexes outside the table.
 #include "RoomFixture.h"
+#include "app/room/RoomWire.h"
 #include "app/utils/StringTools.h"
 
 using engine::Value;
@@ -135,4 +136,49 @@ TEST_F(BoundaryTest, StaleSeatsFromAnEarlierTableCountAsNone) {
     for (int s = 1; s <= 9; ++s) EXPECT_EQ(seatText(s, "clock"), "") << s;
     EXPECT_EQ(chatBarText(), room().currentMsg.label);
     EXPECT_TRUE(onFaceLayer("emote").empty());  // the emote had no seat to play at
+}
+
+// Replies the scene takes as records: the sit-and-go ranking and the spin-and-go prize.
+TEST(RoomWireRecordTest, RankingAndPrizeFromBadReplies) {
+    struct RankCase {
+        const char* what;
+        Value reply;
+        std::vector<int64_t> players;
+    };
+    const std::vector<RankCase> ranks = {
+        {"in finishing order, decimal texts read", {{"players", {7, 42, "9"}}}, {7, 42, 9}},
+        {"a list, not a record", Value::array({7, 8}), {}},
+        {"players not a list", {{"players", 7}}, {}},
+        {"no players", Value::object(), {}},
+        {"no reply", Value(), {}},
+        {"no player ids keep their places as 0",
+         {{"players", {7, "x", nullptr, -3, Value::object(), 0, 8}}},
+         {7, 0, 0, 0, 0, 0, 8}},
+        {"one place a seat of the largest table", {{"players", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}},
+         {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+    };
+    for (const auto& c : ranks) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RoomWire::sitngoResult(c.reply).players, c.players);
+    }
+
+    struct PrizeCase {
+        const char* what;
+        Value reply;
+        std::optional<int64_t> prize;
+    };
+    const std::vector<PrizeCase> prizes = {
+        {"a number", {{"reward_chips", 5000}}, 5000},
+        {"a decimal text", {{"reward_chips", "3000"}}, 3000},
+        {"not a number", {{"reward_chips", "lots"}}, std::nullopt},
+        {"below 0 reads 0", {{"reward_chips", -5}}, 0},
+        {"too large to hold", {{"reward_chips", 1e30}}, std::nullopt},
+        {"absent", {{"room_id", 1}}, std::nullopt},
+        {"not a record", Value::array({5000}), std::nullopt},
+        {"no reply", Value(), std::nullopt},
+    };
+    for (const auto& c : prizes) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RoomWire::spinAndGoPrize(c.reply), c.prize);
+    }
 }

@@ -326,7 +326,7 @@ TEST_F(RoomSceneCoreTest, QuickRaiseButtonsSendTheirAmount) {
     EXPECT_EQ(scene_->maxRaise(), 2100);  // the opponent's total caps the raise
     screen_test::press(*control("opButtons", "raiseButton"));
     auto* bar = scene_->raiseBar();
-    ASSERT_TRUE(bar->isVisible());
+    ASSERT_TRUE(bar->isPanelVisible());
     EXPECT_EQ(bar->buttonType(), 1);  // the first raise before the flop: multiples of the big blind
     bar->pressQuick(2);
     bar->pressQuick(1);

@@ -440,6 +440,17 @@ TEST_F(RoomSceneModesTest, SitngoResultOpensTheRankingWindow) {
     EXPECT_EQ(w->getParent(), scene_.get());
 }
 
+// The handler reads the ranking: an entry that is no player id keeps its place empty.
+TEST_F(RoomSceneModesTest, SitngoResultOfABadReplyKeepsThePlacesItCanRead) {
+    kind(RoomConst::SitngoRoomType, 2);
+    open();
+    publish(519, {{"players", {7, "x", Value::object(), SELF}}});
+    auto w = WndManager::instance().get<SitngoResultWnd>("sitngoresultwnd");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->players(), Value::array({7, 0, 0, SELF}));
+    EXPECT_EQ(w->playersDic().size(), 2u);
+}
+
 // Feeds: won hands in a row, hand types, ten big blinds, once per table.
 TEST_F(RoomSceneModesTest, FeedsAfterWinsOncePerTable) {
     kind(2);

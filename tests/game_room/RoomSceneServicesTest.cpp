@@ -10,6 +10,7 @@
 #include "engine/services/FileSystem.h"
 #include "app/lang/LangConst.h"
 #include "app/utils/StringTools.h"
+#include "app/views/ShopWnd.h"
 #include "app/views/table/BuyPopWnd.h"
 #include "app/views/table/DealerFuncLayer.h"
 #include "app/views/table/RoomMsgLayer.h"
@@ -437,6 +438,19 @@ TEST_F(ServicesScene, TwoFriendRequestsFromOneSeatLeaveOnePicture) {
     EXPECT_EQ(onFaceLayer("add_friend").size(), 2u);
     run(2.1);
     EXPECT_TRUE(onFaceLayer("add_friend").empty());
+}
+
+// A badge's gift slot asks the table, which opens the shop over itself.
+TEST_F(ServicesScene, BadgeGiftSlotOpensTheShopOverTheTable) {
+    room().subType = RoomConst::GameRoomSubType;
+    openFull();
+    auto badge = seatNode(4) ? seatNode(4)->getChildByName("roomPlayerInf") : nullptr;
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(WndManager::instance().getWnd(std::string(ShopWnd::WND_KEY)), nullptr);
+    tap(badge, "giftButton");
+    auto shop = WndManager::instance().getWnd(std::string(ShopWnd::WND_KEY));
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->getParent(), scene_.get());
 }
 
 TEST_F(ServicesScene, ChipGiftMovesStacksAtOnceAndThePileLands) {
@@ -1049,10 +1063,12 @@ TEST_F(ServicesReplies, StandingUpEndsTheBadgesGiftTurns) {
     open();
     reply("player/equipment", {{"player_id", OTHER}, {"items", Value::array({2001, 2002})}});
     ASSERT_EQ(giftOn(3), "gift/g2001s.png");
-    const size_t withTurns = engine::scheduler().timerCount();
+    // The turns are the badge's own timers: they end when the badge is gone.
+    std::weak_ptr<engine::Node> badge = find(seatNode(3), "roomPlayerInf");
+    ASSERT_FALSE(badge.expired());
     publish(STANDED_UP, inRoom({{"player_id", OTHER}}));
     EXPECT_EQ(giftOn(3), "<none>");
-    EXPECT_LT(engine::scheduler().timerCount(), withTurns);
+    EXPECT_TRUE(badge.expired());
     run(240);
     // A later equipment reply for the gone player draws nothing.
     reply("player/equipment", {{"player_id", OTHER}, {"items", Value::array({2003})}});

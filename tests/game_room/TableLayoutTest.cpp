@@ -132,7 +132,7 @@ TEST_F(TableLayoutTest, TheRaisePanelLiesClearOfTheSeats) {
         screen_test::press(*raise);
         run(0.5);
         auto* bar = scene_->raiseBar();
-        ASSERT_TRUE(bar->isVisible());
+        ASSERT_TRUE(bar->isPanelVisible());
         const auto panel = box("RaiseBarBg");
         ASSERT_GT(panel.size.width, 0);
         for (int s = 1; s <= 9; ++s) {

@@ -143,7 +143,7 @@ TEST_F(TableLayoutsTest, WithoutTheirFilesTheViewsOpenEmptyAndStillClose) {
     st->dispose();
     EXPECT_FALSE(WndManager::instance().getWnd(StandUpWnd::KEY));
 
-    auto panel = std::make_unique<RaiseSlider>(scene.get(), [] {});
+    auto panel = RaiseSlider::create(scene.get(), [] {});
     panel->setTurn(200, 1200, 0);
     panel->open(100, true, true);
     panel->setString("$200");
@@ -151,8 +151,8 @@ TEST_F(TableLayoutsTest, WithoutTheirFilesTheViewsOpenEmptyAndStillClose) {
     EXPECT_EQ(panel->getSliderBarValue(), 300);  // its own slider still steps
     panel->pressQuick(1);
     EXPECT_EQ(panel->getRaiseChip(), 1200);
-    panel->setVisible(false);
-    EXPECT_FALSE(panel->isVisible());
-    panel.reset();
+    panel->setPanelVisible(false);
+    EXPECT_FALSE(panel->isPanelVisible());
+    panel->removeFromParent();
     EXPECT_EQ(scene->findByName("RaiseSlider"), nullptr);
 }

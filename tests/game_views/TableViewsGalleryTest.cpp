@@ -64,34 +64,34 @@ protected:
 }  // namespace
 
 TEST_F(TableGalleryTest, CardFacesBackAndLooks) {
-    std::vector<std::unique_ptr<Card>> cards;
+    std::vector<std::shared_ptr<Card>> cards;
     for (int code = 0; code < 52; ++code) {
-        auto c = std::make_unique<Card>(scene.get(), CardInfo(code));
+        auto c = Card::create(scene.get(), CardInfo(code));
         const int col = code % 13, row = code / 13;
         c->setPos(60 + 90.f * col, 640 - 120.f * row, true, true);
         cards.push_back(std::move(c));
     }
-    auto back = std::make_unique<Card>(scene.get(), CardInfo(0));
+    auto back = Card::create(scene.get(), CardInfo(0));
     back->setPos(60, 140, true, false);
     caption("back", 60, 70);
-    auto greyed = std::make_unique<Card>(scene.get(), CardInfo(25));
+    auto greyed = Card::create(scene.get(), CardInfo(25));
     greyed->setPos(240, 140, true, true);
     greyed->fold();
     caption("fold / notNeed", 240, 70);
-    auto best = std::make_unique<Card>(scene.get(), CardInfo(51), CardConst::COMM_CARD_SCALE);
+    auto best = Card::create(scene.get(), CardInfo(51), CardConst::COMM_CARD_SCALE);
     best->setPos(420, 140, true, true);
     best->showBorder();
     caption("best five", 420, 70);
-    auto tilt = std::make_unique<Card>(scene.get(), CardInfo(10));
+    auto tilt = Card::create(scene.get(), CardInfo(10));
     tilt->setPos(600, 120, true, true);
-    tilt->setAnchorPoint({0.1f, 0});
-    tilt->setRotation(-12);
-    auto tilt2 = std::make_unique<Card>(scene.get(), CardInfo(11));
+    tilt->setCardAnchor({0.1f, 0});
+    tilt->setCardRotation(-12);
+    auto tilt2 = Card::create(scene.get(), CardInfo(11));
     tilt2->setPos(640, 120, true, true);
-    tilt2->setAnchorPoint({0.1f, 0});
-    tilt2->setRotation(12);
+    tilt2->setCardAnchor({0.1f, 0});
+    tilt2->setCardRotation(12);
     caption("hole cards", 650, 70);
-    auto flip = std::make_unique<Card>(scene.get(), CardInfo(38));
+    auto flip = Card::create(scene.get(), CardInfo(38));
     flip->setPos(820, 140, true, false);
     flip->flipCard();
     advance(0.1);
@@ -116,11 +116,11 @@ TEST_F(TableGalleryTest, ChipsAndPiles) {
         caption(StringTools::partNum(ChipsConst::Bets[i - 1]), 100 + 120.f * static_cast<float>(col),
                 600 - 110.f * static_cast<float>(row), 16);
     }
-    std::vector<std::unique_ptr<ChipSet>> sets;
+    std::vector<std::shared_ptr<ChipSet>> sets;
     const std::pair<int64_t, int> piles[] = {{1234, 3}, {999, 5}, {123456789, -1}, {1000000000000, 0}};
     float x = 200;
     for (auto [amount, type] : piles) {
-        auto s = std::make_unique<ChipSet>(scene.get(), type == 0 ? "images/common/tip_bar.png" : "");
+        auto s = ChipSet::create(scene.get(), type == 0 ? "images/common/tip_bar.png" : "");
         s->setBet(amount, type, x, 180);
         sets.push_back(std::move(s));
         caption("type " + std::to_string(type), x, 130, 16);
@@ -133,7 +133,7 @@ TEST_F(TableGalleryTest, ChipsAndPiles) {
 TEST_F(TableGalleryTest, SeatBadgeStatesAndClock) {
     GlobalVars::instance().selfInfo->playerId = 1;
     GlobalVars::instance().selfInfo->playerName = "Saya";
-    std::vector<std::unique_ptr<RoomPlayerInf>> badges;
+    std::vector<std::shared_ptr<RoomPlayerInf>> badges;
     struct State {
         const char* what;
         int status;
@@ -146,7 +146,7 @@ TEST_F(TableGalleryTest, SeatBadgeStatesAndClock) {
         player(id, i == 3 ? "Nama yang sangat panjang sekali untuk satu kursi meja" : "Pemain " + std::to_string(i),
                i % 4 == 1 ? 3 : 0);
         const float x = 110 + 175.f * static_cast<float>(i % 6), y = i < 6 ? 520.f : 220.f;
-        auto b = std::make_unique<RoomPlayerInf>(scene.get(), id, nullptr, x, y, static_cast<int>(i % 9) + 1);
+        auto b = RoomPlayerInf::create(scene.get(), id, nullptr, x, y, static_cast<int>(i % 9) + 1);
         b->updatePlayerInf(id);
         b->setMoney(i == 5 ? 1000000000000 : 12500 * static_cast<int64_t>(i + 1));
         b->setStatus(states[i].status);
@@ -186,18 +186,18 @@ TEST_F(TableGalleryTest, BuyInAndStandUpDialogs) {
 }
 
 TEST_F(TableGalleryTest, RaisePanelAtMinMidMax) {
-    RaiseSlider panel(scene.get(), [] {});
-    panel.setPos(1100, 330);
-    panel.onSliderValueChanged([&] { panel.setString("$" + StringTools::partNum(panel.getSliderBarValue())); });
-    panel.setTurn(200, 10000, 100);
-    panel.open(100, true, true);
-    panel.setString("$" + StringTools::partNum(panel.getSliderBarValue()));
+    auto panel = RaiseSlider::create(scene.get(), [] {});
+    panel->setPos(1100, 330);
+    panel->onSliderValueChanged([p = panel.get()] { p->setString("$" + StringTools::partNum(p->getSliderBarValue())); });
+    panel->setTurn(200, 10000, 100);
+    panel->open(100, true, true);
+    panel->setString("$" + StringTools::partNum(panel->getSliderBarValue()));
     for (auto [name, u] : {std::pair{"raise_min", 0.0}, {"raise_mid", 0.5}, {"raise_max", 1.0}}) {
-        panel.setSliderValue(u);
+        panel->setSliderValue(u);
         advance(0.05);
         shot(name);
     }
-    panel.open(100, false, true);
+    panel->open(100, false, true);
     advance(0.05);
     shot("raise_pot_labels");
 }

@@ -247,9 +247,9 @@ class RaisePanelTest : public WidgetTest {
 protected:
     void SetUp() override {
         WidgetTest::SetUp();
-        panel = std::make_unique<RaiseSlider>(scene.get(), [this] { sent.push_back(panel->getRaiseChip()); });
+        panel = RaiseSlider::create(scene.get(), [this] { sent.push_back(panel->getRaiseChip()); });
         panel->setPos(1100, 330);
-        panel->setVisible(false);
+        panel->setPanelVisible(false);
         panel->onSliderValueChanged([this] { shownAmount = panel->getSliderBarValue(); });
     }
     void TearDown() override {
@@ -259,7 +259,7 @@ protected:
     std::string label(int n) {
         return panel->root()->findAs<Button>("RaiseButton" + std::to_string(n))->getTitleText();
     }
-    std::unique_ptr<RaiseSlider> panel;
+    std::shared_ptr<RaiseSlider> panel;
     std::vector<int64_t> sent;
     int64_t shownAmount = -1;
 };
@@ -274,7 +274,7 @@ TEST_F(RaisePanelTest, LabelsFollowTheMomentOfTheHand) {
                  {false, false, {"5 Lipat", "4 Lipat", "3 Lipat"}}};
     for (const auto& c : cases) {
         panel->open(100, c.firstRound, c.firstRaise);
-        EXPECT_TRUE(panel->isVisible());
+        EXPECT_TRUE(panel->isPanelVisible());
         EXPECT_EQ(label(1), "ALL-in");
         for (int i = 0; i < 3; ++i) EXPECT_EQ(label(i + 2), c.labels[i]);
     }
@@ -318,10 +318,10 @@ TEST_F(RaisePanelTest, SingleAmountTurnRenewsTheRangeAndStepsNeedABigBlind) {
     for (int n = 1; n <= 4; ++n) tap(*panel->root()->findByName("RaiseButton" + std::to_string(n)));
     EXPECT_EQ(sent, (std::vector<int64_t>{700, 700, 700, 700}));
 
-    RaiseSlider fresh(scene.get(), [] {});
-    fresh.setTurn(200, 1200, 0);
-    fresh.setSliderButton(1);  // no big blind yet: the thumb stays
-    EXPECT_EQ(fresh.getSliderBarValue(), 200);
+    auto fresh = RaiseSlider::create(scene.get(), [] {});
+    fresh->setTurn(200, 1200, 0);
+    fresh->setSliderButton(1);  // no big blind yet: the thumb stays
+    EXPECT_EQ(fresh->getSliderBarValue(), 200);
 }
 
 // ---- turn clock
@@ -383,13 +383,13 @@ TEST_F(ClockTest, HalfTurnStartsRedderAndTheBadgeDropsItsClockAtTheEnd) {
     EXPECT_EQ(c.r, 162);
     EXPECT_EQ(c.g, 105);
 
-    RoomPlayerInf badge(scene.get(), 42, {}, 640, 360, 5);
-    badge.displayClock(3, 15);
-    ASSERT_TRUE(badge.clock());
-    badge.displayClock(15, 15);  // one clock per badge
-    EXPECT_EQ(badge.root()->findByName("clockArea")->getChildrenCount(), 1u);
+    auto badge = RoomPlayerInf::create(scene.get(), 42, {}, 640, 360, 5);
+    badge->displayClock(3, 15);
+    ASSERT_TRUE(badge->clock());
+    badge->displayClock(15, 15);  // one clock per badge
+    EXPECT_EQ(badge->root()->findByName("clockArea")->getChildrenCount(), 1u);
     steps(15.1);
-    EXPECT_FALSE(badge.clock());
+    EXPECT_FALSE(badge->clock());
 }
 
 // ---- chips
@@ -413,50 +413,50 @@ TEST(ChipSetTest, PilesOfAtMostEightLargestOnTop) {
 
 TEST_F(WidgetTest, ChipSetLabelSideMovesAndDispose) {
     for (auto [type, left] : {std::pair{3, true}, {5, false}, {0, false}, {-2, false}, {1, true}}) {
-        ChipSet set(scene.get());
-        set.setBet(1234, type, 400, 300);
-        ASSERT_EQ(set.chips().size(), 6u);
-        EXPECT_FLOAT_EQ(set.chips()[1]->getPositionY(), 300 + 2.8f);
+        auto set = ChipSet::create(scene.get());
+        set->setBet(1234, type, 400, 300);
+        ASSERT_EQ(set->chips().size(), 6u);
+        EXPECT_FLOAT_EQ(set->chips()[1]->getPositionY(), 300 + 2.8f);
         if (left) {
-            EXPECT_LT(set.label()->getPositionX(), 400) << type;
+            EXPECT_LT(set->label()->getPositionX(), 400) << type;
         } else {
-            EXPECT_GT(set.label()->getPositionX(), 400) << type;
+            EXPECT_GT(set->label()->getPositionX(), 400) << type;
         }
     }
-    ChipSet empty(scene.get());
-    empty.setBet(0, 1, 10, 10);
-    EXPECT_TRUE(empty.chips().empty());
-    EXPECT_FALSE(empty.label());
+    auto empty = ChipSet::create(scene.get());
+    empty->setBet(0, 1, 10, 10);
+    EXPECT_TRUE(empty->chips().empty());
+    EXPECT_FALSE(empty->label());
     int calls = 0;
-    empty.moveTo(0, 0, 0.5, [&] { ++calls; }, [&] { ++calls; });
-    empty.dispose();
+    empty->moveTo(0, 0, 0.5, [&] { ++calls; }, [&] { ++calls; });
+    empty->dispose();
     EXPECT_EQ(calls, 0);
 
-    ChipSet set(scene.get());
-    set.setBet(999, 5, 100, 100);
-    set.updateBet(0);
-    EXPECT_TRUE(set.chips().empty());
-    EXPECT_FALSE(set.label()->isVisible());
-    EXPECT_EQ(set.label()->getString(), "0");
+    auto set = ChipSet::create(scene.get());
+    set->setBet(999, 5, 100, 100);
+    set->updateBet(0);
+    EXPECT_TRUE(set->chips().empty());
+    EXPECT_FALSE(set->label()->isVisible());
+    EXPECT_EQ(set->label()->getString(), "0");
 }
 
 TEST_F(WidgetTest, ChipSetSlideStartsAndEndsOnTime) {
-    ChipSet set(scene.get());
-    set.setBet(12345, 5, 100, 100);  // 10000, 2000, 200, 100, 20, 20, 5 -> five or more chips
-    const size_t n = set.chips().size();
+    auto set = ChipSet::create(scene.get());
+    set->setBet(12345, 5, 100, 100);  // 10000, 2000, 200, 100, 20, 20, 5 -> five or more chips
+    const size_t n = set->chips().size();
     ASSERT_GE(n, 5u);
     double started = -1, ended = -1, t = 0;
-    set.moveTo(600, 400, 0.6, [&] { ended = t; }, [&] { started = t; }, 1, true, true);
+    set->moveTo(600, 400, 0.6, [&] { ended = t; }, [&] { started = t; }, 1, true, true);
     while (t < 4) {
         scheduler().advance(0.01);
         t += 0.01;
     }
     EXPECT_NEAR(started, 1.0, 0.03);
     EXPECT_NEAR(ended, 1 + 0.1 * static_cast<double>(n - 1) + 0.6, 0.03);
-    EXPECT_FALSE(set.label()->isVisible());
-    for (auto& c : set.chips()) EXPECT_FALSE(c->isVisible());
-    EXPECT_NEAR(set.chips().back()->getPositionX(), 600, 0.01);  // the top chip lands on the point
-    EXPECT_NEAR(set.chips().back()->getPositionY(), 400, 0.01);
+    EXPECT_FALSE(set->label()->isVisible());
+    for (auto& c : set->chips()) EXPECT_FALSE(c->isVisible());
+    EXPECT_NEAR(set->chips().back()->getPositionX(), 600, 0.01);  // the top chip lands on the point
+    EXPECT_NEAR(set->chips().back()->getPositionY(), 400, 0.01);
 }
 
 // ---- cards
@@ -477,40 +477,40 @@ TEST(CardFaceTest, ServerNumberToFace) {
 }
 
 TEST_F(WidgetTest, CardFlipsShowsFaceOnlyWhenDrawnAndDisposes) {
-    Card card(scene.get(), CardInfo(12));
-    card.setPos(300, 300, false, true);
-    EXPECT_TRUE(card.isFace());
-    EXPECT_FALSE(card.isFaceDrawn());  // hidden
-    card.flipCard();                   // shows it and turns it face down
-    EXPECT_FALSE(card.isFace());
+    auto card = Card::create(scene.get(), CardInfo(12));
+    card->setPos(300, 300, false, true);
+    EXPECT_TRUE(card->isFace());
+    EXPECT_FALSE(card->isFaceDrawn());  // hidden
+    card->flipCard();                   // shows it and turns it face down
+    EXPECT_FALSE(card->isFace());
     steps(0.5);
-    EXPECT_FLOAT_EQ(card.back()->getScaleX(), 0.9f);
-    EXPECT_FLOAT_EQ(card.face()->getScaleX(), 0);
+    EXPECT_FLOAT_EQ(card->back()->getScaleX(), 0.9f);
+    EXPECT_FLOAT_EQ(card->face()->getScaleX(), 0);
 
-    card.flipCard();
-    EXPECT_TRUE(card.isFace());
-    EXPECT_FALSE(card.isFaceDrawn());  // still turning
+    card->flipCard();
+    EXPECT_TRUE(card->isFace());
+    EXPECT_FALSE(card->isFaceDrawn());  // still turning
     steps(0.2);
-    EXPECT_FALSE(card.isFaceDrawn());
+    EXPECT_FALSE(card->isFaceDrawn());
     steps(0.25);
-    EXPECT_TRUE(card.isFaceDrawn());
+    EXPECT_TRUE(card->isFaceDrawn());
 
-    card.turnAround();  // over and back, face up again
+    card->turnAround();  // over and back, face up again
     steps(0.45);
-    EXPECT_TRUE(card.isFaceDrawn());
+    EXPECT_TRUE(card->isFaceDrawn());
 
-    card.fold();
-    card.flipCard();
+    card->fold();
+    card->flipCard();
     steps(0.45);
-    EXPECT_TRUE(card.isGreyed());  // a greyed card stays greyed through flips
-    card.clear();
-    EXPECT_FALSE(card.isGreyed());
-    card.showBorder();
-    EXPECT_TRUE(card.hasBorder());
-    EXPECT_FLOAT_EQ(card.getScaleSize(0.5f).width, card.getFullSize().width * 0.5f);
-    card.dispose();
-    EXPECT_FLOAT_EQ(card.getFullSize().width, 64);
-    EXPECT_FLOAT_EQ(card.getFullSize().height, 92);
+    EXPECT_TRUE(card->isGreyed());  // a greyed card stays greyed through flips
+    card->clear();
+    EXPECT_FALSE(card->isGreyed());
+    card->showBorder();
+    EXPECT_TRUE(card->hasBorder());
+    EXPECT_FLOAT_EQ(card->getScaleSize(0.5f).width, card->getFullSize().width * 0.5f);
+    card->dispose();
+    EXPECT_FLOAT_EQ(card->getFullSize().width, 64);
+    EXPECT_FLOAT_EQ(card->getFullSize().height, 92);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
@@ -561,12 +561,12 @@ TEST_F(BadgeTest, MoneyTextSizes) {
     EXPECT_EQ(RoomPlayerInf::moneyFontSize(11), 20);
     EXPECT_EQ(RoomPlayerInf::moneyFontSize(12), 20);
     EXPECT_EQ(RoomPlayerInf::moneyFontSize(13), 18);
-    RoomPlayerInf b(scene.get(), 7, {}, 300, 300, 1);
-    EXPECT_EQ(b.moneyText(), "$0");
-    EXPECT_EQ(label(b, "dollar"), "$");
-    EXPECT_EQ(label(b, "chips"), "0");
-    EXPECT_EQ(b.root()->findAs<Label>("chips")->getFontSize(), 22);
-    EXPECT_EQ(label(b, "name"), "...");  // no record yet
+    auto b = RoomPlayerInf::create(scene.get(), 7, {}, 300, 300, 1);
+    EXPECT_EQ(b->moneyText(), "$0");
+    EXPECT_EQ(label(*b, "dollar"), "$");
+    EXPECT_EQ(label(*b, "chips"), "0");
+    EXPECT_EQ(b->root()->findAs<Label>("chips")->getFontSize(), 22);
+    EXPECT_EQ(label(*b, "name"), "...");  // no record yet
 }
 
 // Exact amounts while they read at the name's size; the short form past that, never smaller.
@@ -585,45 +585,45 @@ TEST_F(BadgeTest, LargeStacksTakeTheShortFormAndStayReadable) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.lang) + " " + std::to_string(c.amount));
         ServerInfoModel::instance().lang = c.lang;
-        RoomPlayerInf b(scene.get(), 7, {}, 300, 300, 1);
-        b.setMoney(c.amount);
+        auto b = RoomPlayerInf::create(scene.get(), 7, {}, 300, 300, 1);
+        b->setMoney(c.amount);
         const std::string want = c.shortened ? StringTools::numberShorten(c.amount) : StringTools::partNum(c.amount);
-        EXPECT_EQ(label(b, "chips"), want);
-        auto line = b.root()->findByName("chipsLabel");
-        const float drawn = b.root()->findAs<Label>("chips")->getFontSize() * line->getScale();
+        EXPECT_EQ(label(*b, "chips"), want);
+        auto line = b->root()->findByName("chipsLabel");
+        const float drawn = b->root()->findAs<Label>("chips")->getFontSize() * line->getScale();
         EXPECT_GE(drawn, RoomPlayerInf::NAME_FONT);
         EXPECT_LE(line->getContentSize().width * line->getScale(), RoomPlayerInf::MONEY_ROOM + 0.01f);
-        b.dispose();
+        b->dispose();
     }
     ServerInfoModel::instance().lang = was;
 }
 
 TEST_F(BadgeTest, StatusesShadeAndNameOrImage) {
     other(8, "Budi");
-    RoomPlayerInf b(scene.get(), 8, {}, 300, 300, 6);
-    b.updatePlayerInf(8);
-    auto photo = b.root()->findByName("photo");
-    auto name = b.root()->findByName("name");
-    auto img = b.root()->findAs<Sprite>("statusImage");
+    auto b = RoomPlayerInf::create(scene.get(), 8, {}, 300, 300, 6);
+    b->updatePlayerInf(8);
+    auto photo = b->root()->findByName("photo");
+    auto name = b->root()->findByName("name");
+    auto img = b->root()->findAs<Sprite>("statusImage");
     // The status plate carries its text in the player's language.
     RoomConst::PLAYER_STATE = {"Fold", "Check", "Call", "Raise", "All-in", "SB", "BB", "Wait", "Bet", "", "Win"};
-    b.setStatus(1);
+    b->setStatus(1);
     EXPECT_EQ(photo->getOpacity(), 128);
     EXPECT_FALSE(name->isVisible());
     EXPECT_EQ(img->getFile(), "room/player/state1.png");
-    EXPECT_EQ(label(b, "action"), "Fold");
-    b.setStatus(9);
+    EXPECT_EQ(label(*b, "action"), "Fold");
+    b->setStatus(9);
     EXPECT_EQ(photo->getOpacity(), 255);
     EXPECT_TRUE(name->isVisible());
-    b.setStatus(1);
-    b.showWinBg(-1);
+    b->setStatus(1);
+    b->showWinBg(-1);
     EXPECT_EQ(photo->getOpacity(), 255);
     EXPECT_EQ(img->getFile(), "room/player/state11.png");
-    b.showWinBg(6);
+    b->showWinBg(6);
     EXPECT_EQ(img->getFile(), "room/player/cardtype7.png");
-    EXPECT_EQ(b.getStatus(), 11);
-    EXPECT_TRUE(b.root()->findByName("winBg")->isVisible());
-    b.setStatus(42);  // out of range: no image change, still decides name or image
+    EXPECT_EQ(b->getStatus(), 11);
+    EXPECT_TRUE(b->root()->findByName("winBg")->isVisible());
+    b->setStatus(42);  // out of range: no image change, still decides name or image
     EXPECT_EQ(img->getFile(), "room/player/cardtype7.png");
     EXPECT_FALSE(name->isVisible());
 }
@@ -632,14 +632,14 @@ TEST_F(BadgeTest, BubbleCutAndTimer) {
     EXPECT_EQ(RoomPlayerInf::bubbleText("123456789012345"), "123456789012345");
     EXPECT_EQ(RoomPlayerInf::bubbleText("1234567890123456"), "123456789012...");
     EXPECT_EQ(RoomPlayerInf::bubbleText("12345678901\xC3\xA9xxxx"), "12345678901...");  // no half character
-    RoomPlayerInf b(scene.get(), 9, {}, 300, 300, 2);
-    auto bubble = b.root()->findByName("bubble");
-    b.showBubble("halo");
+    auto b = RoomPlayerInf::create(scene.get(), 9, {}, 300, 300, 2);
+    auto bubble = b->root()->findByName("bubble");
+    b->showBubble("halo");
     advance(2);
-    b.showBubble("lagi");
+    b->showBubble("lagi");
     advance(2);
     EXPECT_TRUE(bubble->isVisible());
-    EXPECT_EQ(label(b, "bubbleLabel"), "lagi");
+    EXPECT_EQ(label(*b, "bubbleLabel"), "lagi");
     advance(1.1);
     EXPECT_FALSE(bubble->isVisible());
 }
@@ -647,32 +647,32 @@ TEST_F(BadgeTest, BubbleCutAndTimer) {
 TEST_F(BadgeTest, GiftRotationAndPlaceholder) {
     auto p = other(10, "Sari");
     p->giftIds = {1, 2, 3};
-    RoomPlayerInf b(scene.get(), 10, {}, 300, 300, 1);
-    EXPECT_FLOAT_EQ(b.root()->findByName("giftButton")->getPositionX(), RoomPlayerInf::GIFT_RIGHT_X);
-    b.updatePlayerInf(10);
-    EXPECT_EQ(b.currentGiftId(), 1);
+    auto b = RoomPlayerInf::create(scene.get(), 10, {}, 300, 300, 1);
+    EXPECT_FLOAT_EQ(b->root()->findByName("giftButton")->getPositionX(), RoomPlayerInf::GIFT_RIGHT_X);
+    b->updatePlayerInf(10);
+    EXPECT_EQ(b->currentGiftId(), 1);
     advance(120);
-    EXPECT_EQ(b.currentGiftId(), 2);
+    EXPECT_EQ(b->currentGiftId(), 2);
     advance(120);
-    EXPECT_EQ(b.currentGiftId(), 3);
+    EXPECT_EQ(b->currentGiftId(), 3);
     advance(120);
-    EXPECT_EQ(b.currentGiftId(), 1);
+    EXPECT_EQ(b->currentGiftId(), 1);
     advance(120);
     p->giftIds = {3, 4};  // 2 shown, not in the new list: restart with 3
-    b.updatePlayerGifts();
-    EXPECT_EQ(b.currentGiftId(), 3);
+    b->updatePlayerGifts();
+    EXPECT_EQ(b->currentGiftId(), 3);
     advance(119);
-    EXPECT_EQ(b.currentGiftId(), 3);
+    EXPECT_EQ(b->currentGiftId(), 3);
     advance(1);
-    EXPECT_EQ(b.currentGiftId(), 4);
+    EXPECT_EQ(b->currentGiftId(), 4);
     p->giftIds = {};
-    b.updatePlayerGifts();
+    b->updatePlayerGifts();
     advance(240);
-    EXPECT_EQ(b.currentGiftId(), 0);
-    EXPECT_EQ(b.root()->findAs<Sprite>("gift")->getFile(), "default_icon_s.png");
-    b.rotatePos(200, 200, 1);
-    EXPECT_FLOAT_EQ(b.root()->findByName("giftButton")->getPositionX(), RoomPlayerInf::GIFT_LEFT_X);
-    b.dispose();
+    EXPECT_EQ(b->currentGiftId(), 0);
+    EXPECT_EQ(b->root()->findAs<Sprite>("gift")->getFile(), "default_icon_s.png");
+    b->rotatePos(200, 200, 1);
+    EXPECT_FLOAT_EQ(b->root()->findByName("giftButton")->getPositionX(), RoomPlayerInf::GIFT_LEFT_X);
+    b->dispose();
     advance(240);  // no timer left behind
 }
 
@@ -681,8 +681,8 @@ TEST_F(BadgeTest, GiftButtonOpensTheShopAboveTheTable) {
     RoomInfoModel::instance().roomInfo.subType = RoomConst::GameRoomSubType;
     auto tableLayer = std::make_shared<engine::Node>();
     scene->addChild(tableLayer, 100);
-    RoomPlayerInf b(scene.get(), 7, {}, 300, 300, 1);
-    auto gift = b.root()->findAs<Button>("giftButton");
+    auto b = RoomPlayerInf::create(scene.get(), 7, {}, 300, 300, 1);
+    auto gift = b->root()->findAs<Button>("giftButton");
     ASSERT_NE(gift, nullptr);
     ASSERT_TRUE(gift->isEnabled());
     screen_test::press(*gift);
@@ -691,7 +691,7 @@ TEST_F(BadgeTest, GiftButtonOpensTheShopAboveTheTable) {
     EXPECT_EQ(shop->getParent(), scene.get());
     EXPECT_GT(shop->getLocalZOrder(), tableLayer->getLocalZOrder());
     shop->dispose();
-    b.dispose();
+    b->dispose();
 }
 
 // What the gift slot holds: the still icon's file, "placeholder" or the animation's file.
@@ -737,53 +737,92 @@ TEST_F(BadgeTest, WornGiftsTakeTurnsEveryTwoMinutes) {
         auto p = other(20, "Rina");
         p->giftIds = k.first;
         const size_t timersBefore = scheduler().timerCount();
-        RoomPlayerInf b(scene.get(), 20, {}, 300, 300, 3);
-        b.updatePlayerInf(20);
+        auto b = RoomPlayerInf::create(scene.get(), 20, {}, 300, 300, 3);
+        b->updatePlayerInf(20);
         for (size_t i = 0; i < k.shown.size(); ++i) {
-            EXPECT_EQ(giftShown(b), k.shown[i]) << "at " << 120 * i << " s";
+            EXPECT_EQ(giftShown(*b), k.shown[i]) << "at " << 120 * i << " s";
             advance(i + 1 < k.shown.size() ? 120 : 10);
         }
         if (k.then) {
             p->giftIds = *k.then;
-            b.updatePlayerGifts();
+            b->updatePlayerGifts();
             for (size_t i = 0; i < k.after.size(); ++i) {
-                EXPECT_EQ(giftShown(b), k.after[i]) << "turn " << i << " after the new list";
+                EXPECT_EQ(giftShown(*b), k.after[i]) << "turn " << i << " after the new list";
                 advance(i == 0 ? k.firstTurn : 120);
             }
         }
         // The badge's only process-wide timer is the rotation; dispose cancels it.
-        b.dispose();
+        b->dispose();
         EXPECT_EQ(scheduler().timerCount(), timersBefore);
         GlobalVars::instance().otherPlayerInfo.clear();
     }
 }
 
+// A view's timers and flights go with it: none fires into a disposed view, nor
+// into one already freed.
+TEST_F(BadgeTest, TimersOfADisposedViewNeverFire) {
+    auto p = other(30, "Ayu");
+    p->giftIds = {2001, 2002};
+    auto b = RoomPlayerInf::create(scene.get(), 30, {}, 300, 300, 2);
+    b->updatePlayerInf(30);
+    b->showBubble("halo");
+    ASSERT_EQ(b->currentGiftId(), 2001);
+    auto bubble = b->root()->findByName("bubble");
+    b->dispose();
+    advance(2 * RoomPlayerInf::CHANGE_GIFT_TIME + 1);
+    EXPECT_EQ(b->currentGiftId(), 2001);  // no gift turn
+    EXPECT_TRUE(bubble->isVisible());     // the bubble's timer never hid it
+
+    int landed = 0, started = 0;
+    auto set = ChipSet::create(scene.get());
+    set->setBet(1234, 5, 100, 100);
+    set->moveTo(600, 400, 0.5, [&] { ++landed; }, [&] { ++started; }, 0.5);
+    set->dispose();
+    advance(3);
+    EXPECT_EQ(started, 0);
+    EXPECT_EQ(landed, 0);
+
+    // Freed with its bubble, clock and gift turns under way: nothing is left to call into it.
+    std::weak_ptr<RoomPlayerInf> gone;
+    {
+        auto c = RoomPlayerInf::create(scene.get(), 30, {}, 300, 300, 2);
+        c->updatePlayerInf(30);
+        c->showBubble("lagi");
+        c->displayClock(5, 15);
+        gone = c;
+        c->dispose();
+    }
+    EXPECT_TRUE(gone.expired());
+    advance(2 * RoomPlayerInf::CHANGE_GIFT_TIME + 1);
+    GlobalVars::instance().otherPlayerInfo.clear();
+}
+
 TEST_F(BadgeTest, TouchCallsBackUnlessDisabled) {
     int touches = 0;
-    RoomPlayerInf b(scene.get(), 11, [&](RoomPlayerInf&) { ++touches; }, 640, 360, 5);
+    auto b = RoomPlayerInf::create(scene.get(), 11, [&](RoomPlayerInf&) { ++touches; }, 640, 360, 5);
     advance(0.1);
-    tap(*b.root()->findByName("playerBg"));
+    tap(*b->root()->findByName("playerBg"));
     EXPECT_EQ(touches, 1);
-    b.setTouchable(false);
-    tap(*b.root()->findByName("playerBg"));
+    b->setTouchable(false);
+    tap(*b->root()->findByName("playerBg"));
     EXPECT_EQ(touches, 1);
 }
 
 TEST_F(BadgeTest, VipSignFollowsTypeAndLevelAndStaysOnTypeZero) {
     auto p = other(12, "Dewi");
-    RoomPlayerInf b(scene.get(), 12, {}, 300, 300, 7);
-    b.updatePlayerInf(12);
-    EXPECT_FALSE(b.root()->findByName("vipSign"));
+    auto b = RoomPlayerInf::create(scene.get(), 12, {}, 300, 300, 7);
+    b->updatePlayerInf(12);
+    EXPECT_FALSE(b->root()->findByName("vipSign"));
     p->vipType = 1;
     p->vipLevel = 3;
-    b.updatePlayerInf(12);
-    auto sign = b.root()->findAs<VipSign>("vipSign");
+    b->updatePlayerInf(12);
+    auto sign = b->root()->findAs<VipSign>("vipSign");
     ASSERT_TRUE(sign);
     EXPECT_EQ(sign->sprite()->getFile(), "vip/v1_3.png");
     p->vipLevel = 4;
-    b.updatePlayerInf(12);
-    EXPECT_EQ(b.root()->findAs<VipSign>("vipSign")->sprite()->getFile(), "vip/v1_4.png");
+    b->updatePlayerInf(12);
+    EXPECT_EQ(b->root()->findAs<VipSign>("vipSign")->sprite()->getFile(), "vip/v1_4.png");
     p->vipType = 0;
-    b.updatePlayerInf(12);
-    EXPECT_EQ(b.root()->findAs<VipSign>("vipSign")->sprite()->getFile(), "vip/v1_4.png");
+    b->updatePlayerInf(12);
+    EXPECT_EQ(b->root()->findAs<VipSign>("vipSign")->sprite()->getFile(), "vip/v1_4.png");
 }

@@ -700,7 +700,7 @@ void RoomProxy::onBetPools(const SocketEvent& e) {
 void RoomProxy::onSitngoRoomResult(const SocketEvent& e) {
     table().tournamentState = false;
     auto s = scene();
-    if (s && room().roomType == RoomConst::SitngoRoomType) s->showSitngoResult(e.data);
+    if (s && room().roomType == RoomConst::SitngoRoomType) s->showSitngoResult(RoomWire::sitngoResult(e.data));
 }
 
 // ---- Leaving the room
@@ -846,11 +846,7 @@ void RoomProxy::onReceiveGiveChips(const SocketEvent& e) {
         stack(r.fromPlayer, val::field(d, "player_chips"));
         stack(r.toPlayer, val::field(d, "to_player_chips"));
     }
-    if (auto s = scene()) {
-        Value chips = {{"to_player_chips", val::field(d, "to_player_chips") ? d["to_player_chips"] : Value()},
-                       {"from_player_chips", val::field(d, "player_chips") ? d["player_chips"] : Value()}};
-        s->receiveRoomServiceInfo(chips);
-    }
+    if (auto s = scene()) s->receiveRoomServiceInfo();
 }
 
 void RoomProxy::onReceiveAddFriend(const SocketEvent& e) {
@@ -864,12 +860,12 @@ void RoomProxy::onReceiveAddFriend(const SocketEvent& e) {
 
 void RoomProxy::onSpinAndGoBonus(const SocketEvent& e) {
     if (!inCurrentRoom(e.data)) return;
-    if (auto s = scene()) s->receiveBonus(e.data);
+    if (auto s = scene()) s->receiveBonus(RoomWire::spinAndGoPrize(e.data));
 }
 
 void RoomProxy::updateSpinAndGoBonus(const SocketEvent& e) {
     if (!inCurrentRoom(e.data)) return;
-    if (auto s = scene()) s->updateBonusLabel(e.data);
+    if (auto s = scene()) s->updateBonusLabel(RoomWire::spinAndGoPrize(e.data));
 }
 
 // ---- Players of the room

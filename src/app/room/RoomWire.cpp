@@ -1,5 +1,6 @@
 #include "app/room/RoomWire.h"
 
+#include <algorithm>
 #include <bitset>
 #include <cmath>
 
@@ -45,6 +46,22 @@ const Value& listOf(const Value& obj, std::string_view key) {
     static const Value empty = Value::array();
     const Value* f = val::field(obj, key);
     return (f && f->is_array()) ? *f : empty;
+}
+
+SitngoResult sitngoResult(const Value& reply) {
+    SitngoResult r;
+    for (const auto& v : listOf(reply, "players")) {
+        if (r.players.size() == MAX_RANKED) break;
+        r.players.push_back(std::max<int64_t>(val::integer(v).value_or(0), 0));
+    }
+    return r;
+}
+
+std::optional<int64_t> spinAndGoPrize(const Value& reply) {
+    if (!reply.is_object()) return std::nullopt;
+    auto chips = val::integer(reply, "reward_chips");
+    if (!chips) return std::nullopt;
+    return std::max<int64_t>(*chips, 0);
 }
 
 int64_t blindFor(int64_t roomSmallBlind, double blindTimes) {

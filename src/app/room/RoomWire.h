@@ -38,6 +38,20 @@ std::optional<std::vector<CardInfo>> cards(const engine::Value& list, size_t max
 // The list of a field, or an empty list when the field is absent or not a list.
 const engine::Value& listOf(const engine::Value& obj, std::string_view key);
 
+// The sit-and-go final ranking: player ids in finishing order, at most one a
+// seat of the largest table. An entry that is no player id (not a whole number
+// above 0) keeps its place as 0; a reply that is not a record, or without a
+// list, ranks no one.
+inline constexpr size_t MAX_RANKED = 9;
+struct SitngoResult {
+    std::vector<int64_t> players;
+};
+SitngoResult sitngoResult(const engine::Value& reply);
+
+// The spin-and-go prize of a reply (`reward_chips`, a number or decimal text),
+// never below 0; no value when absent or not a whole number.
+std::optional<int64_t> spinAndGoPrize(const engine::Value& reply);
+
 // The table's small blind for a blind level: the room's small blind times
 // `blind_times` (a whole number of chips).
 int64_t blindFor(int64_t roomSmallBlind, double blindTimes);

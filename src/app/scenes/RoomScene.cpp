@@ -27,6 +27,7 @@
 #include "app/views/table/BuyPopWnd.h"
 #include "app/views/table/RaiseSlider.h"
 #include "app/views/table/RoomPlayerInf.h"
+#include "app/views/table/ServiceArt.h"
 #include "app/views/table/RoomMiddleLabel.h"
 #include "engine/base/Scheduler.h"
 #include "app/views/table/TableGuide.h"
@@ -65,16 +66,6 @@ bool tutorialRoom() {
 
 bool playing(const SeatsInfo* rec) { return rec && rec->status == RoomConst::PLAYER_STATE_PLAYING; }
 
-std::shared_ptr<engine::Sprite> plate(engine::Node* parent, const char* file, const std::string& name, float x, float y,
-                                      int z = 0) {
-    auto s = std::make_shared<engine::Sprite>(file);
-    s->setName(name);
-    s->setAnchorPoint({0.5f, 0.5f});
-    s->setPosition({x, y});
-    parent->addChild(s, z);
-    return s;
-}
-
 // Shrinks a label to `width` on one line.
 void fitWidth(engine::Label& l, float width) {
     l.setScale(1);
@@ -98,7 +89,7 @@ RoomScene::RoomScene() {
 
 RoomScene::~RoomScene() {
     cancelTurnAlert();
-    playerInf_.clear();
+    seats_.badges.clear();
 }
 
 void RoomScene::onEnter() {
@@ -116,7 +107,7 @@ void RoomScene::onCleanup() {
 // --- Construction
 
 // The seats laid out at construction; a room without a table style has none.
-int RoomScene::seatCount() const { return seats_; }
+int RoomScene::seatCount() const { return seats_.count; }
 
 void RoomScene::build() {
     auto win = engine::director().getWinSize();
@@ -181,7 +172,7 @@ void RoomScene::buildTable() {
     marker->setPosition(tablePoint({init.x - TABLE_W / 2, init.y - TABLE_H / 2}));
     addChild(marker, Z_TABLE + 4);
 
-    auto info = plate(this, INFO_BAR, "infoBar", 0, 0, Z_TABLE + 8);
+    auto info = service_art::sprite(*this, "infoBar", INFO_BAR, {0, 0}, Z_TABLE + 8);
     info->setScale(scale_);
     info->setPosition({win.width - 10 * scale_ - 160 * scale_, win.height - 8 * scale_ - 35 * scale_});
     auto name = makeLabel(this, "room_name", 22, info->getPositionX(), info->getPositionY() + 14 * scale_);
@@ -192,7 +183,7 @@ void RoomScene::buildTable() {
     blinds->setAnchorPoint({0.5f, 0.5f});
     blinds->setLocalZOrder(Z_TABLE + 9);
 
-    auto cdBg = plate(this, COUNTDOWN_BG, "countdown_bg", 0, 0, Z_TABLE + 3);
+    auto cdBg = service_art::sprite(*this, "countdown_bg", COUNTDOWN_BG, {0, 0}, Z_TABLE + 3);
     cdBg->setPosition(tablePoint({0, 0.05f * TABLE_H + 25}));
     cdBg->setScale(tableScale_);
     cdBg->setVisible(false);
@@ -214,10 +205,10 @@ void RoomScene::buildSeats() {
     addChild(seatsPanel_, Z_TABLE + 2);
     int n = RoomInfoModel::instance().roomInfo.seatNumber;
     if (RoomConst::styleForSeats(n) <= 0) return;  // no table style: nothing can be laid out
-    seats_ = n;
-    style_ = RoomConst::styleForSeats(n);
-    stdPos_ = (n + 1) / 2;
-    rotateKey_ = 0;
+    seats_.count = n;
+    seats_.style = RoomConst::styleForSeats(n);
+    seats_.stdPos = (n + 1) / 2;
+    seats_.rotateKey = 0;
     for (int s = 1; s <= n; ++s) {
         auto node = std::make_shared<engine::Node>();
         node->setName("seat_" + std::to_string(s));
@@ -234,7 +225,7 @@ void RoomScene::buildSeats() {
         sit->addClickEventListener([this, s](engine::Widget*) { pressSit(s); });
         node->addChild(sit, 0);
         // The round bet in front of the seat.
-        auto betPlate = plate(node.get(), BET_PLATE, "betPlate", 0, 0, 5);
+        auto betPlate = service_art::sprite(*node, "betPlate", BET_PLATE, {0, 0}, 5);
         betPlate->setVisible(false);
         auto bet = makeLabel(betPlate.get(), "bet", 18, 64, 15);
         bet->setAnchorPoint({0.5f, 0.5f});
@@ -309,7 +300,7 @@ void RoomScene::buildControls() {
         btn->setScale(scale_);
         btn->setPosition({place(c.place), y});
         // The box on the left, the caption beside it.
-        auto box = plate(btn.get(), CHECK_BOX, "mark", 24, bh / 2, 2);
+        auto box = service_art::sprite(*btn, "mark", CHECK_BOX, {24, bh / 2}, 2);
         box->setContentSize({28, 28});
         auto text = makeLabel(btn.get(), "caption", 18, 44, bh / 2);
         text->setAnchorPoint({0, 0.5f});
@@ -319,7 +310,7 @@ void RoomScene::buildControls() {
         btn->addClickEventListener([this, id](engine::Widget*) { pressPreAction(id); });
         checks_->addChild(btn);
     }
-    auto hint = plate(this, GAME_HINT, "gameHint", right - 160 * scale_, y, Z_TABLE + 11);
+    auto hint = service_art::sprite(*this, "gameHint", GAME_HINT, {right - 160 * scale_, y}, Z_TABLE + 11);
     hint->setScale(scale_);
     hint->setVisible(false);
 
@@ -328,19 +319,19 @@ void RoomScene::buildControls() {
     slider_->setName("raise_slider");
     slider_->setVisible(false);
     addChild(slider_, Z_RAISE);
-    raiseBar_ = std::make_unique<RaiseSlider>(slider_.get(), [this] {
+    ctrl_.raiseBar = RaiseSlider::create(slider_.get(), [this] {
         MainUICommand::instance().checkLogUserOperator();
-        RoomCommand::instance().raise(raiseBar_->getRaiseChip());
+        RoomCommand::instance().raise(ctrl_.raiseBar->getRaiseChip());
         cancelTurnAlert();
         showRaiseBar(false);
     });
     const float sliderScale = scale_ * 0.8f;
-    raiseBar_->setScale(sliderScale);
+    ctrl_.raiseBar->setPanelScale(sliderScale);
     // At the screen's right edge, right of the side seats' badges and stacks.
-    const auto panel = raiseBar_->root()->getContentSize();
-    raiseBar_->setPos(win.width - 4 * scale_ - panel.width / 2 * sliderScale,
-                      y + bh * scale_ / 2 + 12 * scale_ + panel.height / 2 * sliderScale);
-    raiseBar_->onSliderValueChanged([this] { setRaiseCount(raiseBar_->getSliderBarValue()); });
+    const auto panel = ctrl_.raiseBar->root()->getContentSize();
+    ctrl_.raiseBar->setPos(win.width - 4 * scale_ - panel.width / 2 * sliderScale,
+                           y + bh * scale_ / 2 + 12 * scale_ + panel.height / 2 * sliderScale);
+    ctrl_.raiseBar->onSliderValueChanged([this] { setRaiseCount(ctrl_.raiseBar->getSliderBarValue()); });
     showRaiseBar(false);
     controls_->setVisible(false);
     checks_->setVisible(false);
@@ -349,7 +340,7 @@ void RoomScene::buildControls() {
 }
 
 void RoomScene::showRaiseBar(bool shown) {
-    if (raiseBar_) raiseBar_->setVisible(shown);
+    if (ctrl_.raiseBar) ctrl_.raiseBar->setPanelVisible(shown);
     if (slider_) slider_->setVisible(shown);
 }
 
@@ -370,7 +361,7 @@ void RoomScene::buildMenu() {
     menuPanel_->setPosition({14 * scale_, win.height - (14 + 64 + 8) * scale_});
     menuPanel_->setVisible(false);
     addChild(menuPanel_, Z_MENU);
-    auto face = plate(menuPanel_.get(), MENU_PANEL, "panelBg", 120, 110, -1);
+    auto face = service_art::sprite(*menuPanel_, "panelBg", MENU_PANEL, {120, 110}, -1);
     face->setContentSize({240, 220});
     // A press on the panel that no enabled entry takes (change seat while seated) only closes it.
     auto rest = std::make_shared<engine::Widget>();
@@ -426,23 +417,23 @@ void RoomScene::initConst() {
 int RoomScene::rotationPos(int seat) const {
     int n = seatCount();
     if (n == 0 || seat < 1 || seat > n) return 0;
-    return ((seat + rotateKey_ - 1) % n) + 1;
+    return ((seat + seats_.rotateKey - 1) % n) + 1;
 }
 
 int RoomScene::slotOf(int seat) const {
     int r = rotationPos(seat);
     if (r == 0) return 0;
-    return RoomConst::tranSeat()[style_ - 1][r - 1];
+    return RoomConst::tranSeat()[seats_.style - 1][r - 1];
 }
 
 void RoomScene::rotatePos(int seat) {
     int n = seatCount();
     if (n == 0 || seat < 1 || seat > n) return;
-    rotateKey_ = (rotateKey_ + stdPos_ - seat + n) % n;
-    stdPos_ = seat;
+    seats_.rotateKey = (seats_.rotateKey + seats_.stdPos - seat + n) % n;
+    seats_.stdPos = seat;
     placeSeats();
     handRotated();
-    for (auto& [s, badge] : playerInf_) {
+    for (auto& [s, badge] : seats_.badges) {
         auto node = seatNode(s);
         if (badge && node) badge->rotatePos(RoomPlayerInf::BG_W / 2, RoomPlayerInf::BG_H / 2, slotOf(s));
     }
@@ -483,8 +474,8 @@ std::shared_ptr<engine::Node> RoomScene::seatNode(int seat) const {
 }
 
 RoomPlayerInf* RoomScene::playerInf(int seat) const {
-    auto it = playerInf_.find(seat);
-    return it == playerInf_.end() ? nullptr : it->second.get();
+    auto it = seats_.badges.find(seat);
+    return it == seats_.badges.end() ? nullptr : it->second.get();
 }
 
 // Labels and buttons are found anywhere below their parent: the seat's texts live in its badge.
@@ -501,24 +492,27 @@ void RoomScene::buildBadge(int seat, int64_t playerId) {
     removeBadge(seat);
     std::weak_ptr<engine::Node> weak = weak_from_this();
     const auto& r = RoomInfoModel::instance().roomInfo;
-    auto badge = std::make_unique<RoomPlayerInf>(
+    auto badge = RoomPlayerInf::create(
         node.get(), playerId,
         [this, weak, seat](RoomPlayerInf&) {
             if (!weak.lock()) return;
             openPlayerPopup(seat);
         },
         RoomPlayerInf::BG_W / 2, RoomPlayerInf::BG_H / 2, slotOf(seat));
+    badge->setOnGift([this, weak](RoomPlayerInf&) {
+        if (weak.lock()) openShop();
+    });
     // Badges do not open the player popup in the tutorial and the novice room.
     if (tutorialRoom() || r.roomType == RoomConst::NoviceRoomType) badge->setTouchable(false);
-    badge->root()->setLocalZOrder(2);
-    playerInf_[seat] = std::move(badge);
+    badge->setLocalZOrder(2);
+    seats_.badges[seat] = std::move(badge);
 }
 
 void RoomScene::removeBadge(int seat) {
-    auto it = playerInf_.find(seat);
-    if (it == playerInf_.end()) return;
+    auto it = seats_.badges.find(seat);
+    if (it == seats_.badges.end()) return;
     if (it->second) it->second->dispose();
-    playerInf_.erase(it);
+    seats_.badges.erase(it);
 }
 
 // The seat as the model has it: the badge of its player with his stack and bet, or the sit button.
@@ -590,7 +584,7 @@ void RoomScene::displayClock() {
     // Turns run from the pre-flop to the river; the showdown and the settle have none.
     const bool betting = t.playingState >= RoomConst::STATE_PREFLOP && t.playingState <= RoomConst::STATE_RIVER_ROUND;
     const int cur = betting ? t.currentPlayer : 0;
-    for (auto& [s, b] : playerInf_)
+    for (auto& [s, b] : seats_.badges)
         if (b && s != cur) b->removeClock();
     if (cur == 0) {
         cancelTurnAlert();
@@ -621,17 +615,17 @@ void RoomScene::armTurnAlert() {
         return;
     }
     std::weak_ptr<engine::Node> weak = weak_from_this();
-    alertTimer_ = engine::scheduler().scheduleOnce(left - at, [this, weak] {
+    ctrl_.alertTimer = engine::scheduler().scheduleOnce(left - at, [this, weak] {
         auto self = weak.lock();
         if (!self) return;
-        alertTimer_ = 0;
+        ctrl_.alertTimer = 0;
         if (current().get() == this) startYoyo();
     });
 }
 
 void RoomScene::cancelTurnAlert() {
-    if (alertTimer_) engine::scheduler().cancel(alertTimer_);
-    alertTimer_ = 0;
+    if (ctrl_.alertTimer) engine::scheduler().cancel(ctrl_.alertTimer);
+    ctrl_.alertTimer = 0;
 }
 
 void RoomScene::startYoyo() {
@@ -683,33 +677,33 @@ void RoomScene::drawDealer() {
 void RoomScene::drawCountdown(bool fromSnapshot) {
     const auto& t = RoomInfoModel::instance().tableInfo;
     const bool shown = fromSnapshot && t.playingState == RoomConst::STATE_WAIT && t.countDown > 0;
-    if (clockTimer_) unschedule(clockTimer_), clockTimer_ = 0;
-    clockLeft_ = shown ? t.countDown : 0;
+    if (ctrl_.clockTimer) unschedule(ctrl_.clockTimer), ctrl_.clockTimer = 0;
+    ctrl_.clockLeft = shown ? t.countDown : 0;
     auto paint = [this] {
-        if (auto l = label(this, "countdown")) l->setString(clockLeft_ > 0 ? std::to_string(clockLeft_) : "");
-        if (auto bg = getChildByName("countdown_bg")) bg->setVisible(clockLeft_ > 0);
+        if (auto l = label(this, "countdown")) l->setString(ctrl_.clockLeft > 0 ? std::to_string(ctrl_.clockLeft) : "");
+        if (auto bg = getChildByName("countdown_bg")) bg->setVisible(ctrl_.clockLeft > 0);
     };
     paint();
     if (!shown) return;
-    clockTimer_ = schedule(
+    ctrl_.clockTimer = schedule(
         [this, paint](double) {
-            if (clockLeft_ > 0) --clockLeft_;
+            if (ctrl_.clockLeft > 0) --ctrl_.clockLeft;
             paint();
-            if (clockLeft_ == 0 && clockTimer_) unschedule(clockTimer_), clockTimer_ = 0;
+            if (ctrl_.clockLeft == 0 && ctrl_.clockTimer) unschedule(ctrl_.clockTimer), ctrl_.clockTimer = 0;
         },
         1.0);
 }
 
 // X: the round's highest bet, kept by the scene from what the round announced.
-int64_t RoomScene::maxBet() const { return maxBet_; }
+int64_t RoomScene::maxBet() const { return ctrl_.maxBet; }
 
 void RoomScene::setMaxBet(int64_t bet) {
-    maxBet_ = table_rules::highestBet(maxBet_, bet, RoomInfoModel::instance().tableInfo.bigBlindBet);
+    ctrl_.maxBet = table_rules::highestBet(ctrl_.maxBet, bet, RoomInfoModel::instance().tableInfo.bigBlindBet);
 }
 
-void RoomScene::setMaxBetZero() { maxBet_ = 0; }
+void RoomScene::setMaxBetZero() { ctrl_.maxBet = 0; }
 
-bool RoomScene::isFolded(int seat) const { return folded_.count(seat) > 0; }
+bool RoomScene::isFolded(int seat) const { return hand_.folded.count(seat) > 0; }
 
 // --- Betting controls
 
@@ -719,7 +713,7 @@ table_rules::Stakes RoomScene::stakes(int seat) const {
     table_rules::Stakes st;
     st.bet = rec ? rec->bet : 0;
     st.money = rec ? rec->money : 0;
-    st.highest = maxBet_;
+    st.highest = ctrl_.maxBet;
     st.step = t.raiseBet > 0 ? t.raiseBet : t.bigBlindBet;
     st.bigBlind = t.bigBlindBet;
     return st;
@@ -731,7 +725,7 @@ int64_t RoomScene::getMinRaise() const {
 }
 
 int64_t RoomScene::getMaxRaise(int seat) const {
-    return table_rules::maxRaise(RoomInfoModel::instance().tableInfo, seat, seatCount(), folded_);
+    return table_rules::maxRaise(RoomInfoModel::instance().tableInfo, seat, seatCount(), hand_.folded);
 }
 
 void RoomScene::refreshControls() {
@@ -746,7 +740,7 @@ void RoomScene::refreshControls() {
 
 void RoomScene::opButtonSetUp() {
     const auto& t = RoomInfoModel::instance().tableInfo;
-    gameHintFlag_ = true;
+    ctrl_.gameHintFlag = true;
     for (auto& c : controls_->getChildren()) {
         c->setVisible(false);
         if (auto b = std::dynamic_pointer_cast<engine::Button>(c)) b->setEnabled(false);
@@ -759,7 +753,7 @@ void RoomScene::opButtonSetUp() {
     checks_->setVisible(false);
     // The tutorial drives its own buttons.
     if (tutorialRoom()) return;
-    raiseCnt_ = 0;
+    ctrl_.raiseCnt = 0;
     showRaiseBar(false);
     const int me = mySeatIndex();
     const SeatsInfo* own = seatRec(me);
@@ -773,30 +767,30 @@ void RoomScene::opButtonSetUp() {
         const int64_t M = st.money, T = st.total(), X = st.highest;
         // A fold ends the own turn at once, before the server names the next player.
         if (t.currentPlayer == me && playing(own) && !isFolded(me)) {
-            gameHintFlag_ = false;
+            ctrl_.gameHintFlag = false;
             controls_->setVisible(true);
             auto fold = button(controls_.get(), "foldButton");
             auto check = button(controls_.get(), "checkButton");
             auto call = button(controls_.get(), "callButton");
             auto raise = button(controls_.get(), "raiseButton");
             auto allin = button(controls_.get(), "allinButton");
-            maxRaise_ = getMaxRaise(me);
+            ctrl_.maxRaise = getMaxRaise(me);
             const auto offer = table_rules::ownTurn(
-                st, maxRaise_, table_rules::covered(t, me, seatCount(), folded_, T));
+                st, ctrl_.maxRaise, table_rules::covered(t, me, seatCount(), hand_.folded, T));
             show(fold);
             if (offer.check) show(check);
             call->setTitleText(tr(LangConst::ROOM_CALL) +
                                (offer.call ? " " + StringTools::partNum(offer.callAmount) : ""));
             if (offer.call) show(call);
-            minRaise_ = offer.raise ? offer.raiseMin : getMinRaise();
+            ctrl_.minRaise = offer.raise ? offer.raiseMin : getMinRaise();
             if (offer.raise) {
                 show(raise);
-                raiseCnt_ = offer.raiseStart;
-                maxRaise_ = offer.raiseMax;
-                raiseBar_->setString(StringTools::partNum(raiseCnt_));
-                raiseBar_->setTurn(offer.raiseMin, offer.raiseMax, X);
+                ctrl_.raiseCnt = offer.raiseStart;
+                ctrl_.maxRaise = offer.raiseMax;
+                ctrl_.raiseBar->setString(StringTools::partNum(ctrl_.raiseCnt));
+                ctrl_.raiseBar->setTurn(offer.raiseMin, offer.raiseMax, X);
             }
-            raiseBar_->setCanAllin(offer.allinAllowed);
+            ctrl_.raiseBar->setCanAllin(offer.allinAllowed);
             if (offer.allin != table_rules::TurnOffer::AllinAt::None) {
                 // All-in stands where the missing raise (or call) would be.
                 const bool raisePlace = offer.allin == table_rules::TurnOffer::AllinAt::RaisePlace;
@@ -805,18 +799,18 @@ void RoomScene::opButtonSetUp() {
             }
         } else if (!isFolded(me) && playing(own) && M > 0 && state >= RoomConst::STATE_PREFLOP &&
                    state <= RoomConst::STATE_RIVER_ROUND) {
-            gameHintFlag_ = false;
+            ctrl_.gameHintFlag = false;
             checks_->setVisible(true);
             show(button(checks_.get(), "checkOrFold"));
             show(button(checks_.get(), "autoCall"));
             auto autoCheck = button(checks_.get(), "autoCheck");
-            const auto pre = table_rules::preActions(st, callxNum_, armed_ == CALL_X);
+            const auto pre = table_rules::preActions(st, ctrl_.callxNum, ctrl_.armed == CALL_X);
             if (pre.autoCheck) show(autoCheck);
-            if (pre.dropCallX) armed_ = 0;
-            callxNum_ = pre.callX;
+            if (pre.dropCallX) ctrl_.armed = 0;
+            ctrl_.callxNum = pre.callX;
             auto callX = button(checks_.get(), "callX");
             if (auto cap = label(callX.get(), "caption")) {
-                cap->setString(Lang::instance().parse(LangConst::ROOM_CALL_X, {StringTools::partNum(callxNum_)}));
+                cap->setString(Lang::instance().parse(LangConst::ROOM_CALL_X, {StringTools::partNum(ctrl_.callxNum)}));
                 fitWidth(*cap, 170 - 52);
             }
             if (pre.showCallX) show(callX);
@@ -832,7 +826,7 @@ void RoomScene::markPreActions() {
         auto b = button(checks_.get(), name);
         auto mark = b ? std::dynamic_pointer_cast<engine::Sprite>(b->getChildByName("mark")) : nullptr;
         if (!mark) continue;
-        mark->setTexture(armed_ == id ? CHECK_BOX_ON : CHECK_BOX);
+        mark->setTexture(ctrl_.armed == id ? CHECK_BOX_ON : CHECK_BOX);
         mark->setContentSize({28, 28});
     }
 }
@@ -842,7 +836,7 @@ void RoomScene::setGameHint() {
     const auto& r = RoomInfoModel::instance().roomInfo;
     auto hint = getChildByName("gameHint");
     if (!hint) return;
-    hint->setVisible(gameHintFlag_ && mySeatIndex() > 0 && r.subType == RoomConst::GameRoomSubType && !tutorialRoom());
+    hint->setVisible(ctrl_.gameHintFlag && mySeatIndex() > 0 && r.subType == RoomConst::GameRoomSubType && !tutorialRoom());
 }
 
 void RoomScene::buttonUsage() {
@@ -890,7 +884,7 @@ void RoomScene::buttonUsage() {
                 showRoomMiddleLabel(Lang::instance().parse(LangConst::TOURNAMENT_NEED_PLAYER, {std::to_string(free)}));
                 if (r.roomType == RoomConst::SpinAndGoRoomType) {
                     bonus_ = 0;
-                    updateBonusLabel(nullptr);
+                    updateBonusLabel();
                 }
             }
         }
@@ -900,8 +894,8 @@ void RoomScene::buttonUsage() {
 }
 
 void RoomScene::setRaiseCount(int64_t chips) {
-    raiseCnt_ = std::max(std::min(chips, maxRaise_), minRaise_);
-    if (raiseBar_) raiseBar_->setString(StringTools::partNum(raiseCnt_));
+    ctrl_.raiseCnt = std::max(std::min(chips, ctrl_.maxRaise), ctrl_.minRaise);
+    if (ctrl_.raiseBar) ctrl_.raiseBar->setString(StringTools::partNum(ctrl_.raiseCnt));
 }
 
 void RoomScene::pressAction(int action) {
@@ -928,27 +922,27 @@ void RoomScene::pressAction(int action) {
 
 void RoomScene::pressRaise() {
     const auto& t = RoomInfoModel::instance().tableInfo;
-    if (!raiseBar_->isVisible()) {
+    if (!ctrl_.raiseBar->isPanelVisible()) {
         const bool preflop = t.playingState == RoomConst::STATE_PREFLOP;
-        if (preflop) raiseBar_->setbigBlindBet(t.bigBlindBet);
-        raiseBar_->setIsFirstRound(preflop);
+        if (preflop) ctrl_.raiseBar->setbigBlindBet(t.bigBlindBet);
+        ctrl_.raiseBar->setIsFirstRound(preflop);
         const int64_t x = maxBet();
         const int64_t blind = RoomInfoModel::instance().roomInfo.spl == RoomConst::ROOM_SPL_TYPE_PRE_BET
                                   ? 2 * t.bigBlindBet
                                   : t.bigBlindBet;
-        raiseBar_->setIsRoundFirstRaise(x == 0 || (preflop && x == blind));
+        ctrl_.raiseBar->setIsRoundFirstRaise(x == 0 || (preflop && x == blind));
         showRaiseBar(true);
         return;
     }
     MainUICommand::instance().checkLogUserOperator();
-    RoomCommand::instance().raise(raiseCnt_);
+    RoomCommand::instance().raise(ctrl_.raiseCnt);
     showRaiseBar(false);
     cancelTurnAlert();
 }
 
 void RoomScene::pressPreAction(int id) {
     MainUICommand::instance().checkLogUserOperator();
-    armed_ = armed_ == id ? 0 : id;
+    ctrl_.armed = ctrl_.armed == id ? 0 : id;
     markPreActions();
 }
 
@@ -959,21 +953,21 @@ bool RoomScene::checkAutoPlay() {
     for (auto& c : controls_->getChildren()) c->setVisible(false);
     const SeatsInfo* own = seatRec(mySeatIndex());
     if (!playing(own)) return false;
-    const int s = armed_;
+    const int s = ctrl_.armed;
     if (s > 0) {
         for (auto& c : checks_->getChildren()) {
             c->setVisible(false);
             if (auto b = std::dynamic_pointer_cast<engine::Button>(c)) b->setEnabled(false);
         }
-        armed_ = 0;
+        ctrl_.armed = 0;
         markPreActions();
     }
-    const int action = table_rules::autoPlay(s, stakes(mySeatIndex()), callxNum_);
+    const int action = table_rules::autoPlay(s, stakes(mySeatIndex()), ctrl_.callxNum);
     auto& cmd = RoomCommand::instance();
     if (action == RoomConst::PLAYER_CHECK) cmd.check();
     else if (action == RoomConst::PLAYER_FOLD) cmd.fold();
     else if (action == RoomConst::PLAYER_CALL) cmd.call();
-    else if (s == CALL_X) callxNum_ = 0;
+    else if (s == CALL_X) ctrl_.callxNum = 0;
     const bool sent = action != 0;
     if (sent) cancelTurnAlert();
     return sent;
@@ -1132,7 +1126,7 @@ void RoomScene::notice(const std::string& name, const std::string& text) {
 
 void RoomScene::setStateWaitOrAllin() {
     const auto& t = RoomInfoModel::instance().tableInfo;
-    for (auto& [s, b] : playerInf_) {
+    for (auto& [s, b] : seats_.badges) {
         const SeatsInfo* rec = seatRec(s);
         if (!b || !rec) continue;
         if (rec->status == RoomConst::PLAYER_STATE_WAITING) {
@@ -1150,16 +1144,16 @@ void RoomScene::updateTableInfo() {
     removeWaitingWnd();
     auto& cmd = RoomCommand::instance();
     loadChest();
-    armed_ = 0;
+    ctrl_.armed = 0;
     const auto& t = RoomInfoModel::instance().tableInfo;
     const auto& r = RoomInfoModel::instance().roomInfo;
-    folded_ = table_rules::foldedSeats(t);
+    hand_.folded = table_rules::foldedSeats(t);
     // The snapshot's bets are the round's: the highest of them is the round's highest bet.
     setMaxBetZero();
     for (const auto& [s, rec] : t.seatsInfo)
         if (rec.playerId > 0) setMaxBet(rec.bet);
     int me = mySeatIndex();
-    if (me > 0 && me != stdPos_) rotatePos(me);
+    if (me > 0 && me != seats_.stdPos) rotatePos(me);
     for (int s = 1; s <= seatCount(); ++s) drawSeat(s);
     drawBaseInfo();
     drawDealer();
@@ -1182,7 +1176,7 @@ void RoomScene::updateTableInfo() {
 void RoomScene::satDown(int seat) {
     const SeatsInfo* rec = seatRec(seat);
     const bool own = rec && rec->playerId == GlobalVars::instance().selfInfo->playerId;
-    if (own && seat != stdPos_) rotatePos(seat);
+    if (own && seat != seats_.stdPos) rotatePos(seat);
     if (own) loadChest();
     drawSeat(seat);
     buttonUsage();
@@ -1227,7 +1221,7 @@ void RoomScene::actionShown(int seat, int sound) {
 
 void RoomScene::folded() {
     const int s = RoomInfoModel::instance().tableInfo.actionPos;
-    if (s > 0) folded_.insert(s);
+    if (s > 0) hand_.folded.insert(s);
     actionShown(s, SoundConst::FOLD);
 }
 
@@ -1246,7 +1240,7 @@ void RoomScene::raised() {
     const SeatsInfo* rec = seatRec(s);
     // The raise step: the new bet over the round's highest before it.
     if (rec) {
-        t.raiseBet = table_rules::raiseStepAfter(t.raiseBet, maxBet_, rec->bet);
+        t.raiseBet = table_rules::raiseStepAfter(t.raiseBet, ctrl_.maxBet, rec->bet);
         setMaxBet(rec->bet);
     }
     actionShown(s, rec && rec->money == 0 ? SoundConst::ALLIN : SoundConst::RAISE);
@@ -1255,7 +1249,7 @@ void RoomScene::raised() {
 void RoomScene::gameWait() {
     resetHand();
     cancelTurnAlert();
-    armed_ = 0;
+    ctrl_.armed = 0;
     setMaxBetZero();
     auto& t = RoomInfoModel::instance().tableInfo;
     t.raiseBet = t.bigBlindBet;
@@ -1290,7 +1284,7 @@ void RoomScene::gameNextBetRound() {
             if (rec->bet <= t.bigBlindBet * factor) blind = std::max(blind, rec->bet);
         }
         t.raiseBet = table_rules::roundRaiseStep(t.playingState, t.bigBlindBet, blind);
-        for (auto& [s, b] : playerInf_) {
+        for (auto& [s, b] : seats_.badges) {
             if (!b) continue;
             b->removeWinBg();
             b->clearFold();
@@ -1316,7 +1310,7 @@ void RoomScene::gameNextTurn() {
     const int me = mySeatIndex();
     if (t.currentPlayer > 0 && t.currentPlayer == me && checkAutoPlay()) {
         // The pre-action played the turn: no clock, no buttons for it.
-        for (auto& [s, b] : playerInf_)
+        for (auto& [s, b] : seats_.badges)
             if (b) b->removeClock();
         return;
     }

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "app/info/CardInfo.h"
+#include "app/room/RoomWire.h"
 #include "app/room/TableRules.h"
 #include "engine/base/Value.h"
 #include "engine/core/Scene.h"
@@ -85,8 +86,8 @@ public:
     void getChestReward(int64_t reward, int64_t nextChips);
     void appendFormateMsg();
     void giveFeeSuccess();
-    // A chip gift passes {to_player_chips, from_player_chips}; other services nothing.
-    void receiveRoomServiceInfo(const engine::Value& data = nullptr);
+    // The handler has put the service (kind, players, value) on the room record.
+    void receiveRoomServiceInfo();
     void receiveFace();
     void activeItemUseFailed();
     void showRoomTopLabel(const std::string& label, double time = 3);
@@ -94,9 +95,11 @@ public:
     void sendChipsSuccess();
 
     // --- Tournaments, bonuses and the lucky bag
-    void showSitngoResult(const engine::Value& data);
-    void receiveBonus(const engine::Value& data);
-    void updateBonusLabel(const engine::Value& data);
+    void showSitngoResult(const RoomWire::SitngoResult& result);
+    // A prize of no value leaves the prize unknown (0).
+    void receiveBonus(std::optional<int64_t> prize);
+    // A prize of no value keeps the one known.
+    void updateBonusLabel(std::optional<int64_t> prize = std::nullopt);
     void updateSelfRank();
     void updateMURank();
     void canBuyinAgain(int64_t chips);
@@ -116,9 +119,9 @@ public:
     void dispose();
 
     // --- Seats on the screen
-    int style() const { return style_; }
-    int rotateKey() const { return rotateKey_; }
-    int stdPos() const { return stdPos_; }
+    int style() const { return seats_.style; }
+    int rotateKey() const { return seats_.rotateKey; }
+    int stdPos() const { return seats_.stdPos; }
     // ((seat + rotateKey - 1) mod n) + 1.
     int rotationPos(int seat) const;
     // The display slot (1..9) a seat is drawn in, 0 for no seat of this table.
@@ -128,10 +131,10 @@ public:
     // The node of a seat, null outside the table.
     std::shared_ptr<engine::Node> seatNode(int seat) const;
     // The armed pre-action (AUTO_CHECK 1, CHECK_OR_FOLD 2, AUTO_CALL 3, CALL_X 4), 0 for none.
-    int armedPreAction() const { return armed_; }
-    int64_t raiseCount() const { return raiseCnt_; }
-    int64_t minRaise() const { return minRaise_; }
-    int64_t maxRaise() const { return maxRaise_; }
+    int armedPreAction() const { return ctrl_.armed; }
+    int64_t raiseCount() const { return ctrl_.raiseCnt; }
+    int64_t minRaise() const { return ctrl_.minRaise; }
+    int64_t maxRaise() const { return ctrl_.maxRaise; }
     // The round's highest bet as the scene tracks it (X of the betting rules).
     int64_t maxBet() const;
     // The slider moved to a total; it is kept inside the turn's raise limits.
@@ -140,7 +143,7 @@ public:
     // --- Seat badges and controls
     // The badge drawn on a seat, null for none.
     RoomPlayerInf* playerInf(int seat) const;
-    RaiseSlider* raiseBar() const { return raiseBar_.get(); }
+    RaiseSlider* raiseBar() const { return ctrl_.raiseBar.get(); }
     // Which action buttons and pre-action toggles the model allows now.
     void opButtonSetUp();
     // Sit buttons, stand-up and change-table from the own seat.
@@ -152,7 +155,7 @@ public:
     void stopClock(int seat);
     // Vibrates for ALERT_VIBRATE ms when the player's vibrate switch is on.
     void startYoyo();
-    bool turnAlertPending() const { return alertTimer_ != 0; }
+    bool turnAlertPending() const { return ctrl_.alertTimer != 0; }
     // The largest raise total seat `seat` can use, and the smallest raise total of the own turn.
     int64_t getMaxRaise(int seat) const;
     int64_t getMinRaise() const;
@@ -222,24 +225,34 @@ private:
     std::shared_ptr<engine::Label> label(engine::Node* parent, std::string_view name) const;
     std::shared_ptr<engine::Button> button(engine::Node* parent, std::string_view name) const;
 
-    int seats_ = 0;
-    int style_ = 2;
-    int rotateKey_ = 0;
-    int stdPos_ = 5;
-    int armed_ = 0;
-    int64_t callxNum_ = 0;
-    int64_t raiseCnt_ = 0, minRaise_ = 0, maxRaise_ = 0;
-    int64_t maxBet_ = 0;
-    int clockSeat_ = 0;
-    int64_t clockLeft_ = 0;
-    uint64_t clockTimer_ = 0;
-    uint64_t alertTimer_ = 0;
+    // The seats as drawn: the table's seat count and style, how far the seats are
+    // turned, the standard seat, and the badge on each seated seat.
+    struct Seats {
+        int count = 0;
+        int style = 2;
+        int rotateKey = 0;
+        int stdPos = 5;
+        std::map<int, std::shared_ptr<RoomPlayerInf>> badges;
+    };
+    // The own controls: the armed pre-action, the raise range and panel, the
+    // round's highest bet, the turn clock and the turn alert.
+    struct Controls {
+        int armed = 0;
+        int64_t callxNum = 0;
+        int64_t raiseCnt = 0, minRaise = 0, maxRaise = 0;
+        int64_t maxBet = 0;
+        int clockSeat = 0;
+        int64_t clockLeft = 0;
+        uint64_t clockTimer = 0;
+        uint64_t alertTimer = 0;
+        bool gameHintFlag = true;
+        std::shared_ptr<RaiseSlider> raiseBar;
+    };
+    Seats seats_;
+    Controls ctrl_;
     std::shared_ptr<engine::Node> seatsPanel_, controls_, checks_, slider_, menuPanel_, notices_;
     // The table's scale on this screen (the stretch of the background, shrunk to leave the controls room).
     float scale_ = 1, tableScale_ = 1;
-    bool gameHintFlag_ = true;
-    std::map<int, std::unique_ptr<RoomPlayerInf>> playerInf_;
-    std::unique_ptr<RaiseSlider> raiseBar_;
 
     // --- Dealing, board, showdown, chips, pots and payout (RoomSceneHand.cpp)
 public:
@@ -355,29 +368,34 @@ private:
     uint64_t youWinTimer_ = 0;
     std::vector<int> queue_;
     std::map<int, std::array<std::shared_ptr<engine::Sprite>, 2>> cardBacks_;
-    std::vector<TableCardPtr> holeCards_, commCards_, cardArr_;
-    std::vector<int> cardValueArr_;
-    std::map<int, std::vector<TableCardPtr>> privCards_;
-    std::set<int> showCards_, folded_;
-    // Seats whose player stood up during this hand: dealt no more cards.
-    std::set<int> departed_;
+    // What one hand has drawn and worked out; a new hand starts from `hand_ = {}`.
+    struct Hand {
+        std::vector<TableCardPtr> holeCards, commCards, cardArr;
+        std::vector<int> cardValueArr;
+        std::map<int, std::vector<TableCardPtr>> privCards;
+        std::set<int> showCards, folded;
+        // Seats whose player stood up during this hand: dealt no more cards.
+        std::set<int> departed;
+        bool handEndShown = false;
+        // The chips a badge shows while the payout runs.
+        std::map<int, int64_t> shownStack;
+        std::map<int, std::vector<int>> recountArr;
+        std::map<int, int> sharesLeft;
+        std::map<int, int64_t> shares;
+        std::vector<WinnerCards> settleWinners;
+        std::vector<int> settleBoardUnused;
+        bool highlight = false;
+        bool showDown = false, startRecount = false, showingLeftCommCards = false;
+        bool dealt = false;
+    };
+    Hand hand_;
     // Seats left while the hand's end is shown: their badges stay until it is over.
     std::set<int> leaving_;
-    bool handEndShown_ = false;
     bool handEndShowing() const;
     int64_t stackShown(int seat, const SeatsInfo& rec) const;
     void emptyLeftSeats();
     std::map<int, StackPtr> chipSet_, betPoolChipSet_, flights_;
     std::set<int> movingChipSet_;
-    std::map<int, int64_t> shownStack_;
-    std::map<int, std::vector<int>> recountArr_;
-    std::map<int, int> sharesLeft_;
-    std::map<int, int64_t> shares_;
-    std::vector<WinnerCards> settleWinners_;
-    std::vector<int> settleBoardUnused_;
-    bool highlight_ = false;
-    bool showDown_ = false, startRecount_ = false, showingLeftCommCards_ = false;
-    bool dealt_ = false;
     int lastBetPool_ = 1;
 
     // --- Table services, player popup, dealer menu, chat and emotes (RoomSceneServices.cpp)
@@ -392,11 +410,13 @@ public:
     int getCanSeatIndex() const;
     // The player popup of the player on `seat` (asks the server for fresh data).
     void openPlayerPopup(int seat);
-    int64_t roomFee() const { return roomFee_; }
+    // A badge's gift slot: the shop over the table.
+    void openShop();
+    int64_t roomFee() const { return services_.roomFee; }
     // The centre of a seat's badge, and the croupier's place.
     engine::Vec2 seatPoint(int seat) const;
     engine::Vec2 dealerPosition() const;
-    std::shared_ptr<engine::Node> faceLayer() const { return facePanel_; }
+    std::shared_ptr<engine::Node> faceLayer() const { return services_.facePanel; }
 
 private:
     void buildServices();
@@ -410,12 +430,16 @@ private:
     void flyChips(const char* name, int fromSeat, engine::Vec2 to, int64_t chips, double seconds, bool labelAtStart);
     void closeServiceNotices();
 
-    int64_t roomFee_ = 0;
-    std::vector<std::weak_ptr<engine::Node>> addFriendMc_;
-    std::vector<std::shared_ptr<class ChipSet>> chipFlights_;
-    std::shared_ptr<class RoomMsgLayer> roomMsgLayer_;
-    std::shared_ptr<class DealerFuncLayer> dealerFuncLayer_;
-    std::shared_ptr<engine::Node> facePanel_, dealer_;
+    // The table's services: the tip, the friend-request flights, the chat and
+    // dealer layers, the layer emotes and items fly on, the croupier.
+    struct Services {
+        int64_t roomFee = 0;
+        std::vector<std::weak_ptr<engine::Node>> addFriendMc;
+        std::shared_ptr<class RoomMsgLayer> roomMsgLayer;
+        std::shared_ptr<class DealerFuncLayer> dealerFuncLayer;
+        std::shared_ptr<engine::Node> facePanel, dealer;
+    };
+    Services services_;
 
 
     // --- Table modes, notices, overlays, activity panel and leaving (RoomSceneModes.cpp)

@@ -26,29 +26,25 @@
 
 using namespace room_scene;
 
-// A drawn card in its own named holder node, with the place it was dealt to.
+// A drawn card, a named node of the hand layer, with the place it was dealt to.
 struct RoomScene::TableCard {
-    std::shared_ptr<engine::Node> holder;
-    std::unique_ptr<Card> card;
+    std::shared_ptr<Card> card;
     engine::Vec2 home;
     ~TableCard() {
         if (card) card->dispose();
-        if (holder) holder->removeFromParent(true);
     }
 };
 
-// A chip stack in its own named holder node.
+// A chip stack, a named node of the hand layer.
 struct RoomScene::Stack {
-    std::shared_ptr<engine::Node> holder;
-    std::unique_ptr<ChipSet> set;
+    std::shared_ptr<ChipSet> set;
     ~Stack() {
         if (set) set->dispose();
-        if (holder) holder->removeFromParent(true);
     }
 };
 
 namespace {
-constexpr float BADGE_HALF_W = 44.5f, BADGE_HALF_H = 60.5f;
+constexpr float BADGE_HALF_W = RoomPlayerInf::BG_W / 2, BADGE_HALF_H = RoomPlayerInf::BG_H / 2;
 constexpr float CHIP_HALF = Chip::SIZE * ChipsConst::Scale / 2;
 constexpr float SHOWN_CARD_SCALE = 0.55f;
 constexpr float LEAN_SIN = 0.2079f;  // sin of the 12 degrees the own cards are fanned by
@@ -164,7 +160,7 @@ engine::Vec2 RoomScene::privCardPos(int seat) const {
 }
 
 engine::Vec2 RoomScene::holeCardPos() const {
-    const int seat = stdPos_;
+    const int seat = seats_.stdPos;
     const auto b = badgeCentre(seat);
     const float k = seatScale(seat);
     // Card 1 leans out over its lower left corner: keep its top clear of the badge's edge.
@@ -306,10 +302,8 @@ RoomScene::TableCardPtr RoomScene::drawCard(const std::string& name, const CardI
                                             float y) {
     buildHand();
     auto c = std::make_shared<TableCard>();
-    c->holder = std::make_shared<engine::Node>();
-    c->holder->setName(name);
-    handLayer_->addChild(c->holder, 5);
-    c->card = std::make_unique<Card>(c->holder.get(), info, scale);
+    c->card = Card::create(handLayer_.get(), info, scale, 5);
+    c->card->setName(name);
     c->card->setPos(x, y, false, false);
     c->home = {x, y};
     return c;
@@ -319,10 +313,10 @@ RoomScene::TableCardPtr RoomScene::drawCard(const std::string& name, const CardI
 void RoomScene::rotatePrivateCard(int card, TableCard& c) {
     const auto sz = c.card->getScaleSize();
     const auto centre = c.home;
-    c.card->setAnchorPoint({0.1f, 0});
+    c.card->setCardAnchor({0.1f, 0});
     c.home = {centre.x - 0.4f * sz.width, centre.y - 0.5f * sz.height};
     c.card->placeAt(c.home.x, c.home.y);
-    c.card->setRotation(card == 1 ? -static_cast<float>(CardConst::ROTATION_DEGREE)
+    c.card->setCardRotation(card == 1 ? -static_cast<float>(CardConst::ROTATION_DEGREE)
                                   : static_cast<float>(CardConst::ROTATION_DEGREE));
 }
 
@@ -352,10 +346,8 @@ void RoomScene::hideCardBacks(int seat) {
 RoomScene::StackPtr RoomScene::makeStack(const std::string& name, int64_t amount, int type, engine::Vec2 at) {
     buildHand();
     auto st = std::make_shared<Stack>();
-    st->holder = std::make_shared<engine::Node>();
-    st->holder->setName(name);
-    handLayer_->addChild(st->holder, 4);
-    st->set = std::make_unique<ChipSet>(st->holder.get());
+    st->set = ChipSet::create(handLayer_.get(), {}, 4);
+    st->set->setName(name);
     st->set->setBet(amount, type, at.x, at.y);
     return st;
 }
@@ -364,7 +356,7 @@ RoomScene::StackPtr RoomScene::makeStack(const std::string& name, int64_t amount
 RoomScene::StackPtr RoomScene::makeBetStack(const std::string& name, int64_t amount, int seat, engine::Vec2 at) {
     auto st = makeStack(name, amount, slotOf(seat), at);
     // A seat left empty has no plate to write it.
-    st->set->setLabelShown(departed_.count(seat) > 0);
+    st->set->setLabelShown(hand_.departed.count(seat) > 0);
     return st;
 }
 
@@ -384,7 +376,6 @@ void RoomScene::flyStack(const StackPtr& st, engine::Vec2 to, double duration, s
 void RoomScene::disposeStack(StackPtr& st) {
     if (!st) return;
     st->set->dispose();
-    st->holder->removeFromParent(true);
     st.reset();
 }
 
@@ -399,13 +390,13 @@ void RoomScene::showSeatStack(int seat, int64_t chips) {
 // during it what has landed so far: never the final amount ahead of the chips.
 int64_t RoomScene::stackShown(int seat, const SeatsInfo& rec) const {
     if (!handEndShowing()) return rec.money;
-    if (auto it = shownStack_.find(seat); it != shownStack_.end()) return it->second;
+    if (auto it = hand_.shownStack.find(seat); it != hand_.shownStack.end()) return it->second;
     return std::max<int64_t>(0, rec.money - rec.winAmount);
 }
 
 int64_t RoomScene::shownStack(int seat) const {
-    auto it = shownStack_.find(seat);
-    return it == shownStack_.end() ? -1 : it->second;
+    auto it = hand_.shownStack.find(seat);
+    return it == hand_.shownStack.end() ? -1 : it->second;
 }
 
 // The badge's own glow, its status plate naming the hand (or the plain win).
@@ -414,7 +405,7 @@ void RoomScene::showWinGlow(int seat, int type) {
 }
 
 void RoomScene::removeWinGlows() {
-    for (auto& [s, b] : playerInf_)
+    for (auto& [s, b] : seats_.badges)
         if (b) b->removeWinBg();
 }
 
@@ -432,7 +423,7 @@ void RoomScene::handRotated() {
     for (auto& [s, st] : chipSet_) {
         if (!st || !st->set) continue;
         const auto at = betSpot(s);
-        st->set->setPosition(at.x, at.y, slotOf(s));
+        st->set->moveBase(at.x, at.y, slotOf(s));
     }
 }
 
@@ -454,19 +445,11 @@ void RoomScene::clearChipSets() {
 void RoomScene::resetHand() {
     buildHand();
     emptyLeftSeats();
-    handEndShown_ = false;
+    hand_ = {};
     handTimer_->stopAllActions();
     boardLandsAt_ = 0;
     removeWinGlows();
-    privCards_.clear();
-    showCards_.clear();
-    folded_.clear();
-    departed_.clear();
     clearChipSets();
-    holeCards_.clear();
-    commCards_.clear();
-    cardArr_.clear();
-    cardValueArr_.clear();
     for (auto& [s, pair] : cardBacks_)
         for (auto& b : pair)
             if (b) {
@@ -475,15 +458,6 @@ void RoomScene::resetHand() {
                 b->setPosition(deckPos());
                 b->setScale(CardConst::CARD_BACK_SCALE * seatScale(s));
             }
-    showDown_ = startRecount_ = showingLeftCommCards_ = false;
-    dealt_ = false;
-    highlight_ = false;
-    settleWinners_.clear();
-    settleBoardUnused_.clear();
-    recountArr_.clear();
-    sharesLeft_.clear();
-    shares_.clear();
-    shownStack_.clear();
     if (cardTypeLayer_) cardTypeLayer_->setCardType(-1);
 }
 
@@ -504,7 +478,7 @@ void RoomScene::handResync() {
                 b->setPosition(cardBackPos(s, k));
                 b->setVisible(rec->lastAction != RoomConst::PLAYER_FOLD && s != me);
             }
-            if (rec->lastAction == RoomConst::PLAYER_FOLD) folded_.insert(s);
+            if (rec->lastAction == RoomConst::PLAYER_FOLD) hand_.folded.insert(s);
         }
         if (rec->bet > 0) chipSet_[s] = makeBetStack("bet_stack_" + std::to_string(s), rec->bet, s, betSpot(s));
         drawBetPlate(s);
@@ -514,7 +488,7 @@ void RoomScene::handResync() {
         suppleCards();
         onMoveChipSet();
     } else if (t.playingState >= RoomConst::STATE_PREFLOP) {
-        dealt_ = true;
+        hand_.dealt = true;
         drawOwnHoleCardsAtOnce();
         for (int k = 1; k <= static_cast<int>(t.commCards.size()); ++k) flopCommCard(k);
         if (t.commCards.empty()) showCardType();
@@ -543,10 +517,10 @@ void RoomScene::handRoundStart() {
 
 void RoomScene::handTurn() {
     const auto& t = table();
-    if (t.currentAction != -1 || dealt_) return;
+    if (t.currentAction != -1 || hand_.dealt) return;
     if (t.playingState == RoomConst::STATE_PREFLOP ||
         (t.playingState == RoomConst::STATE_FLOP && roomInfo().isSimpleRoom)) {
-        dealt_ = true;
+        hand_.dealt = true;
         preFlop();
     }
 }
@@ -557,9 +531,9 @@ void RoomScene::handAction() {
     const SeatsInfo* rec = seatRec(s);
     if (!rec) return;
     if (t.currentAction == RoomConst::PLAYER_FOLD) {
-        folded_.insert(s);
+        hand_.folded.insert(s);
         if (s == mySeatIndex()) {
-            for (auto& c : holeCards_) c->card->fold();
+            for (auto& c : hand_.holeCards) c->card->fold();
             clearAllCardsBorder();
         }
         for (int k = 1; k <= 2; ++k) {
@@ -578,9 +552,9 @@ void RoomScene::handAction() {
 void RoomScene::handStoodUp(int seat) {
     if (seat < 1 || seat > seatCount() || !handLayer_) return;
     // The deal still under way passes the empty seat by.
-    departed_.insert(seat);
+    hand_.departed.insert(seat);
     // The seat's plate goes with its player: his bet, still in the hand, writes its own amount.
-    if (auto it = chipSet_.find(seat); it != chipSet_.end() && it->second && !startRecount_) {
+    if (auto it = chipSet_.find(seat); it != chipSet_.end() && it->second && !hand_.startRecount) {
         const auto& chips = it->second->set->chips();
         const bool swept = std::any_of(chips.begin(), chips.end(),
                                        [](const auto& c) { return c->getNumberOfRunningActions() > 0; });
@@ -593,16 +567,16 @@ void RoomScene::handStoodUp(int seat) {
         b->setPosition(deckPos());
     }
     // Without a seat of his own the player holds no cards; cards revealed at the showdown stay to be read.
-    const auto shown = privCards_.find(seat);
-    const bool revealed = shown != privCards_.end() && !shown->second.empty();
-    if (mySeatIndex() == 0 && !revealed && !holeCards_.empty()) {
+    const auto shown = hand_.privCards.find(seat);
+    const bool revealed = shown != hand_.privCards.end() && !shown->second.empty();
+    if (mySeatIndex() == 0 && !revealed && !hand_.holeCards.empty()) {
         // The hand's card list holds them too, value beside card.
-        for (size_t i = cardArr_.size(); i-- > 0;) {
-            if (std::find(holeCards_.begin(), holeCards_.end(), cardArr_[i]) == holeCards_.end()) continue;
-            cardArr_.erase(cardArr_.begin() + static_cast<long>(i));
-            if (i < cardValueArr_.size()) cardValueArr_.erase(cardValueArr_.begin() + static_cast<long>(i));
+        for (size_t i = hand_.cardArr.size(); i-- > 0;) {
+            if (std::find(hand_.holeCards.begin(), hand_.holeCards.end(), hand_.cardArr[i]) == hand_.holeCards.end()) continue;
+            hand_.cardArr.erase(hand_.cardArr.begin() + static_cast<long>(i));
+            if (i < hand_.cardValueArr.size()) hand_.cardValueArr.erase(hand_.cardValueArr.begin() + static_cast<long>(i));
         }
-        holeCards_.clear();
+        hand_.holeCards.clear();
         if (cardTypeLayer_) cardTypeLayer_->setCardType(-1);
     }
 }
@@ -677,8 +651,8 @@ engine::Vec2 RoomScene::dealerSpot(engine::Vec2 preferred, engine::Size mark, in
         const float hw = CardConst::CARD_WIDTH * cardK / 2, hh = CardConst::CARD_HEIGHT * cardK / 2;
         reserve(boardPos(i), hw, hw, hh, hh);
     }
-    if (stdPos_ > 0) {
-        const float hk = CardConst::HOLE_CARD_SCALE * seatScale(stdPos_);
+    if (seats_.stdPos > 0) {
+        const float hk = CardConst::HOLE_CARD_SCALE * seatScale(seats_.stdPos);
         const float hw = CardConst::CARD_WIDTH * hk, hh = CardConst::CARD_HEIGHT * hk;
         reserve(holeCardPos(), hw, hw, hh, hh);  // both cards, fanned
     }
@@ -730,7 +704,7 @@ void RoomScene::preFlop() {
 // One card back flies to its seat. The deal goes on from the timing node, not
 // from the back, so a fold that sends a back away mid-deal does not stop it.
 void RoomScene::dealCard(int seat, int card) {
-    if (!folded_.count(seat) && !departed_.count(seat)) {
+    if (!hand_.folded.count(seat) && !hand_.departed.count(seat)) {
         auto b = cardBack(seat, card);
         b->stopAllActions();
         b->setPosition(deckPos());
@@ -748,19 +722,19 @@ void RoomScene::nextCard(int seat, int card) {
     const auto& t = table();
     const SeatsInfo* rec = seatRec(seat);
     if (seat == mySeatIndex() && rec && rec->isMe) {
-        if (static_cast<int>(t.holeCards.size()) >= card && static_cast<int>(holeCards_.size()) < card) {
+        if (static_cast<int>(t.holeCards.size()) >= card && static_cast<int>(hand_.holeCards.size()) < card) {
             const auto at = holeCardPos();
             auto c = drawCard("hole_" + std::to_string(card), t.holeCards[static_cast<size_t>(card - 1)],
                               CardConst::HOLE_CARD_SCALE * seatScale(seat), at.x, at.y);
             rotatePrivateCard(card, *c);
             c->card->flipCard();
-            if (folded_.count(seat)) c->card->fold();
-            holeCards_.push_back(c);
-            cardValueArr_.push_back(c->card->cardInfo().value);
-            cardArr_.push_back(c);
+            if (hand_.folded.count(seat)) c->card->fold();
+            hand_.holeCards.push_back(c);
+            hand_.cardValueArr.push_back(c->card->cardInfo().value);
+            hand_.cardArr.push_back(c);
         }
         cardBack(seat, card)->setVisible(false);
-    } else if (!folded_.count(seat) && !departed_.count(seat)) {
+    } else if (!hand_.folded.count(seat) && !hand_.departed.count(seat)) {
         cardBack(seat, card)->setVisible(true);
     }
     auto it = std::find(queue_.begin(), queue_.end(), seat);
@@ -778,26 +752,26 @@ void RoomScene::nextCard(int seat, int card) {
 void RoomScene::drawOwnHoleCardsAtOnce() {
     const auto& hc = table().holeCards;
     const int me = mySeatIndex();
-    if (hc.size() < 2 || !holeCards_.empty() || me == 0) return;
+    if (hc.size() < 2 || !hand_.holeCards.empty() || me == 0) return;
     const auto at = holeCardPos();
     for (int k = 1; k <= 2; ++k) {
         auto c = drawCard("hole_" + std::to_string(k), hc[static_cast<size_t>(k - 1)],
                           CardConst::HOLE_CARD_SCALE * seatScale(me), at.x, at.y);
         rotatePrivateCard(k, *c);
         c->card->setFace();
-        c->card->setVisible(true);
-        if (folded_.count(me)) c->card->fold();
-        holeCards_.push_back(c);
-        cardValueArr_.push_back(c->card->cardInfo().value);
-        cardArr_.push_back(c);
+        c->card->setCardVisible(true);
+        if (hand_.folded.count(me)) c->card->fold();
+        hand_.holeCards.push_back(c);
+        hand_.cardValueArr.push_back(c->card->cardInfo().value);
+        hand_.cardArr.push_back(c);
     }
 }
 
 void RoomScene::privateCards(int seat) {
     if (seat <= 0) return;
     // Own cards that come after the dealing passed the seat are laid at once.
-    if (seat == mySeatIndex() && dealt_ && !holeCards_.empty()) return;
-    if (seat == mySeatIndex() && dealt_ && table().playingState >= RoomConst::STATE_PREFLOP &&
+    if (seat == mySeatIndex() && hand_.dealt && !hand_.holeCards.empty()) return;
+    if (seat == mySeatIndex() && hand_.dealt && table().playingState >= RoomConst::STATE_PREFLOP &&
         table().playingState < RoomConst::STATE_SHOW_DOWN) {
         bool dealing = false;
         for (int k = 1; k <= 2; ++k) dealing = dealing || cardBack(seat, k)->getNumberOfRunningActions() > 0;
@@ -823,17 +797,17 @@ void RoomScene::flopCommCard(int index) {
             showCardType();
         return;
     }
-    if (static_cast<int>(commCards_.size()) >= index) return;  // already on the table
+    if (static_cast<int>(hand_.commCards.size()) >= index) return;  // already on the table
     // Cards are laid in order: a gap before this one is filled first.
-    while (static_cast<int>(commCards_.size()) < index - 1) flopCommCard(static_cast<int>(commCards_.size()) + 1);
+    while (static_cast<int>(hand_.commCards.size()) < index - 1) flopCommCard(static_cast<int>(hand_.commCards.size()) + 1);
     const auto at = boardPos(index);
     const float scale = CardConst::COMM_CARD_SCALE * (tableSize().width / (TABLE_W * 0.9f));
     auto c = drawCard("board_" + std::to_string(index), t.commCards[static_cast<size_t>(index - 1)], scale, at.x, at.y);
     c->card->flipCard(true);
     boardLandsAt_ = engine::scheduler().now() + 2 * Card::FLIP_HALF;
-    commCards_.push_back(c);
-    cardValueArr_.push_back(c->card->cardInfo().value);
-    cardArr_.push_back(c);
+    hand_.commCards.push_back(c);
+    hand_.cardValueArr.push_back(c->card->cardInfo().value);
+    hand_.cardArr.push_back(c);
     showCardType();
 }
 
@@ -862,8 +836,8 @@ void RoomScene::suppleCards() {
     const int me = mySeatIndex();
     for (int s = 1; s <= seatCount(); ++s) {
         const SeatsInfo* rec = handRec(s);
-        if (!rec || rec->privCards.size() < 2 || folded_.count(s) || showCards_.count(s)) continue;
-        if (!privCards_[s].empty()) continue;
+        if (!rec || rec->privCards.size() < 2 || hand_.folded.count(s) || hand_.showCards.count(s)) continue;
+        if (!hand_.privCards[s].empty()) continue;
         if (!rec->isMe) {
             hideCardBacks(s);
             const auto at = privCardPos(s);
@@ -873,12 +847,12 @@ void RoomScene::suppleCards() {
                                   at.y);
                 rotatePrivateCard(k, *c);
                 c->card->flipCard();
-                privCards_[s].push_back(c);
+                hand_.privCards[s].push_back(c);
             }
-            showCards_.insert(s);
-        } else if (s == me && holeCards_.size() == 2) {
-            privCards_[s] = holeCards_;
-            showCards_.insert(s);
+            hand_.showCards.insert(s);
+        } else if (s == me && hand_.holeCards.size() == 2) {
+            hand_.privCards[s] = hand_.holeCards;
+            hand_.showCards.insert(s);
         }
     }
 }
@@ -903,9 +877,9 @@ bool RoomScene::notAllFold(int seat) const {
     for (int s = 1; s <= seatCount(); ++s) {
         if (s == seat) continue;
         // A player revealed at the settle was in the showdown, though he may have left since.
-        if (auto shown = privCards_.find(s); shown != privCards_.end() && shown->second.size() >= 2) return true;
+        if (auto shown = hand_.privCards.find(s); shown != hand_.privCards.end() && shown->second.size() >= 2) return true;
         const SeatsInfo* rec = seatRec(s);
-        if (!rec || folded_.count(s) || !seatNode(s)) continue;
+        if (!rec || hand_.folded.count(s) || !seatNode(s)) continue;
         if (rec->lastAction == RoomConst::PLAYER_FOLD || rec->lastAction == RoomConst::PLAYER_WAIT_FOR_NEXT) continue;
         if (rec->status != RoomConst::PLAYER_STATE_PLAYING) continue;
         return true;
@@ -914,8 +888,8 @@ bool RoomScene::notAllFold(int seat) const {
 }
 
 void RoomScene::showDown() {
-    if (showDown_) return;
-    showDown_ = true;
+    if (hand_.showDown) return;
+    hand_.showDown = true;
     const int me = mySeatIndex();
     bool ownWin = false;
     for (int s = 1; s <= seatCount(); ++s) {
@@ -975,7 +949,7 @@ void RoomScene::removeYouWin() {
 }
 
 bool RoomScene::handEndShowing() const {
-    return table().playingState >= RoomConst::STATE_SHOW_DOWN && !handEndShown_;
+    return table().playingState >= RoomConst::STATE_SHOW_DOWN && !hand_.handEndShown;
 }
 
 // Seats left during the hand's end empty now that it has been shown.
@@ -984,16 +958,16 @@ void RoomScene::emptyLeftSeats() {
     for (int s : left) {
         removeBadge(s);
         // Its shown cards go with the seat: no cards lie where no one sits.
-        privCards_.erase(s);
+        hand_.privCards.erase(s);
         drawSeat(s);
     }
 }
 
 void RoomScene::finishThisPlay() {
-    handEndShown_ = true;
+    hand_.handEndShown = true;
     emptyLeftSeats();
     table_guide::finishThisPlay(*this);
-    shownStack_.clear();
+    hand_.shownStack.clear();
     for (int s = 1; s <= seatCount(); ++s)
         if (const SeatsInfo* rec = seatRec(s)) showSeatStack(s, rec->money);
 }
@@ -1051,9 +1025,9 @@ void RoomScene::onMoveChipSet(double delay) {
 
 void RoomScene::askRestOfBoard() {
     const auto& t = table();
-    if (t.playingState < RoomConst::STATE_SHOW_DOWN || showingLeftCommCards_) return;
-    showingLeftCommCards_ = true;
-    const int from = static_cast<int>(commCards_.size()) + 1;
+    if (t.playingState < RoomConst::STATE_SHOW_DOWN || hand_.showingLeftCommCards) return;
+    hand_.showingLeftCommCards = true;
+    const int from = static_cast<int>(hand_.commCards.size()) + 1;
     const int to = static_cast<int>(t.commCards.size()) + 1;
     for (int k = from; k <= to; ++k) flopCommCard(k);
 }
@@ -1113,7 +1087,7 @@ void RoomScene::checkBetPoolsChange() {
 // --- Payout
 
 void RoomScene::onGetWinChipSet() {
-    if (startRecount_) return;
+    if (hand_.startRecount) return;
     int top = 0;
     for (int p = std::min<int>(MAX_POTS, static_cast<int>(table().betPools.size())); p >= 1; --p)
         if (potAmount(p) > 0) {
@@ -1121,13 +1095,13 @@ void RoomScene::onGetWinChipSet() {
             break;
         }
     if (top == 0) return;
-    startRecount_ = true;
+    hand_.startRecount = true;
     // The badges show the stacks from before the payout; each share adds to them as it lands.
     for (int s = 1; s <= seatCount(); ++s) {
         const SeatsInfo* rec = handRec(s);
         if (!rec || rec->playerId == 0 || !seatNode(s)) continue;
-        shownStack_[s] = std::max<int64_t>(0, rec->money - rec->winAmount);
-        showSeatStack(s, shownStack_[s]);
+        hand_.shownStack[s] = std::max<int64_t>(0, rec->money - rec->winAmount);
+        showSeatStack(s, hand_.shownStack[s]);
     }
     clearAllCardsBorder();
     recount(top, notFoldPlayerNum());
@@ -1143,16 +1117,16 @@ void RoomScene::recount(int pot, int players) {
     std::vector<int> winners;
     for (int s = 1; s <= seatCount(); ++s)
         if (const SeatsInfo* rec = handRec(s); rec && shareOf(*rec, pot) > 0) winners.push_back(s);
-    recountArr_[pot] = winners;
+    hand_.recountArr[pot] = winners;
     if (winners.empty()) return recount(pot - 1, players);
-    sharesLeft_[pot] = static_cast<int>(winners.size());
+    hand_.sharesLeft[pot] = static_cast<int>(winners.size());
     for (size_t i = 0; i < winners.size(); ++i)
         moveChipSetFromBetPools(winners[i], pot, shareOf(*handRec(winners[i]), pot), players, i + 1 == winners.size());
 }
 
 void RoomScene::moveChipSetFromBetPools(int seat, int pot, int64_t share, int players, bool lastWinner) {
     if (auto old = chipSet_.find(seat); old != chipSet_.end()) disposeStack(old->second);
-    shares_[seat * 100 + pot] = share;
+    hand_.shares[seat * 100 + pot] = share;
     auto& st = chipSet_[seat];
     st = makeStack("win_share_" + std::to_string(seat), share, slotOf(seat), potSpot(pot));
     flyStack(
@@ -1163,10 +1137,10 @@ void RoomScene::moveChipSetFromBetPools(int seat, int pot, int64_t share, int pl
 }
 
 void RoomScene::onRemoveBetPoolAndAddLight(int, int pot, bool lastWinner, int players) {
-    highlight_ = false;
+    hand_.highlight = false;
     if (lastWinner) {
         sound().playSound(SoundConst::WIN_CHIPS);
-        if (players > 1 && table().commCards.size() >= 5 && commCards_.size() >= 5) {
+        if (players > 1 && table().commCards.size() >= 5 && hand_.commCards.size() >= 5) {
             resetWinCards();
             showWinCardsResult(pot);
         }
@@ -1175,34 +1149,34 @@ void RoomScene::onRemoveBetPoolAndAddLight(int, int pot, bool lastWinner, int pl
 }
 
 void RoomScene::onRemoveWinChipSet(int seat, int pot, int players) {
-    const int64_t share = shares_[seat * 100 + pot];
-    int64_t& shown = shownStack_[seat];
+    const int64_t share = hand_.shares[seat * 100 + pot];
+    int64_t& shown = hand_.shownStack[seat];
     shown += share;
     showSeatStack(seat, shown);
     if (auto it = chipSet_.find(seat); it != chipSet_.end()) {
         disposeStack(it->second);
         chipSet_.erase(it);
     }
-    if (highlight_) turnCardsAround();
-    if (--sharesLeft_[pot] == 0) recount(pot - 1, players);
+    if (hand_.highlight) turnCardsAround();
+    if (--hand_.sharesLeft[pot] == 0) recount(pot - 1, players);
 }
 
 // --- The winning cards
 
 void RoomScene::resetWinCards() {
-    for (auto& c : commCards_) c->card->placeAt(c->home.x, c->home.y), c->card->clear();
-    for (auto& [s, cards] : privCards_)
+    for (auto& c : hand_.commCards) c->card->placeAt(c->home.x, c->home.y), c->card->clear();
+    for (auto& [s, cards] : hand_.privCards)
         for (auto& c : cards) c->card->placeAt(c->home.x, c->home.y), c->card->clear();
-    for (auto& c : holeCards_) c->card->placeAt(c->home.x, c->home.y), c->card->clear();
+    for (auto& c : hand_.holeCards) c->card->placeAt(c->home.x, c->home.y), c->card->clear();
 }
 
 void RoomScene::showWinCardsResult(int pot) {
     const auto& t = table();
-    if (t.commCards.size() < 5 || commCards_.size() < 5) return;
+    if (t.commCards.size() < 5 || hand_.commCards.size() < 5) return;
     std::vector<WinnerCards> winners;
     std::vector<int> boardUsed(5, 0);
     const int me = mySeatIndex();
-    for (int s : recountArr_[pot]) {
+    for (int s : hand_.recountArr[pot]) {
         const SeatsInfo* rec = handRec(s);
         if (!rec) return;
         std::vector<int> codes;
@@ -1210,7 +1184,7 @@ void RoomScene::showWinCardsResult(int pot) {
             codes = {t.holeCards[0].value, t.holeCards[1].value};
         else if (rec->privCards.size() >= 2)
             codes = {rec->privCards[0].value, rec->privCards[1].value};
-        if (codes.empty() || privCards_[s].size() < 2) return;
+        if (codes.empty() || hand_.privCards[s].size() < 2) return;
         for (size_t i = 0; i < 5; ++i) codes.push_back(t.commCards[i].value);
         PokerCalculator calc(codes);
         const auto& vis = calc.getVisitor();
@@ -1221,40 +1195,40 @@ void RoomScene::showWinCardsResult(int pot) {
         winners.push_back(w);
     }
     if (winners.empty()) return;
-    settleWinners_ = winners;
-    settleBoardUnused_.clear();
+    hand_.settleWinners = winners;
+    hand_.settleBoardUnused.clear();
     for (int i = 0; i < 5; ++i) {
-        auto& c = commCards_[static_cast<size_t>(i)];
+        auto& c = hand_.commCards[static_cast<size_t>(i)];
         if (boardUsed[static_cast<size_t>(i)] != 0)
             c->card->moveBy(0, static_cast<float>(CardConst::CommLiftingHeight), DurationConst::ShowWinCards);
         else
-            settleBoardUnused_.push_back(i + 1);
+            hand_.settleBoardUnused.push_back(i + 1);
     }
     for (const auto& w : winners)
         for (int k : w.used)
-            privCards_[w.seat][static_cast<size_t>(k - 1)]->card->moveBy(
+            hand_.privCards[w.seat][static_cast<size_t>(k - 1)]->card->moveBy(
                 0, static_cast<float>(CardConst::PrivLiftingHeight), DurationConst::ShowWinCards);
-    highlight_ = true;
+    hand_.highlight = true;
     setNotNeed();
 }
 
 void RoomScene::setNotNeed() {
-    for (int i : settleBoardUnused_) commCards_[static_cast<size_t>(i - 1)]->card->notNeed();
+    for (int i : hand_.settleBoardUnused) hand_.commCards[static_cast<size_t>(i - 1)]->card->notNeed();
     std::set<int> winnerSeats;
-    for (const auto& w : settleWinners_) {
+    for (const auto& w : hand_.settleWinners) {
         winnerSeats.insert(w.seat);
-        for (int k : w.unused) privCards_[w.seat][static_cast<size_t>(k - 1)]->card->notNeed();
+        for (int k : w.unused) hand_.privCards[w.seat][static_cast<size_t>(k - 1)]->card->notNeed();
     }
-    for (auto& [s, cards] : privCards_)
+    for (auto& [s, cards] : hand_.privCards)
         if (!winnerSeats.count(s) && cards.size() >= 2)
             for (auto& c : cards) c->card->notNeed();
     if (!winnerSeats.count(mySeatIndex()))
-        for (auto& c : holeCards_) c->card->notNeed();
+        for (auto& c : hand_.holeCards) c->card->notNeed();
 }
 
 void RoomScene::turnCardsAround() {
-    for (const auto& w : settleWinners_) {
-        auto& cards = privCards_[w.seat];
+    for (const auto& w : hand_.settleWinners) {
+        auto& cards = hand_.privCards[w.seat];
         if (cards.size() < 2) return;
         for (auto& c : cards) c->card->turnAround();
     }
@@ -1266,13 +1240,13 @@ int RoomScene::notFoldPlayerNum() const {
     int n = 0;
     for (int s = 1; s <= seatCount(); ++s) {
         const SeatsInfo* rec = seatRec(s);
-        bool counts = rec && !folded_.count(s) && seatNode(s) && rec->lastAction != RoomConst::PLAYER_FOLD &&
+        bool counts = rec && !hand_.folded.count(s) && seatNode(s) && rec->lastAction != RoomConst::PLAYER_FOLD &&
                       rec->lastAction != RoomConst::PLAYER_WAIT_FOR_NEXT &&
                       rec->status == RoomConst::PLAYER_STATE_PLAYING;
         if (!counts) {
             const SeatsInfo* any = handRec(s);
-            auto it = privCards_.find(s);
-            counts = any && any->privCards.size() >= 2 && it != privCards_.end() && it->second.size() >= 2;
+            auto it = hand_.privCards.find(s);
+            counts = any && any->privCards.size() >= 2 && it != hand_.privCards.end() && it->second.size() >= 2;
         }
         if (counts) ++n;
     }
@@ -1280,33 +1254,33 @@ int RoomScene::notFoldPlayerNum() const {
 }
 
 void RoomScene::clearAllCardsBorder() {
-    for (auto& c : cardArr_) c->card->clearBorder();
-    for (auto& c : holeCards_) c->card->clearBorder();
+    for (auto& c : hand_.cardArr) c->card->clearBorder();
+    for (auto& c : hand_.holeCards) c->card->clearBorder();
 }
 
 void RoomScene::showCardType() {
     const int me = mySeatIndex();
     const SeatsInfo* own = seatRec(me);
-    if (!own || own->status != RoomConst::PLAYER_STATE_PLAYING || folded_.count(me)) return;
-    if (cardValueArr_.empty()) return;
-    PokerCalculator calc(cardValueArr_);
+    if (!own || own->status != RoomConst::PLAYER_STATE_PLAYING || hand_.folded.count(me)) return;
+    if (hand_.cardValueArr.empty()) return;
+    PokerCalculator calc(hand_.cardValueArr);
     int type = calc.getType();
-    if (cardValueArr_.size() == 2)
-        type = cardValueArr_[0] % CardConst::NUMBER_PER_SUIT == cardValueArr_[1] % CardConst::NUMBER_PER_SUIT
+    if (hand_.cardValueArr.size() == 2)
+        type = hand_.cardValueArr[0] % CardConst::NUMBER_PER_SUIT == hand_.cardValueArr[1] % CardConst::NUMBER_PER_SUIT
                    ? CardConst::ONE_PAIR
                    : CardConst::HIGH_CARD;
     if (type >= 0) {
         clearAllCardsBorder();
-        if (cardValueArr_.size() == 2) {
+        if (hand_.cardValueArr.size() == 2) {
             if (type == CardConst::ONE_PAIR)
-                for (auto& c : cardArr_) c->card->showBorder();
+                for (auto& c : hand_.cardArr) c->card->showBorder();
         } else {
             const auto& result = calc.getResult();
             const int len = CardConst::cardTypeLen[static_cast<size_t>(type)];
             for (int i = 0; i < len && i < PokerCalculator::HAND_SIZE; ++i) {
                 const int pos = result[static_cast<size_t>(i)];
-                if (pos >= 1 && static_cast<size_t>(pos) <= cardArr_.size())
-                    cardArr_[static_cast<size_t>(pos - 1)]->card->showBorder();
+                if (pos >= 1 && static_cast<size_t>(pos) <= hand_.cardArr.size())
+                    hand_.cardArr[static_cast<size_t>(pos - 1)]->card->showBorder();
             }
         }
     }
@@ -1327,7 +1301,7 @@ void RoomScene::gameShowDown() {}
 
 void RoomScene::gameSettle() {
     cancelTurnAlert();
-    armed_ = 0;
+    ctrl_.armed = 0;
     for (int s = 1; s <= seatCount(); ++s) drawSeat(s);
     // Until the payout the winners' badges keep the stacks they played with.
     for (int s = 1; s <= seatCount(); ++s)

@@ -64,12 +64,6 @@ constexpr const char* SIMPLE_RULE_BTN = "room/simpleroom/simpleroomrulebtn.png";
 constexpr const char* LUCKY_BAG = "room/luckyBag.png";
 constexpr const char* TREASURE_BOWL = "room/treasurebowl.png";
 
-// A whole number from a reply field (number or decimal text), or nothing.
-std::optional<int64_t> amountOf(const Value& d, std::string_view key) {
-    if (!d.is_object()) return std::nullopt;
-    return engine::val::integer(d, key);
-}
-
 // Every window under `key` that stands on `scene` (or in it) is let go;
 // true when there was one.
 bool clearKeyOn(const std::string& key, const engine::Node* scene) {
@@ -258,9 +252,9 @@ void RoomScene::initForNovice() {
 
 // --- Sit-and-go
 
-void RoomScene::showSitngoResult(const Value& data) {
+void RoomScene::showSitngoResult(const RoomWire::SitngoResult& result) {
     Value players = Value::array();
-    if (data.is_object() && data.contains("players") && data["players"].is_array()) players = data["players"];
+    for (int64_t id : result.players) players.push_back(id);
     auto win = engine::director().getWinSize();
     SitngoResultParams p;
     p.parent = this;
@@ -286,7 +280,7 @@ void RoomScene::initForSpinAndGo() {
     spinAndGoBonusLabel_ =
         makeLabel(this, "spinAndGoBonusLabel", 18, win.width - 20 * scale_, win.height - 92 * scale_);
     spinAndGoBonusLabel_->setAnchorPoint({1, 0.5f});
-    updateBonusLabel(nullptr);
+    updateBonusLabel();
 }
 
 void RoomScene::getSpinAndGoBonus() {
@@ -294,8 +288,8 @@ void RoomScene::getSpinAndGoBonus() {
     if (spinAndGoBox_) spinAndGoBox_->setVisible(!RoomInfoModel::instance().tableInfo.tournamentState);
 }
 
-void RoomScene::receiveBonus(const Value& data) {
-    bonus_ = std::max<int64_t>(0, amountOf(data, "reward_chips").value_or(0));
+void RoomScene::receiveBonus(std::optional<int64_t> prize) {
+    bonus_ = prize.value_or(0);
     const int64_t buy = roomRec().R_Buy;
     auto box = std::static_pointer_cast<SpinAndGoBox>(spinAndGoBox_);
     removeScrollStartTimer();
@@ -314,11 +308,11 @@ void RoomScene::receiveBonus(const Value& data) {
             },
             RoomConst::SPIN_AND_GO_SCROLL_TIME);
     }
-    updateBonusLabel(nullptr);
+    updateBonusLabel();
 }
 
-void RoomScene::updateBonusLabel(const Value& data) {
-    if (auto chips = amountOf(data, "reward_chips")) bonus_ = std::max<int64_t>(0, *chips);
+void RoomScene::updateBonusLabel(std::optional<int64_t> prize) {
+    if (prize) bonus_ = *prize;
     if (!spinAndGoBonusLabel_) return;
     auto& L = Lang::instance();
     if (bonus_ > 0)
@@ -624,7 +618,7 @@ void RoomScene::closeRoomScene(bool muDispatch) {
     if (auto d = getChildByName("buyin_dialog")) d->removeFromParent(true);
     // An open question (stand up, leave) can no longer be answered.
     clearKeyOn(StandUpWnd::KEY, this);
-    armed_ = 0;
+    ctrl_.armed = 0;
     cancelTurnAlert();
     if (slider_) slider_->setVisible(false);
     if (controls_) controls_->setVisible(false);

@@ -18,6 +18,7 @@
 #include "app/sdk/Animations.h"
 #include "app/utils/StringTools.h"
 #include "app/views/RoomTopLabel.h"
+#include "app/views/ShopWnd.h"
 #include "app/views/table/BuyPopWnd.h"
 #include "app/views/table/ChipSet.h"
 #include "app/views/table/DealerFuncLayer.h"
@@ -69,10 +70,10 @@ std::string banLeft() {
 
 void RoomScene::buildServices() {
     auto win = engine::director().getWinSize();
-    addFriendMc_.assign(RoomConst::DEALER_POS + 1, {});
-    facePanel_ = std::make_shared<engine::Node>();
-    facePanel_->setName("face_layer");
-    addChild(facePanel_, 6);
+    services_.addFriendMc.assign(RoomConst::DEALER_POS + 1, {});
+    services_.facePanel = std::make_shared<engine::Node>();
+    services_.facePanel->setName("face_layer");
+    addChild(services_.facePanel, 6);
     const bool tutorial = isTutorialRoom(), novice = isNoviceRoom();
 
     // The croupier the table built opens the dealer menu.
@@ -80,7 +81,7 @@ void RoomScene::buildServices() {
         dealer->setPressAndReleaseScale(1.05f);
         dealer->setEnabled(!tutorial && !novice);
         dealer->addClickEventListener([this](engine::Widget*) { showDealerFuncLayer(); });
-        dealer_ = dealer;
+        services_.dealer = dealer;
     }
 
     // A tap on a seated player's badge opens his popup.
@@ -98,18 +99,18 @@ void RoomScene::buildServices() {
     // Any touch on the table closes the dealer menu.
     auto closer = engine::TouchListener::create();
     closer->onBegan = [this](const engine::Touch&) {
-        if (dealerFuncLayer_ && dealerFuncLayer_->isVisible()) dealerFuncLayer_->removeLayer();
+        if (services_.dealerFuncLayer && services_.dealerFuncLayer->isVisible()) services_.dealerFuncLayer->removeLayer();
         return false;
     };
     addTouchListener(closer);
 
     if (!tutorial) {
-        roomMsgLayer_ = std::make_shared<RoomMsgLayer>([] {
+        services_.roomMsgLayer = std::make_shared<RoomMsgLayer>([] {
             if (auto panel = WndManager::instance().get<RoomMsgPanel>(RoomMsgPanel::KEY)) panel->setVisible(true);
         });
         // Under the hand-ranking button (from 58 up).
-        roomMsgLayer_->setPosition({8, 0});
-        addChild(roomMsgLayer_, 4);
+        services_.roomMsgLayer->setPosition({8, 0});
+        addChild(services_.roomMsgLayer, 4);
     }
     if (!tutorial && !novice) {
         RoomMsgPanelParams p;
@@ -128,7 +129,7 @@ Vec2 RoomScene::seatPoint(int seat) const {
 }
 
 Vec2 RoomScene::dealerPosition() const {
-    if (dealer_) return dealer_->getPosition();
+    if (services_.dealer) return services_.dealer->getPosition();
     auto felt = getChildByName("felt");
     auto c = felt->getPosition();
     return {c.x, c.y + TABLE_H / 2 * felt->getScale() - 8};
@@ -147,7 +148,7 @@ int RoomScene::getCanSeatIndex() const {
 
 void RoomScene::appendFormateMsg() {
     const auto& m = RoomInfoModel::instance().roomInfo.currentMsg;
-    if (roomMsgLayer_) roomMsgLayer_->showMsg(m.label);
+    if (services_.roomMsgLayer) services_.roomMsgLayer->showMsg(m.label);
     if (m.pos > 0 && seatHolds(m.pos, m.playerId)) showBubble(m.pos, m.msg);
     auto panel = WndManager::instance().get<RoomMsgPanel>(RoomMsgPanel::KEY);
     if (panel && panel->getParent() == this) panel->appendFormateMsg(m.label);
@@ -189,13 +190,13 @@ void RoomScene::receiveFace() {
 
 void RoomScene::playFace(int seat, const std::string& kind, int index) {
     const int slot = slotOf(seat);
-    if (!facePanel_ || slot == 0 || RoomConst::FACE_POS.size() < static_cast<size_t>(slot)) return;
+    if (!services_.facePanel || slot == 0 || RoomConst::FACE_POS.size() < static_cast<size_t>(slot)) return;
     const auto face = RoomConst::FACE_POS[static_cast<size_t>(slot - 1)];
     auto at = tablePoint({face.x, face.y});
     auto holder = std::make_shared<engine::Node>();
     holder->setName("emote");
     holder->setPosition(at);
-    facePanel_->addChild(holder);
+    services_.facePanel->addChild(holder);
     std::weak_ptr<engine::Node> weak = holder;
     auto done = [weak] {
         engine::scheduler().scheduleOnce(0, [weak] {
@@ -227,7 +228,7 @@ void RoomScene::playFace(int seat, const std::string& kind, int index) {
 
 // --- Services
 
-void RoomScene::receiveRoomServiceInfo(const Value& data) {
+void RoomScene::receiveRoomServiceInfo() {
     const auto& r = RoomInfoModel::instance().roomInfo;
     auto& g = GlobalVars::instance();
     const int fromSeat = seatOfPlayer(r.fromPlayer);
@@ -258,7 +259,6 @@ void RoomScene::receiveRoomServiceInfo(const Value& data) {
             // The handler put the new stacks on the records; the badges show them at once.
             drawSeat(fromSeat);
             drawSeat(toSeat);
-            (void)data;
             flyChips("gift_chips", fromSeat, seatPoint(toSeat), r.serviceValue, SEND_CHIP_SET, false);
             break;
         }
@@ -272,14 +272,14 @@ void RoomScene::receiveRoomServiceInfo(const Value& data) {
 
 void RoomScene::moveActiveItem(Vec2 from, Vec2 to, int itemId) {
     const auto& shown = ActiveItemConst::ActiveItemShowList;
-    if (!facePanel_ || std::find(shown.begin(), shown.end(), itemId) == shown.end()) return;
+    if (!services_.facePanel || std::find(shown.begin(), shown.end(), itemId) == shown.end()) return;
     auto pic = std::make_shared<engine::Sprite>("room/activeItems/ai_" + std::to_string(itemId) + ".png");
     pic->setName("active_item");
     pic->setAnchorPoint({0.5f, 0.5f});
     pic->setScale(ITEM_SCALE);
     pic->setPosition(from);
-    facePanel_->addChild(pic, 2);
-    std::weak_ptr<engine::Node> layer = facePanel_;
+    services_.facePanel->addChild(pic, 2);
+    std::weak_ptr<engine::Node> layer = services_.facePanel;
     pic->runAction(engine::sequence(
         {engine::easeBackInOut(engine::moveTo(USE_ACTIVE_ITEM, to)), engine::callFunc([layer, to, itemId] {
              auto l = layer.lock();
@@ -298,9 +298,9 @@ void RoomScene::moveActiveItem(Vec2 from, Vec2 to, int itemId) {
 }
 
 void RoomScene::addFriendFlight(int fromSeat, int toSeat) {
-    if (!facePanel_ || fromSeat >= static_cast<int>(addFriendMc_.size())) return;
+    if (!services_.facePanel || fromSeat >= static_cast<int>(services_.addFriendMc.size())) return;
     // One picture per sender: a newer request replaces the one still flying.
-    if (auto old = addFriendMc_[fromSeat].lock()) {
+    if (auto old = services_.addFriendMc[fromSeat].lock()) {
         old->stopAllActions();
         old->removeFromParent(true);
     }
@@ -308,29 +308,24 @@ void RoomScene::addFriendFlight(int fromSeat, int toSeat) {
     pic->setName("add_friend");
     pic->setAnchorPoint({0.5f, 0.5f});
     pic->setPosition(seatPoint(fromSeat));
-    facePanel_->addChild(pic, 2);
+    services_.facePanel->addChild(pic, 2);
     pic->runAction(engine::sequence({engine::moveTo(ADD_FRIEND_MOVE, seatPoint(toSeat)), engine::removeSelf()}));
-    addFriendMc_[fromSeat] = pic;
+    services_.addFriendMc[fromSeat] = pic;
 }
 
 void RoomScene::flyChips(const char* name, int fromSeat, Vec2 to, int64_t chips, double seconds, bool labelAtStart) {
-    if (!facePanel_ || chips <= 0) return;
-    auto holder = std::make_shared<engine::Node>();
-    holder->setName(name);
-    facePanel_->addChild(holder, 1);
-    auto set = std::make_shared<ChipSet>(holder.get());
+    if (!services_.facePanel || chips <= 0) return;
+    auto set = ChipSet::create(services_.facePanel.get(), {}, 1);
+    set->setName(name);
     auto from = seatPoint(fromSeat);
     set->setBet(chips, std::max(1, slotOf(fromSeat)), from.x, from.y);
-    chipFlights_.push_back(set);
-    std::weak_ptr<engine::Node> weakHolder = holder;
     std::weak_ptr<ChipSet> weakSet = set;
+    // Let go after the step that lands the last chip: the chips' own actions are running.
     set->moveTo(
         to.x, to.y, seconds,
-        [this, weakHolder, weakSet] {
-            engine::scheduler().scheduleOnce(0, [this, weakHolder, weakSet] {
-                auto s = weakSet.lock();
-                if (s) chipFlights_.erase(std::remove(chipFlights_.begin(), chipFlights_.end(), s), chipFlights_.end());
-                if (auto h = weakHolder.lock(); h && h->getParent()) h->removeFromParent(true);
+        [weakSet] {
+            engine::scheduler().scheduleOnce(0, [weakSet] {
+                if (auto s = weakSet.lock(); s && s->getParent()) s->removeFromParent(true);
             });
         },
         {}, 0, labelAtStart, true);
@@ -340,8 +335,8 @@ void RoomScene::flyChips(const char* name, int fromSeat, Vec2 to, int64_t chips,
 void RoomScene::giveFeeSuccess() {
     const int me = mySeatIndex();
     drawSeat(me);
-    if (me == 0 || roomFee_ == 0) return;
-    flyChips("fee_chips", me, dealerPosition(), roomFee_, GIVE_FEE_CHIP_SET, true);
+    if (me == 0 || services_.roomFee == 0) return;
+    flyChips("fee_chips", me, dealerPosition(), services_.roomFee, GIVE_FEE_CHIP_SET, true);
 }
 
 void RoomScene::sendChipsSuccess() {
@@ -374,8 +369,8 @@ void RoomScene::showDealerFuncLayer() {
         canFee = own->money >= fee;
     }
     if (r.roomType == RoomConst::SitngoRoomType || r.roomType == RoomConst::SpinAndGoRoomType) canFee = false;
-    roomFee_ = fee;
-    if (!dealerFuncLayer_) {
+    services_.roomFee = fee;
+    if (!services_.dealerFuncLayer) {
         DealerFuncParams p;
         p.parent = this;
         auto at = dealerPosition();
@@ -384,11 +379,13 @@ void RoomScene::showDealerFuncLayer() {
         p.align = {0.5f, 1};
         p.fee = fee;
         p.canFee = canFee;
-        dealerFuncLayer_ = DealerFuncLayer::create(p);
+        services_.dealerFuncLayer = DealerFuncLayer::create(p);
         return;
     }
-    dealerFuncLayer_->showLayer(fee, canFee);
+    services_.dealerFuncLayer->showLayer(fee, canFee);
 }
+
+void RoomScene::openShop() { ShopWnd::create(this); }
 
 void RoomScene::openPlayerPopup(int seat) {
     const SeatsInfo* rec = seatRec(seat);

@@ -121,7 +121,7 @@ void FriendDetailWnd::handleData() {
         float x = 0;
         for (int code : p->bestHand) {
             if (code < 0 || code > 51) continue;
-            auto card = std::make_unique<Card>(holder.get(), CardInfo(code), kCardScale);
+            auto card = Card::create(holder.get(), CardInfo(code), kCardScale);
             card->setPos(x, 0, true, true);
             x += kCardStep;
             hand_.push_back(std::move(card));

@@ -54,6 +54,6 @@ private:
     engine::ButtonPtr trace_;
     std::shared_ptr<CircleAvatar> avatar_;
     std::shared_ptr<VipSign> vip_;
-    std::vector<std::unique_ptr<Card>> hand_;
+    std::vector<std::shared_ptr<Card>> hand_;
     engine::Vec2 dragFrom_;
 };

@@ -275,7 +275,7 @@ void RedBlackCardLayer::tapArea(int area) {
         totalBet_ += currentBet_;
         const engine::Size size = ar.select->getContentSize();
         if (!ar.chips) {
-            ar.chips = std::make_unique<ChipSet>(ar.select.get(), kChipBg);
+            ar.chips = ChipSet::create(ar.select.get(), kChipBg);
             ar.chips->setBet(s, 0, size.width / 2 - 34, size.height * 0.28f);
         } else {
             ar.chips->updateBet(s);
@@ -317,7 +317,7 @@ void RedBlackCardLayer::placeBackCards() {
     removeCards();
     const float cx = bg_->getContentSize().width / 2;
     for (int i = 0; i < CARD_NUM; ++i) {
-        auto card = std::make_unique<Card>(bg_.get(), CardInfo(0), 1.0f);
+        auto card = Card::create(bg_.get(), CardInfo(0), 1.0f);
         card->setPos(cx + CARD_GAP * static_cast<float>(i - 1), kCardRowY, true, false);
         cards_.push_back(std::move(card));
     }
@@ -350,7 +350,7 @@ void RedBlackCardLayer::receiveResult(const Value& cards, int64_t reward) {
     removeCards();
     const float cx = bg_->getContentSize().width / 2;
     for (int i = 0; i < CARD_NUM; ++i) {
-        auto card = std::make_unique<Card>(bg_.get(), CardInfo(codes[static_cast<size_t>(i)]), 1.0f);
+        auto card = Card::create(bg_.get(), CardInfo(codes[static_cast<size_t>(i)]), 1.0f);
         card->setPos(cx + CARD_GAP * static_cast<float>(i - 1), kCardRowY, true, false);
         card->flipCard();
         cards_.push_back(std::move(card));
@@ -549,7 +549,7 @@ void RedBlackCardRecordLayer::onOpen() {
         item->setName("recordRow");
         item->setContentSize(row);
         for (int i = 0; i < RedBlackCardLayer::CARD_NUM; ++i) {
-            auto c = std::make_unique<Card>(item.get(), CardInfo(r.cards[static_cast<size_t>(i)]), 0.6f);
+            auto c = Card::create(item.get(), CardInfo(r.cards[static_cast<size_t>(i)]), 0.6f);
             c->setPos(30 + 52 * static_cast<float>(i), row.height / 2, true, true);
             cards_.push_back(std::move(c));
         }

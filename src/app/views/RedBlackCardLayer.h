@@ -112,7 +112,7 @@ public:
     engine::ButtonPtr betButton() const { return betButton_; }
     engine::ButtonPtr closeButton() const { return closeButton_; }
     std::shared_ptr<RedBlackCardRewardLayer> rewardLayer() const { return reward_; }
-    const std::vector<std::unique_ptr<Card>>& cards() const { return cards_; }
+    const std::vector<std::shared_ptr<Card>>& cards() const { return cards_; }
 
 protected:
     void onOpen() override;
@@ -121,7 +121,7 @@ private:
     struct Area {
         engine::CheckBoxPtr select;
         engine::NodePtr result, flash, img1, img2;
-        std::unique_ptr<ChipSet> chips;
+        std::shared_ptr<ChipSet> chips;
         engine::TimerId flashTimer = 0;
     };
     void updateBetPanel(bool showList);
@@ -142,7 +142,7 @@ private:
     int64_t totalBet_ = 0;
     int64_t currentBet_ = 0;
     std::vector<Record> records_;
-    std::vector<std::unique_ptr<Card>> cards_;
+    std::vector<std::shared_ptr<Card>> cards_;
     std::shared_ptr<engine::Node> bg_;
     engine::ButtonPtr closeButton_, clearButton_, betButton_, ruleButton_, recordButton_, betIcon_;
     std::shared_ptr<engine::Widget> betList_;
@@ -171,7 +171,7 @@ protected:
 private:
     float scale_;
     std::vector<RedBlackCardLayer::Record> records_;
-    std::vector<std::unique_ptr<Card>> cards_;
+    std::vector<std::shared_ptr<Card>> cards_;
     engine::ListViewPtr list_;
 };
 

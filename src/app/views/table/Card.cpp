@@ -11,12 +11,17 @@
 using namespace engine;
 
 namespace {
-constexpr int kCardZ = 100;
 constexpr int kFlipTag = 7301;
 constexpr int kMoveTag = 7302;
 }  // namespace
 
-Card::Card(Node* parent, CardInfo info, float scale) : parent_(parent), info_(info), scale_(scale) {
+std::shared_ptr<Card> Card::create(Node* parent, CardInfo info, float scale, int z) {
+    auto c = std::make_shared<Card>(info, scale);
+    if (parent) parent->addChild(c, z);
+    return c;
+}
+
+Card::Card(CardInfo info, float scale) : info_(info), scale_(scale) {
     face_ = std::make_shared<Sprite>(CardConst::cardImage(info_.cardSuit, info_.cardNum));
     face_->setName("cardFace");
     grey_ = std::make_shared<Sprite>(CardConst::cardImage(info_.cardSuit, info_.cardNum));
@@ -28,15 +33,13 @@ Card::Card(Node* parent, CardInfo info, float scale) : parent_(parent), info_(in
     for (auto& s : {face_, back_}) s->setAnchorPoint({0.5f, 0.5f});
 }
 
-Card::~Card() { dispose(); }
-
 void Card::setPos(float x, float y, bool visible, bool faceUp) {
-    if (!face_ || placed_) return;
+    if (placed_) return;
     placed_ = true;
     for (auto& s : {face_, back_}) {
         s->setPosition(x, y);
         s->setScale(scale_);
-        if (parent_) parent_->addChild(s, kCardZ);
+        addChild(s);
     }
     const Size fs = getFullSize();
     grey_->setAnchorPoint({0.5f, 0.5f});
@@ -52,12 +55,11 @@ void Card::setPos(float x, float y, bool visible, bool faceUp) {
     } else {
         setBack();
     }
-    setVisible(visible);
+    setCardVisible(visible);
     border_->setVisible(false);
 }
 
 void Card::setFace() {
-    if (!face_) return;
     face_->stopActionByTag(kFlipTag);
     back_->stopActionByTag(kFlipTag);
     face_->setScale(scale_, scale_);
@@ -66,7 +68,6 @@ void Card::setFace() {
 }
 
 void Card::setBack() {
-    if (!face_) return;
     face_->stopActionByTag(kFlipTag);
     back_->stopActionByTag(kFlipTag);
     back_->setScale(scale_, scale_);
@@ -75,9 +76,8 @@ void Card::setBack() {
 }
 
 void Card::flipCard(bool) {
-    if (!face_) return;
     SoundManager::instance().playSound(SoundConst::FLIP_CARD);
-    setVisible(true);
+    setCardVisible(true);
     SpritePtr from = isFace_ ? face_ : back_;
     SpritePtr to = isFace_ ? back_ : face_;
     from->stopActionByTag(kFlipTag);
@@ -98,7 +98,6 @@ void Card::turnAround() {
 }
 
 void Card::moveBy(float dx, float dy, double duration) {
-    if (!face_) return;
     for (auto& s : {face_, back_}) {
         auto a = engine::moveBy(duration, {dx, dy});
         a->setTag(kMoveTag);
@@ -107,66 +106,53 @@ void Card::moveBy(float dx, float dy, double duration) {
 }
 
 void Card::placeAt(float x, float y) {
-    if (!face_) return;
     for (auto& s : {face_, back_}) {
         s->stopActionByTag(kMoveTag);
         s->setPosition(x, y);
     }
 }
 
-engine::Vec2 Card::getPosition() const { return face_ ? face_->getPosition() : engine::Vec2{}; }
+engine::Vec2 Card::cardPosition() const { return face_->getPosition(); }
 
 void Card::setX(float x) {
-    if (!face_) return;
     face_->setPositionX(x);
     back_->setPositionX(x);
 }
 
 void Card::setY(float y) {
-    if (!face_) return;
     face_->setPositionY(y);
     back_->setPositionY(y);
 }
 
-void Card::setRotation(float degrees) {
-    if (!face_) return;
+void Card::setCardRotation(float degrees) {
     face_->setRotation(degrees);
     back_->setRotation(degrees);
 }
 
-void Card::setAnchorPoint(Vec2 a) {
-    if (!face_) return;
+void Card::setCardAnchor(Vec2 a) {
     face_->setAnchorPoint(a);
     back_->setAnchorPoint(a);
 }
 
-void Card::setVisible(bool shown) {
-    if (!face_) return;
+void Card::setCardVisible(bool shown) {
     face_->setVisible(shown);
     back_->setVisible(shown);
 }
 
-void Card::showBorder() {
-    if (border_) border_->setVisible(true);
-}
-void Card::clearBorder() {
-    if (border_) border_->setVisible(false);
-}
-void Card::fold() {
-    if (grey_) grey_->setVisible(true);
-}
+void Card::showBorder() { border_->setVisible(true); }
+void Card::clearBorder() { border_->setVisible(false); }
+void Card::fold() { grey_->setVisible(true); }
 void Card::notNeed() { fold(); }
-void Card::clear() {
-    if (grey_) grey_->setVisible(false);
-}
+void Card::clear() { grey_->setVisible(false); }
 
 bool Card::isFaceDrawn() const {
-    if (!face_ || !isFace_ || !placed_ || !face_->isVisible()) return false;
+    if (!isFace_ || !placed_ || !face_->isVisible()) return false;
     return face_->getActionByTag(kFlipTag) == nullptr && std::abs(face_->getScaleX() - scale_) < 1e-4f;
 }
 
 Size Card::getFullSize() const {
-    if (!face_) return {64, 92};
+    // A card let go reads the stand-in size of no card.
+    if (disposed_) return {64, 92};
     if (face_->hasTexture() || !face_->getContentSize().width) {
         const Size ts = face_->getTextureSize();
         if (ts.width > 0) return ts;
@@ -182,17 +168,8 @@ Size Card::getScaleSize(float scale) const {
 }
 
 void Card::dispose() {
-    if (!face_) return;
-    face_->stopAllActions();
-    back_->stopAllActions();
-    border_->removeFromParent(true);
-    grey_->removeFromParent(true);
-    face_->removeFromParent(true);
-    back_->removeFromParent(true);
-    face_.reset();
-    grey_.reset();
-    back_.reset();
-    border_.reset();
+    removeFromParent(true);
+    disposed_ = true;
 }
 
 CardBack::CardBack() : Sprite(std::string(CardConst::CARD_BACK_IMAGE)) {

@@ -1,22 +1,25 @@
 #pragma once
-// One playing card (face, darkened face, back, highlight border) placed into a
-// parent node; a lone card back; the hand-ranking panel of the table.
+// One playing card (face, darkened face, back, highlight border), a node whose
+// face and back are placed in its parent's space; a lone card back; the
+// hand-ranking panel of the table.
 #include <memory>
 
 #include "app/info/CardInfo.h"
 #include "engine/core/Sprite.h"
 #include "engine/ui/Widgets.h"
 
-class Card {
+class Card : public engine::Node {
 public:
     static constexpr float DEFAULT_SCALE = 0.9f;
     static constexpr double FLIP_HALF = 0.2;  // each side's half of a flip
+    static constexpr int CARD_Z = 100;        // the parent's z of a card added by create
 
-    Card(engine::Node* parent, CardInfo info, float scale = DEFAULT_SCALE);
-    ~Card();
-    Card(const Card&) = delete;
-    Card& operator=(const Card&) = delete;
+    explicit Card(CardInfo info, float scale = DEFAULT_SCALE);
+    // A card added to `parent` (none: standing alone until added); drawn from setPos on.
+    static std::shared_ptr<Card> create(engine::Node* parent, CardInfo info, float scale = DEFAULT_SCALE,
+                                        int z = CARD_Z);
 
+    // Place, anchor, rotation and visibility are the face's and the back's.
     void setPos(float x, float y, bool visible = false, bool faceUp = false);
     void setFace();
     void setBack();
@@ -25,12 +28,19 @@ public:
     void moveBy(float dx, float dy, double duration);
     // Back to a point at once, stopping a move under way (a flip goes on).
     void placeAt(float x, float y);
-    engine::Vec2 getPosition() const;
+    engine::Vec2 cardPosition() const;
     void setX(float x);
     void setY(float y);
-    void setRotation(float degrees);
-    void setAnchorPoint(engine::Vec2 a);
-    void setVisible(bool shown);
+    void setCardRotation(float degrees);
+    void setCardAnchor(engine::Vec2 a);
+    void setCardVisible(bool shown);
+    // The node stays at its parent's origin: the card's own calls above move and show it.
+    void setVisible(bool) = delete;
+    bool isVisible() const = delete;
+    engine::Vec2 getPosition() const = delete;
+    void setRotation(float) = delete;
+    void setAnchorPoint(engine::Vec2) = delete;
+    void setPosition(float, float) = delete;
     void showBorder();
     void clearBorder();
     void fold();
@@ -39,6 +49,7 @@ public:
     engine::Size getFullSize() const;
     engine::Size getScaleSize() const { return getScaleSize(scale_); }
     engine::Size getScaleSize(float scale) const;
+    // The card leaves its parent.
     void dispose();
 
     const CardInfo& cardInfo() const { return info_; }
@@ -53,11 +64,11 @@ public:
     engine::SpritePtr back() const { return back_; }
 
 private:
-    engine::Node* parent_;
     CardInfo info_;
     float scale_;
     bool isFace_ = false;
     bool placed_ = false;
+    bool disposed_ = false;
     engine::SpritePtr face_, grey_, back_, border_;
 };
 

@@ -10,7 +10,7 @@ using namespace engine;
 
 namespace {
 constexpr float kHalf = Chip::SIZE * ChipsConst::Scale / 2;  // 16.2
-constexpr int kChipZ = 20;
+constexpr int kChipZ = ChipSet::CHIP_Z;
 }  // namespace
 
 Chip::Chip(size_t index) : Sprite(ChipsConst::chipImage(index >= 1 ? index - 1 : 0)), index_(index) {
@@ -22,10 +22,13 @@ Chip::Chip(size_t index) : Sprite(ChipsConst::chipImage(index >= 1 ? index - 1 :
 
 Size Chip::getScaleSize() { return {SIZE * ChipsConst::Scale, SIZE * ChipsConst::Scale}; }
 
-ChipSet::ChipSet(Node* parent, std::string plateImage, std::optional<Rect>)
-    : parent_(parent), plateImage_(std::move(plateImage)) {}
+ChipSet::ChipSet(std::string plateImage) : plateImage_(std::move(plateImage)) { setName("chipSet"); }
 
-ChipSet::~ChipSet() { dispose(); }
+std::shared_ptr<ChipSet> ChipSet::create(Node* parent, std::string plateImage, int z) {
+    auto set = std::make_shared<ChipSet>(std::move(plateImage));
+    if (parent) parent->addChild(set, z);
+    return set;
+}
 
 std::vector<size_t> ChipSet::pileFor(int64_t amount) {
     // Largest denominations first, at most eight chips.
@@ -54,7 +57,7 @@ void ChipSet::buildPile() {
     for (size_t idx : pileFor(bet_)) {
         auto c = std::make_shared<Chip>(idx);
         c->setPosition(cx_, cy_ + ChipsConst::CHIP_DELTA_POS.y * static_cast<float>(k));
-        if (parent_) parent_->addChild(c, kChipZ + k);
+        addChild(c, kChipZ + k);
         chips_.push_back(c);
         ++k;
     }
@@ -87,9 +90,9 @@ void ChipSet::setBet(int64_t amount, int type, float x, float y) {
         plate_->setScale9Enabled(true);
         const Size ls = label_->getContentSize();
         plate_->setContentSize({ls.width + 50, ls.height + 8});
-        if (parent_) parent_->addChild(plate_, kChipZ - 2);
+        addChild(plate_, kChipZ - 2);
     }
-    if (parent_) parent_->addChild(label_, kChipZ - 1);
+    addChild(label_, kChipZ - 1);
     buildPile();
     placeLabel();
     label_->setVisible(amount > 0 && labelShown_);
@@ -109,7 +112,7 @@ void ChipSet::updateBet(int64_t amount) {
     }
 }
 
-void ChipSet::setPosition(float x, float y, std::optional<int> type) {
+void ChipSet::moveBase(float x, float y, std::optional<int> type) {
     const float dx = x - cx_, dy = y - cy_;
     cx_ = x;
     cy_ = y;
@@ -157,14 +160,4 @@ void ChipSet::setLabelShown(bool shown) {
     if (label_) label_->setVisible(shown && bet_ > 0);
 }
 
-void ChipSet::dispose() {
-    for (auto& c : chips_) {
-        c->stopAllActions();
-        c->removeFromParent(true);
-    }
-    chips_.clear();
-    if (label_) label_->removeFromParent(true);
-    if (plate_) plate_->removeFromParent(true);
-    label_.reset();
-    plate_.reset();
-}
+void ChipSet::dispose() { removeFromParent(true); }

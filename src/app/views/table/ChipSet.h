@@ -1,6 +1,7 @@
 #pragma once
 // One chip of one denomination, and an amount drawn as a pile of at most eight
-// chips with the amount written beside it.
+// chips with the amount written beside it. The pile is a node: its chips, label
+// and plate are its children (placed in its parent's space) and go with it.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,12 +24,13 @@ private:
     size_t index_;
 };
 
-class ChipSet {
+class ChipSet : public engine::Node {
 public:
-    explicit ChipSet(engine::Node* parent, std::string plateImage = {}, std::optional<engine::Rect> plateRect = {});
-    ~ChipSet();
-    ChipSet(const ChipSet&) = delete;
-    ChipSet& operator=(const ChipSet&) = delete;
+    static constexpr int CHIP_Z = 20;  // the parent's z of a pile added by create
+
+    explicit ChipSet(std::string plateImage = {});
+    // A pile added to `parent` (none: standing alone until added).
+    static std::shared_ptr<ChipSet> create(engine::Node* parent, std::string plateImage = {}, int z = CHIP_Z - 2);
 
     // Denomination indexes (1..27) of the pile for an amount, bottom chip first.
     static std::vector<size_t> pileFor(int64_t amount);
@@ -37,10 +39,15 @@ public:
     void updateBet(int64_t amount);
     int64_t getBet() const { return bet_; }
     int chipType() const { return type_; }
-    void setPosition(float x, float y, std::optional<int> type = {});
+    // Moves the pile's base (its children); the node itself stays where it was added.
+    void moveBase(float x, float y, std::optional<int> type = {});
+    // The node stays at its parent's origin: moveBase moves the pile.
+    void setPosition(float, float) = delete;
+    engine::Vec2 getPosition() const = delete;
     void moveTo(float x, float y, double duration, std::function<void()> onComplete = {},
                 std::function<void()> onStart = {}, double delay = 0, std::optional<bool> labelMode = {},
                 bool hideOnArrival = false);
+    // The pile leaves its parent.
     void dispose();
     // Off where the amount already stands beside the stack on the table.
     void setLabelShown(bool shown);
@@ -53,7 +60,6 @@ public:
 private:
     void buildPile();
     void placeLabel();
-    engine::Node* parent_;
     std::string plateImage_;
     std::vector<std::shared_ptr<Chip>> chips_;
     int64_t bet_ = 0;

@@ -86,13 +86,13 @@ void NoviceCardTypeBoard::setBoard(const Hands& privCards, const std::array<int,
     const float y = ROW_H / 2 - 10;
     const float rowW = rows_[0] ? rows_[0]->getContentSize().width : WIDTH - 12;
     // The cards are sized to the row, never laid over each other.
-    const float fullW = Card(this, CardInfo(0)).getFullSize().width;
+    const float fullW = Card(CardInfo(0)).getFullSize().width;
     const float cardW = (rowW - 2 * MARGIN - PLUS_W - 5 * GAP) / 5;
     const float cardScale = std::min(0.9f, cardW / std::max(1.0f, fullW));
     const float step = fullW * cardScale + GAP;
     const float firstX = MARGIN + fullW * cardScale / 2;
     auto lay = [this, cardScale](int row, engine::Node* parent, int code, float x, float cy) {
-        auto card = std::make_unique<Card>(parent, CardInfo(code), cardScale);
+        auto card = Card::create(parent, CardInfo(code), cardScale);
         card->setPos(x, cy, true, true);
         cards_[static_cast<size_t>(row)].push_back(std::move(card));
     };

@@ -35,7 +35,7 @@ public:
     void dispose() override;
 
     // The cards laid in a row (0 the board row, 1..3 the players), in drawing order.
-    const std::vector<std::unique_ptr<Card>>& cardsOf(int row) const { return cards_[static_cast<size_t>(row)]; }
+    const std::vector<std::shared_ptr<Card>>& cardsOf(int row) const { return cards_[static_cast<size_t>(row)]; }
 
 protected:
     void onOpen() override;
@@ -48,6 +48,6 @@ private:
     std::array<int, 5> comm_;
     std::array<std::string, 3> names_;
     int winner_;
-    std::array<std::vector<std::unique_ptr<Card>>, 4> cards_;
+    std::array<std::vector<std::shared_ptr<Card>>, 4> cards_;
     std::array<engine::NodePtr, 4> rows_{};
 };

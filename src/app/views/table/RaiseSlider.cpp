@@ -8,10 +8,15 @@
 
 using namespace engine;
 
-RaiseSlider::RaiseSlider(Node* parent, std::function<void()> raiseFunc)
-    : parent_(parent), raiseFunc_(std::move(raiseFunc)) {
+std::shared_ptr<RaiseSlider> RaiseSlider::create(Node* parent, std::function<void()> raiseFunc) {
+    auto panel = std::make_shared<RaiseSlider>(std::move(raiseFunc));
+    if (parent) parent->addChild(panel, PANEL_Z);
+    return panel;
+}
+
+RaiseSlider::RaiseSlider(std::function<void()> raiseFunc) : raiseFunc_(std::move(raiseFunc)) {
     layout_ = LayoutLoader::instance().load(LAYOUT);
-    if (parent_) parent_->addChild(layout_, 50);
+    addChild(layout_);
     // A broken file gives an empty panel: it stands in for the background.
     bg_ = layout_->findByName("RaiseBarBg");
     if (!bg_) bg_ = layout_;
@@ -44,24 +49,20 @@ RaiseSlider::RaiseSlider(Node* parent, std::function<void()> raiseFunc)
     bg_->addChild(slider_, 2);
 }
 
-RaiseSlider::~RaiseSlider() {
-    if (layout_) layout_->removeFromParent(true);
-}
-
-void RaiseSlider::setScale(float factor) {
+void RaiseSlider::setPanelScale(float factor) {
     scale_ = factor;
     bg_->setScale(factor);
 }
 
 void RaiseSlider::setPos(float x, float y) { bg_->setPosition(x, y); }
 
-void RaiseSlider::setVisible(bool shown) {
+void RaiseSlider::setPanelVisible(bool shown) {
     bg_->setVisible(shown);
     if (amount_) amount_->setVisible(shown);
     slider_->setEnabled(shown);
 }
 
-bool RaiseSlider::isVisible() const { return bg_->isVisible(); }
+bool RaiseSlider::isPanelVisible() const { return bg_->isVisible(); }
 
 double RaiseSlider::getSliderValue() const { return value_; }
 
@@ -150,7 +151,7 @@ void RaiseSlider::open(int64_t bigBlind, bool firstRound, bool roundFirstRaise) 
     setbigBlindBet(bigBlind);
     setIsFirstRound(firstRound);
     setIsRoundFirstRaise(roundFirstRaise);
-    setVisible(true);
+    setPanelVisible(true);
 }
 
 bool RaiseSlider::canRaise(int64_t maxRaise, int64_t callAmount, int64_t highestBet) {

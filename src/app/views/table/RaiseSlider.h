@@ -2,6 +2,7 @@
 // The raise panel of the betting controls, drawn from its layout file: a
 // vertical slider over the turn's legal raise range, one-big-blind step buttons
 // and four quick amounts. Every amount is the player's new total bet of the round.
+// The panel is a node holding the layout; it goes with its parent.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,19 +11,23 @@
 #include "engine/core/Node.h"
 #include "engine/ui/Widgets.h"
 
-class RaiseSlider {
+class RaiseSlider : public engine::Node {
 public:
     static constexpr const char* LAYOUT = "room/raiseslider/raiseslider.json";
+    static constexpr int PANEL_Z = 50;
 
-    RaiseSlider(engine::Node* parent, std::function<void()> raiseFunc);
-    ~RaiseSlider();
-    RaiseSlider(const RaiseSlider&) = delete;
-    RaiseSlider& operator=(const RaiseSlider&) = delete;
+    explicit RaiseSlider(std::function<void()> raiseFunc);
+    static std::shared_ptr<RaiseSlider> create(engine::Node* parent, std::function<void()> raiseFunc);
 
-    void setScale(float factor);
+    // The panel's background is scaled, placed and shown; the node stays at its parent's origin.
+    void setPanelScale(float factor);
     void setPos(float x, float y);
-    void setVisible(bool shown);
-    bool isVisible() const;
+    void setPanelVisible(bool shown);
+    bool isPanelVisible() const;
+    // The node stays at its parent's origin: the panel's own calls above scale and show it.
+    void setVisible(bool) = delete;
+    bool isVisible() const = delete;
+    void setScale(float) = delete;
     void onSliderValueChanged(std::function<void()> handler) { onChange_ = std::move(handler); }
     double getSliderValue() const;
     void setSliderValue(double u);
@@ -59,7 +64,6 @@ public:
                                int64_t bigBlindBet);
 
 private:
-    engine::Node* parent_;
     std::function<void()> raiseFunc_;
     std::function<void()> onChange_;
     double value_ = 0;
@@ -69,7 +73,7 @@ private:
     int buttonType_ = 1;
     int button_ = 4;
     float scale_ = 1;
-    engine::NodePtr layout_;  // the layout's root, added to the parent
+    engine::NodePtr layout_;  // the layout's root
     engine::NodePtr bg_;
     std::shared_ptr<engine::Text> amount_;
     std::shared_ptr<engine::Slider> slider_;

@@ -15,12 +15,14 @@
 #include "app/utils/CheckItemById.h"
 #include "app/utils/StringTools.h"
 #include "app/views/ShopWnd.h"
+#include "app/views/table/ServiceArt.h"
 #include "common/VipSign.h"
 #include "engine/core/Action.h"
 #include "engine/core/ClippingNode.h"
 #include "engine/core/Director.h"
 
 using namespace engine;
+namespace art = service_art;
 
 // ---- turn clock
 
@@ -111,14 +113,9 @@ void TimerProgress::tick() {
 namespace {
 constexpr float kCx = RoomPlayerInf::BG_W / 2, kCy = RoomPlayerInf::BG_H / 2;
 
-SpritePtr sprite(Node& parent, const std::string& file, const std::string& name, Vec2 at, int z) {
-    auto s = std::make_shared<Sprite>(file);
-    s->setName(name);
-    s->setAnchorPoint({0.5f, 0.5f});
-    s->setPosition(at);
-    parent.addChild(s, z);
-    return s;
-}
+// The name and status plate on top, the chip line at the bottom; the gift slot's centre.
+constexpr float kPlateY = RoomPlayerInf::BG_H - 12, kChipsY = 12;
+constexpr float kGiftMid = RoomPlayerInf::GIFT_SIZE / 2;
 
 size_t utf8CutAt(const std::string& s, size_t maxBytes) {
     size_t cut = std::min(maxBytes, s.size());
@@ -136,17 +133,20 @@ std::string RoomPlayerInf::statusText(int status) {
 
 Color3B RoomPlayerInf::statusColour(int status) {
     switch (status) {
-        case 2: return {108, 203, 111};
-        case 3: return {106, 154, 230};
-        case 4: return {255, 214, 90};
-        case 5: return {226, 80, 80};
-        case 11: return {255, 224, 138};
+        case RoomConst::PLAYER_CHECK: return {108, 203, 111};
+        case RoomConst::PLAYER_CALL: return {106, 154, 230};
+        case RoomConst::PLAYER_RAISE: return {255, 214, 90};
+        case RoomConst::PLAYER_ALLIN: return {226, 80, 80};
+        case RoomConst::PLAYER_WIN: return {255, 224, 138};
         default: return {200, 210, 224};
     }
 }
 
+std::string RoomPlayerInf::statusImage(int status) {
+    return "room/player/state" + std::to_string(status) + ".png";
+}
+
 void RoomPlayerInf::fitAction() {
-    if (!actionText_ || !statusImg_) return;
     actionText_->setScale(1);
     const float room = statusImg_->getContentSize().width - 6;
     const float w = actionText_->getContentSize().width;
@@ -160,36 +160,42 @@ std::string RoomPlayerInf::bubbleText(const std::string& line) {
 
 float RoomPlayerInf::moneyFontSize(size_t chars) { return chars <= 10 ? 22.f : (chars <= 12 ? 20.f : 18.f); }
 
-RoomPlayerInf::RoomPlayerInf(Node* parent, int64_t playerId, std::function<void(RoomPlayerInf&)> onTouch, float x,
-                             float y, int slot)
-    : parent_(parent), playerId_(playerId), px_(x), py_(y), changeTranPos_(slot), clickFunc_(std::move(onTouch)) {
+std::shared_ptr<RoomPlayerInf> RoomPlayerInf::create(Node* parent, int64_t playerId, TouchFn onTouch, float x, float y,
+                                                     int slot) {
+    auto b = std::make_shared<RoomPlayerInf>(playerId, std::move(onTouch), x, y, slot);
+    if (parent) parent->addChild(b, BADGE_Z);
+    b->loadPlayerPhoto();
+    return b;
+}
+
+RoomPlayerInf::RoomPlayerInf(int64_t playerId, TouchFn onTouch, float x, float y, int slot)
+    : playerId_(playerId), status_(RoomConst::PLAYER_WAIT_FOR_NEXT), changeTranPos_(slot),
+      clickFunc_(std::move(onTouch)) {
     const bool me = isMe();
     const std::string baseName = me ? "room/player/self" : "room/player/other";
-    root_ = std::make_shared<Node>();
-    root_->setName("roomPlayerInf");
-    root_->setContentSize({BG_W, BG_H});
-    root_->setAnchorPoint({0.5f, 0.5f});
-    root_->setPosition(x, y);
-    root_->setScale(BADGE_SCALE);
-    if (parent_) parent_->addChild(root_, 30);
+    setName("roomPlayerInf");
+    setContentSize({BG_W, BG_H});
+    setAnchorPoint({0.5f, 0.5f});
+    setPosition(x, y);
+    setScale(BADGE_SCALE);
 
-    glow_ = sprite(*root_, "room/player/winbg.png", "winBg", {kCx, kCy}, 0);
+    glow_ = art::sprite(*this, "winBg", "room/player/winbg.png", {kCx, kCy}, 0);
     glow_->setVisible(false);
     base_ = std::make_shared<Button>(baseName + "bg.png");
     base_->setName("playerBg");
     base_->setContentSize({BG_W, BG_H});
     base_->setAnchorPoint({0.5f, 0.5f});
     base_->setPosition(kCx, kCy);
-    std::weak_ptr<bool> alive = alive_;
-    base_->addClickEventListener([this, alive](Widget*) {
-        if (alive.lock() && clickFunc_) clickFunc_(*this);
+    base_->addClickEventListener([this](Widget*) {
+        auto keep = shared_from_this();  // the owner may let the badge go
+        if (clickFunc_) clickFunc_(*this);
     });
-    root_->addChild(base_, 1);
+    addChild(base_, 1);
     clockArea_ = std::make_shared<Node>();
     clockArea_->setName("clockArea");
     clockArea_->setContentSize({CLOCK_W, CLOCK_H});
     clockArea_->setPosition(kCx, kCy);
-    root_->addChild(clockArea_, 2);
+    addChild(clockArea_, 2);
 
     auto stencil = std::make_shared<Sprite>("common/head1.png");
     stencil->setAnchorPoint({0.5f, 0.5f});
@@ -197,21 +203,21 @@ RoomPlayerInf::RoomPlayerInf(Node* parent, int64_t playerId, std::function<void(
     clip->setName("photoClip");
     clip->setAlphaThreshold(0.5f);
     clip->setPosition(kCx, kCy + 4);
-    root_->addChild(clip, 3);
+    addChild(clip, 3);
     photo_ = std::make_shared<Sprite>(baseName + ".png");
     photo_->setName("photo");
     photo_->setAnchorPoint({0.5f, 0.5f});
     photo_->setContentSize({72, 72});
     clip->addChild(photo_);
-    overlay_ = sprite(*root_, "common/130black.png", "photoOverlay", {kCx, kCy + 4}, 4);
+    overlay_ = art::sprite(*this, "photoOverlay", "common/130black.png", {kCx, kCy + 4}, 4);
 
-    statusFrame_ = sprite(*root_, "room/player/statusframe.png", "statusFrame", {kCx, BG_H - 12}, 5);
+    statusFrame_ = art::sprite(*this, "statusFrame", "room/player/statusframe.png", {kCx, kPlateY}, 5);
     nameText_ = std::make_shared<Label>("...", "Arial", NAME_FONT);
     nameText_->setName("name");
     nameText_->setAnchorPoint({0.5f, 0.5f});
-    nameText_->setPosition(kCx, BG_H - 12);
-    root_->addChild(nameText_, 6);
-    statusImg_ = sprite(*root_, "room/player/state8.png", "statusImage", {kCx, BG_H - 12}, 6);
+    nameText_->setPosition(kCx, kPlateY);
+    addChild(nameText_, 6);
+    statusImg_ = art::sprite(*this, "statusImage", statusImage(status_), {kCx, kPlateY}, 6);
     statusImg_->setVisible(false);
     // The status plate's text, in the player's language.
     actionText_ = std::make_shared<Label>("", "Arial", 14);
@@ -220,13 +226,13 @@ RoomPlayerInf::RoomPlayerInf(Node* parent, int64_t playerId, std::function<void(
     actionText_->setPosition(statusImg_->getContentSize().width / 2, statusImg_->getContentSize().height / 2);
     statusImg_->addChild(actionText_);
 
-    chipsFrame_ = sprite(*root_, "room/player/chipsframe.png", "chipsFrame", {kCx, 12}, 5);
+    chipsFrame_ = art::sprite(*this, "chipsFrame", "room/player/chipsframe.png", {kCx, kChipsY}, 5);
     // "$" and the amount: one line centred in the frame, the amount alone under "chips".
     chipsLine_ = std::make_shared<Node>();
     chipsLine_->setName("chipsLabel");
     chipsLine_->setAnchorPoint({0.5f, 0.5f});
-    chipsLine_->setPosition(kCx, 12);
-    root_->addChild(chipsLine_, 6);
+    chipsLine_->setPosition(kCx, kChipsY);
+    addChild(chipsLine_, 6);
     dollarText_ = std::make_shared<Label>("$", "Arial", 22);
     dollarText_->setName("dollar");
     dollarText_->setAnchorPoint({0, 0.5f});
@@ -238,7 +244,7 @@ RoomPlayerInf::RoomPlayerInf(Node* parent, int64_t playerId, std::function<void(
     chipsText_->setColor({255, 224, 138});
     chipsLine_->addChild(chipsText_);
 
-    bubble_ = sprite(*root_, "room/bubble.png", "bubble", {kCx, 0}, 9);
+    bubble_ = art::sprite(*this, "bubble", "room/bubble.png", {kCx, 0}, 9);
     bubble_->setAnchorPoint({0.5f, 0});
     bubble_->setPosition(kCx, BG_H - 20);
     bubble_->setVisible(false);
@@ -251,13 +257,18 @@ RoomPlayerInf::RoomPlayerInf(Node* parent, int64_t playerId, std::function<void(
 
     giftBtn_ = std::make_shared<Button>("sprite45.png");
     giftBtn_->setName("giftButton");
-    giftBtn_->setContentSize({40, 40});
+    giftBtn_->setContentSize({GIFT_SIZE, GIFT_SIZE});
     giftBtn_->setAnchorPoint({0.5f, 0.5f});
     giftBtn_->setEnabled(RoomInfoModel::instance().roomInfo.subType == RoomConst::GameRoomSubType);
-    giftBtn_->addClickEventListener([](Widget*) {
-        if (auto scene = director().getRunningScene()) ShopWnd::create(scene.get());
+    giftBtn_->addClickEventListener([this](Widget*) {
+        auto keep = shared_from_this();
+        if (giftFunc_) {
+            giftFunc_(*this);
+        } else if (auto scene = director().getRunningScene()) {
+            ShopWnd::create(scene.get());  // a badge without an owner: the shop over the running scene
+        }
     });
-    root_->addChild(giftBtn_, 7);
+    addChild(giftBtn_, 7);
     placeGift(false);
 
     setMoney(0);
@@ -266,10 +277,7 @@ RoomPlayerInf::RoomPlayerInf(Node* parent, int64_t playerId, std::function<void(
         uid_ = info->userId;
         if (!me) photoUrl_ = info->photoUrl;
     }
-    loadPlayerPhoto();
 }
-
-RoomPlayerInf::~RoomPlayerInf() { dispose(); }
 
 bool RoomPlayerInf::isMe() const { return playerId_ != 0 && playerId_ == GlobalVars::instance().selfInfo->playerId; }
 
@@ -280,17 +288,13 @@ std::shared_ptr<PlayerInfo> RoomPlayerInf::playerInfo() const {
     return it == g.otherPlayerInfo.end() ? nullptr : it->second;
 }
 
-Size RoomPlayerInf::getContentSize() const {
-    if (!root_) return {BG_W, BG_H};
-    return {BG_W * root_->getScaleX(), BG_H * root_->getScaleY()};
-}
+Size RoomPlayerInf::scaledSize() const { return {BG_W * getScaleX(), BG_H * getScaleY()}; }
 
 void RoomPlayerInf::setTouchable(bool on) {
-    if (base_) base_->setEnabled(on);
+    base_->setEnabled(on);
 }
 
 void RoomPlayerInf::placeGift(bool rotated) {
-    if (!giftBtn_) return;
     const bool right = rotated ? (changeTranPos_ >= 2 && changeTranPos_ <= 4) : (changeTranPos_ >= 1 && changeTranPos_ <= 4);
     // Right of the badge from its right edge, left of it centred 35 units out.
     giftBtn_->setAnchorPoint({right ? 0.f : 0.5f, 0.5f});
@@ -300,7 +304,7 @@ void RoomPlayerInf::placeGift(bool rotated) {
 void RoomPlayerInf::updatePlayerInf(int64_t playerId) {
     playerId_ = playerId;
     auto info = playerInfo();
-    if (!info || !root_) return;
+    if (!info) return;
     nameText_->setString(info->getShortName());
     if (info->vipType > 0 && (!vip_ || info->vipType != vipType_ || info->vipLevel != vipLevel_)) {
         if (vip_) vip_->removeFromParent(true);
@@ -308,7 +312,7 @@ void RoomPlayerInf::updatePlayerInf(int64_t playerId) {
         sign->setName("vipSign");
         if (auto s = sign->sprite()) s->setAnchorPoint({0, 1});
         sign->setPosition(kCx + VIP_X, kCy + VIP_Y);
-        root_->addChild(sign, 8);
+        addChild(sign, 8);
         vip_ = sign;
         vipType_ = info->vipType;
         vipLevel_ = info->vipLevel;
@@ -320,19 +324,20 @@ void RoomPlayerInf::updatePlayerInf(int64_t playerId) {
 }
 
 void RoomPlayerInf::loadPlayerPhoto() {
-    if (uid_.empty() || loadPhotoStatus_ != 0 || !photo_) return;
+    if (uid_.empty() || loadPhotoStatus_ != 0) return;
     setImg("playerInit.png", photo_);
     loadPhotoStatus_ = 1;
-    std::weak_ptr<bool> alive = alive_;
+    std::weak_ptr<Node> weak = weak_from_this();
     getHeadImg(
         uid_,
-        [this, alive](const std::optional<std::string>& path, const Value&) {
-            if (!alive.lock() || !photo_) return;
+        [weak](const std::optional<std::string>& path, const Value&) {
+            auto self = std::static_pointer_cast<RoomPlayerInf>(weak.lock());
+            if (!self) return;
             if (path) {
-                setImg(*path, photo_);
-                loadPhotoStatus_ = 2;
+                setImg(*path, self->photo_);
+                self->loadPhotoStatus_ = 2;
             } else {
-                loadPhotoStatus_ = 0;
+                self->loadPhotoStatus_ = 0;
             }
         },
         photoUrl_.empty() ? std::nullopt : std::optional<std::string>(photoUrl_));
@@ -344,18 +349,18 @@ void RoomPlayerInf::removeGift() {
 }
 
 void RoomPlayerInf::stopGiftTimer() {
-    if (giftTimer_) scheduler().cancel(giftTimer_);
+    unschedule(giftTimer_);
     giftTimer_ = 0;
 }
 
 void RoomPlayerInf::updatePlayerGifts() {
     auto info = playerInfo();
-    if (!info || !giftBtn_) return;
+    if (!info) return;
     giftList_ = info->giftIds;
     if (giftList_.empty()) {
         stopGiftTimer();
         removeGift();
-        auto placeholder = sprite(*giftBtn_, "default_icon_s.png", "gift", {20, 20}, 1);
+        auto placeholder = art::sprite(*giftBtn_, "gift", "default_icon_s.png", {kGiftMid, kGiftMid}, 1);
         placeholder->setOpacity(96);
         gift_ = placeholder;
         currentGiftId_ = 0;
@@ -373,7 +378,7 @@ void RoomPlayerInf::updatePlayerGifts() {
 }
 
 void RoomPlayerInf::showNextGift() {
-    if (giftList_.empty() || !giftBtn_) return;
+    if (giftList_.empty()) return;
     removeGift();
     currentGiftPos_ = currentGiftPos_ >= giftList_.size() ? 1 : currentGiftPos_ + 1;
     currentGiftId_ = giftList_[currentGiftPos_ - 1];
@@ -383,7 +388,7 @@ void RoomPlayerInf::showNextGift() {
         GAFParams p;
         p.parent = giftBtn_.get();
         p.name = GAFConst::nameOf(key);
-        p.x = p.y = 20;
+        p.x = p.y = kGiftMid;
         p.scale = GIFT_ANIM_SCALE;
         p.isLoop = true;
         if (auto anim = GAFSprite::create(p)) {
@@ -393,20 +398,14 @@ void RoomPlayerInf::showNextGift() {
             gift_ = anim->getAnimation();
         }
     }
-    if (!gift_) gift_ = sprite(*giftBtn_, "gift/" + key + "s.png", "gift", {20, 20}, 1);
-    if (!giftTimer_) {
-        std::weak_ptr<bool> alive = alive_;
-        giftTimer_ = scheduler().scheduleRepeat(CHANGE_GIFT_TIME, [this, alive] {
-            if (alive.lock()) showNextGift();
-        });
-    }
+    if (!gift_) gift_ = art::sprite(*giftBtn_, "gift", "gift/" + key + "s.png", {kGiftMid, kGiftMid}, 1);
+    if (!giftTimer_) giftTimer_ = schedule([this](double) { showNextGift(); }, CHANGE_GIFT_TIME);
 }
 
-std::string RoomPlayerInf::moneyText() const { return chipsText_ ? "$" + chipsText_->getString() : std::string(); }
+std::string RoomPlayerInf::moneyText() const { return "$" + chipsText_->getString(); }
 
 void RoomPlayerInf::setMoney(int64_t amount) {
     chips_ = amount;
-    if (!chipsText_) return;
     auto lay = [this](const std::string& t) {
         const float size = moneyFontSize(t.size() + 1);
         dollarText_->setFontSize(size);
@@ -427,7 +426,6 @@ void RoomPlayerInf::setMoney(int64_t amount) {
 }
 
 void RoomPlayerInf::showName(bool name) {
-    if (!nameText_) return;
     nameText_->setVisible(name);
     statusImg_->setVisible(!name);
 }
@@ -435,60 +433,57 @@ void RoomPlayerInf::showName(bool name) {
 void RoomPlayerInf::setStatus(int status) {
     const int prev = status_;
     status_ = status;
-    if (!root_) return;
-    if (status >= 0 && status <= 11) {
-        statusImg_->setTexture("room/player/state" + std::to_string(status) + ".png");
+    if (status >= 0 && status <= RoomConst::PLAYER_WIN) {
+        statusImg_->setTexture(statusImage(status));
         actionText_->setString(statusText(status));
         actionText_->setColor(statusColour(status));
         fitAction();
     }
-    if (status == 1) {
+    if (status == RoomConst::PLAYER_FOLD) {
         setFold();
-    } else if (prev == 1) {
+    } else if (prev == RoomConst::PLAYER_FOLD) {
         clearFold();
     }
-    showName(status == 8 || status == 9 || status == 10);
+    // Waiting seats show the name; a seat that has acted shows what it did.
+    showName(status == RoomConst::PLAYER_WAIT_FOR_NEXT || status == RoomConst::PLAYER_WAIT_FOR_BET ||
+             status == RoomConst::PLAYER_DOING);
 }
 
 void RoomPlayerInf::showWinBg(int handType) {
-    if (!root_) return;
     glow_->setVisible(true);
     if (handType < 0) {
-        setStatus(11);
+        setStatus(RoomConst::PLAYER_WIN);
         return;
     }
     const int prev = status_;
-    status_ = 11;
-    if (handType <= 9) {
+    status_ = RoomConst::PLAYER_WIN;
+    if (handType <= CardConst::ROYAL_FLUSH) {
         statusImg_->setTexture("room/player/cardtype" + std::to_string(handType + 1) + ".png");
         const auto& names = CardConst::CARD_TYPE_NAME;
         actionText_->setString(static_cast<size_t>(handType) < names.size() ? names[static_cast<size_t>(handType)] : "");
         actionText_->setColor({255, 255, 255});
         fitAction();
     }
-    if (prev == 1) clearFold();
+    if (prev == RoomConst::PLAYER_FOLD) clearFold();
     showName(false);
 }
 
 void RoomPlayerInf::removeWinBg() {
-    if (glow_) glow_->setVisible(false);
+    glow_->setVisible(false);
 }
 
 void RoomPlayerInf::setFold() {
-    if (photo_) photo_->setOpacity(128);
+    photo_->setOpacity(128);
 }
 
 void RoomPlayerInf::clearFold() {
-    if (photo_) photo_->setOpacity(255);
+    photo_->setOpacity(255);
 }
 
 void RoomPlayerInf::displayClock(double secondsLeft, double turnLength) {
     removeClock();
-    if (!clockArea_) return;
-    std::weak_ptr<bool> alive = alive_;
-    auto c = TimerProgress::create(secondsLeft, turnLength, [this, alive] {
-        if (alive.lock()) removeClock();
-    });
+    // The clock is the badge's child: it never runs past the badge.
+    auto c = TimerProgress::create(secondsLeft, turnLength, [this] { removeClock(); });
     // The turn alert (sound and vibration) is the table's: it knows the vibrate switch.
     c->setPosition(0, 0);
     clockArea_->addChild(c);
@@ -501,28 +496,26 @@ void RoomPlayerInf::removeClock() {
 }
 
 void RoomPlayerInf::showBubble(const std::string& text) {
-    if (!bubble_) return;
-    if (bubbleTimer_) scheduler().cancel(bubbleTimer_);
+    unschedule(bubbleTimer_);
     bubble_->setVisible(true);
     bubbleText_->setString(bubbleText(text));
-    std::weak_ptr<bool> alive = alive_;
-    bubbleTimer_ = scheduler().scheduleOnce(SHOW_BUBBLE_TIME, [this, alive] {
-        if (!alive.lock()) return;
-        bubbleTimer_ = 0;
-        if (bubble_) bubble_->setVisible(false);
-    });
+    bubbleTimer_ = scheduleOnce(
+        [this] {
+            bubbleTimer_ = 0;
+            bubble_->setVisible(false);
+        },
+        SHOW_BUBBLE_TIME);
 }
 
 void RoomPlayerInf::removeBubble() {
-    if (bubbleTimer_) scheduler().cancel(bubbleTimer_);
+    unschedule(bubbleTimer_);
     bubbleTimer_ = 0;
-    if (bubble_) bubble_->setVisible(false);
+    bubble_->setVisible(false);
 }
 
 void RoomPlayerInf::showSitDownEffect() {
-    if (!root_) return;
     if (effect_) effect_->removeFromParent(true);
-    effect_ = sprite(*root_, "room/player/sitdowneffect.png", "sitDownEffect", {kCx, kCy}, 20);
+    effect_ = art::sprite(*this, "sitDownEffect", "room/player/sitdowneffect.png", {kCx, kCy}, 20);
     effect_->setScale(1.2f);
     std::weak_ptr<Sprite> weak = effect_;
     effect_->runAction(seq(together(scaleTo(0.6, 1.6f), fadeOut(0.6)), callFunc([weak] {
@@ -531,29 +524,9 @@ void RoomPlayerInf::showSitDownEffect() {
 }
 
 void RoomPlayerInf::rotatePos(float x, float y, int slot) {
-    px_ = x;
-    py_ = y;
     changeTranPos_ = slot;
-    if (root_) root_->setPosition(x, y);
+    setPosition(x, y);
     placeGift(true);
 }
 
-void RoomPlayerInf::dispose() {
-    *alive_ = false;
-    alive_ = std::make_shared<bool>(false);
-    if (bubbleTimer_) scheduler().cancel(bubbleTimer_);
-    bubbleTimer_ = 0;
-    stopGiftTimer();
-    removeClock();
-    if (root_) {
-        root_->stopAllActions();
-        root_->removeFromParent(true);
-    }
-    root_.reset();
-    base_.reset();
-    giftBtn_.reset();
-    glow_ = photo_ = overlay_ = bubble_ = chipsFrame_ = statusFrame_ = statusImg_ = effect_ = nullptr;
-    clockArea_ = vip_ = gift_ = nullptr;
-    bubbleText_ = chipsText_ = nameText_ = dollarText_ = actionText_ = nullptr;
-    chipsLine_ = nullptr;
-}
+void RoomPlayerInf::dispose() { removeFromParent(true); }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/info/PlayerInfo.h"
-#include "engine/base/Scheduler.h"
 #include "engine/core/Label.h"
 #include "engine/core/ProgressTimer.h"
 #include "engine/core/Sprite.h"
@@ -49,7 +48,9 @@ private:
     engine::NodeTimerId timer_ = 0;
 };
 
-class RoomPlayerInf {
+// The badge is a node: its timers (the bubble, the gift turns) and its clock
+// stop with it, and a callback never outlives it.
+class RoomPlayerInf : public engine::Node {
 public:
     static constexpr size_t SHOW_BUBBLE_MAX_CHAR = 15;
     static constexpr size_t SHOW_BUBBLE_KEEP = 12;
@@ -58,17 +59,23 @@ public:
     static constexpr float CLOCK_W = 93, CLOCK_H = 125;
     static constexpr float BG_W = 89, BG_H = 121;
     static constexpr float GIFT_RIGHT_X = 90, GIFT_LEFT_X = -35;
+    static constexpr float GIFT_SIZE = 40;
     static constexpr float VIP_X = -30, VIP_Y = 33;
     static constexpr float BADGE_SCALE = 1.3f;
     static constexpr float NAME_FONT = 17;    // the name's size, the least an amount is drawn at
     static constexpr float MONEY_ROOM = 74;   // the chip line's width inside its frame
     static constexpr float GIFT_ANIM_SCALE = 0.75f;
+    static constexpr int BADGE_Z = 30;
 
-    RoomPlayerInf(engine::Node* parent, int64_t playerId, std::function<void(RoomPlayerInf&)> onTouch, float x,
-                  float y, int slot);
-    ~RoomPlayerInf();
-    RoomPlayerInf(const RoomPlayerInf&) = delete;
-    RoomPlayerInf& operator=(const RoomPlayerInf&) = delete;
+    using TouchFn = std::function<void(RoomPlayerInf&)>;
+    RoomPlayerInf(int64_t playerId, TouchFn onTouch, float x, float y, int slot);
+    // A badge added to `parent` (none: standing alone until added).
+    static std::shared_ptr<RoomPlayerInf> create(engine::Node* parent, int64_t playerId, TouchFn onTouch, float x,
+                                                 float y, int slot);
+
+    // The gift button asks its owner (the table opens the shop over itself); a badge
+    // without one opens the shop over the running scene.
+    void setOnGift(TouchFn fn) { giftFunc_ = std::move(fn); }
 
     void updatePlayerInf(int64_t playerId);
     void updatePlayerGifts();
@@ -85,14 +92,17 @@ public:
     void removeBubble();
     void showSitDownEffect();
     void rotatePos(float x, float y, int slot);
-    engine::Vec2 getPosition() const { return {px_, py_}; }
     int64_t getPlayerId() const { return playerId_; }
     bool isMe() const;
     std::shared_ptr<PlayerInfo> playerInfo() const;
-    engine::Size getContentSize() const;
+    // The badge's size on the table (its content at its scale).
+    engine::Size scaledSize() const;
+    // Ask for the scaled size by name.
+    engine::Size getContentSize() const = delete;
     static engine::Size contentSize() { return {BG_W * BADGE_SCALE, BG_H * BADGE_SCALE}; }
     // The tutorial and novice tables: the badge does not answer touches.
     void setTouchable(bool on);
+    // The badge leaves its seat.
     void dispose();
 
     // The bubble's text for a chat line: at most 15 bytes, else the first 12
@@ -106,7 +116,8 @@ public:
     // "$" and the amount as shown.
     std::string moneyText() const;
 
-    engine::NodePtr root() const { return root_; }
+    engine::NodePtr root() { return shared_from_this(); }
+    std::shared_ptr<const engine::Node> root() const { return shared_from_this(); }
     std::shared_ptr<TimerProgress> clock() const { return clock_.lock(); }
     int64_t currentGiftId() const { return currentGiftId_; }
     int loadPhotoStatus() const { return loadPhotoStatus_; }
@@ -119,24 +130,21 @@ private:
     void removeGift();
     void showName(bool name);
     void fitAction();
+    static std::string statusImage(int status);
 
-    engine::Node* parent_;
     int64_t playerId_;
     std::string uid_, photoUrl_;
     int loadPhotoStatus_ = 0;
-    int status_ = 8;
+    int status_;
     int64_t chips_ = 0;
     int64_t vipType_ = 0, vipLevel_ = 0;
-    float px_, py_;
     int changeTranPos_;
-    std::function<void(RoomPlayerInf&)> clickFunc_;
+    TouchFn clickFunc_, giftFunc_;
     std::vector<int64_t> giftList_;
     int64_t currentGiftId_ = 0;
     size_t currentGiftPos_ = 0;
-    engine::TimerId giftTimer_ = 0, bubbleTimer_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    engine::NodeTimerId giftTimer_ = 0, bubbleTimer_ = 0;
 
-    engine::NodePtr root_;
     engine::ButtonPtr base_, giftBtn_;
     engine::SpritePtr glow_, photo_, overlay_, bubble_, chipsFrame_, statusFrame_, statusImg_, effect_;
     // The gift shown: a still icon, the faint placeholder or a looping animation.

@@ -17,14 +17,19 @@ std::shared_ptr<Label> text(Node& parent, const std::string& name, const std::st
     return l;
 }
 
+SpritePtr sprite(Node& parent, const std::string& name, const std::string& image, Vec2 at, int z) {
+    auto s = std::make_shared<Sprite>(image);
+    s->setName(name);
+    s->setAnchorPoint({0.5f, 0.5f});
+    s->setPosition(at);
+    parent.addChild(s, z);
+    return s;
+}
+
 SpritePtr frame(Node& parent, const std::string& name, const std::string& image, Size size, Vec2 at, int z) {
-    auto f = std::make_shared<Sprite>(image);
-    f->setName(name);
+    auto f = sprite(parent, name, image, at, z);
     f->setCapInsets(18, 18, 18, 18);
     f->setContentSize(size);
-    f->setAnchorPoint({0.5f, 0.5f});
-    f->setPosition(at);
-    parent.addChild(f, z);
     return f;
 }
 

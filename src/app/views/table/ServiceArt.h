@@ -1,6 +1,7 @@
 #pragma once
-// Small builders shared by the table's service windows (chat, player popup,
-// dealer menu, activity panel): the game's frames, buttons and texts.
+// Small builders shared by the table, its badges and its service windows (chat,
+// player popup, dealer menu, activity panel): the game's images, frames,
+// buttons and texts.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,6 +25,9 @@ constexpr engine::Color3B GOLD{243, 216, 138};
 
 std::shared_ptr<engine::Label> text(engine::Node& parent, const std::string& name, const std::string& s, float size,
                                     engine::Vec2 at, engine::Vec2 anchor = {0.5f, 0.5f});
+// An image centred at `at`.
+engine::SpritePtr sprite(engine::Node& parent, const std::string& name, const std::string& image, engine::Vec2 at,
+                         int z = 0);
 // A nine-sliced frame of `size` centred at `at`.
 engine::SpritePtr frame(engine::Node& parent, const std::string& name, const std::string& image, engine::Size size,
                         engine::Vec2 at, int z = 0);
