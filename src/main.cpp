@@ -15,8 +15,8 @@
 
 int main(int argc, char** argv) {
     // Settings read outside the engine are declared first, so that their flags are known.
-    engine::Settings::declare({kAvatarSiteSetting, kAvatarSiteDefault, "site the player pictures are fetched from",
-                               false, true});
+    engine::Settings::declare(
+        {kAvatarSiteSetting, kAvatarSiteDefault, "site the player pictures are fetched from", false, true});
     engine::Settings& settings = engine::Settings::instance();
     if (!settings.init(argc, argv)) {
         std::cerr << "client: " << settings.error() << "\n";

@@ -49,11 +49,19 @@ Members seatRow(int seat) {
 }
 
 Members tableHead() {
-    return {{"roomId", 10234},     {"ruleId", 3},         {"state", 2},
-            {"currentSeat", 4},    {"dealerSeat", 1},     {"smallBlindSeat", 2},
-            {"bigBlindSeat", 3},   {"smallBlind", 500},   {"bigBlind", 1000},
-            {"pots", Value::array({12000, 3500})},        {"publicCards", Value::array({4, 17, 30})},
-            {"turnTime", 15},      {"leftTime", 11.5}};
+    return {{"roomId", 10234},
+            {"ruleId", 3},
+            {"state", 2},
+            {"currentSeat", 4},
+            {"dealerSeat", 1},
+            {"smallBlindSeat", 2},
+            {"bigBlindSeat", 3},
+            {"smallBlind", 500},
+            {"bigBlind", 1000},
+            {"pots", Value::array({12000, 3500})},
+            {"publicCards", Value::array({4, 17, 30})},
+            {"turnTime", 15},
+            {"leftTime", 11.5}};
 }
 
 Value tableInfo() { return tableValue(tableHead(), seatRow); }
@@ -125,11 +133,19 @@ Members serverSeatRow(int seat) {
 }
 
 Members serverTableHead() {
-    return {{"room_id", 10234},         {"rule_id", 3},           {"game_status", 2},
-            {"current_seat", 4},        {"dealer_seat", 1},       {"sb_seat", 2},
-            {"bb_seat", 3},             {"small_blind", 500},     {"big_blind", 1000},
-            {"pots", Value::array({12000, 3500})}, {"public_cards", Value::array({4, 17, 30})},
-            {"turn_time", 15},          {"left_time", 11.5}};
+    return {{"room_id", 10234},
+            {"rule_id", 3},
+            {"game_status", 2},
+            {"current_seat", 4},
+            {"dealer_seat", 1},
+            {"sb_seat", 2},
+            {"bb_seat", 3},
+            {"small_blind", 500},
+            {"big_blind", 1000},
+            {"pots", Value::array({12000, 3500})},
+            {"public_cards", Value::array({4, 17, 30})},
+            {"turn_time", 15},
+            {"left_time", 11.5}};
 }
 
 Value serverTableValue() { return tableValue(serverTableHead(), serverSeatRow); }
@@ -234,11 +250,24 @@ Members denseSeatRow(int seat) {
 }
 
 Members denseTableHead() {
-    return {{"room_id", 10234},   {"rule_id", 3},       {"period", 2},          {"blind_seat", 3},
-            {"small_blind_seat", 2}, {"dealer_seat", 1}, {"current_player", 1007919}, {"count_down", 11},
-            {"small_blind", 500}, {"blind_times", 1},   {"most_raise_amount", 1000}, {"host_fee", 0},
-            {"serial", 81234},    {"turn_time", 15.0},  {"rake", 0.05},         {"pot_odds", 0.333},
-            {"bet_pools", Value::array({12000, 3500, 800})}, {"public_cards", Value::array({4, 17, 30})}};
+    return {{"room_id", 10234},
+            {"rule_id", 3},
+            {"period", 2},
+            {"blind_seat", 3},
+            {"small_blind_seat", 2},
+            {"dealer_seat", 1},
+            {"current_player", 1007919},
+            {"count_down", 11},
+            {"small_blind", 500},
+            {"blind_times", 1},
+            {"most_raise_amount", 1000},
+            {"host_fee", 0},
+            {"serial", 81234},
+            {"turn_time", 15.0},
+            {"rake", 0.05},
+            {"pot_odds", 0.333},
+            {"bet_pools", Value::array({12000, 3500, 800})},
+            {"public_cards", Value::array({4, 17, 30})}};
 }
 
 std::string denseTableInfo() {
@@ -265,11 +294,9 @@ void BM_Amf3Decode(benchmark::State& state, const std::string& bytes, const Valu
     state.counters["message_bytes"] = double(bytes.size());
 }
 // Rows as our own encoder writes them: anonymous objects, keys sorted.
-BENCHMARK_CAPTURE(BM_Amf3Decode, anonymous_rows, engine::amf3::encode(tableInfo()), tableInfo())
-    ->Repetitions(5);
+BENCHMARK_CAPTURE(BM_Amf3Decode, anonymous_rows, engine::amf3::encode(tableInfo()), tableInfo())->Repetitions(5);
 BENCHMARK_CAPTURE(BM_Amf3Decode, typed_rows, typedTableInfo(), tableInfo())->Repetitions(5);
-BENCHMARK_CAPTURE(BM_Amf3Decode, server_rows_in_insertion_order, serverTableInfo(), serverTableValue())
-    ->Repetitions(5);
+BENCHMARK_CAPTURE(BM_Amf3Decode, server_rows_in_insertion_order, serverTableInfo(), serverTableValue())->Repetitions(5);
 BENCHMARK_CAPTURE(BM_Amf3Decode, number_dense_rows, denseTableInfo(), denseTableValue())->Repetitions(5);
 
 // The floor for any decoder into the dynamic value: building (copying) the same

@@ -22,15 +22,25 @@ std::string makeLayout() {
     for (int i = 0; nodes + 5 <= 196; ++i) {
         std::string n = std::to_string(i);
         if (!rows.empty()) rows += ",";
-        rows += R"({"type":"Panel","name":"row)" + n + R"(","size":[400,40],"position":[0,)" +
-                std::to_string(i * 42) + R"(],"children":[)"
-                R"({"type":"ImageView","name":"icon)" + n + R"(","image":"ui/chip.png","position":[20,20],"size":[32,32]},)"
-                R"({"type":"Text","name":"label)" + n + R"(","text":"Room )" + n + R"(","font":"Arial","fontSize":18,"position":[120,20]},)"
-                R"({"type":"Button","name":"enter)" + n + R"(","image":"ui/button_normal.png","text":"Go","position":[300,20],"size":[80,32],"options":{"pressed":"ui/button_pressed.png","capInsets":[8,8,8,8]}},)"
-                R"({"type":"CheckBox","name":"fav)" + n + R"(","image":"ui/check_bg.png","position":[370,20],"size":[24,24],"options":{"cross":"ui/check_cross.png"}}]})";
+        rows +=
+            R"({"type":"Panel","name":"row)" + n + R"(","size":[400,40],"position":[0,)" + std::to_string(i * 42) +
+            R"(],"children":[)"
+            R"({"type":"ImageView","name":"icon)" +
+            n +
+            R"(","image":"ui/chip.png","position":[20,20],"size":[32,32]},)"
+            R"({"type":"Text","name":"label)" +
+            n + R"(","text":"Room )" + n +
+            R"(","font":"Arial","fontSize":18,"position":[120,20]},)"
+            R"({"type":"Button","name":"enter)" +
+            n +
+            R"(","image":"ui/button_normal.png","text":"Go","position":[300,20],"size":[80,32],"options":{"pressed":"ui/button_pressed.png","capInsets":[8,8,8,8]}},)"
+            R"({"type":"CheckBox","name":"fav)" +
+            n +
+            R"(","image":"ui/check_bg.png","position":[370,20],"size":[24,24],"options":{"cross":"ui/check_cross.png"}}]})";
         nodes += 5;
     }
-    rows += R"(,{"type":"Slider","name":"slider","image":"ui/slider_bar.png","size":[300,20],"options":{"ball":"ui/slider_ball.png","progress":"ui/slider_progress.png"}})";
+    rows +=
+        R"(,{"type":"Slider","name":"slider","image":"ui/slider_bar.png","size":[300,20],"options":{"ball":"ui/slider_ball.png","progress":"ui/slider_progress.png"}})";
     rows += R"(,{"type":"LoadingBar","name":"bar","image":"ui/bar.png","size":[300,20]})";
     rows += R"(,{"type":"TextField","name":"field","size":[300,40],"options":{"placeholder":"Name","maxLength":12}})";
     rows += R"(,{"type":"ListView","name":"list","size":[300,200]})";

@@ -38,13 +38,16 @@ bool prepare(benchmark::State& state) {
     static const int64_t kinds[] = {3010, 3002, 1001, 3007, 5010, 1002, 3024, 1000};
     Value items = Value::array();
     for (int i = 0; i < 500; ++i)
-        items.push_back({{"item_id", kinds[(i * 7) % 8]}, {"num", 5}, {"used_count", 1}, {"pos", i + 1}, {"status", 1},
+        items.push_back({{"item_id", kinds[(i * 7) % 8]},
+                         {"num", 5},
+                         {"used_count", 1},
+                         {"pos", i + 1},
+                         {"status", 1},
                          {"is_equip", 0}});
     LobbyInfoModel::instance().lobbyInfo._packageInfo = items;
     engine::LayoutLoader::instance().preload(PackageWnd::LAYOUT);
     return true;
 }
-
 
 void BM_BackpackOpen500Items(benchmark::State& state) {
     if (!prepare(state)) return;

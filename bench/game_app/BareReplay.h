@@ -58,9 +58,11 @@ public:
                     break;
                 case engine::DrawTrace::Copy:
                     if (t.angle != 0 || t.flip != SDL_FLIP_NONE) {
-                        SDL_RenderCopyExF(sdl_, c.tex, nullptr, &d, t.angle, nullptr, static_cast<SDL_RendererFlip>(t.flip));
+                        SDL_RenderCopyExF(sdl_, c.tex, nullptr, &d, t.angle, nullptr,
+                                          static_cast<SDL_RendererFlip>(t.flip));
                     } else {
-                        SDL_Rect at{int(std::lround(d.x)), int(std::lround(d.y)), int(std::lround(d.w)), int(std::lround(d.h))};
+                        SDL_Rect at{int(std::lround(d.x)), int(std::lround(d.y)), int(std::lround(d.w)),
+                                    int(std::lround(d.h))};
                         SDL_RenderCopy(sdl_, c.tex, nullptr, &at);
                     }
                     break;

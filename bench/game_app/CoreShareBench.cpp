@@ -74,10 +74,15 @@ void BM_CoreShareSeatedClockTicking(benchmark::State& state) {
     }
     // The player's turn: the clock at seat 3 ticks, nothing else moves.
     int frames = 0;
-    measure(state, [&](int) { if (++frames % 600 == 0) table.restartClock(); }, [&] {
-        table.restartClock();
-        director().frame(1.0 / 60);
-    });
+    measure(
+        state,
+        [&](int) {
+            if (++frames % 600 == 0) table.restartClock();
+        },
+        [&] {
+            table.restartClock();
+            director().frame(1.0 / 60);
+        });
     table.tearDown();
 }
 BENCHMARK(BM_CoreShareSeatedClockTicking)->Unit(benchmark::kMillisecond)->Iterations(6);
@@ -93,10 +98,15 @@ void BM_CoreShareSeatedChatScrolling(benchmark::State& state) {
     table.scene->addChild(bar, 5);
     bar->showMsg("[Budi] selamat malam semua, ayo main lagi");
     int frames = 0;
-    measure(state, [&](int) { if (++frames % 600 == 0) table.restartClock(); }, [&] {
-        table.restartClock();
-        director().frame(1.0 / 60);
-    });
+    measure(
+        state,
+        [&](int) {
+            if (++frames % 600 == 0) table.restartClock();
+        },
+        [&] {
+            table.restartClock();
+            director().frame(1.0 / 60);
+        });
     bar->removeFromParent();
     table.tearDown();
 }

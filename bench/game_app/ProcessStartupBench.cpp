@@ -58,8 +58,8 @@ std::string writableDir() {
 
 void BM_ProcessClientToFirstFrame(benchmark::State& state) {
     const std::string bin = CLIENT_BINARY_DIR;
-    measure(state, {bin + "/client", "--headless", "--frames", "1", "--debug", "0",
-                    "--writable-dir=" + writableDir(), "--api-server=http://127.0.0.1:9"});
+    measure(state, {bin + "/client", "--headless", "--frames", "1", "--debug", "0", "--writable-dir=" + writableDir(),
+                    "--api-server=http://127.0.0.1:9"});
 }
 
 void BM_ProcessBareSdlFloor(benchmark::State& state) {

@@ -31,16 +31,23 @@ bool prepare(benchmark::State& state, int rooms = 200) {
     if (!window_bench::open(state)) return false;
     Value rows = Value::array();
     for (int i = 0; i < rooms; ++i)
-        rows.push_back({{"room_id", 10000 + i}, {"rule_id", 101}, {"onplay", i % 10}, {"sit_num", 9},
-                        {"_R_Name", "Pendatang 10/20"}, {"_R_Blind", "10"}, {"_R_BigBlind", "20"},
-                        {"_R_MinBuy", "400"}, {"_R_MaxBuy", "2000"}, {"spl", 0}, {"isSimpleRoom", i % 7 == 0}});
+        rows.push_back({{"room_id", 10000 + i},
+                        {"rule_id", 101},
+                        {"onplay", i % 10},
+                        {"sit_num", 9},
+                        {"_R_Name", "Pendatang 10/20"},
+                        {"_R_Blind", "10"},
+                        {"_R_BigBlind", "20"},
+                        {"_R_MinBuy", "400"},
+                        {"_R_MaxBuy", "2000"},
+                        {"spl", 0},
+                        {"isSimpleRoom", i % 7 == 0}});
     LobbyInfoModel::instance().lobbyInfo._roomListDic[1] = rows;
     GlobalVars::instance().lastSelectedRoomType = 1;
     engine::LayoutLoader::instance().preload(RoomListWnd::LAYOUT);
     engine::LayoutLoader::instance().preload(RoomListWnd::SETTING_LAYOUT);
     return true;
 }
-
 
 // Draws a whole frame per iteration with the list scrolled `step` further,
 // back to the top past `extent`.
@@ -129,8 +136,14 @@ void BM_TournamentHallScrollDrawn1000Tables(benchmark::State& state) {
     if (!prepare(state, 1)) return;
     Value rows = Value::array();
     for (int i = 0; i < 1000; ++i)
-        rows.push_back({{"room_id", 60000 + i}, {"rule_id", 601}, {"onplay", i % 6}, {"sit_num", 5},
-                        {"_R_Name", "Sit-N-Go 1K"}, {"is_playing", i % 3 == 0 ? 1 : 0}, {"R_Buy", "1000"}, {"R_Fee", "100"}});
+        rows.push_back({{"room_id", 60000 + i},
+                        {"rule_id", 601},
+                        {"onplay", i % 6},
+                        {"sit_num", 5},
+                        {"_R_Name", "Sit-N-Go 1K"},
+                        {"is_playing", i % 3 == 0 ? 1 : 0},
+                        {"R_Buy", "1000"},
+                        {"R_Fee", "100"}});
     LobbyInfoModel::instance().lobbyInfo._roomListDic[6] = rows;
     engine::LayoutLoader::instance().preload(TurnamenListWnd::LAYOUT);
     engine::Director& d = engine::director();

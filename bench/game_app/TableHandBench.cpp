@@ -25,15 +25,23 @@ void playHand() {
     const Value players = Value::array({{{"seat", 0}, {"player_id", SELF}, {"status", 1}, {"chips", 1000}},
                                         {{"seat", 2}, {"player_id", 7}, {"status", 1}, {"chips", 2000}},
                                         {{"seat", 4}, {"player_id", 8}, {"status", 1}, {"chips", 3000}}});
-    publish(512, {{"rule_id", RULE}, {"blind_seat", 2}, {"small_blind_seat", 0}, {"dealer_seat", 4}, {"period", 1},
-                  {"count_down", 12}, {"players", players}});
+    publish(512, {{"rule_id", RULE},
+                  {"blind_seat", 2},
+                  {"small_blind_seat", 0},
+                  {"dealer_seat", 4},
+                  {"period", 1},
+                  {"count_down", 12},
+                  {"players", players}});
     publish(514, {{"period", 1}, {"blind_seat", 2}, {"small_blind_seat", 0}, {"dealer_seat", 4}, {"players", players}});
     publish(277, {{"player_id", SELF}, {"cards", {51, 0}}});
     for (int street = 0; street < 4; ++street) {
         if (street > 0) {
             Value board = Value::array();
             for (int c = 0; c < street + 2; ++c) board.push_back(10 + c);
-            publish(514, {{"period", 2}, {"blind_seat", 2}, {"small_blind_seat", 0}, {"dealer_seat", 4},
+            publish(514, {{"period", 2},
+                          {"blind_seat", 2},
+                          {"small_blind_seat", 0},
+                          {"dealer_seat", 4},
                           {"public_cards", board}});
         }
         publish(515, {{"player_id", 8}, {"count_down", 15}});

@@ -67,7 +67,8 @@ struct NineSeatTable {
                 cards.push_back(std::move(c));
             }
             auto s = ChipSet::create(scene.get());
-            chipHomes.push_back({cx + 300 * static_cast<float>(std::cos(a)), cy + 150 * static_cast<float>(std::sin(a))});
+            chipHomes.push_back(
+                {cx + 300 * static_cast<float>(std::cos(a)), cy + 150 * static_cast<float>(std::sin(a))});
             s->setBet(999 * seat, seat, chipHomes.back().x, chipHomes.back().y);
             chips.push_back(std::move(s));
         }

@@ -52,7 +52,8 @@ void BM_FrameLuckyWheelSpinning(benchmark::State& state) {
     Lang::create();
     engine::FileSystem::instance().setSearchPaths(
         {std::string(CLIENT_BINARY_DIR) + "/res/", std::string(CLIENT_SOURCE_DIR) + "/res/"});
-    engine::setResourceResolver([](const std::string& name) { return engine::FileSystem::instance().fullPathForFilename(name); });
+    engine::setResourceResolver(
+        [](const std::string& name) { return engine::FileSystem::instance().fullPathForFilename(name); });
 
     auto scene = std::make_shared<engine::Scene>();
     auto bg = std::make_shared<engine::Sprite>("images/common/scene_bg.png");

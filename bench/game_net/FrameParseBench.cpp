@@ -72,8 +72,7 @@ void BM_SocketReceiveStep(benchmark::State& state) {
     freshSocketBus();
     int64_t seen = 0;
     for (const char* name : {"273", "269", "8"})
-        MsgDispatcher::instance().addEventListener(name, "bench.count",
-                                                   [&seen](const SocketEvent&, void*) { ++seen; });
+        MsgDispatcher::instance().addEventListener(name, "bench.count", [&seen](const SocketEvent&, void*) { ++seen; });
     engine::FakeTcpNetwork net;
     engine::setTcpSocketFactory(net.factory());
     auto log = engine::setLogSink([](std::string_view) {});
@@ -121,7 +120,8 @@ void BM_FrameUnderFlood(benchmark::State& state) {
         for (const auto& r : peer->reads) unread += r.bytes.size();
         if (unread < kKernelBuffer) peer->pushData(chunk);
         engine::scheduler().advance(kFrame, kFrame);
-        worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        worst = std::max(worst,
+                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     if (seen == 0 || !RoomSocket::instance().isConnected) state.SkipWithError("no frames dispatched");
     state.counters["worst_frame_ms"] = worst;

@@ -35,8 +35,8 @@ void evaluate(benchmark::State& state) {
     const std::vector<int> hands = dealHands(n);
     std::size_t h = 0;
     for (auto _ : state) {
-        const PokerCalculator pc(std::span<const int>(hands.data() + h * static_cast<std::size_t>(n),
-                                                      static_cast<std::size_t>(n)));
+        const PokerCalculator pc(
+            std::span<const int>(hands.data() + h * static_cast<std::size_t>(n), static_cast<std::size_t>(n)));
         // Reads each place, as a caller lifting or dimming cards would.
         int sum = pc.getType();
         for (int p : pc.getResult()) sum += p;

@@ -103,7 +103,8 @@ std::string hexAddress(uintptr_t pc) {
 // Function, file and line from the debug information; the symbol table where
 // there is none.
 backtrace_state* symbolState() {
-    static backtrace_state* s = backtrace_create_state(nullptr, 1, [](void*, const char*, int) {}, nullptr);
+    static backtrace_state* s = backtrace_create_state(
+        nullptr, 1, [](void*, const char*, int) {}, nullptr);
     return s;
 }
 
@@ -182,8 +183,7 @@ std::vector<std::string> describeStack(void* const* pcs, int n) {
 std::vector<std::string> failingStack(const void* object) {
     const ThrowSite& t = tThrow;
     const std::type_info* current = abi::__cxa_current_exception_type();
-    if (t.frames > 1 && current && t.type && *t.type == *current &&
-        (!object || object == t.object)) {
+    if (t.frames > 1 && current && t.type && *t.type == *current && (!object || object == t.object)) {
         return describeStack(t.pcs + 1, t.frames - 1);  // not the hook's own frame
     }
     void* pcs[kMaxFrames];

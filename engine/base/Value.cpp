@@ -19,19 +19,19 @@ int jsonDepth(std::string_view text, int limit) {
             continue;
         }
         switch (c) {
-        case '"': inString = true; break;
-        case '[':
-        case '{':
-            if (++depth > deepest) {
-                deepest = depth;
-                if (deepest > limit) return deepest;
-            }
-            break;
-        case ']':
-        case '}':
-            if (depth > 0) --depth;
-            break;
-        default: break;
+            case '"': inString = true; break;
+            case '[':
+            case '{':
+                if (++depth > deepest) {
+                    deepest = depth;
+                    if (deepest > limit) return deepest;
+                }
+                break;
+            case ']':
+            case '}':
+                if (depth > 0) --depth;
+                break;
+            default: break;
         }
     }
     return deepest;
@@ -61,8 +61,7 @@ static std::optional<double> parseDecimal(const std::string& s) {
     std::string t = s.substr(b, e - b);
     // Only plain decimal numbers: no hex, inf or nan.
     for (char c : t)
-        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.' ||
-              c == 'e' || c == 'E'))
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'))
             return std::nullopt;
     char* end = nullptr;
     double d = std::strtod(t.c_str(), &end);
@@ -104,16 +103,11 @@ std::optional<int64_t> integer(const Value& obj, std::string_view key) {
     return f ? integer(*f) : std::nullopt;
 }
 
-int64_t intOr(const Value& obj, std::string_view key, int64_t def) {
-    return integer(obj, key).value_or(def);
-}
-double numOr(const Value& obj, std::string_view key, double def) {
-    return num(obj, key).value_or(def);
-}
+int64_t intOr(const Value& obj, std::string_view key, int64_t def) { return integer(obj, key).value_or(def); }
+double numOr(const Value& obj, std::string_view key, double def) { return num(obj, key).value_or(def); }
 
 std::string numberText(double d) {
-    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.2e18)
-        return std::to_string(static_cast<int64_t>(d));
+    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.2e18) return std::to_string(static_cast<int64_t>(d));
     Value v = d;
     return v.dump();
 }

@@ -15,8 +15,8 @@ namespace engine {
 
 // nlohmann's JSON value with objects kept in a sorted vector (ValueMap.h) and its
 // containers drawn from the value pool (ValuePool.h).
-using Value = nlohmann::basic_json<ValueMap, std::vector, std::string, bool, std::int64_t,
-                                   std::uint64_t, double, ValueAllocator>;
+using Value =
+    nlohmann::basic_json<ValueMap, std::vector, std::string, bool, std::int64_t, std::uint64_t, double, ValueAllocator>;
 
 }  // namespace engine
 

@@ -25,17 +25,17 @@ inline void engine::Value::json_value::destroy(value_t t) {
         // Frees what v holds, leaving nothing behind it to free.
         static void free(json_value& v, value_t t, int depth) {
             switch (t) {
-            case value_t::object:
-                for (auto& member : *v.object) release(member.second, depth);
-                freeOne(v.object);
-                break;
-            case value_t::array:
-                for (auto& item : *v.array) release(item, depth);
-                freeOne(v.array);
-                break;
-            case value_t::string: freeOne(v.string); break;
-            case value_t::binary: freeOne(v.binary); break;
-            default: break;
+                case value_t::object:
+                    for (auto& member : *v.object) release(member.second, depth);
+                    freeOne(v.object);
+                    break;
+                case value_t::array:
+                    for (auto& item : *v.array) release(item, depth);
+                    freeOne(v.array);
+                    break;
+                case value_t::string: freeOne(v.string); break;
+                case value_t::binary: freeOne(v.binary); break;
+                default: break;
             }
         }
         // Frees a child and leaves it null, so its own destructor has nothing to do.

@@ -40,15 +40,13 @@ struct KeyLess {
 
 // The shape the JSON library asks of an object type: Key is the text type, T the
 // value, the comparator given by the library is replaced by KeyLess.
-template <class Key, class T, class IgnoredCompare = KeyLess,
-          class Alloc = std::allocator<std::pair<const Key, T>>>
+template <class Key, class T, class IgnoredCompare = KeyLess, class Alloc = std::allocator<std::pair<const Key, T>>>
 class ValueMap {
 public:
     using key_type = Key;
     using mapped_type = T;
     using value_type = std::pair<Key, T>;
-    using allocator_type =
-        typename std::allocator_traits<Alloc>::template rebind_alloc<value_type>;
+    using allocator_type = typename std::allocator_traits<Alloc>::template rebind_alloc<value_type>;
     using Storage = std::vector<value_type, allocator_type>;
     using size_type = typename Storage::size_type;
     using difference_type = typename Storage::difference_type;
@@ -66,8 +64,7 @@ public:
     ValueMap(It first, It last, const allocator_type& a = allocator_type()) : items_(a) {
         insert(first, last);
     }
-    ValueMap(std::initializer_list<value_type> init, const allocator_type& a = allocator_type())
-        : items_(a) {
+    ValueMap(std::initializer_list<value_type> init, const allocator_type& a = allocator_type()) : items_(a) {
         insert(init.begin(), init.end());
     }
 
@@ -90,9 +87,7 @@ public:
     void swap(ValueMap& o) noexcept { items_.swap(o.items_); }
     allocator_type get_allocator() const { return items_.get_allocator(); }
 
-    iterator lower_bound(std::string_view key) {
-        return std::lower_bound(items_.begin(), items_.end(), key, less);
-    }
+    iterator lower_bound(std::string_view key) { return std::lower_bound(items_.begin(), items_.end(), key, less); }
     const_iterator lower_bound(std::string_view key) const {
         return std::lower_bound(items_.begin(), items_.end(), key, less);
     }
@@ -113,15 +108,13 @@ public:
     std::pair<iterator, bool> try_emplace(K&& key, Args&&... args) {
         const std::string_view k(key);
         if (items_.empty() || KeyLess::cmp(keyOf(items_.back()), k) < 0) {
-            items_.emplace_back(std::piecewise_construct,
-                                std::forward_as_tuple(std::forward<K>(key)),
+            items_.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::forward<K>(key)),
                                 std::forward_as_tuple(std::forward<Args>(args)...));
             return {items_.end() - 1, true};
         }
         auto it = lower_bound(k);
         if (it != items_.end() && keyOf(*it) == k) return {it, false};
-        it = items_.emplace(it, std::piecewise_construct,
-                            std::forward_as_tuple(std::forward<K>(key)),
+        it = items_.emplace(it, std::piecewise_construct, std::forward_as_tuple(std::forward<K>(key)),
                             std::forward_as_tuple(std::forward<Args>(args)...));
         return {it, true};
     }
@@ -130,9 +123,7 @@ public:
         return try_emplace(std::forward<K>(key), std::forward<V>(v));
     }
     std::pair<iterator, bool> insert(const value_type& v) { return try_emplace(v.first, v.second); }
-    std::pair<iterator, bool> insert(value_type&& v) {
-        return try_emplace(std::move(v.first), std::move(v.second));
-    }
+    std::pair<iterator, bool> insert(value_type&& v) { return try_emplace(std::move(v.first), std::move(v.second)); }
     template <class It>
     void insert(It first, It last) {
         if constexpr (std::is_base_of_v<std::forward_iterator_tag,
@@ -172,8 +163,7 @@ public:
 
     friend bool operator==(const ValueMap& a, const ValueMap& b) { return a.items_ == b.items_; }
     friend bool operator<(const ValueMap& a, const ValueMap& b) {
-        return std::lexicographical_compare(a.items_.begin(), a.items_.end(), b.items_.begin(),
-                                            b.items_.end());
+        return std::lexicographical_compare(a.items_.begin(), a.items_.end(), b.items_.begin(), b.items_.end());
     }
     friend std::partial_ordering operator<=>(const ValueMap& a, const ValueMap& b) {
         return std::lexicographical_compare_three_way(
@@ -186,9 +176,7 @@ public:
 
 private:
     static std::string_view keyOf(const value_type& v) { return std::string_view(v.first); }
-    static bool less(const value_type& v, std::string_view key) {
-        return KeyLess::cmp(keyOf(v), key) < 0;
-    }
+    static bool less(const value_type& v, std::string_view key) { return KeyLess::cmp(keyOf(v), key) < 0; }
 
     Storage items_;
 };

@@ -47,26 +47,42 @@ Fn exact(std::function<double(double)> f) {
     return [f = std::move(f)](double t) { return t >= 1.0 ? 1.0 : (t <= 0.0 ? 0.0 : f(t)); };
 }
 }  // namespace
-Fn linear() { return [](double t) { return t; }; }
-Fn in(double rate) { return exact([rate](double t) { return std::pow(t, rate); }); }
-Fn out(double rate) { return exact([rate](double t) { return std::pow(t, 1.0 / rate); }); }
+Fn linear() {
+    return [](double t) { return t; };
+}
+Fn in(double rate) {
+    return exact([rate](double t) { return std::pow(t, rate); });
+}
+Fn out(double rate) {
+    return exact([rate](double t) { return std::pow(t, 1.0 / rate); });
+}
 Fn inOut(double rate) {
     return exact([rate](double t) {
         t *= 2;
         return t < 1 ? 0.5 * std::pow(t, rate) : 1.0 - 0.5 * std::pow(2 - t, rate);
     });
 }
-Fn exponentialIn() { return exact([](double t) { return std::pow(2.0, 10 * (t - 1)) - 0.001; }); }
-Fn exponentialOut() { return exact([](double t) { return 1.0 - std::pow(2.0, -10 * t); }); }
+Fn exponentialIn() {
+    return exact([](double t) { return std::pow(2.0, 10 * (t - 1)) - 0.001; });
+}
+Fn exponentialOut() {
+    return exact([](double t) { return 1.0 - std::pow(2.0, -10 * t); });
+}
 Fn exponentialInOut() {
     return exact([](double t) {
         t *= 2;
         return t < 1 ? 0.5 * std::pow(2.0, 10 * (t - 1)) : 0.5 * (2.0 - std::pow(2.0, -10 * (t - 1)));
     });
 }
-Fn sineIn() { return exact([](double t) { return 1.0 - std::cos(t * kPi / 2); }); }
-Fn sineOut() { return exact([](double t) { return std::sin(t * kPi / 2); }); }
-Fn sineInOut() { return exact([](double t) { return -0.5 * (std::cos(kPi * t) - 1); }); }
+Fn sineIn() {
+    return exact([](double t) { return 1.0 - std::cos(t * kPi / 2); });
+}
+Fn sineOut() {
+    return exact([](double t) { return std::sin(t * kPi / 2); });
+}
+Fn sineInOut() {
+    return exact([](double t) { return -0.5 * (std::cos(kPi * t) - 1); });
+}
 Fn backIn() {
     return exact([](double t) {
         const double o = 1.70158;
@@ -124,9 +140,7 @@ public:
         from_ = t->getPosition();
         end_ = relative_ ? from_ + to_ : to_;
     }
-    void update(double t) override {
-        target_->setPosition(lerp(from_.x, end_.x, t), lerp(from_.y, end_.y, t));
-    }
+    void update(double t) override { target_->setPosition(lerp(from_.x, end_.x, t), lerp(from_.y, end_.y, t)); }
     ActionPtr clone() const override { return std::make_shared<MoveTo>(duration_, to_, relative_); }
 
 private:
@@ -197,13 +211,12 @@ public:
     void start(Node* t) override {
         Action::start(t);
         from_ = t->getColor();
-        if (relative_)
-            end_ = {from_.r + r_, from_.g + g_, from_.b + b_};
-        else
-            end_ = {r_, g_, b_};
+        if (relative_) end_ = {from_.r + r_, from_.g + g_, from_.b + b_};
+        else end_ = {r_, g_, b_};
     }
     void update(double t) override {
-        target_->setColor({lerpByte(from_.r, end_[0], t), lerpByte(from_.g, end_[1], t), lerpByte(from_.b, end_[2], t)});
+        target_->setColor(
+            {lerpByte(from_.r, end_[0], t), lerpByte(from_.g, end_[1], t), lerpByte(from_.b, end_[2], t)});
     }
     ActionPtr clone() const override { return std::make_shared<TintTo>(duration_, r_, g_, b_, relative_); }
 
@@ -443,12 +456,18 @@ ActionPtr tintBy(double d, int dr, int dg, int db) { return std::make_shared<Tin
 ActionPtr delayTime(double d) { return std::make_shared<Delay>(d); }
 
 ActionPtr callFunc(std::function<void()> fn) { return std::make_shared<CallFunc>(std::move(fn)); }
-ActionPtr show() { return std::make_shared<Instant>([](Node* n) { n->setVisible(true); }, "action"); }
-ActionPtr hide() { return std::make_shared<Instant>([](Node* n) { n->setVisible(false); }, "action"); }
+ActionPtr show() {
+    return std::make_shared<Instant>([](Node* n) { n->setVisible(true); }, "action");
+}
+ActionPtr hide() {
+    return std::make_shared<Instant>([](Node* n) { n->setVisible(false); }, "action");
+}
 ActionPtr toggleVisibility() {
     return std::make_shared<Instant>([](Node* n) { n->setVisible(!n->isVisible()); }, "action");
 }
-ActionPtr place(Vec2 p) { return std::make_shared<Instant>([p](Node* n) { n->setPosition(p); }, "action"); }
+ActionPtr place(Vec2 p) {
+    return std::make_shared<Instant>([p](Node* n) { n->setPosition(p); }, "action");
+}
 ActionPtr removeSelf(bool cleanup) {
     return std::make_shared<Instant>([cleanup](Node* n) { n->removeFromParent(cleanup); }, "action");
 }

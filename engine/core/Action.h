@@ -45,8 +45,8 @@ using ActionPtr = std::shared_ptr<Action>;
 namespace ease {
 using Fn = std::function<double(double)>;
 Fn linear();
-Fn in(double rate = 2);      // t^rate
-Fn out(double rate = 2);     // t^(1/rate)
+Fn in(double rate = 2);   // t^rate
+Fn out(double rate = 2);  // t^(1/rate)
 Fn inOut(double rate = 2);
 Fn exponentialIn();
 Fn exponentialOut();
@@ -54,8 +54,8 @@ Fn exponentialInOut();
 Fn sineIn();
 Fn sineOut();
 Fn sineInOut();
-Fn backIn();                  // pulls back first
-Fn backOut();                 // overshoots, then settles
+Fn backIn();   // pulls back first
+Fn backOut();  // overshoots, then settles
 Fn backInOut();
 }  // namespace ease
 
@@ -106,9 +106,13 @@ ActionPtr repeat(ActionPtr action, unsigned times);
 ActionPtr repeatForever(ActionPtr action);
 
 template <typename... A>
-ActionPtr seq(A... a) { return sequence(std::vector<ActionPtr>{std::move(a)...}); }
+ActionPtr seq(A... a) {
+    return sequence(std::vector<ActionPtr>{std::move(a)...});
+}
 template <typename... A>
-ActionPtr together(A... a) { return spawn(std::vector<ActionPtr>{std::move(a)...}); }
+ActionPtr together(A... a) {
+    return spawn(std::vector<ActionPtr>{std::move(a)...});
+}
 
 // Engine use: the per-frame stepping of every node with actions or timers.
 // Registered with the runtime's scheduler as one updater.

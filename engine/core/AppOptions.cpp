@@ -53,10 +53,8 @@ AppOptions AppOptions::fromSettings(const Value& s) {
     auto boolean = [&](const char* key, bool& dst) {
         const Value* v = field(key);
         if (!v || !o.error.empty()) return;
-        if (auto b = yesNo(*v))
-            dst = *b;
-        else
-            o.error = std::string("setting ") + key + " must be true or false, not '" + shown(*v) + "'";
+        if (auto b = yesNo(*v)) dst = *b;
+        else o.error = std::string("setting ") + key + " must be true or false, not '" + shown(*v) + "'";
     };
     auto text = [&](const char* key, std::string& dst) {
         if (const Value* v = field(key)) dst = v->is_string() ? v->get<std::string>() : v->dump();

@@ -10,16 +10,16 @@ namespace engine {
 
 struct AppOptions {
     bool headless = false;
-    bool virtualTime = false;   // frames advance a virtual clock by 1/60 s
-    int frames = 0;             // end after N frames (0: run until closed)
-    std::string screenshot;     // PNG of the last frame
-    std::string script;         // test driver steps
+    bool virtualTime = false;        // frames advance a virtual clock by 1/60 s
+    int frames = 0;                  // end after N frames (0: run until closed)
+    std::string screenshot;          // PNG of the last frame
+    std::string script;              // test driver steps
     int width = 1280, height = 720;  // window (or off-screen) pixels
-    std::optional<int> debug;   // DEBUG level 0..2
-    bool debugFps = false;      // frame rate drawn over the scene
-    bool debugMem = false;      // memory in use logged every 10 s
-    bool damageRedraw = true;  // headless: redraw only the regions that changed (screenshots draw whole)
-    std::string error;  // set when a value is malformed; names the setting
+    std::optional<int> debug;        // DEBUG level 0..2
+    bool debugFps = false;           // frame rate drawn over the scene
+    bool debugMem = false;           // memory in use logged every 10 s
+    bool damageRedraw = true;        // headless: redraw only the regions that changed (screenshots draw whole)
+    std::string error;               // set when a value is malformed; names the setting
 
     // From the settings object (keys as in engine/services/Settings.h); missing
     // keys keep the defaults above.

@@ -56,16 +56,15 @@ void ClippingNode::visit(Renderer& r, const Affine& parentWorld, uint8_t parentO
     const int params[] = {int(limit), inverted, inBox, bx, by, bw, bh};
     r.endMasked(params, [=](SDL_Surface* content, const SDL_Surface* mask) {
         for (int py = 0; py < content->h; ++py) {
-            auto* c = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(content->pixels) + ptrdiff_t(py) * content->pitch);
-            const uint32_t* m =
-                mask ? reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(mask->pixels) + ptrdiff_t(py) * mask->pitch)
-                     : nullptr;
+            auto* c =
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(content->pixels) + ptrdiff_t(py) * content->pitch);
+            const uint32_t* m = mask ? reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(mask->pixels) +
+                                                                         ptrdiff_t(py) * mask->pitch)
+                                     : nullptr;
             for (int px = 0; px < content->w; ++px) {
                 bool inside;
-                if (m)
-                    inside = (m[px] >> 24) > limit;
-                else
-                    inside = inBox && x + px >= bx && x + px < bx + bw && y + py >= by && y + py < by + bh;
+                if (m) inside = (m[px] >> 24) > limit;
+                else inside = inBox && x + px >= bx && x + px < bx + bw && y + py >= by && y + py < by + bh;
                 if (inside == inverted) c[px] = 0;
             }
         }

@@ -10,7 +10,10 @@ class ClippingNode : public Node {
 public:
     ClippingNode() = default;
     explicit ClippingNode(NodePtr stencil) : stencil_(std::move(stencil)) {}
-    void setStencil(NodePtr s) { stencil_ = std::move(s); markDirty(); }
+    void setStencil(NodePtr s) {
+        stencil_ = std::move(s);
+        markDirty();
+    }
     NodePtr getStencil() const { return stencil_; }
     void setAlphaThreshold(float t) { alphaThreshold_ = t; }
     float getAlphaThreshold() const { return alphaThreshold_; }

@@ -251,10 +251,8 @@ void Director::frame(double dt) {
     }
     ensureFrameDriver();
     Runtime& rt = runtime();
-    if (rt.virtualClock)
-        rt.scheduler->advance(dt, dt);
-    else
-        rt.scheduler->tick();
+    if (rt.virtualClock) rt.scheduler->advance(dt, dt);
+    else rt.scheduler->tick();
     releaseRetired();
     updateFps();
     if (takeDirty() || needsDraw_) {
@@ -311,9 +309,7 @@ void Director::processEvents() {
 
 void Director::handleEvent(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT:
-            quit_ = true;
-            break;
+        case SDL_QUIT: quit_ = true; break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 int w = e.window.data1, h = e.window.data2;
@@ -349,11 +345,8 @@ void Director::handleEvent(const SDL_Event& e) {
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) pressBack();
             else if (e.key.keysym.sym == SDLK_BACKSPACE) deleteBackward();
             break;
-        case SDL_TEXTINPUT:
-            typeText(e.text.text);
-            break;
-        default:
-            break;
+        case SDL_TEXTINPUT: typeText(e.text.text); break;
+        default: break;
     }
 }
 
@@ -436,10 +429,8 @@ void Director::setTextFocus(const NodePtr& node) {
     if (prev) guarded("text focus", [&] { prev->setInputFocus(false); });
     if (node) guarded("text focus", [&] { node->setInputFocus(true); });
     if (sdlUp_) {
-        if (node)
-            SDL_StartTextInput();
-        else
-            SDL_StopTextInput();
+        if (node) SDL_StartTextInput();
+        else SDL_StopTextInput();
     }
 }
 

@@ -40,7 +40,7 @@ std::optional<PixelSize> jpegSize(std::string_view b) {
         }
         i += 2;
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
-        if (marker == 0xD9 || marker == 0xDA) return std::nullopt;            // no frame before the scan
+        if (marker == 0xD9 || marker == 0xDA) return std::nullopt;           // no frame before the scan
         uint32_t len = be16(b, i);
         if (len < 2 || i + len > b.size()) return std::nullopt;
         const bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;

@@ -56,7 +56,7 @@ private:
     float renderedScale_ = 0;
     TexturePtr tex_;
     struct SDL_Surface* surf_ = nullptr;
-    bool fallback_ = false;  // drawn with DejaVu Sans for missing glyphs
+    bool fallback_ = false;    // drawn with DejaVu Sans for missing glyphs
     bool unrendered_ = false;  // measured, not yet drawn
 public:
     bool usesFallbackFont() const { return fallback_; }

@@ -240,12 +240,8 @@ Affine Node::nodeToWorldTransform() const {
 Vec2 Node::convertToNodeSpace(Vec2 world) const { return worldToNodeTransform().apply(world); }
 Vec2 Node::convertToWorldSpace(Vec2 local) const { return nodeToWorldTransform().apply(local); }
 
-Rect Node::getBoundingBox() const {
-    return nodeToParentTransform().applyRect({0, 0, size_.width, size_.height});
-}
-Rect Node::getWorldBoundingBox() const {
-    return nodeToWorldTransform().applyRect({0, 0, size_.width, size_.height});
-}
+Rect Node::getBoundingBox() const { return nodeToParentTransform().applyRect({0, 0, size_.width, size_.height}); }
+Rect Node::getWorldBoundingBox() const { return nodeToWorldTransform().applyRect({0, 0, size_.width, size_.height}); }
 bool Node::hitTest(Vec2 world) const {
     Vec2 p = convertToNodeSpace(world);
     return Rect(0, 0, size_.width, size_.height).contains(p);
@@ -301,8 +297,7 @@ NodeTimerId Node::schedule(std::function<void(double)> fn, double interval) {
 }
 
 NodeTimerId Node::scheduleOnce(std::function<void()> fn, double delay) {
-    NodeTimer t{g_nextTimer++, std::max(0.0, delay), 0.0, true,
-                [f = std::move(fn)](double) { f(); }};
+    NodeTimer t{g_nextTimer++, std::max(0.0, delay), 0.0, true, [f = std::move(fn)](double) { f(); }};
     NodeTimerId id = t.id;
     (stepping_ ? pendingTimers_ : timers_).push_back(std::move(t));
     registerForFrames();
@@ -321,8 +316,7 @@ void Node::unscheduleAll() {
     pendingTimers_.clear();
     if (stepping_)
         for (auto& t : timers_) t.id = 0;
-    else
-        timers_.clear();
+    else timers_.clear();
 }
 
 bool Node::isScheduled(NodeTimerId id) const {

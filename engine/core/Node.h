@@ -57,7 +57,7 @@ public:
     const std::vector<NodePtr>& getChildren() const;
     size_t getChildrenCount() const { return children_.size(); }
     NodePtr getChildByName(std::string_view name) const;  // direct children only
-    NodePtr getChildByTag(int tag) const;                  // direct children only
+    NodePtr getChildByTag(int tag) const;                 // direct children only
     // Depth-first search of the whole subtree (the node itself excluded).
     NodePtr findByName(std::string_view name) const;
     NodePtr seekByName(std::string_view name) const { return findByName(name); }
@@ -179,9 +179,7 @@ public:
 
 protected:
     void sortChildren() const;
-    Affine visitTransform(const Affine& parentWorld) const {
-        return parentWorld.concat(nodeToParentTransform());
-    }
+    Affine visitTransform(const Affine& parentWorld) const { return parentWorld.concat(nodeToParentTransform()); }
 
 private:
     struct NodeTimer {

@@ -98,8 +98,7 @@ void ProgressTimer::draw(Renderer& r, const Affine& world, uint8_t opacity) {
             if (tex)
                 uv.push_back({(src.minX() + p.x * src.size.width) / tex->width,
                               (src.minY() + (1 - p.y) * src.size.height) / tex->height});
-            else
-                uv.push_back({0, 0});
+            else uv.push_back({0, 0});
         }
     r.drawTriangles(world, tex.get(), pos, uv, mod);
 }
@@ -128,6 +127,8 @@ private:
 }  // namespace
 
 ActionPtr progressTo(double d, float p) { return std::make_shared<ProgressFromTo>(d, 0, p, true); }
-ActionPtr progressFromTo(double d, float from, float to) { return std::make_shared<ProgressFromTo>(d, from, to, false); }
+ActionPtr progressFromTo(double d, float from, float to) {
+    return std::make_shared<ProgressFromTo>(d, from, to, false);
+}
 
 }  // namespace engine

@@ -12,17 +12,29 @@ public:
     explicit ProgressTimer(SpritePtr sprite);
     void setSprite(SpritePtr s);
     SpritePtr getSprite() const { return sprite_; }
-    void setType(Type t) { type_ = t; markDirty(); }
+    void setType(Type t) {
+        type_ = t;
+        markDirty();
+    }
     Type getType() const { return type_; }
     // 0..100.
     void setPercentage(float p);
     float getPercentage() const { return percent_; }
     // Bar: where the bar grows from (0..1 each) and along which axes.
-    void setMidpoint(Vec2 m) { mid_ = m; markDirty(); }
+    void setMidpoint(Vec2 m) {
+        mid_ = m;
+        markDirty();
+    }
     Vec2 getMidpoint() const { return mid_; }
-    void setBarChangeRate(Vec2 r) { rate_ = r; markDirty(); }
+    void setBarChangeRate(Vec2 r) {
+        rate_ = r;
+        markDirty();
+    }
     Vec2 getBarChangeRate() const { return rate_; }
-    void setReverseDirection(bool r) { reverse_ = r; markDirty(); }
+    void setReverseDirection(bool r) {
+        reverse_ = r;
+        markDirty();
+    }
 
     // Bar type: the shown part of the sprite in normalised coordinates (y up).
     Rect barRect() const;

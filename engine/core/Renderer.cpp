@@ -33,7 +33,9 @@ struct Hash {
         for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
     }
     template <typename T>
-    void add(const T& v) { bytes(&v, sizeof v); }
+    void add(const T& v) {
+        bytes(&v, sizeof v);
+    }
 };
 template <typename T>
 void setBox(T* out, T x, T y, T w, T h) {
@@ -233,8 +235,9 @@ void Renderer::drawTexture(const Affine& m, const Texture& t, const Rect& src, c
         k.c = mod;
         k.additive = additive;
         k.tex = &t;
-        record(std::move(k), {{dst.minX(), dst.minY()}, {dst.maxX(), dst.minY()}, {dst.maxX(), dst.maxY()},
-                              {dst.minX(), dst.maxY()}});
+        record(
+            std::move(k),
+            {{dst.minX(), dst.minY()}, {dst.maxX(), dst.minY()}, {dst.maxX(), dst.maxY()}, {dst.minX(), dst.maxY()}});
         return;
     }
     ++drawCalls_;
@@ -259,7 +262,9 @@ void Renderer::drawTexture(const Affine& m, const Texture& t, const Rect& src, c
             setBox(tr.src, s.x, s.y, s.w, s.h);
             setBox(tr.dst, d.x, d.y, d.w, d.h);
             tr.flip = flip;
-            tr.blend = additive ? SDL_BLENDMODE_ADD : t.opaque && mod.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+            tr.blend = additive                   ? SDL_BLENDMODE_ADD
+                       : t.opaque && mod.a == 255 ? SDL_BLENDMODE_NONE
+                                                  : SDL_BLENDMODE_BLEND;
             tr.colour = mod;
             traceCall(std::move(tr));
         }
@@ -269,19 +274,18 @@ void Renderer::drawTexture(const Affine& m, const Texture& t, const Rect& src, c
                 if (blitDirect(t, s.x, s.y, s.w, s.h, dx, dy, mod)) return;
             } else if (headless_ && layers_.empty()) {
                 const int w = static_cast<int>(std::lround(d.w)), h = static_cast<int>(std::lround(d.h));
-                if (SDL_Surface* copy = scaledCopy(t, s.x, s.y, s.w, s.h, w, h); copy && blitSurface(copy, t.opaque, 0, 0, w, h, dx, dy, mod))
+                if (SDL_Surface* copy = scaledCopy(t, s.x, s.y, s.w, s.h, w, h);
+                    copy && blitSurface(copy, t.opaque, 0, 0, w, h, dx, dy, mod))
                     return;
             }
         }
         SDL_SetTextureColorMod(t.tex, mod.r, mod.g, mod.b);
         SDL_SetTextureAlphaMod(t.tex, mod.a);
-        SDL_SetTextureBlendMode(t.tex, additive                     ? SDL_BLENDMODE_ADD
+        SDL_SetTextureBlendMode(t.tex, additive                   ? SDL_BLENDMODE_ADD
                                        : t.opaque && mod.a == 255 ? SDL_BLENDMODE_NONE
                                                                   : SDL_BLENDMODE_BLEND);
-        if (flip == SDL_FLIP_NONE)
-            SDL_RenderCopyF(sdl_, t.tex, &s, &d);
-        else
-            SDL_RenderCopyExF(sdl_, t.tex, &s, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(sdl_, t.tex, &s, &d);
+        else SDL_RenderCopyExF(sdl_, t.tex, &s, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
     // Rotation and scale without skew: SDL's rotated copy is several times faster
@@ -367,7 +371,8 @@ void Renderer::drawTriangles(const Affine& m, const Texture* t, const std::vecto
         tr.tex = tex ? t : nullptr;
         tr.blend = triAdditive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
         tr.colour = c;
-        for (const SDL_Vertex& x : v) tr.vertices.insert(tr.vertices.end(), {x.position.x, x.position.y, x.tex_coord.x, x.tex_coord.y});
+        for (const SDL_Vertex& x : v)
+            tr.vertices.insert(tr.vertices.end(), {x.position.x, x.position.y, x.tex_coord.x, x.tex_coord.y});
         traceCall(std::move(tr));
     }
     SDL_RenderGeometry(sdl_, tex, v.data(), static_cast<int>(v.size()), nullptr, 0);
@@ -456,20 +461,35 @@ bool Renderer::blitDirect(const Texture& t, int sx, int sy, int w, int h, int dx
     return t.pixels && blitSurface(t.pixels, t.opaque, sx, sy, w, h, dx, dy, mod);
 }
 
-bool Renderer::blitSurface(SDL_Surface* src, bool opaque, int sx, int sy, int w, int h, int dx, int dy,
-                           Color4B mod) {
+bool Renderer::blitSurface(SDL_Surface* src, bool opaque, int sx, int sy, int w, int h, int dx, int dy, Color4B mod) {
     if (!headless_ || !surface_ || !src || !layers_.empty()) return false;
     SDL_Rect clip{0, 0, pw_, ph_};
     SDL_Rect cr;
     SDL_RenderGetClipRect(sdl_, &cr);
     if (SDL_RenderIsClipEnabled(sdl_) && !SDL_IntersectRect(&clip, &cr, &clip)) return true;
     // Source rectangle clipped to the texture, then the destination to the clip.
-    if (sx < 0) { dx -= sx; w += sx; sx = 0; }
-    if (sy < 0) { dy -= sy; h += sy; sy = 0; }
+    if (sx < 0) {
+        dx -= sx;
+        w += sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        dy -= sy;
+        h += sy;
+        sy = 0;
+    }
     w = std::min(w, src->w - sx);
     h = std::min(h, src->h - sy);
-    if (dx < clip.x) { sx += clip.x - dx; w -= clip.x - dx; dx = clip.x; }
-    if (dy < clip.y) { sy += clip.y - dy; h -= clip.y - dy; dy = clip.y; }
+    if (dx < clip.x) {
+        sx += clip.x - dx;
+        w -= clip.x - dx;
+        dx = clip.x;
+    }
+    if (dy < clip.y) {
+        sy += clip.y - dy;
+        h -= clip.y - dy;
+        dy = clip.y;
+    }
     w = std::min(w, clip.x + clip.w - dx);
     h = std::min(h, clip.y + clip.h - dy);
     if (w <= 0 || h <= 0) return true;
@@ -515,7 +535,8 @@ bool Renderer::blitSurface(SDL_Surface* src, bool opaque, int sx, int sy, int w,
 bool Renderer::pixelRect(const Rect& world, int& x, int& y, int& w, int& h) const {
     Vec2 tl = toPixels({world.minX(), world.maxY()}), br = toPixels({world.maxX(), world.minY()});
     int x0 = std::max(0, static_cast<int>(std::floor(tl.x))), y0 = std::max(0, static_cast<int>(std::floor(tl.y)));
-    int x1 = std::min(cullW_, static_cast<int>(std::ceil(br.x))), y1 = std::min(cullH_, static_cast<int>(std::ceil(br.y)));
+    int x1 = std::min(cullW_, static_cast<int>(std::ceil(br.x))),
+        y1 = std::min(cullH_, static_cast<int>(std::ceil(br.y)));
     x = x0 + static_cast<int>(offX_);
     y = y0 + static_cast<int>(offY_);
     w = x1 - x0;
@@ -647,10 +668,8 @@ void Renderer::endMasked(std::span<const int> params, const Compose& compose) {
     k.kind = Cmd::Composed;
     k.tex = tex.get();
     k.dst = Rect(float(m.x), float(m.y), float(m.w), float(m.h));
-    if (recordingNow())
-        record(std::move(k), {});
-    else
-        drawComposed(k);
+    if (recordingNow()) record(std::move(k), {});
+    else drawComposed(k);
 }
 
 void Renderer::traceCall(DrawTrace t) {
@@ -732,7 +751,8 @@ TexturePtr Renderer::textureFromSurface(SDL_Surface* src) {
     if (SDL_ISPIXELFORMAT_ALPHA(src->format->format) || src->format->palette) {
         SDL_LockSurface(s);
         for (int y = 0; y < s->h && opaque; ++y) {
-            auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + ptrdiff_t(y) * s->pitch);
+            auto* row =
+                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + ptrdiff_t(y) * s->pitch);
             for (int x = 0; x < s->w; ++x)
                 if ((row[x] >> 24) != 0xff) {
                     opaque = false;
@@ -807,11 +827,9 @@ TTF_Font* Renderer::fallbackFont(int px) { return font(kDejaVuSans, px); }
 
 // ---- redrawing changed regions ----
 
-
 namespace {
 bool meets(const int* a, const int* b) {
-    return a[2] > 0 && b[2] > 0 && a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] &&
-           b[1] < a[1] + a[3];
+    return a[2] > 0 && b[2] > 0 && a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
 }
 }  // namespace
 
@@ -895,12 +913,9 @@ void Renderer::record(Cmd k, const std::vector<Vec2>& corners) {
 }
 
 void Renderer::keep(Cmd k) {
-    if (masked_.empty())
-        cmds_.push_back(std::move(k));
-    else if (masked_.back().inStencil)
-        masked_.back().stencil.push_back(std::move(k));
-    else
-        masked_.back().content.push_back(std::move(k));
+    if (masked_.empty()) cmds_.push_back(std::move(k));
+    else if (masked_.back().inStencil) masked_.back().stencil.push_back(std::move(k));
+    else masked_.back().content.push_back(std::move(k));
 }
 
 void Renderer::replay(const Cmd& k) {

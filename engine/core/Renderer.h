@@ -24,7 +24,7 @@ namespace engine {
 struct Texture {
     SDL_Texture* tex = nullptr;
     int width = 0, height = 0;
-    bool opaque = false;       // no transparent pixel: drawn without blending when not faded
+    bool opaque = false;            // no transparent pixel: drawn without blending when not faded
     SDL_Surface* pixels = nullptr;  // headless: ARGB copy for the direct blitter
     // Headless: copies of `pixels` scaled to the sizes they were last drawn at,
     // so a steady frame scales nothing. Newest first, a few at most.
@@ -49,10 +49,10 @@ struct DrawTrace {
     int src[4] = {0, 0, 0, 0};
     float dst[4] = {0, 0, 0, 0};
     double angle = 0;
-    int flip = 0;                  // SDL_RendererFlip
-    int blend = 0;                 // SDL_BlendMode
+    int flip = 0;   // SDL_RendererFlip
+    int blend = 0;  // SDL_BlendMode
     Color4B colour{255, 255, 255, 255};
-    std::vector<float> vertices;   // Geometry: x, y, u, v per vertex
+    std::vector<float> vertices;  // Geometry: x, y, u, v per vertex
     bool clipOn = false;
     int clip[4] = {0, 0, 0, 0};
 };
@@ -88,11 +88,11 @@ public:
     // A quad of w x h (local units, from the local origin) under `world`.
     void fillRect(const Affine& world, float w, float h, Color4B c);
     // Texture sub-rectangle (pixels, y down) into the local rectangle dst (y up).
-    void drawTexture(const Affine& world, const Texture& t, const Rect& srcPx, const Rect& dstLocal,
-                     Color4B mod, bool additive = false);
+    void drawTexture(const Affine& world, const Texture& t, const Rect& srcPx, const Rect& dstLocal, Color4B mod,
+                     bool additive = false);
     // Triangles: positions in local units, uv normalised (0..1, v down).
-    void drawTriangles(const Affine& world, const Texture* t, const std::vector<Vec2>& pos,
-                       const std::vector<Vec2>& uv, Color4B mod);
+    void drawTriangles(const Affine& world, const Texture* t, const std::vector<Vec2>& pos, const std::vector<Vec2>& uv,
+                       Color4B mod);
 
     // Clipping in world design units; nested clips intersect.
     void pushClip(const Rect& world);

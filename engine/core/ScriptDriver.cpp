@@ -125,8 +125,7 @@ bool ScriptDriver::load(const std::string& text) {
             if (args == 0) return fail("screenshot needs a file");
             s.arg = trim(line.substr(s.op.size()));
         } else if (s.op == "drag") {
-            if (args != 3 || !number(w[2], s.dx) || !number(w[3], s.dy) || !std::isfinite(s.dx) ||
-                !std::isfinite(s.dy))
+            if (args != 3 || !number(w[2], s.dx) || !number(w[3], s.dy) || !std::isfinite(s.dx) || !std::isfinite(s.dy))
                 return fail("drag needs a node name and two distances");
             s.arg = w[1];
         } else if (s.op == "type") {
@@ -257,8 +256,10 @@ void ScriptDriver::pump() {
             if (waitForSince_ < 0) waitForSince_ = now;
             if (now - waitForSince_ >= s.seconds - 1e-9) {
                 std::ostringstream why;
-                why << (idleStep ? "still moving after " : goneStep ? "still shown after " : "not shown within ") << s.seconds
-                    << " s";
+                why << (idleStep   ? "still moving after "
+                        : goneStep ? "still shown after "
+                                   : "not shown within ")
+                    << s.seconds << " s";
                 if (s.hasText) why << " with the text '" << s.text << "'";
                 return fail(s, why.str());
             }

@@ -39,7 +39,7 @@ public:
         std::string arg;   // seconds, node name or file
         std::string text;  // for type and expect ... text
         bool hasText = false;
-        long row = -1;     // touch of a list row
+        long row = -1;  // touch of a list row
         float dx = 0, dy = 0;
         double seconds = 0;  // wait, wait-for
         int line = 0;

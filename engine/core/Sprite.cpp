@@ -60,7 +60,8 @@ void Sprite::ensureLoaded() {
     if (tex_ || loadTried_ || !r || !r->ok() || file_.empty()) return;
     loadTried_ = true;
     tex_ = r->loadTexture(file_);
-    if (tex_ && !explicitRect_) srcRect_ = Rect(0, 0, static_cast<float>(tex_->width), static_cast<float>(tex_->height));
+    if (tex_ && !explicitRect_)
+        srcRect_ = Rect(0, 0, static_cast<float>(tex_->width), static_cast<float>(tex_->height));
 }
 
 TexturePtr Sprite::texture(Renderer& r) {

@@ -115,10 +115,8 @@ void TouchDispatcher::dispatch(TouchPhase phase, Vec2 p, Node* root) {
             if (!canFire(*l)) continue;
             bool claim = false;
             guarded("touch began", [&] {
-                if (l->onBegan)
-                    claim = l->onBegan(touch_);
-                else
-                    claim = l->node_ && l->node_->hitTest(p);
+                if (l->onBegan) claim = l->onBegan(touch_);
+                else claim = l->node_ && l->node_->hitTest(p);
             });
             if (!claim) continue;
             claimed_.push_back(l);
@@ -140,8 +138,9 @@ void TouchDispatcher::dispatch(TouchPhase phase, Vec2 p, Node* root) {
     for (auto& w : targets) {
         TouchListenerPtr l = w.lock();
         if (!l || !canFire(*l)) continue;
-        const std::function<void(const Touch&)>* fn =
-            phase == TouchPhase::Moved ? &l->onMoved : phase == TouchPhase::Ended ? &l->onEnded : &l->onCancelled;
+        const std::function<void(const Touch&)>* fn = phase == TouchPhase::Moved   ? &l->onMoved
+                                                      : phase == TouchPhase::Ended ? &l->onEnded
+                                                                                   : &l->onCancelled;
         auto f = *fn;  // the handler may replace itself
         if (f) guarded("touch", [&] { f(t); });
     }

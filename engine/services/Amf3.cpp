@@ -52,60 +52,52 @@ public:
 
     void value(const Value& v) {
         switch (v.type()) {
-        case Value::value_t::null:
-        case Value::value_t::discarded:
-            out_.push_back(char(kNull));
-            break;
-        case Value::value_t::boolean:
-            out_.push_back(char(v.get<bool>() ? kTrue : kFalse));
-            break;
-        case Value::value_t::number_integer:
-            integer(v.get<int64_t>());
-            break;
-        case Value::value_t::number_unsigned: {
-            uint64_t u = v.get<uint64_t>();
-            if (u <= uint64_t(kIntMax)) {
-                integer(int64_t(u));
-            } else {
-                dbl(double(u));
+            case Value::value_t::null:
+            case Value::value_t::discarded: out_.push_back(char(kNull)); break;
+            case Value::value_t::boolean: out_.push_back(char(v.get<bool>() ? kTrue : kFalse)); break;
+            case Value::value_t::number_integer: integer(v.get<int64_t>()); break;
+            case Value::value_t::number_unsigned: {
+                uint64_t u = v.get<uint64_t>();
+                if (u <= uint64_t(kIntMax)) {
+                    integer(int64_t(u));
+                } else {
+                    dbl(double(u));
+                }
+                break;
             }
-            break;
-        }
-        case Value::value_t::number_float:
-            dbl(v.get<double>());
-            break;
-        case Value::value_t::string:
-            out_.push_back(char(kString));
-            str(v.get_ref<const Value::string_t&>());
-            break;
-        case Value::value_t::array: {
-            const auto& a = v.get_ref<const Value::array_t&>();
-            out_.push_back(char(kArray));
-            u29((uint32_t(a.size()) << 1) | 1);
-            out_.push_back(0x01);  // no associative part
-            for (const auto& e : a) value(e);
-            break;
-        }
-        case Value::value_t::object: {
-            const auto& o = v.get_ref<const Value::object_t&>();
-            out_.push_back(char(kObject));
-            out_.push_back(0x0B);  // inline traits, dynamic, no sealed members
-            out_.push_back(0x01);  // anonymous class
-            for (const auto& [k, e] : o) {
-                if (k.empty()) continue;  // "" ends the dynamic members; cannot be sent
-                str(k);
-                value(e);
+            case Value::value_t::number_float: dbl(v.get<double>()); break;
+            case Value::value_t::string:
+                out_.push_back(char(kString));
+                str(v.get_ref<const Value::string_t&>());
+                break;
+            case Value::value_t::array: {
+                const auto& a = v.get_ref<const Value::array_t&>();
+                out_.push_back(char(kArray));
+                u29((uint32_t(a.size()) << 1) | 1);
+                out_.push_back(0x01);  // no associative part
+                for (const auto& e : a) value(e);
+                break;
             }
-            out_.push_back(0x01);
-            break;
-        }
-        case Value::value_t::binary: {
-            const auto& b = v.get_binary();
-            out_.push_back(char(kByteArray));
-            u29((uint32_t(b.size()) << 1) | 1);
-            out_.append(reinterpret_cast<const char*>(b.data()), b.size());
-            break;
-        }
+            case Value::value_t::object: {
+                const auto& o = v.get_ref<const Value::object_t&>();
+                out_.push_back(char(kObject));
+                out_.push_back(0x0B);  // inline traits, dynamic, no sealed members
+                out_.push_back(0x01);  // anonymous class
+                for (const auto& [k, e] : o) {
+                    if (k.empty()) continue;  // "" ends the dynamic members; cannot be sent
+                    str(k);
+                    value(e);
+                }
+                out_.push_back(0x01);
+                break;
+            }
+            case Value::value_t::binary: {
+                const auto& b = v.get_binary();
+                out_.push_back(char(kByteArray));
+                u29((uint32_t(b.size()) << 1) | 1);
+                out_.append(reinterpret_cast<const char*>(b.data()), b.size());
+                break;
+            }
         }
     }
 
@@ -216,8 +208,8 @@ struct ObjRef {
 // The same messages come again and again, so a shape outlives its decode: its
 // names are kept as texts and stand in for the keys until the new input's are seen.
 struct Shape {
-    bool known = false;   // order and rank place these keys
-    uint64_t decode = 0;  // the decode whose input (or names) keys views
+    bool known = false;                  // order and rank place these keys
+    uint64_t decode = 0;                 // the decode whose input (or names) keys views
     std::vector<std::string> names;      // the keys' texts, for later decodes
     std::vector<std::string_view> keys;  // in the order they came
     std::vector<uint32_t> order;         // positions of the keys, by key
@@ -245,9 +237,15 @@ struct Tables {
 class Decoder {
 public:
     Decoder(std::string_view in, Tables& t)
-        : p_(reinterpret_cast<const uint8_t*>(in.data())), begin_(p_), end_(p_ + in.size()),
-          strings_(t.strings), traits_(t.traits), objects_(t.objects), graveyard_(t.graveyard),
-          shapes_(t.shapes), decode_(t.decodes),
+        : p_(reinterpret_cast<const uint8_t*>(in.data())),
+          begin_(p_),
+          end_(p_ + in.size()),
+          strings_(t.strings),
+          traits_(t.traits),
+          objects_(t.objects),
+          graveyard_(t.graveyard),
+          shapes_(t.shapes),
+          decode_(t.decodes),
           maxNodes_(std::min(kMaxNodes, 1024 + 8 * in.size())),
           maxBytes_(std::min(kMaxBytes, (size_t(1) << 20) + 16 * in.size())) {}
 
@@ -356,16 +354,18 @@ private:
     // each is decoded in place.
     void member(Members& m, std::string_view key, int depth) {
         charge(key.size());
-        item([&](auto&& v) -> Value& {
-            return m.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+        item(
+            [&](auto&& v) -> Value& {
+                return m
+                    .emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
                                   std::forward_as_tuple(std::forward<decltype(v)>(v)))
-                .second;
-        }, depth);
+                    .second;
+            },
+            depth);
     }
     // Items of an array, decoded in place for the same reason.
     void element(Value::array_t& arr, int depth) {
-        item([&](auto&& v) -> Value& { return arr.emplace_back(std::forward<decltype(v)>(v)); },
-             depth);
+        item([&](auto&& v) -> Value& { return arr.emplace_back(std::forward<decltype(v)>(v)); }, depth);
     }
     void shapeOf(Traits& t) {
         const auto& names = t.sealed;
@@ -436,16 +436,17 @@ private:
             const size_t n = shape.keys.size();
             m.reserve(n);
             for (uint32_t i : shape.order) {
-                m.emplace_back(std::piecewise_construct, std::forward_as_tuple(shape.keys[i]),
-                               std::forward_as_tuple());
+                m.emplace_back(std::piecewise_construct, std::forward_as_tuple(shape.keys[i]), std::forward_as_tuple());
             }
             for (; w < n && !key.empty() && same(key, shape.keys[w]); ++w) {
                 charge(key.size());
                 Value& slot = m[shape.rank[w]].second;
-                item([&](auto&& v) -> Value& {
-                    std::destroy_at(&slot);  // a null: nothing to free
-                    return *std::construct_at(&slot, std::forward<decltype(v)>(v));
-                }, depth + 1);
+                item(
+                    [&](auto&& v) -> Value& {
+                        std::destroy_at(&slot);  // a null: nothing to free
+                        return *std::construct_at(&slot, std::forward<decltype(v)>(v));
+                    },
+                    depth + 1);
                 shape.keys[w] = key;  // later rows name it by the same reference
                 key = str();
             }
@@ -497,11 +498,11 @@ private:
         node(r.nodes);
         charge(r.bytes);
         switch (r.kind) {
-        case ObjRef::kObj: out = *static_cast<const Value::object_t*>(r.ptr); break;
-        case ObjRef::kArr: out = *static_cast<const Value::array_t*>(r.ptr); break;
-        case ObjRef::kBin: out = Value::binary(*static_cast<const Value::binary_t*>(r.ptr)); break;
-        case ObjRef::kNum: out = r.num; break;
-        case ObjRef::kStr: out = std::string(r.text); break;
+            case ObjRef::kObj: out = *static_cast<const Value::object_t*>(r.ptr); break;
+            case ObjRef::kArr: out = *static_cast<const Value::array_t*>(r.ptr); break;
+            case ObjRef::kBin: out = Value::binary(*static_cast<const Value::binary_t*>(r.ptr)); break;
+            case ObjRef::kNum: out = r.num; break;
+            case ObjRef::kStr: out = std::string(r.text); break;
         }
         return true;
     }
@@ -528,43 +529,43 @@ private:
     inline void item(Put&& put, int depth) {
         if (p_ < end_) {
             switch (*p_) {
-            case kUndefined:
-            case kNull:
-                node();
-                ++p_;
-                put(nullptr);
-                return;
-            case kFalse:
-                node();
-                ++p_;
-                put(false);
-                return;
-            case kTrue:
-                node();
-                ++p_;
-                put(true);
-                return;
-            case kInteger: {
-                node();
-                ++p_;
-                uint32_t v = u29();
-                put(int64_t((v & 0x10000000) ? int32_t(v | 0xE0000000u) : int32_t(v)));
-                return;
-            }
-            case kDouble:
-                node();
-                ++p_;
-                put(readDouble());
-                return;
-            case kString: {
-                node();
-                ++p_;
-                std::string_view t = str();
-                charge(t.size());
-                put(t);
-                return;
-            }
-            default: break;
+                case kUndefined:
+                case kNull:
+                    node();
+                    ++p_;
+                    put(nullptr);
+                    return;
+                case kFalse:
+                    node();
+                    ++p_;
+                    put(false);
+                    return;
+                case kTrue:
+                    node();
+                    ++p_;
+                    put(true);
+                    return;
+                case kInteger: {
+                    node();
+                    ++p_;
+                    uint32_t v = u29();
+                    put(int64_t((v & 0x10000000) ? int32_t(v | 0xE0000000u) : int32_t(v)));
+                    return;
+                }
+                case kDouble:
+                    node();
+                    ++p_;
+                    put(readDouble());
+                    return;
+                case kString: {
+                    node();
+                    ++p_;
+                    std::string_view t = str();
+                    charge(t.size());
+                    put(t);
+                    return;
+                }
+                default: break;
             }
         }
         value(put(nullptr), depth);
@@ -574,64 +575,64 @@ private:
         node();
         uint8_t m = byte();
         switch (m) {
-        case kUndefined:
-        case kNull: out = nullptr; return;
-        case kFalse: out = false; return;
-        case kTrue: out = true; return;
-        case kInteger: {
-            uint32_t v = u29();
-            int32_t i = (v & 0x10000000) ? int32_t(v | 0xE0000000u) : int32_t(v);
-            out = int64_t(i);
-            return;
-        }
-        case kDouble: out = readDouble(); return;
-        case kString:
-        case kXml:
-        case kXmlDoc: {
-            if (m == kString) {
-                std::string_view t = str();
-                charge(t.size());
-                out = std::string(t);
+            case kUndefined:
+            case kNull: out = nullptr; return;
+            case kFalse: out = false; return;
+            case kTrue: out = true; return;
+            case kInteger: {
+                uint32_t v = u29();
+                int32_t i = (v & 0x10000000) ? int32_t(v | 0xE0000000u) : int32_t(v);
+                out = int64_t(i);
                 return;
             }
-            uint32_t h = u29();
-            if (objectRef(h, out)) return;
-            size_t idx = beginRef(ObjRef::kStr);
-            std::string_view s = bytesView(h >> 1);
-            charge(s.size());
-            objects_[idx].text = s;
-            endRef(idx, nullptr);
-            out = std::string(s);
-            return;
-        }
-        case kDate: {
-            uint32_t h = u29();
-            if (objectRef(h, out)) return;
-            size_t idx = beginRef(ObjRef::kNum);
-            double ms = readDouble();
-            objects_[idx].num = ms;
-            endRef(idx, nullptr);
-            out = ms;
-            return;
-        }
-        case kArray: array(out, depth); return;
-        case kObject: object(out, depth); return;
-        case kByteArray: {
-            uint32_t h = u29();
-            if (objectRef(h, out)) return;
-            size_t idx = beginRef(ObjRef::kBin);
-            std::string_view b = bytesView(h >> 1);
-            charge(b.size());
-            out = Value::binary(Value::binary_t::container_type(b.begin(), b.end()));
-            endRef(idx, &out.get_binary());
-            return;
-        }
-        case kVectorInt:
-        case kVectorUint:
-        case kVectorDouble:
-        case kVectorObject: vector(m, out, depth); return;
-        case kDictionary: dictionary(out, depth); return;
-        default: fail("unknown marker");
+            case kDouble: out = readDouble(); return;
+            case kString:
+            case kXml:
+            case kXmlDoc: {
+                if (m == kString) {
+                    std::string_view t = str();
+                    charge(t.size());
+                    out = std::string(t);
+                    return;
+                }
+                uint32_t h = u29();
+                if (objectRef(h, out)) return;
+                size_t idx = beginRef(ObjRef::kStr);
+                std::string_view s = bytesView(h >> 1);
+                charge(s.size());
+                objects_[idx].text = s;
+                endRef(idx, nullptr);
+                out = std::string(s);
+                return;
+            }
+            case kDate: {
+                uint32_t h = u29();
+                if (objectRef(h, out)) return;
+                size_t idx = beginRef(ObjRef::kNum);
+                double ms = readDouble();
+                objects_[idx].num = ms;
+                endRef(idx, nullptr);
+                out = ms;
+                return;
+            }
+            case kArray: array(out, depth); return;
+            case kObject: object(out, depth); return;
+            case kByteArray: {
+                uint32_t h = u29();
+                if (objectRef(h, out)) return;
+                size_t idx = beginRef(ObjRef::kBin);
+                std::string_view b = bytesView(h >> 1);
+                charge(b.size());
+                out = Value::binary(Value::binary_t::container_type(b.begin(), b.end()));
+                endRef(idx, &out.get_binary());
+                return;
+            }
+            case kVectorInt:
+            case kVectorUint:
+            case kVectorDouble:
+            case kVectorObject: vector(m, out, depth); return;
+            case kDictionary: dictionary(out, depth); return;
+            default: fail("unknown marker");
         }
     }
 
@@ -703,8 +704,7 @@ private:
         size_t idx = beginRef(ObjRef::kObj);
         if (external) {
             // The usual wrappers carry one value (the list or the object).
-            if (className == "flex.messaging.io.ArrayCollection" ||
-                className == "flex.messaging.io.ObjectProxy") {
+            if (className == "flex.messaging.io.ArrayCollection" || className == "flex.messaging.io.ObjectProxy") {
                 value(out, depth + 1);
                 if (out.is_array()) {
                     objects_[idx].kind = ObjRef::kArr;
@@ -728,16 +728,17 @@ private:
         if (traits->shape == Traits::kPermuted) {
             // Each sealed member goes straight to its sorted place.
             for (uint32_t i : traits->order) {
-                m.emplace_back(std::piecewise_construct, std::forward_as_tuple(sealed[i]),
-                               std::forward_as_tuple());
+                m.emplace_back(std::piecewise_construct, std::forward_as_tuple(sealed[i]), std::forward_as_tuple());
             }
             for (size_t w = 0; w < sealed.size(); ++w) {
                 charge(sealed[w].size());
                 Value& slot = m[traits->rank[w]].second;
-                item([&](auto&& v) -> Value& {
-                    slot = Value(std::forward<decltype(v)>(v));
-                    return slot;
-                }, depth + 1);
+                item(
+                    [&](auto&& v) -> Value& {
+                        slot = Value(std::forward<decltype(v)>(v));
+                        return slot;
+                    },
+                    depth + 1);
             }
         } else {
             for (std::string_view name : sealed) member(m, name, depth + 1);
@@ -774,8 +775,7 @@ private:
                 if (m == kVectorDouble) {
                     arr.emplace_back(readDouble());
                 } else {
-                    uint32_t v = (uint32_t(p_[0]) << 24) | (uint32_t(p_[1]) << 16) |
-                                 (uint32_t(p_[2]) << 8) | p_[3];
+                    uint32_t v = (uint32_t(p_[0]) << 24) | (uint32_t(p_[1]) << 16) | (uint32_t(p_[2]) << 8) | p_[3];
                     p_ += 4;
                     if (m == kVectorInt) arr.emplace_back(int64_t(int32_t(v)));
                     else arr.emplace_back(int64_t(v));

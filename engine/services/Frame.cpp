@@ -7,8 +7,8 @@ namespace frame {
 
 void encodeTo(std::string& out, uint16_t id, std::string_view body) {
     const uint32_t n = uint32_t(body.size());
-    const char h[kHeaderSize] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n),
-                                 char(id >> 8), char(id), 0, 0, 0, 0};
+    const char h[kHeaderSize] = {
+        char(n >> 24), char(n >> 16), char(n >> 8), char(n), char(id >> 8), char(id), 0, 0, 0, 0};
     out.append(h, kHeaderSize);
     out.append(body);
 }

@@ -20,8 +20,8 @@ std::string urlEncode(std::string_view text) {
     std::string out;
     out.reserve(text.size() * 3);
     for (unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-            c == '_' || c == '.' || c == '~') {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+            c == '.' || c == '~') {
             out.push_back(char(c));
         } else {
             out.push_back('%');
@@ -228,8 +228,7 @@ private:
     HttpRequestId start(const std::string& url, std::string post, bool isPost, const std::string& path,
                         HttpCallback done, const HttpOptions& options) {
         if (!isHttpUrl(url))
-            return reject(std::move(done), httpcode::kUnsupportedProtocol,
-                          "only http and https URLs are accepted");
+            return reject(std::move(done), httpcode::kUnsupportedProtocol, "only http and https URLs are accepted");
         auto t = std::make_unique<Transfer>();
         t->id = next_++;
         t->url = url;

@@ -35,10 +35,10 @@ constexpr int kMaxRequestsPerHost = 4;
 constexpr int kMaxRequestsInFlight = 8;
 
 struct HttpResult {
-    int curlCode = 0;      // transport result; 0 when a reply (of any status) arrived
-    long status = 0;       // HTTP status, 0 when no reply
-    std::string body;      // reply body (GET to memory, POST); empty for getToFile
-    std::string error;     // transport error text, empty when curlCode == 0
+    int curlCode = 0;   // transport result; 0 when a reply (of any status) arrived
+    long status = 0;    // HTTP status, 0 when no reply
+    std::string body;   // reply body (GET to memory, POST); empty for getToFile
+    std::string error;  // transport error text, empty when curlCode == 0
 };
 
 using HttpCallback = std::function<void(const HttpResult&)>;
@@ -65,16 +65,15 @@ public:
     virtual ~HttpClient() = default;
 
     // POST of the fields URL-encoded as application/x-www-form-urlencoded.
-    virtual HttpRequestId postForm(const std::string& url, const FormFields& fields,
-                                   HttpCallback done, HttpOptions options = {}) = 0;
+    virtual HttpRequestId postForm(const std::string& url, const FormFields& fields, HttpCallback done,
+                                   HttpOptions options = {}) = 0;
     // GET with the body kept in memory.
-    virtual HttpRequestId get(const std::string& url, HttpCallback done,
-                              HttpOptions options = {}) = 0;
+    virtual HttpRequestId get(const std::string& url, HttpCallback done, HttpOptions options = {}) = 0;
     // GET written to "<path>.part" and renamed to path only when the transfer is
     // complete with status 200; otherwise the partial file is removed and path is
     // left as it was.
-    virtual HttpRequestId getToFile(const std::string& url, const std::string& path,
-                                    HttpCallback done, HttpOptions options = {}) = 0;
+    virtual HttpRequestId getToFile(const std::string& url, const std::string& path, HttpCallback done,
+                                    HttpOptions options = {}) = 0;
 
     // Drops a request; its callback never runs. Unknown ids are ignored.
     virtual void cancel(HttpRequestId id) = 0;

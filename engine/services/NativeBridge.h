@@ -22,14 +22,12 @@ class NativeBridge {
 public:
     virtual ~NativeBridge() = default;
     // Android style: className.method(args..., callbacks...).
-    virtual std::optional<std::string> callStatic(const std::string& className,
-                                                  const std::string& method,
+    virtual std::optional<std::string> callStatic(const std::string& className, const std::string& method,
                                                   const std::vector<std::string>& args = {},
                                                   const std::vector<BridgeCallback>& callbacks = {}) = 0;
     // iOS style: named fields in, named fields out; callbacks are named fields too
     // (e.g. "listener").
-    virtual std::optional<Value> callStaticNamed(const std::string& className,
-                                                 const std::string& method,
+    virtual std::optional<Value> callStaticNamed(const std::string& className, const std::string& method,
                                                  const Value& fields = Value::object(),
                                                  const std::map<std::string, BridgeCallback>& callbacks = {}) = 0;
 };
@@ -37,8 +35,7 @@ public:
 // The desktop bridge: nothing is called.
 class DesktopNativeBridge : public NativeBridge {
 public:
-    std::optional<std::string> callStatic(const std::string&, const std::string&,
-                                          const std::vector<std::string>&,
+    std::optional<std::string> callStatic(const std::string&, const std::string&, const std::vector<std::string>&,
                                           const std::vector<BridgeCallback>&) override {
         return std::nullopt;
     }

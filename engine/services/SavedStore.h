@@ -26,8 +26,7 @@ public:
 
     // fileName is relative to the writable directory (FileSystem); an absolute
     // path is used as it stands. Empty transforms mean identity.
-    SavedStore(std::string fileName, std::string integrityKey, Transform save = {},
-               Transform load = {});
+    SavedStore(std::string fileName, std::string integrityKey, Transform save = {}, Transform load = {});
 
     // False when the transform fails or the file cannot be written; the old file
     // is then untouched.

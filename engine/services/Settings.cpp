@@ -56,8 +56,7 @@ std::vector<SettingInfo>& registry() {
         add(sk::kSettings, "", "JSON settings file (an object of keys), read before the environment and the flags");
         add(sk::kApiServer, "http://127.0.0.1:8080", "game API address", false, true);
         add(sk::kUpdateServerId, "https://127.0.0.1:8443/id_id/", "update server of the \"id\" area", false, true);
-        add(sk::kUpdateServerGlobal, "https://127.0.0.1:8443/en/", "update server of the \"global\" area", false,
-            true);
+        add(sk::kUpdateServerGlobal, "https://127.0.0.1:8443/en/", "update server of the \"global\" area", false, true);
         add(sk::kVersionReportUrl, "https://127.0.0.1:8443/home_api/update_game_version",
             "address the installed version is reported to", false, true);
         add(sk::kArea, "id", "\"id\" (Indonesian texts and amounts) or \"global\" (English)");
@@ -146,10 +145,8 @@ void Settings::declare(SettingInfo info) {
     info.key = normalKey(info.key);
     auto& r = registry();
     auto it = std::find_if(r.begin(), r.end(), [&](const SettingInfo& s) { return s.key == info.key; });
-    if (it != r.end())
-        *it = info;
-    else
-        r.push_back(info);
+    if (it != r.end()) *it = info;
+    else r.push_back(info);
     if (auto& p = slot(); p && !p->get(info.key)) p->set(info.key, info.def);
 }
 
@@ -167,7 +164,8 @@ std::string Settings::closestKnown(std::string_view key) {
         size_t d = editDistance(k, s.key);
         // What was typed may be the start of a key, cut short ("--scren"): compared
         // with the key's start of the same length, plus one for the cut.
-        if (s.key.size() > k.size() && !k.empty()) d = std::min(d, editDistance(k, std::string_view(s.key).substr(0, k.size())) + 1);
+        if (s.key.size() > k.size() && !k.empty())
+            d = std::min(d, editDistance(k, std::string_view(s.key).substr(0, k.size())) + 1);
         if (d < bestD) {
             bestD = d;
             best = s.key;
@@ -184,8 +182,9 @@ std::string Settings::helpText() {
         "then a CLIENT_KEY variable, then a --key flag; the last word wins.\n"
         "\n";
     for (const auto& s : registry()) {
-        std::string def = s.secret ? "(built in)" : s.def.is_string() ? "\"" + s.def.get<std::string>() + "\""
-                                                                      : s.def.dump();
+        std::string def = s.secret            ? "(built in)"
+                          : s.def.is_string() ? "\"" + s.def.get<std::string>() + "\""
+                                              : s.def.dump();
         out += "  " + flagName(s.key) + "  (" + envName(s.key) + ")  default " + def + "\n";
         out += "      " + s.meaning + "\n";
     }

@@ -21,35 +21,35 @@
 namespace engine {
 
 namespace settings_key {
-constexpr const char* kApiServer = "api_server";              // desktop game API address
-constexpr const char* kUpdateServerId = "update_server_id";    // update server, area "id"
+constexpr const char* kApiServer = "api_server";             // desktop game API address
+constexpr const char* kUpdateServerId = "update_server_id";  // update server, area "id"
 constexpr const char* kUpdateServerGlobal = "update_server_global";
 constexpr const char* kVersionReportUrl = "version_report_url";
-constexpr const char* kSavedStateKey = "saved_state_key";      // cipher key, "qmzv"
+constexpr const char* kSavedStateKey = "saved_state_key";  // cipher key, "qmzv"
 constexpr const char* kSavedStateIntegrityKey = "saved_state_integrity_key";
-constexpr const char* kTestToken = "test_token";               // desktop test token, "vexul"
-constexpr const char* kWritableDir = "writable_dir";           // "" = default location
-constexpr const char* kResDir = "res_dir";                     // "" = found next to the program
-constexpr const char* kArea = "area";                          // "id" or "global"
-constexpr const char* kDebug = "debug";                        // DEBUG level 0..2
-constexpr const char* kDebugFps = "debug_fps";                 // frame rate on the screen
-constexpr const char* kDebugMem = "debug_mem";                 // memory report to the log every 10 s
+constexpr const char* kTestToken = "test_token";      // desktop test token, "vexul"
+constexpr const char* kWritableDir = "writable_dir";  // "" = default location
+constexpr const char* kResDir = "res_dir";            // "" = found next to the program
+constexpr const char* kArea = "area";                 // "id" or "global"
+constexpr const char* kDebug = "debug";               // DEBUG level 0..2
+constexpr const char* kDebugFps = "debug_fps";        // frame rate on the screen
+constexpr const char* kDebugMem = "debug_mem";        // memory report to the log every 10 s
 constexpr const char* kHeadless = "headless";
-constexpr const char* kDamageRedraw = "damage_redraw";         // headless: redraw changed regions only
-constexpr const char* kVirtualTime = "virtual_time";           // frames advance a virtual clock
-constexpr const char* kFrames = "frames";                      // 0 = run until closed
-constexpr const char* kSize = "size";                          // window pixels, "1280x720"
-constexpr const char* kScreenshot = "screenshot";              // PNG path at the end
-constexpr const char* kScript = "script";                      // scenario script path
-constexpr const char* kSettings = "settings";                  // the settings file
+constexpr const char* kDamageRedraw = "damage_redraw";  // headless: redraw changed regions only
+constexpr const char* kVirtualTime = "virtual_time";    // frames advance a virtual clock
+constexpr const char* kFrames = "frames";               // 0 = run until closed
+constexpr const char* kSize = "size";                   // window pixels, "1280x720"
+constexpr const char* kScreenshot = "screenshot";       // PNG path at the end
+constexpr const char* kScript = "script";               // scenario script path
+constexpr const char* kSettings = "settings";           // the settings file
 constexpr const char* kHelp = "help";
 constexpr const char* kHttpConnectTimeout = "http_connect_timeout";  // seconds, 10
 constexpr const char* kHttpTimeout = "http_timeout";                 // seconds, 30
 // Limits against a hostile or broken server (defaults in settings_default).
-constexpr const char* kHttpAnswerTimeout = "http_answer_timeout";    // seconds, API requests
-constexpr const char* kHttpMaxReply = "http_max_reply";              // bytes, API reply body
-constexpr const char* kAvatarMaxBytes = "avatar_max_bytes";          // bytes, avatar body
-constexpr const char* kLoginReplyTimeout = "login_reply_timeout";    // seconds, socket LOGIN reply
+constexpr const char* kHttpAnswerTimeout = "http_answer_timeout";  // seconds, API requests
+constexpr const char* kHttpMaxReply = "http_max_reply";            // bytes, API reply body
+constexpr const char* kAvatarMaxBytes = "avatar_max_bytes";        // bytes, avatar body
+constexpr const char* kLoginReplyTimeout = "login_reply_timeout";  // seconds, socket LOGIN reply
 }  // namespace settings_key
 
 namespace settings_default {

@@ -20,19 +20,19 @@ namespace engine {
 
 const char* toString(ConnectStatus s) {
     switch (s) {
-    case ConnectStatus::Connected: return "connected";
-    case ConnectStatus::AlreadyConnected: return "already connected";
-    case ConnectStatus::Pending: return "pending";
-    case ConnectStatus::Failed: return "failed";
+        case ConnectStatus::Connected: return "connected";
+        case ConnectStatus::AlreadyConnected: return "already connected";
+        case ConnectStatus::Pending: return "pending";
+        case ConnectStatus::Failed: return "failed";
     }
     return "?";
 }
 
 const char* toString(ReadStatus s) {
     switch (s) {
-    case ReadStatus::Data: return "data";
-    case ReadStatus::Closed: return "closed";
-    case ReadStatus::NotConnected: return "not connected";
+        case ReadStatus::Data: return "data";
+        case ReadStatus::Closed: return "closed";
+        case ReadStatus::NotConnected: return "not connected";
     }
     return "?";
 }
@@ -134,20 +134,20 @@ public:
             return begin();
         }
         switch (state_) {
-        case State::Resolving: return checkLookup();
-        case State::Connecting: return checkConnect();
-        case State::Connected: {
-            if (peerGone()) {
-                state_ = State::Closed;
-                return ConnectStatus::Failed;
+            case State::Resolving: return checkLookup();
+            case State::Connecting: return checkConnect();
+            case State::Connected: {
+                if (peerGone()) {
+                    state_ = State::Closed;
+                    return ConnectStatus::Failed;
+                }
+                if (!reported_) {
+                    reported_ = true;
+                    return ConnectStatus::Connected;
+                }
+                return ConnectStatus::AlreadyConnected;
             }
-            if (!reported_) {
-                reported_ = true;
-                return ConnectStatus::Connected;
-            }
-            return ConnectStatus::AlreadyConnected;
-        }
-        default: return ConnectStatus::Failed;
+            default: return ConnectStatus::Failed;
         }
     }
 
@@ -205,9 +205,7 @@ public:
         if (state_ != State::Idle) state_ = State::Shut;
     }
 
-    void close() override {
-        reset();
-    }
+    void close() override { reset(); }
 
     bool isConnected() const override { return state_ == State::Connected; }
 

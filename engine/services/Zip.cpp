@@ -50,9 +50,7 @@ std::string realDir(const std::string& dir) {
     return s;
 }
 
-bool under(const std::string& path, const std::string& root) {
-    return path.compare(0, root.size(), root) == 0;
-}
+bool under(const std::string& path, const std::string& root) { return path.compare(0, root.size(), root) == 0; }
 
 std::string parentOf(const std::string& p) {
     size_t slash = p.find_last_of('/');
@@ -161,8 +159,7 @@ bool unpackZip(const std::string& archive, const std::string& targetDir, std::st
     return all;
 }
 
-std::optional<std::string> readZipEntry(const std::string& archive, const std::string& name,
-                                        size_t maxSize) {
+std::optional<std::string> readZipEntry(const std::string& archive, const std::string& name, size_t maxSize) {
     ZipPtr z = openArchive(archive);
     if (!z) return std::nullopt;
     zip_stat_t st;

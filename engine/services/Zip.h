@@ -11,8 +11,7 @@ namespace engine {
 // any path that would land outside targetDir is refused and makes the result false;
 // the other entries are still written. True only when every entry was written.
 // On failure a reason is logged and, when `error` is given, stored there.
-bool unpackZip(const std::string& archive, const std::string& targetDir,
-               std::string* error = nullptr);
+bool unpackZip(const std::string& archive, const std::string& targetDir, std::string* error = nullptr);
 
 // One file out of an archive; nothing when the archive or the entry is missing,
 // the entry is larger than maxSize, or it cannot be read whole.

@@ -50,8 +50,7 @@ std::string s(const Value& o, const char* key) {
 
 std::optional<Vec2> vec(const Value& o, const char* key) {
     const Value* v = val::field(o, key);
-    if (!v || !v->is_array() || v->size() != 2 || !(*v)[0].is_number() || !(*v)[1].is_number())
-        return std::nullopt;
+    if (!v || !v->is_array() || v->size() != 2 || !(*v)[0].is_number() || !(*v)[1].is_number()) return std::nullopt;
     return Vec2{(*v)[0].get<float>(), (*v)[1].get<float>()};
 }
 
@@ -438,10 +437,9 @@ void Armature::ensureTimer() {
 }
 
 void Armature::applyPose(int movementIndex, double frame) {
-    const MovementData* m =
-        movementIndex >= 0 && movementIndex < static_cast<int>(data_->movements.size())
-            ? &data_->movements[static_cast<size_t>(movementIndex)]
-            : nullptr;
+    const MovementData* m = movementIndex >= 0 && movementIndex < static_cast<int>(data_->movements.size())
+                                ? &data_->movements[static_cast<size_t>(movementIndex)]
+                                : nullptr;
     for (size_t i = 0; i < bones_.size(); ++i) {
         const BoneData& b = data_->bones[i];
         Node& bone = *bones_[i];

@@ -62,10 +62,10 @@ public:
 
 private:
     struct Instance {
-        int channel = -1;       // -1 without a device
+        int channel = -1;  // -1 without a device
         bool paused = false;
         bool loop = false;
-        std::string key;        // cache key of the chunk
+        std::string key;  // cache key of the chunk
     };
     Mix_Chunk* chunkFor(const std::string& file, std::string* key);
     bool alive(SoundHandle h, const Instance& in) const;
@@ -77,10 +77,10 @@ private:
     bool ownsAudioSubsystem_ = false;
     float effectsVolume_ = 1, musicVolume_ = 1;
     SoundHandle next_ = 1;
-    std::map<std::string, Mix_Chunk*> chunks_;      // by resolved path
+    std::map<std::string, Mix_Chunk*> chunks_;  // by resolved path
     std::map<std::string, std::string> missingLogged_;
     std::map<SoundHandle, Instance> instances_;
-    std::vector<SoundHandle> channelOwner_;          // handle last started on each channel
+    std::vector<SoundHandle> channelOwner_;  // handle last started on each channel
     Mix_Music* music_ = nullptr;
     bool musicPlaying_ = false;
 };

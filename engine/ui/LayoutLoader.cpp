@@ -246,7 +246,7 @@ WidgetPtr buildWidget(const WidgetSpec& s) {
         if (auto sel = flag(o, "selected")) cb->setSelected(*sel);
     } else if (auto* sl = dynamic_cast<Slider*>(w.get())) {
         sl->setDirection(str(o, "direction") == "vertical" ? Slider::Direction::Vertical
-                                                          : Slider::Direction::Horizontal);
+                                                           : Slider::Direction::Horizontal);
         sl->loadBarTexture(s.image.empty() ? str(o, "bar") : s.image);
         sl->loadProgressBarTexture(str(o, "progress"));
         sl->loadSlidBallTextures(str(o, "ball"), str(o, "ballPressed"), str(o, "ballDisabled"));
@@ -282,8 +282,8 @@ WidgetPtr buildWidget(const WidgetSpec& s) {
     if (auto* sv = dynamic_cast<ScrollView*>(w.get())) {
         applyPanelOptions(*sv, s);
         bool page = dynamic_cast<PageView*>(sv) != nullptr;
-        sv->setDirection(scrollDirection(str(o, "direction"), page ? ScrollView::Direction::Horizontal
-                                                                   : ScrollView::Direction::Vertical));
+        sv->setDirection(scrollDirection(str(o, "direction"),
+                                         page ? ScrollView::Direction::Horizontal : ScrollView::Direction::Vertical));
         if (auto b = flag(o, "bounce")) sv->setBounceEnabled(*b);
     } else if (auto* lay = dynamic_cast<Layout*>(w.get())) {
         applyPanelOptions(*lay, s);
@@ -310,9 +310,10 @@ WidgetPtr buildWidget(const WidgetSpec& s) {
         else if (g == "right") list->setGravity(ListView::Gravity::Right);
         else if (g == "top") list->setGravity(ListView::Gravity::Top);
         else if (g == "bottom") list->setGravity(ListView::Gravity::Bottom);
-        else if (!g.empty()) list->setGravity(list->getDirection() == ScrollView::Direction::Horizontal
-                                                  ? ListView::Gravity::CenterVertical
-                                                  : ListView::Gravity::CenterHorizontal);
+        else if (!g.empty())
+            list->setGravity(list->getDirection() == ScrollView::Direction::Horizontal
+                                 ? ListView::Gravity::CenterVertical
+                                 : ListView::Gravity::CenterHorizontal);
     }
     for (const WidgetSpec& c : s.children) {
         WidgetPtr child = buildWidget(c);

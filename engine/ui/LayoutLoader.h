@@ -42,7 +42,10 @@ public:
     // (directories and mounted archives), then the engine's resource resolver.
     void setResolver(Resolver r) { resolver_ = std::move(r); }
     // Size of the empty panel given for a bad file; default the design size.
-    void setFallbackSize(Size s) { fallback_ = s; hasFallback_ = true; }
+    void setFallbackSize(Size s) {
+        fallback_ = s;
+        hasFallback_ = true;
+    }
 
     // The design size a file declares ("designSize"), or the fallback.
     Size designSizeOf(const std::string& file);

@@ -90,13 +90,9 @@ void ScrollView::scrollToPercentHorizontal(float percent, float time) {
     startAutoScroll({minX() * p, inner_->getPositionY()}, time);
 }
 
-void ScrollView::scrollToOffset(Vec2 offset, float time) {
-    startAutoScroll({-offset.x, topY() + offset.y}, time);
-}
+void ScrollView::scrollToOffset(Vec2 offset, float time) { startAutoScroll({-offset.x, topY() + offset.y}, time); }
 
-Vec2 ScrollView::getScrollOffset() const {
-    return {-inner_->getPositionX(), inner_->getPositionY() - topY()};
-}
+Vec2 ScrollView::getScrollOffset() const { return {-inner_->getPositionX(), inner_->getPositionY() - topY()}; }
 
 void ScrollView::emit(EventType e) {
     if (cb_) cb_(this, e);
@@ -161,9 +157,7 @@ void ScrollView::moveInner(Vec2 delta) {
     }
 }
 
-void ScrollView::releaseDrag() {
-    onDragEnded();
-}
+void ScrollView::releaseDrag() { onDragEnded(); }
 
 void ScrollView::onDragEnded() {
     Vec2 p = inner_->getPosition();
@@ -197,10 +191,8 @@ void ScrollView::moveTouch(const Touch& t, Widget* sender) {
                                                        : std::hypot(d.x, d.y);
         if (dir_ == Direction::None || travel < kDragThreshold) return;
         dragging_ = true;
-        if (sender)
-            sender->cancelPress();
-        else
-            stolen_ = true;  // no click on the view after a drag
+        if (sender) sender->cancelPress();
+        else stolen_ = true;  // no click on the view after a drag
         moveInner(t.location - touchStart_);
         return;
     }
@@ -499,9 +491,7 @@ void ListView::onTouchEnded(const Touch& t) {
 
 // ---- PageView ----
 
-PageView::PageView() {
-    dir_ = Direction::Horizontal;
-}
+PageView::PageView() { dir_ = Direction::Horizontal; }
 
 void PageView::addPage(const WidgetPtr& page) { insertPage(page, pages_.size()); }
 

@@ -14,8 +14,18 @@ namespace engine {
 class ScrollView : public Layout {
 public:
     enum class Direction { None, Vertical, Horizontal, Both };
-    enum class EventType { Scrolling, ScrollToTop, ScrollToBottom, ScrollToLeft, ScrollToRight,
-                           BounceTop, BounceBottom, BounceLeft, BounceRight, ScrollEnded };
+    enum class EventType {
+        Scrolling,
+        ScrollToTop,
+        ScrollToBottom,
+        ScrollToLeft,
+        ScrollToRight,
+        BounceTop,
+        BounceBottom,
+        BounceLeft,
+        BounceRight,
+        ScrollEnded
+    };
     using Callback = std::function<void(ScrollView* sender, EventType type)>;
 
     ScrollView();

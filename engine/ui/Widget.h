@@ -78,8 +78,8 @@ protected:
     bool touchEnabled_ = false;
     bool swallow_ = true;
     bool highlighted_ = false;
-    bool pressed_ = false;   // this widget owns the touch in progress
-    bool stolen_ = false;    // a scroll view took the touch over
+    bool pressed_ = false;  // this widget owns the touch in progress
+    bool stolen_ = false;   // a scroll view took the touch over
     Vec2 beganPos_, movePos_, endPos_;
     TouchCallback touchCb_;
     ClickCallback clickCb_;
@@ -92,14 +92,20 @@ class Layout : public Widget {
 public:
     Layout();
     void setBackGroundColor(Color4B c);
-    void setBackGroundColorEnabled(bool on) { bgColorOn_ = on; markDirty(); }
+    void setBackGroundColorEnabled(bool on) {
+        bgColorOn_ = on;
+        markDirty();
+    }
     Color4B getBackGroundColor() const { return bgColor_; }
     bool isBackGroundColorEnabled() const { return bgColorOn_; }
     void setBackGroundImage(const std::string& file, bool scale9 = false);
     const std::string& getBackGroundImage() const { return bgImage_; }
     // Nine-slice insets of the background image (turns nine slices on).
     void setBackGroundImageCapInsets(float l, float t, float r, float b);
-    void setClippingEnabled(bool on) { clip_ = on; markDirty(); }
+    void setClippingEnabled(bool on) {
+        clip_ = on;
+        markDirty();
+    }
     bool isClippingEnabled() const { return clip_; }
 
     void setContentSize(Size s) override;

@@ -297,8 +297,7 @@ void Slider::loadProgressBarTexture(const std::string& f) {
     loadSlot(this, progress_, f, -2);
     layoutParts();
 }
-void Slider::loadSlidBallTextures(const std::string& normal, const std::string& pressed,
-                                  const std::string& disabled) {
+void Slider::loadSlidBallTextures(const std::string& normal, const std::string& pressed, const std::string& disabled) {
     loadSlot(this, ball_, normal, 1);
     loadSlot(this, ballPressed_, pressed, 2, true);
     loadSlot(this, ballDisabled_, disabled, 3, true);
@@ -335,10 +334,8 @@ float Slider::percentAt(Vec2 world) const {
     Vec2 local = convertToNodeSpace(world);
     Size s = getContentSize();
     float frac = 0;
-    if (dir_ == Direction::Horizontal)
-        frac = s.width > 0 ? local.x / s.width : 0;
-    else
-        frac = s.height > 0 ? local.y / s.height : 0;
+    if (dir_ == Direction::Horizontal) frac = s.width > 0 ? local.x / s.width : 0;
+    else frac = s.height > 0 ? local.y / s.height : 0;
     return std::clamp(frac, 0.0f, 1.0f) * max_;
 }
 
@@ -375,14 +372,12 @@ void Slider::layoutParts() {
     if (progress_.sprite) {
         progress_.sprite->setScale9Enabled(true);
         progress_.sprite->setPosition(0, 0);
-        if (dir_ == Direction::Horizontal)
-            progress_.sprite->setContentSize({s.width * frac, s.height});
-        else
-            progress_.sprite->setContentSize({s.width, s.height * frac});
+        if (dir_ == Direction::Horizontal) progress_.sprite->setContentSize({s.width * frac, s.height});
+        else progress_.sprite->setContentSize({s.width, s.height * frac});
         progress_.sprite->setVisible(!progress_.file.empty() && frac > 0);
     }
-    Vec2 ballPos = dir_ == Direction::Horizontal ? Vec2{s.width * frac, s.height / 2}
-                                                 : Vec2{s.width / 2, s.height * frac};
+    Vec2 ballPos =
+        dir_ == Direction::Horizontal ? Vec2{s.width * frac, s.height / 2} : Vec2{s.width / 2, s.height * frac};
     bool dis = !enabled_;
     ImageSlot* shown = &ball_;
     if (highlighted_ && !ballPressed_.file.empty()) shown = &ballPressed_;
@@ -616,8 +611,9 @@ void LoadingBar::draw(Renderer& r, const Affine& world, uint8_t opacity) {
     if (!tex_) {
         // Missing image: a flat bar.
         Affine a = world.concat(Affine{1, 0, 0, 1, x, 0});
-        r.fillRect(a, w, s.height, Color4B{static_cast<uint8_t>(c.r * 0.3), static_cast<uint8_t>(c.g * 0.8),
-                                           static_cast<uint8_t>(c.b * 0.3), opacity});
+        r.fillRect(a, w, s.height,
+                   Color4B{static_cast<uint8_t>(c.r * 0.3), static_cast<uint8_t>(c.g * 0.8),
+                           static_cast<uint8_t>(c.b * 0.3), opacity});
         return;
     }
     // The shown part of the image is cut, not squeezed.

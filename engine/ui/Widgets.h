@@ -65,7 +65,7 @@ protected:
     bool scale9_ = false;
     float caps_[4] = {0, 0, 0, 0};
     std::shared_ptr<Label> title_;
-    float fitBoxW_ = 0;  // the wrap width fitTitle gave the title (0: none)
+    float fitBoxW_ = 0;   // the wrap width fitTitle gave the title (0: none)
     std::string fitKey_;  // text, font and sizes of the last fit
     bool pressScaleOn_ = false;
     float pressScale_ = 1.1f, releaseScale_ = 1.0f;
@@ -82,9 +82,8 @@ public:
 
     CheckBox();
     CheckBox(const std::string& background, const std::string& cross);
-    void loadTextures(const std::string& background, const std::string& backgroundSelected,
-                      const std::string& cross, const std::string& backgroundDisabled,
-                      const std::string& crossDisabled);
+    void loadTextures(const std::string& background, const std::string& backgroundSelected, const std::string& cross,
+                      const std::string& backgroundDisabled, const std::string& crossDisabled);
     void setSelected(bool s);
     bool isSelected() const { return selected_; }
     void addEventListener(Callback cb) { cb_ = std::move(cb); }

@@ -52,8 +52,7 @@ void Alert::closeCurrent() {
 }
 
 void Alert::onOpen() {
-    addChild(std::make_shared<engine::LayerColor>(engine::Color4B{0, 0, 0, 110}, screen::width(),
-                                                  screen::height()),
+    addChild(std::make_shared<engine::LayerColor>(engine::Color4B{0, 0, 0, 110}, screen::width(), screen::height()),
              -1);
     close_ = need<engine::Button>("close");
     panel_ = need("alertpanel");
@@ -112,8 +111,9 @@ void Alert::fitToText(bool showL, bool showR) {
     const float textW = std::clamp(oneLineW, 1.0f, BOX_W);
     const float textH = std::clamp(probe.getContentSize().height, 1.0f, BOX_H);
     const auto full = panel_->getContentSize();
-    const float buttonsW = showL && showR ? std::abs(buttonR_->getPositionX() - buttonL_->getPositionX()) + 200
-                           : showL || showR ? 220 : 0;
+    const float buttonsW = showL && showR   ? std::abs(buttonR_->getPositionX() - buttonL_->getPositionX()) + 200
+                           : showL || showR ? 220
+                                            : 0;
     const float w = std::min(full.width, std::max({textW + 2 * SIDE, buttonsW, 300.0f}));
     const float h = std::min(full.height, TOP + textH + (showL || showR ? BUTTONS : BOTTOM));
     const float dx = (full.width - w) / 2;

@@ -88,8 +88,8 @@ void TopDownTip::slideAway() {
     const float h = banner_->getContentSize().height;
     std::weak_ptr<TopDownTip> self = std::static_pointer_cast<TopDownTip>(shared_from_this());
     banner_->stopAllActions();
-    banner_->runAction(engine::seq(engine::moveTo(kSlideSeconds, {screen::centreX(), screen::top() + h}),
-                                   engine::callFunc([self] {
-                                       if (auto t = self.lock()) t->dispose();
-                                   })));
+    banner_->runAction(
+        engine::seq(engine::moveTo(kSlideSeconds, {screen::centreX(), screen::top() + h}), engine::callFunc([self] {
+                        if (auto t = self.lock()) t->dispose();
+                    })));
 }

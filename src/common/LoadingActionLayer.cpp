@@ -40,10 +40,10 @@ void LoadingActionLayer::onOpen() {
     wheel_->setPosition(screen::centre());
     addChild(wheel_);
     std::weak_ptr<LoadingActionLayer> self = std::static_pointer_cast<LoadingActionLayer>(shared_from_this());
-    wheel_->runAction(engine::seq(engine::rotateBy(seconds_, static_cast<float>(seconds_ * 1000)),
-                                  engine::callFunc([self] {
-                                      if (auto l = self.lock()) l->remove();
-                                  })));
+    wheel_->runAction(
+        engine::seq(engine::rotateBy(seconds_, static_cast<float>(seconds_ * 1000)), engine::callFunc([self] {
+                        if (auto l = self.lock()) l->remove();
+                    })));
 }
 
 void LoadingActionLayer::remove() {

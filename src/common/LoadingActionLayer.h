@@ -31,7 +31,6 @@ protected:
     void onOpen() override;
 
 private:
-
     double seconds_;
     std::shared_ptr<engine::Sprite> wheel_;
 };

@@ -19,7 +19,8 @@ WndParams waitingParams() {
 }
 }  // namespace
 
-WaitingLayer::WaitingLayer(WaitingParams params) : Wnd(std::string(WND_KEY), waitingParams()), params_(std::move(params)) {
+WaitingLayer::WaitingLayer(WaitingParams params)
+    : Wnd(std::string(WND_KEY), waitingParams()), params_(std::move(params)) {
     setName("WaitingLayer");
 }
 

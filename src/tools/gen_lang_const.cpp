@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
     s += "struct LangConst {\n";
     for (const auto& [group, names] : groups) {
         s += "    // " + group + "\n";
-        for (const std::string& n : names) s += "    static constexpr std::string_view " + n + " = \"" + byName[n] + "\";\n";
+        for (const std::string& n : names)
+            s += "    static constexpr std::string_view " + n + " = \"" + byName[n] + "\";\n";
     }
     s += "    // Names whose text keys differ from their lower-case form.\n";
     for (const auto& [n, k] : kAliases) {

@@ -27,8 +27,7 @@ std::string classSource(const std::string& cls, const std::string& file, const s
     s += "    static constexpr std::array<std::string_view, " + std::to_string(cols.size()) + "> FIELDS{\n";
     for (const Column& c : cols) s += "        \"_" + c.name + "\",\n";
     s += "    };\n\n";
-    for (const Column& c : cols)
-        s += "    TblField _" + c.name + (c.isInt ? "{TblField::Int};\n" : ";\n");
+    for (const Column& c : cols) s += "    TblField _" + c.name + (c.isInt ? "{TblField::Int};\n" : ";\n");
     s += "\n    using TblRow::fieldAt;\n";
     s += "    std::string_view className() const override { return CLASS_NAME; }\n";
     s += "    int fieldIndex(std::string_view field) const override { return tblrow::indexOf(FIELDS, field); }\n";

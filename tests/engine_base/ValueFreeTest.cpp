@@ -52,8 +52,10 @@ TEST(ValueFree, FreedContainersCanBeBuiltAgain) {
     for (int round = 0; round < 3; ++round) {
         rows = Value::array();
         for (int i = 0; i < 500; ++i) {
-            rows.push_back(Value{{"seat", i}, {"name", std::string(30, char('a' + i % 26))},
-                                 {"cards", Value::array({i, i + 1})}, {"more", Value{{"x", nested(3)}}}});
+            rows.push_back(Value{{"seat", i},
+                                 {"name", std::string(30, char('a' + i % 26))},
+                                 {"cards", Value::array({i, i + 1})},
+                                 {"more", Value{{"x", nested(3)}}}});
         }
         EXPECT_EQ(rows.size(), 500u);
         EXPECT_EQ(rows[499]["seat"], 499);

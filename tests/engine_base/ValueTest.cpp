@@ -25,8 +25,7 @@ TEST(ValueObject, MembersIterateAndDumpInKeyOrderWhateverTheInsertionOrder) {
     Value v = Value::object();
     for (const char* k : {"m", "b", "zz", "a", "B", "", "ab", "z"}) v[k] = k;
     EXPECT_EQ(keysOf(v), (std::vector<std::string>{"", "B", "a", "ab", "b", "m", "z", "zz"}));
-    EXPECT_EQ(Value::parse(R"({"b":1,"a":2,"c":{"y":1,"x":2}})").dump(),
-              R"({"a":2,"b":1,"c":{"x":2,"y":1}})");
+    EXPECT_EQ(Value::parse(R"({"b":1,"a":2,"c":{"y":1,"x":2}})").dump(), R"({"a":2,"b":1,"c":{"x":2,"y":1}})");
     // Bytes above 0x7F sort after ASCII, as a byte-wise text order has them.
     Value u = Value::object();
     u["\xC3\xA9"] = 1;

@@ -23,26 +23,48 @@ TEST_F(ActionTest, TimedActionsEndExactlyOnTheirEndValues) {
         };
     };
     std::vector<std::pair<const char*, ease::Fn>> curves = {
-        {"linear", ease::linear()},          {"in", ease::in(3)},
-        {"out", ease::out(3)},               {"inOut", ease::inOut(2)},
-        {"expIn", ease::exponentialIn()},    {"expOut", ease::exponentialOut()},
-        {"expInOut", ease::exponentialInOut()}, {"sineIn", ease::sineIn()},
-        {"sineOut", ease::sineOut()},        {"sineInOut", ease::sineInOut()},
-        {"backIn", ease::backIn()},          {"backOut", ease::backOut()},
+        {"linear", ease::linear()},
+        {"in", ease::in(3)},
+        {"out", ease::out(3)},
+        {"inOut", ease::inOut(2)},
+        {"expIn", ease::exponentialIn()},
+        {"expOut", ease::exponentialOut()},
+        {"expInOut", ease::exponentialInOut()},
+        {"sineIn", ease::sineIn()},
+        {"sineOut", ease::sineOut()},
+        {"sineInOut", ease::sineInOut()},
+        {"backIn", ease::backIn()},
+        {"backOut", ease::backOut()},
         {"backInOut", ease::backInOut()},
     };
     std::vector<Case> cases = {
-        {"moveTo", [] { return moveTo(0.7, {0.3f, -12.1f}); }, pos(0.3f, -12.1f)},
-        {"moveBy", [] { return moveBy(0.5, {10, 20}); }, pos(10.1f, 20.2f)},
+        {"moveTo",
+         [] {
+             return moveTo(0.7, {0.3f, -12.1f});
+         },
+         pos(0.3f, -12.1f)},
+        {"moveBy",
+         [] {
+             return moveBy(0.5, {10, 20});
+         },
+         pos(10.1f, 20.2f)},
         {"scaleTo", [] { return scaleTo(0.33, 1.7f, 0.3f); },
-         [](const Node& n) { EXPECT_EQ(n.getScaleX(), 1.7f); EXPECT_EQ(n.getScaleY(), 0.3f); }},
+         [](const Node& n) {
+             EXPECT_EQ(n.getScaleX(), 1.7f);
+             EXPECT_EQ(n.getScaleY(), 0.3f);
+         }},
         {"scaleBy", [] { return scaleBy(0.2, 3); }, [](const Node& n) { EXPECT_EQ(n.getScaleX(), 3.0f); }},
         {"rotateTo", [] { return rotateTo(0.4, 270); }, [](const Node& n) { EXPECT_EQ(n.getRotation(), 270.0f); }},
         {"rotateBy", [] { return rotateBy(0.4, -725); }, [](const Node& n) { EXPECT_EQ(n.getRotation(), -725.0f); }},
         {"fadeTo", [] { return fadeTo(0.25, 77); }, [](const Node& n) { EXPECT_EQ(n.getOpacity(), 77); }},
         {"fadeOut", [] { return fadeOut(0.25); }, [](const Node& n) { EXPECT_EQ(n.getOpacity(), 0); }},
-        {"tintTo", [] { return tintTo(0.3, {10, 200, 33}); },
-         [](const Node& n) { EXPECT_EQ(n.getColor(), (Color3B{10, 200, 33})); }},
+        {"tintTo",
+         [] {
+             return tintTo(0.3, {10, 200, 33});
+         },
+         [](const Node& n) {
+             EXPECT_EQ(n.getColor(), (Color3B{10, 200, 33}));
+         }},
     };
     for (auto& [cname, curve] : curves)
         for (auto& c : cases) {
@@ -80,11 +102,15 @@ TEST_F(ActionTest, SequenceRunsStepsAndCallbacksAtTheirVirtualTimes) {
     auto n = Node::create();
     root->addChild(n);
     std::vector<std::pair<std::string, double>> log;
-    n->runAction(seq(callFunc([&] { log.push_back({"start", now()}); }),
-                     moveTo(0.5, {100, 0}),
-                     callFunc([&] { log.push_back({"moved", now()}); }),
-                     delayTime(0.25),
-                     callFunc([&] { log.push_back({"delayed", now()}); }),
+    n->runAction(seq(callFunc([&] {
+                         log.push_back({"start", now()});
+                     }),
+                     moveTo(0.5, {100, 0}), callFunc([&] {
+                         log.push_back({"moved", now()});
+                     }),
+                     delayTime(0.25), callFunc([&] {
+                         log.push_back({"delayed", now()});
+                     }),
                      hide()));
     advance(0.49);
     ASSERT_EQ(log.size(), 1u);
@@ -180,8 +206,7 @@ TEST_F(ActionTest, AnErrorInAnActionCallbackIsLoggedAndTheSequenceGoesOn) {
     root->addChild(n);
     bool reached = false;
     LogCapture cap;
-    n->runAction(seq(callFunc([] { throw std::runtime_error("bad callback"); }),
-                     callFunc([&] { reached = true; })));
+    n->runAction(seq(callFunc([] { throw std::runtime_error("bad callback"); }), callFunc([&] { reached = true; })));
     advance(0.1);
     EXPECT_TRUE(reached);
     EXPECT_EQ(errors, 1);
@@ -220,21 +245,25 @@ TEST_F(ActionTest, NodeTimerCallbacksMayCancelAndStartTimers) {
     root->addChild(n);
     std::vector<std::string> seen;
     NodeTimerId second = 0;
-    n->schedule([&](double) {
-        seen.push_back("first");
-        n->unschedule(second);  // cancel a timer due in the same frame
-        n->unscheduleAll();     // and itself
-        n->scheduleOnce([&] { seen.push_back("started inside"); }, 0.1);
-    }, 0.1);
+    n->schedule(
+        [&](double) {
+            seen.push_back("first");
+            n->unschedule(second);  // cancel a timer due in the same frame
+            n->unscheduleAll();     // and itself
+            n->scheduleOnce([&] { seen.push_back("started inside"); }, 0.1);
+        },
+        0.1);
     second = n->schedule([&](double) { seen.push_back("second"); }, 0.1);
     advance(0.5);
     EXPECT_EQ(seen, (std::vector<std::string>{"first", "started inside"}));
     // An error in a node timer is contained and the timer keeps running.
     int ticks = 0;
-    n->schedule([&](double) {
-        ++ticks;
-        throw std::runtime_error("timer fault");
-    }, 0.1);
+    n->schedule(
+        [&](double) {
+            ++ticks;
+            throw std::runtime_error("timer fault");
+        },
+        0.1);
     advance(0.35);
     EXPECT_EQ(ticks, 3);
     EXPECT_EQ(errors, 3);

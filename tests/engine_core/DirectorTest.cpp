@@ -130,7 +130,7 @@ TEST_F(DirectorTest, ReplacingTheSceneRunsHooksAndReleasesTheOldTree) {
     EXPECT_TRUE(weakChild.expired());
     advance(1);
     EXPECT_EQ(timerFired, 0);
-    EXPECT_EQ(global, 1);  // global timers survive scene switches
+    EXPECT_EQ(global, 1);   // global timers survive scene switches
     director().shutdown();  // the journal is local
     EXPECT_EQ(j.back(), "second cleanup");
 }
@@ -154,7 +154,10 @@ TEST_F(DirectorTest, ASceneSwitchFromATouchHandlerOfTheOldScene) {
 }
 
 TEST_F(DirectorTest, DesignSizeKeepsTheFullWidth) {
-    struct Case { int w, h; float designH; };
+    struct Case {
+        int w, h;
+        float designH;
+    };
     for (Case c : {Case{1280, 720, 720}, Case{1440, 720, 640}, Case{1024, 768, 960}, Case{640, 360, 720}}) {
         director().resize(c.w, c.h);
         EXPECT_FLOAT_EQ(director().getWinSize().width, 1280);
@@ -179,17 +182,21 @@ TEST_F(DirectorTest, BackKeyRunsListenersTopmostFirstAndCanStop) {
     director().pressBack();
     EXPECT_EQ(seen, (std::vector<std::string>{"high", "low", "global"}));
     seen.clear();
-    director().addBackKeyListener([&] {
-        seen.push_back("modal");
-        director().stopBackPropagation();
-    }, high.get());
+    director().addBackKeyListener(
+        [&] {
+            seen.push_back("modal");
+            director().stopBackPropagation();
+        },
+        high.get());
     high->removeFromParent();  // cleanup drops both of high's listeners
     auto modalHost = Node::create();
     scene->addChild(modalHost, 9);
-    director().addBackKeyListener([&] {
-        seen.push_back("modal");
-        director().stopBackPropagation();
-    }, modalHost.get());
+    director().addBackKeyListener(
+        [&] {
+            seen.push_back("modal");
+            director().stopBackPropagation();
+        },
+        modalHost.get());
     director().pressBack();
     EXPECT_EQ(seen, (std::vector<std::string>{"modal"}));
 }
@@ -343,8 +350,8 @@ TEST_F(DirectorTest, SpriteStencilWithAlphaThresholdClipsPerPixel) {
     Png png(out);
     EXPECT_EQ(png.at(230, 300).g, 255);
     EXPECT_EQ(png.at(170, 300).g, 0);
-    EXPECT_EQ(png.at(200, 380).g, 0);   // outside the stencil entirely
-    EXPECT_EQ(png.at(630, 300).g, 0);   // inside the box
+    EXPECT_EQ(png.at(200, 380).g, 0);  // outside the stencil entirely
+    EXPECT_EQ(png.at(630, 300).g, 0);  // inside the box
     EXPECT_EQ(png.at(570, 300).g, 0);
     EXPECT_EQ(png.at(600, 380).g, 255);  // outside it, still inside the fill
     EXPECT_EQ(png.at(600, 420).g, 0);    // outside the fill
@@ -477,8 +484,10 @@ TEST_F(DirectorTest, KeptLineSizesMatchTheFontsOwnMeasure) {
         const char* font;  // the font the text is drawn with
     };
     const Case cases[] = {
-        {"Rp 1.234.567", 20, kLiberationSans}, {"Rp 1.234.567", 40, kLiberationSans},
-        {"Budi", 24, kLiberationSans},         {"\u2620 Budi", 24, kDejaVuSans},
+        {"Rp 1.234.567", 20, kLiberationSans},
+        {"Rp 1.234.567", 40, kLiberationSans},
+        {"Budi", 24, kLiberationSans},
+        {"\u2620 Budi", 24, kDejaVuSans},
     };
     for (int round = 0; round < 2; ++round)
         for (const Case& c : cases) {
@@ -534,8 +543,10 @@ TEST_F(DirectorTest, ScriptDrivesTouchTextBackAndScreenshots) {
     std::string shot = tmpPath("script.png");
     std::filesystem::remove(shot);
     ScriptDriver s(director());
-    ASSERT_TRUE(s.load("# comment\nwait 0.5\ntouch okButton\ntype nameField hello wörld  \nback\n"
-                       "screenshot " + shot + "\ntouch ghost\nquit\ntouch okButton\n"));
+    ASSERT_TRUE(
+        s.load("# comment\nwait 0.5\ntouch okButton\ntype nameField hello wörld  \nback\n"
+               "screenshot " +
+               shot + "\ntouch ghost\nquit\ntouch okButton\n"));
     s.runVirtual();
     EXPECT_TRUE(s.finished());
     EXPECT_EQ(seen, (std::vector<std::string>{"began", "ended@0.50"}));

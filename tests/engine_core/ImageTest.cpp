@@ -57,9 +57,7 @@ std::string realPng(int w, int h) {
     fs::remove(path);
     return data;
 }
-void writeFile(const std::string& path, const std::string& data) {
-    std::ofstream(path, std::ios::binary) << data;
-}
+void writeFile(const std::string& path, const std::string& data) { std::ofstream(path, std::ios::binary) << data; }
 
 }  // namespace
 

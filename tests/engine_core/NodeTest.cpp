@@ -56,7 +56,10 @@ TEST_F(NodeTest, EnterExitAndCleanupHooksWalkTheSubtree) {
 TEST_F(NodeTest, CallbacksRunBesideTheHooksAndErrorsInThemAreContained) {
     auto n = Node::create();
     int enters = 0;
-    n->setOnEnterCallback([&] { ++enters; throw std::runtime_error("boom in enter"); });
+    n->setOnEnterCallback([&] {
+        ++enters;
+        throw std::runtime_error("boom in enter");
+    });
     auto child = Node::create();
     n->addChild(child);
     LogCapture cap;

@@ -103,8 +103,9 @@ protected:
 
 TEST_F(ScriptDriverTest, NewStepsParseAndMalformedOnesAreRejected) {
     ScriptDriver s(director());
-    ASSERT_TRUE(s.load("touch rooms 2\ndrag slider -40.5 12\nexpect title text Hello  world \n"
-                       "expect title\nexpect-not ghost\nwait-for lobby 7.5\nexpect box text\n"));
+    ASSERT_TRUE(
+        s.load("touch rooms 2\ndrag slider -40.5 12\nexpect title text Hello  world \n"
+               "expect title\nexpect-not ghost\nwait-for lobby 7.5\nexpect box text\n"));
     const auto& st = s.steps();
     ASSERT_EQ(st.size(), 7u);
     EXPECT_EQ(st[0].row, 2);
@@ -118,12 +119,11 @@ TEST_F(ScriptDriverTest, NewStepsParseAndMalformedOnesAreRejected) {
     EXPECT_DOUBLE_EQ(st[5].seconds, 7.5);
     EXPECT_TRUE(st[6].hasText);
     EXPECT_EQ(st[6].text, "");
-    for (const char* bad : {"touch rooms 1 2", "touch rooms -1", "touch rooms first", "drag slider 10",
-                            "drag slider ten 0", "drag slider 1 2 3", "drag slider nan 0", "expect",
-                            "expect title txt Hello", "expect-not", "expect-not a b", "wait-for lobby",
-                            "wait-for lobby -1", "wait-for lobby soon", "wait-for lobby 1e9",
-                            "wait-for 5", "wait-idle hand", "wait-idle hand soon", "wait-idle 5",
-                            "screenshot"}) {
+    for (const char* bad : {"touch rooms 1 2",        "touch rooms -1",      "touch rooms first",  "drag slider 10",
+                            "drag slider ten 0",      "drag slider 1 2 3",   "drag slider nan 0",  "expect",
+                            "expect title txt Hello", "expect-not",          "expect-not a b",     "wait-for lobby",
+                            "wait-for lobby -1",      "wait-for lobby soon", "wait-for lobby 1e9", "wait-for 5",
+                            "wait-idle hand",         "wait-idle hand soon", "wait-idle 5",        "screenshot"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(s.load(std::string("wait 0\n") + bad));
         EXPECT_NE(s.error().find("script line 2:"), std::string::npos) << s.error();

@@ -53,8 +53,8 @@ TEST_F(TouchTest, PassThroughListenersShareTheTouch) {
     touchDispatcher().dispatch(TouchPhase::Began, {10, 10}, root.get());
     touchDispatcher().dispatch(TouchPhase::Moved, {300, 300}, root.get());  // moves follow the claim
     touchDispatcher().dispatch(TouchPhase::Ended, {300, 300}, root.get());
-    EXPECT_EQ(seen, (std::vector<std::string>{"over began", "under began", "over moved", "under moved",
-                                              "over ended", "under ended"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"over began", "under began", "over moved", "under moved", "over ended",
+                                              "under ended"}));
 }
 
 TEST_F(TouchTest, ZOrderBeatsOrderOfAddingAndUnclaimedTouchesFallThrough) {

@@ -62,8 +62,7 @@ TEST(Amf3, EncodesKnownValuesByteExact) {
         {"-1", -1, bytes({0x04, 0xFF, 0xFF, 0xFF, 0xFF})},
         {"int min", -268435456, bytes({0x04, 0xC0, 0x80, 0x80, 0x00})},
         {"2^28 as double", 268435456, bytes({0x05, 0x41, 0xB0, 0, 0, 0, 0, 0, 0})},
-        {"below int min as double", -268435457,
-         bytes({0x05, 0xC1, 0xB0, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00})},
+        {"below int min as double", -268435457, bytes({0x05, 0xC1, 0xB0, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00})},
         {"unsigned big", Value(uint64_t(1) << 40), bytes({0x05, 0x42, 0x70, 0, 0, 0, 0, 0, 0})},
         {"0.5", 0.5, bytes({0x05, 0x3F, 0xE0, 0, 0, 0, 0, 0, 0})},
         {"whole double stays double", 2.0, bytes({0x05, 0x40, 0x00, 0, 0, 0, 0, 0, 0})},
@@ -90,12 +89,31 @@ TEST(Amf3, RoundTripsEveryEncodableType) {
         cur = &(*cur)["next"];
     }
     std::vector<Value> values = {
-        nullptr, true, false, 0, 1, -1, 268435455, -268435456, 268435456, -268435457,
-        int64_t(1) << 53, 3.25, -0.0, 1e300, "", "text", "Rp 1.000 \xC3\xA9\xE2\x82\xAC",
-        Value::array(), Value::object(), Value::binary({}), Value::binary({0, 255, 7}),
+        nullptr,
+        true,
+        false,
+        0,
+        1,
+        -1,
+        268435455,
+        -268435456,
+        268435456,
+        -268435457,
+        int64_t(1) << 53,
+        3.25,
+        -0.0,
+        1e300,
+        "",
+        "text",
+        "Rp 1.000 \xC3\xA9\xE2\x82\xAC",
+        Value::array(),
+        Value::object(),
+        Value::binary({}),
+        Value::binary({0, 255, 7}),
         Value::array({1, "a", nullptr, Value::array({2, 3}), Value{{"k", "a"}}}),
-        Value{{"seat", 1}, {"name", "x"}, {"rows", Value::array({Value{{"seat", 2}, {"name", "x"}},
-                                                                 Value{{"seat", 3}, {"name", "y"}}})}},
+        Value{{"seat", 1},
+              {"name", "x"},
+              {"rows", Value::array({Value{{"seat", 2}, {"name", "x"}}, Value{{"seat", 3}, {"name", "y"}}})}},
         deep,
     };
     for (const auto& v : values) {
@@ -117,29 +135,24 @@ TEST(Amf3, DecodesTheFullTypeSet) {
     std::vector<Case> cases = {
         {"undefined", bytes({0x00}), nullptr},
         {"negative integer", bytes({0x04, 0xFF, 0xFF, 0xFF, 0xFE}), -2},
-        {"date as milliseconds", bytes({0x08, 0x01, 0x42, 0x78, 0xBC, 0xFE, 0x56, 0x80, 0x00, 0x00}),
-         1700000000000.0},
+        {"date as milliseconds", bytes({0x08, 0x01, 0x42, 0x78, 0xBC, 0xFE, 0x56, 0x80, 0x00, 0x00}), 1700000000000.0},
         {"xml", bytes({0x0B, 0x09, '<', 'a', '/', '>'}), "<a/>"},
         {"xml document", bytes({0x07, 0x09, '<', 'b', '/', '>'}), "<b/>"},
-        {"associative array", bytes({0x09, 0x03, 0x03, 'k', 0x04, 0x05, 0x01, 0x04, 0x07}),
-         Value{{"k", 5}, {"0", 7}}},
+        {"associative array", bytes({0x09, 0x03, 0x03, 'k', 0x04, 0x05, 0x01, 0x04, 0x07}), Value{{"k", 5}, {"0", 7}}},
         {"sealed object", bytes({0x0A, 0x13, 0x03, 'P', 0x03, 'x', 0x04, 0x01}), Value{{"x", 1}}},
         {"sealed and dynamic", bytes({0x0A, 0x1B, 0x03, 'P', 0x03, 'x', 0x04, 0x01, 0x03, 'y', 0x04, 0x02, 0x01}),
          Value{{"x", 1}, {"y", 2}}},
         {"traits reference",
          bytes({0x09, 0x05, 0x01, 0x0A, 0x13, 0x03, 'P', 0x03, 'x', 0x04, 0x01, 0x0A, 0x01, 0x04, 0x02}),
          Value::array({Value{{"x", 1}}, Value{{"x", 2}}})},
-        {"object reference",
-         bytes({0x09, 0x05, 0x01, 0x0A, 0x0B, 0x01, 0x03, 'a', 0x04, 0x01, 0x01, 0x0A, 0x02}),
+        {"object reference", bytes({0x09, 0x05, 0x01, 0x0A, 0x0B, 0x01, 0x03, 'a', 0x04, 0x01, 0x01, 0x0A, 0x02}),
          Value::array({Value{{"a", 1}}, Value{{"a", 1}}})},
         {"array reference", bytes({0x09, 0x05, 0x01, 0x09, 0x03, 0x01, 0x04, 0x09, 0x09, 0x02}),
          Value::array({Value::array({9}), Value::array({9})})},
-        {"date reference",
-         bytes({0x09, 0x05, 0x01, 0x08, 0x01, 0x3F, 0xF0, 0, 0, 0, 0, 0, 0, 0x08, 0x02}),
+        {"date reference", bytes({0x09, 0x05, 0x01, 0x08, 0x01, 0x3F, 0xF0, 0, 0, 0, 0, 0, 0, 0x08, 0x02}),
          Value::array({1.0, 1.0})},
         {"string reference in keys and values",
-         bytes({0x0A, 0x0B, 0x01, 0x03, 'k', 0x06, 0x00, 0x03, 'v', 0x06, 0x02, 0x01}),
-         Value{{"k", "k"}, {"v", "v"}}},
+         bytes({0x0A, 0x0B, 0x01, 0x03, 'k', 0x06, 0x00, 0x03, 'v', 0x06, 0x02, 0x01}), Value{{"k", "k"}, {"v", "v"}}},
         {"byte array", bytes({0x0C, 0x07, 0x01, 0x02, 0x03}), Value::binary({1, 2, 3})},
         {"vector int", bytes({0x0D, 0x05, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x02}),
          Value::array({-1, 2})},
@@ -153,25 +166,23 @@ TEST(Amf3, DecodesTheFullTypeSet) {
         {"keys out of order", bytes({0x0A, 0x0B, 0x01, 0x03, 'b', 0x04, 0x01, 0x03, 'a', 0x04, 0x02, 0x01}),
          Value{{"a", 2}, {"b", 1}}},
         // "a" is an array, replaced by a later "a"; "c" references the displaced array.
-        {"reference into a replaced member",
-         bytes({0x0A, 0x0B, 0x01, 0x03, 'a', 0x09, 0x03, 0x01, 0x04, 0x07, 0x03, 'b', 0x04, 0x01,
-                0x00, 0x04, 0x02, 0x03, 'c', 0x09, 0x02, 0x01}),
+        {"reference into a replaced member", bytes({0x0A, 0x0B, 0x01, 0x03, 'a',  0x09, 0x03, 0x01, 0x04, 0x07, 0x03,
+                                                    'b',  0x04, 0x01, 0x00, 0x04, 0x02, 0x03, 'c',  0x09, 0x02, 0x01}),
          Value{{"a", 2}, {"b", 1}, {"c", Value::array({7})}}},
         // Typed objects send sealed members in the class's order, not sorted.
         {"sealed members out of order, traits reused",
-         bytes({0x09, 0x05, 0x01, 0x0A, 0x33, 0x03, 'P', 0x03, 'y', 0x03, 'z', 0x03, 'x', 0x04, 0x01,
-                0x04, 0x02, 0x04, 0x03, 0x0A, 0x01, 0x04, 0x04, 0x04, 0x05, 0x04, 0x06}),
+         bytes({0x09, 0x05, 0x01, 0x0A, 0x33, 0x03, 'P',  0x03, 'y',  0x03, 'z',  0x03, 'x', 0x04,
+                0x01, 0x04, 0x02, 0x04, 0x03, 0x0A, 0x01, 0x04, 0x04, 0x04, 0x05, 0x04, 0x06}),
          Value::array({Value{{"x", 3}, {"y", 1}, {"z", 2}}, Value{{"x", 6}, {"y", 4}, {"z", 5}}})},
         {"sealed then dynamic members out of order",
-         bytes({0x0A, 0x2B, 0x03, 'P', 0x03, 'y', 0x03, 'b', 0x04, 0x01, 0x04, 0x02, 0x03, 'a', 0x04, 0x03,
-                0x01}),
+         bytes({0x0A, 0x2B, 0x03, 'P', 0x03, 'y', 0x03, 'b', 0x04, 0x01, 0x04, 0x02, 0x03, 'a', 0x04, 0x03, 0x01}),
          Value{{"a", 3}, {"b", 2}, {"y", 1}}},
         {"sealed member holding an object",
-         bytes({0x0A, 0x23, 0x03, 'P', 0x03, 'z', 0x03, 'a', 0x0A, 0x0B, 0x01, 0x03, 'k', 0x04, 0x01, 0x01,
-                0x04, 0x05}),
+         bytes(
+             {0x0A, 0x23, 0x03, 'P', 0x03, 'z', 0x03, 'a', 0x0A, 0x0B, 0x01, 0x03, 'k', 0x04, 0x01, 0x01, 0x04, 0x05}),
          Value{{"a", 5}, {"z", Value{{"k", 1}}}}},
-        {"sealed name twice keeps the last",
-         bytes({0x0A, 0x23, 0x03, 'P', 0x03, 'x', 0x02, 0x04, 0x01, 0x04, 0x02}), Value{{"x", 2}}},
+        {"sealed name twice keeps the last", bytes({0x0A, 0x23, 0x03, 'P', 0x03, 'x', 0x02, 0x04, 0x01, 0x04, 0x02}),
+         Value{{"x", 2}}},
         {"trailing bytes ignored", bytes({0x04, 0x05, 0xFF, 0xFF}), 5},
     };
     for (const auto& c : cases) EXPECT_EQ(decodeOk(c.in), c.expected) << c.name;
@@ -217,8 +228,8 @@ TEST(Amf3, RejectsMalformedInput) {
     // Found by the fuzzer: a dictionary whose key is an array that a later value
     // references (the key must outlive the loop that read it).
     {
-        std::string in = bytes({0x11, 0x05, 0x00, 0x09, 0x03, 0x01, 0x04, 0x07, 0x04, 0x01,
-                                0x06, 0x03, 'k', 0x09, 0x02});
+        std::string in =
+            bytes({0x11, 0x05, 0x00, 0x09, 0x03, 0x01, 0x04, 0x07, 0x04, 0x01, 0x06, 0x03, 'k', 0x09, 0x02});
         auto r = amf3::decode(in);
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_EQ(r.value["k"], Value::array({7}));
@@ -234,8 +245,9 @@ TEST(Amf3, RejectsMalformedInput) {
 }
 
 TEST(Amf3, EveryTruncationOfAValidMessageIsRejected) {
-    Value msg = {{"cmd", 512}, {"players", Value::array({Value{{"seat", 1}, {"name", "a"}, {"chips", 1e10}},
-                                                          Value{{"seat", 2}, {"name", "b"}, {"cards", Value::binary({1, 2})}}})}};
+    Value msg = {{"cmd", 512},
+                 {"players", Value::array({Value{{"seat", 1}, {"name", "a"}, {"chips", 1e10}},
+                                           Value{{"seat", 2}, {"name", "b"}, {"cards", Value::binary({1, 2})}}})}};
     std::string full = amf3::encode(msg);
     engine::LogCapture quiet;
     for (size_t n = 1; n < full.size(); ++n) EXPECT_FALSE(amf3::decode(full.substr(0, n)).ok) << n;
@@ -276,7 +288,8 @@ TEST(Amf3, ReferenceBombIsRefusedNotExpanded) {
     // One long text referenced thousands of times.
     const int refs = 5000;
     std::string t = bytes({0x09, 0xCE, 0x13, 0x01});  // dense count 5001
-    t += bytes({0x06, 0x80 | ((10000 << 1 | 1) >> 14), 0x80 | (((10000 << 1 | 1) >> 7) & 0x7F), (10000 << 1 | 1) & 0x7F});
+    t += bytes(
+        {0x06, 0x80 | ((10000 << 1 | 1) >> 14), 0x80 | (((10000 << 1 | 1) >> 7) & 0x7F), (10000 << 1 | 1) & 0x7F});
     t += std::string(10000, 'x');
     for (int i = 0; i < refs; ++i) t += bytes({0x06, 0x00});
     auto big = amf3::decode(t);
@@ -287,18 +300,19 @@ TEST(Amf3, ReferenceBombIsRefusedNotExpanded) {
 // The socket threads decode while the main thread does: each decode has its own
 // reference tables, whatever thread it runs on.
 TEST(Amf3, DecodesOnSeveralThreadsAtOnce) {
-    Value row = {{"seat", 1}, {"name", "Pemain dengan nama panjang"}, {"chips", 1e10},
-                 {"cards", Value::array({3, 17})}, {"photo", "http://img.example/a/1.jpg"}};
+    Value row = {{"seat", 1},
+                 {"name", "Pemain dengan nama panjang"},
+                 {"chips", 1e10},
+                 {"cards", Value::array({3, 17})},
+                 {"photo", "http://img.example/a/1.jpg"}};
     Value msg = {{"cmd", 512}, {"players", Value::array({row, row, row, row})}, {"ok", true}};
     std::string anonymous = amf3::encode(msg);
     // Typed rows: traits by reference, names and texts by string reference, the
     // second row by object reference and a member replaced by a later one of the
     // same name (kept aside while the tree is built).
-    std::string typed = bytes({0x09, 0x09, 0x01,
-                               0x0A, 0x2B, 0x03, 'P', 0x03, 'y', 0x03, 'x', 0x06, 0x05, 'h', 'i',
-                               0x09, 0x03, 0x01, 0x04, 0x07, 0x04, 0x04, 0x02, 0x01,
-                               0x0A, 0x01, 0x06, 0x06, 0x06, 0x06, 0x01,
-                               0x0A, 0x02, 0x09, 0x04});
+    std::string typed = bytes({0x09, 0x09, 0x01, 0x0A, 0x2B, 0x03, 'P',  0x03, 'y',  0x03, 'x',  0x06,
+                               0x05, 'h',  'i',  0x09, 0x03, 0x01, 0x04, 0x07, 0x04, 0x04, 0x02, 0x01,
+                               0x0A, 0x01, 0x06, 0x06, 0x06, 0x06, 0x01, 0x0A, 0x02, 0x09, 0x04});
     Value typedValue = Value::array({Value{{"x", 2}, {"y", "hi"}}, Value{{"x", "hi"}, {"y", "hi"}},
                                      Value{{"x", 2}, {"y", "hi"}}, Value::array({7})});
     ASSERT_EQ(decodeOk(typed), typedValue);
@@ -423,8 +437,12 @@ private:
 TEST(Amf3, RowsWithMembersInTheSendersOrderDecodeAsSorted) {
     using Members = ServerWriter::Members;
     auto row = [](int i) -> Members {
-        return {{"seat_id", i}, {"player_id", 1000 + i}, {"chips", 50 * i}, {"nick_name", "Pemain " + std::to_string(i)},
-                {"head_url", "http://img.example/" + std::to_string(i) + ".jpg"}, {"cards", Value::array({i, i + 13})},
+        return {{"seat_id", i},
+                {"player_id", 1000 + i},
+                {"chips", 50 * i},
+                {"nick_name", "Pemain " + std::to_string(i)},
+                {"head_url", "http://img.example/" + std::to_string(i) + ".jpg"},
+                {"cards", Value::array({i, i + 13})},
                 {"extra", Value{{"z", i}, {"a", Value{{"y", 1}, {"b", 2}}}}}};
     };
     auto with = [](Members m, auto edit) {
@@ -437,20 +455,35 @@ TEST(Amf3, RowsWithMembersInTheSendersOrderDecodeAsSorted) {
     };
     std::vector<Case> cases = {
         {"same order throughout", {row(0), row(1), row(2), row(3)}},
-        {"a row with a member more", {row(0), row(1), with(row(2), [](Members& m) { m.emplace_back("bet", 5); }), row(3)}},
+        {"a row with a member more",
+         {row(0), row(1), with(row(2), [](Members& m) { m.emplace_back("bet", 5); }), row(3)}},
         {"a row ending early", {row(0), row(1), with(row(2), [](Members& m) { m.pop_back(); }), row(3)}},
         {"a row in another order", {row(0), with(row(1), [](Members& m) { std::swap(m[2], m[4]); }), row(2)}},
         {"a row starting with another key", {row(0), with(row(1), [](Members& m) { m.erase(m.begin()); }), row(2)}},
-        {"a key twice, the last wins", {row(0), with(row(1), [](Members& m) { m.emplace_back("chips", "again"); }), row(2)}},
+        {"a key twice, the last wins",
+         {row(0), with(row(1), [](Members& m) { m.emplace_back("chips", "again"); }), row(2)}},
         {"rows with a key twice each",
-         {with(row(0), [](Members& m) { m.emplace_back("chips", 1); }), with(row(1), [](Members& m) { m.emplace_back("chips", 2); })}},
+         {with(row(0), [](Members& m) { m.emplace_back("chips", 1); }),
+          with(row(1), [](Members& m) { m.emplace_back("chips", 2); })}},
         {"a key twice within the known length",
-         {row(0), with(row(1), [](Members& m) { m[3] = {"seat_id", Value::array({9})}; }), row(2)}},
-        {"a sorted row between", {row(0), with(row(1), [](Members& m) {
-             std::sort(m.begin(), m.end(), [](auto& a, auto& b) { return a.first < b.first; });
-         }), row(2)}},
+         {row(0),
+          with(row(1),
+               [](Members& m) {
+                   m[3] = {"seat_id", Value::array({9})};
+               }),
+          row(2)}},
+        {"a sorted row between",
+         {row(0),
+          with(row(1),
+               [](Members& m) { std::sort(m.begin(), m.end(), [](auto& a, auto& b) { return a.first < b.first; }); }),
+          row(2)}},
         {"a row referencing members of earlier rows",
-         {row(0), with(row(1), [](Members& m) { m[5].second = Value{{"$ref", 2}}; m[6].second = Value{{"$ref", 1}}; }),
+         {row(0),
+          with(row(1),
+               [](Members& m) {
+                   m[5].second = Value{{"$ref", 2}};
+                   m[6].second = Value{{"$ref", 1}};
+               }),
           row(2)}},
         {"an empty row", {row(0), Members{}, row(1)}},
         {"a single row", {row(4)}},
@@ -473,7 +506,8 @@ TEST(Amf3, RowsWithMembersInTheSendersOrderDecodeAsSorted) {
         }
     }
     // One spelled out, so the comparison above is not only with itself.
-    Value two = decodeOk(ServerWriter::rows({{{"b", 1}, {"a", 2}, {"c", "x"}}, {{"b", 3}, {"a", 4}, {"c", "y"}}}, false));
+    Value two =
+        decodeOk(ServerWriter::rows({{{"b", 1}, {"a", 2}, {"c", "x"}}, {{"b", 3}, {"a", 4}, {"c", "y"}}}, false));
     EXPECT_EQ(two, Value::array({Value{{"a", 2}, {"b", 1}, {"c", "x"}}, Value{{"a", 4}, {"b", 3}, {"c", "y"}}}));
     EXPECT_EQ(two.dump(), R"([{"a":2,"b":1,"c":"x"},{"a":4,"b":3,"c":"y"}])");
 }
@@ -485,7 +519,11 @@ TEST(Amf3, RowsWithMembersInTheSendersOrderDecodeAsSorted) {
 TEST(Amf3, RowOrderLearntInOneMessageServesOnlyMatchingRowsOfTheNext) {
     using Members = ServerWriter::Members;
     auto row = [](int i) -> Members {
-        return {{"seat", i}, {"player_id", 1000 + i}, {"chips", 50 * i}, {"money", 1.5 * i}, {"cards", Value::array({i, 13})}};
+        return {{"seat", i},
+                {"player_id", 1000 + i},
+                {"chips", 50 * i},
+                {"money", 1.5 * i},
+                {"cards", Value::array({i, 13})}};
     };
     auto with = [](Members m, auto edit) {
         edit(m);
@@ -511,7 +549,8 @@ TEST(Amf3, RowOrderLearntInOneMessageServesOnlyMatchingRowsOfTheNext) {
         {"a member fewer", {with(row(3), [](Members& m) { m.pop_back(); }), row(4)}},
         {"two members swapped", {with(row(3), [](Members& m) { std::swap(m[1], m[3]); }), row(4)}},
         {"a name of the same length", {with(row(3), [](Members& m) { m[2].first = "stack"; }), row(4)}},
-        {"only the first name shared", {Members{{"seat", 1}, {"zz", 2}, {"aa", 3}}, Members{{"seat", 2}, {"zz", 4}, {"aa", 5}}}},
+        {"only the first name shared",
+         {Members{{"seat", 1}, {"zz", 2}, {"aa", 3}}, Members{{"seat", 2}, {"zz", 4}, {"aa", 5}}}},
         {"sorted rows", {Members{{"a", 1}, {"b", 2}}, Members{{"a", 3}, {"b", 4}}}},
     };
     for (const auto& c : cases) {

@@ -37,9 +37,8 @@ public:
             v["_type"] = req.get_header_value("Content-Type");
             res.set_content(v.dump(), "application/json");
         });
-        srv_.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("hello body", "text/plain");
-        });
+        srv_.Get("/hello",
+                 [](const httplib::Request&, httplib::Response& res) { res.set_content("hello body", "text/plain"); });
         srv_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
             res.set_content("nope", "text/plain");
@@ -76,9 +75,7 @@ public:
         srv_.stop();
         thread_.join();
     }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
     int maxConcurrent() const { return maxInHandler_.load(); }
 
 private:
@@ -132,8 +129,7 @@ TEST(HttpClientReal, FormFieldsArriveAsSentAndTheReplyComesOnPump) {
     auto client = makeCurlHttpClient();
     HttpResult got;
     int calls = 0;
-    client->postForm(server.url("/form"),
-                     {{"token", "abc+/= &?"}, {"name", "Budi \xC3\xA9"}, {"empty", ""}},
+    client->postForm(server.url("/form"), {{"token", "abc+/= &?"}, {"name", "Budi \xC3\xA9"}, {"empty", ""}},
                      [&](const HttpResult& r) {
                          got = r;
                          ++calls;
@@ -184,8 +180,8 @@ TEST(HttpClientReal, ServerThatNeverAnswersGivesTimedOut) {
     opt.connectTimeout = 1;
     opt.totalTimeout = 0.3;
     auto start = std::chrono::steady_clock::now();
-    client->get("http://127.0.0.1:" + std::to_string(silent.port) + "/", [&](const HttpResult& r) { got = r; },
-                opt);
+    client->get(
+        "http://127.0.0.1:" + std::to_string(silent.port) + "/", [&](const HttpResult& r) { got = r; }, opt);
     pumpUntilIdle(*client);
     double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(got.curlCode, httpcode::kTimedOut) << got.error;
@@ -224,8 +220,7 @@ TEST(HttpClientReal, GetToFileRenamesOnlyAComplete200) {
     EXPECT_EQ(FileSystem::readPath(keep).value_or(""), "old content");
     EXPECT_EQ(r3.curlCode, httpcode::kCouldNotConnect);
     EXPECT_FALSE(FileSystem::exists(dir / "never.bin"));
-    for (const auto& name : FileSystem::listDir(dir.path))
-        EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+    for (const auto& name : FileSystem::listDir(dir.path)) EXPECT_EQ(name.find(".part"), std::string::npos) << name;
 }
 
 TEST(HttpClientReal, ThrowingCallbackIsContainedAndCancelSilences) {
@@ -310,7 +305,8 @@ TEST(HttpClientReal, WaitingInTheQueueDoesNotCountAsConnecting) {
     opt.totalTimeout = 0;
     int ok = 0;
     for (int i = 0; i < 40; ++i)
-        client->get(server.url("/slow"), [&](const HttpResult& r) { ok += r.curlCode == 0; }, opt);
+        client->get(
+            server.url("/slow"), [&](const HttpResult& r) { ok += r.curlCode == 0; }, opt);
     pumpUntilIdle(*client, 20);
     EXPECT_EQ(ok, 40);
 }
@@ -320,8 +316,7 @@ TEST(HttpClientReal, CancelledWaitingRequestNeverRunsNorHoldsASlot) {
     auto client = makeCurlHttpClient();
     int done = 0, cancelled = 0;
     std::vector<HttpRequestId> ids;
-    for (int i = 0; i < 12; ++i)
-        ids.push_back(client->get(server.url("/slow"), [&](const HttpResult&) { ++done; }));
+    for (int i = 0; i < 12; ++i) ids.push_back(client->get(server.url("/slow"), [&](const HttpResult&) { ++done; }));
     auto late = client->get(server.url("/hello"), [&](const HttpResult&) { ++cancelled; });
     client->cancel(late);
     for (size_t i = 0; i < ids.size(); i += 2) client->cancel(ids[i]);
@@ -338,11 +333,15 @@ TEST(HttpClientReal, ReplyAboveTheCapFailsWithoutABody) {
     HttpOptions cap;
     cap.maxBody = 1024 * 1024;
     HttpResult declared, chunked, underCap, toFile;
-    client->get(server.url("/big"), [&](const HttpResult& r) { declared = r; }, cap);
-    client->get(server.url("/bigchunked"), [&](const HttpResult& r) { chunked = r; }, cap);
-    client->get(server.url("/hello"), [&](const HttpResult& r) { underCap = r; }, cap);
+    client->get(
+        server.url("/big"), [&](const HttpResult& r) { declared = r; }, cap);
+    client->get(
+        server.url("/bigchunked"), [&](const HttpResult& r) { chunked = r; }, cap);
+    client->get(
+        server.url("/hello"), [&](const HttpResult& r) { underCap = r; }, cap);
     const std::string file = dir / "big.bin";
-    client->getToFile(server.url("/bigchunked"), file, [&](const HttpResult& r) { toFile = r; }, cap);
+    client->getToFile(
+        server.url("/bigchunked"), file, [&](const HttpResult& r) { toFile = r; }, cap);
     pumpUntilIdle(*client, 10);
     for (const HttpResult* r : {&declared, &chunked, &toFile}) {
         EXPECT_EQ(r->curlCode, httpcode::kTooLarge) << r->error;
@@ -368,8 +367,9 @@ TEST(HttpClientReal, SentRequestWithoutAnswerFailsAsNoAnswerAfterTheAnswerTimeou
     got.curlCode = -1;
     LogCapture logs;
     auto start = std::chrono::steady_clock::now();
-    client->postForm("http://127.0.0.1:" + std::to_string(silent.port) + "/api/v1/x", {{"a", "1"}},
-                     [&](const HttpResult& r) { got = r; }, opt);
+    client->postForm(
+        "http://127.0.0.1:" + std::to_string(silent.port) + "/api/v1/x", {{"a", "1"}},
+        [&](const HttpResult& r) { got = r; }, opt);
     pumpUntilIdle(*client, 5);
     double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(got.curlCode, httpcode::kNoAnswer) << got.error;

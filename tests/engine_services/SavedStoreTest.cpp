@@ -90,12 +90,14 @@ TEST_F(SavedStoreTest, DamagedStateIsKeptAsideAndTheLastGoodOneLoaded) {
     } cases[] = {
         {"truncated", [](const std::string& raw) { return raw.substr(0, raw.size() / 2); }},
         {"empty", [](const std::string&) { return std::string(); }},
-        {"random", [](const std::string& raw) {
+        {"random",
+         [](const std::string& raw) {
              std::string out(raw.size(), '\0');
              for (size_t i = 0; i < out.size(); ++i) out[i] = char((i * 131 + 7) & 0xff);
              return out;
          }},
-        {"digest", [](const std::string& raw) {
+        {"digest",
+         [](const std::string& raw) {
              std::string out = raw;
              out[10] = out[10] == 'a' ? 'b' : 'a';
              return out;
@@ -166,8 +168,8 @@ TEST_F(SavedStoreTest, InterruptedWriteLeavesTheOldFileReadable) {
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, record);
     // A failing save transform writes nothing and keeps the old state.
-    SavedStore failing("data.bin", "w7rk", [](std::string_view) { return std::optional<std::string>(); },
-                       decipher("qmzv"));
+    SavedStore failing(
+        "data.bin", "w7rk", [](std::string_view) { return std::optional<std::string>(); }, decipher("qmzv"));
     LogCapture quiet;
     EXPECT_FALSE(failing.save(Value{{"other", 1}}));
     EXPECT_EQ(s.load().value_or(Value()), record);

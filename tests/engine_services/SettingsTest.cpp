@@ -52,20 +52,20 @@ TEST_F(SettingsTest, FileThenEnvironmentThenFlagsOverride) {
                                     "api_server":"http://10.0.0.2:9000","custom":"kept"})");
     setenv("CLIENT_SETTINGS", file.c_str(), 1);
     setenv("CLIENT_DEBUG", "2", 1);
-    const char* argv[] = {"client", "--test-token=flag-token", "--headless", "--screenshot", "/tmp/s.png",
-                          "scene.txt", "--frames=30"};
+    const char* argv[] = {
+        "client", "--test-token=flag-token", "--headless", "--screenshot", "/tmp/s.png", "scene.txt", "--frames=30"};
     Settings& s = Settings::instance();
     EXPECT_TRUE(s.init(7, argv));
-    EXPECT_EQ(s.area(), "global");              // file
-    EXPECT_EQ(s.debugLevel(), 2);               // env over file
-    EXPECT_EQ(s.testToken(), "flag-token");     // flag over file
-    EXPECT_TRUE(s.headless());                  // bare flag
-    EXPECT_EQ(s.screenshot(), "/tmp/s.png");    // "--key value"
-    EXPECT_EQ(s.frames(), 30);                  // flag over the file's text "12"
+    EXPECT_EQ(s.area(), "global");            // file
+    EXPECT_EQ(s.debugLevel(), 2);             // env over file
+    EXPECT_EQ(s.testToken(), "flag-token");   // flag over file
+    EXPECT_TRUE(s.headless());                // bare flag
+    EXPECT_EQ(s.screenshot(), "/tmp/s.png");  // "--key value"
+    EXPECT_EQ(s.frames(), 30);                // flag over the file's text "12"
     EXPECT_EQ(s.apiServer(), "http://10.0.0.2:9000");
     EXPECT_EQ(s.text("custom"), "kept");
     EXPECT_EQ(s.args(), std::vector<std::string>{"scene.txt"});
-    EXPECT_EQ(s.savedStateKey(), "qmzv");       // untouched default
+    EXPECT_EQ(s.savedStateKey(), "qmzv");  // untouched default
 }
 
 TEST_F(SettingsTest, SettingsFlagNamesTheFileAndBadFilesStopTheStart) {
@@ -81,11 +81,11 @@ TEST_F(SettingsTest, SettingsFlagNamesTheFileAndBadFilesStopTheStart) {
         std::string content;
         std::string error;  // expected in error() after the file name
     };
-    for (const Bad& b : {Bad{"not json", "{\n  \"area\": \"global\",\n  area: 1\n}", ": not valid JSON at line 3, column 3"},
-                         Bad{"unclosed", "{\"area\": \"global\"", ": not valid JSON at line 1, column 18"},
-                         Bad{"array", "[1,2]", " is not a JSON object"},
-                         Bad{"text", "\"x\"", " is not a JSON object"},
-                         Bad{"empty", "", ": not valid JSON at line 1, column 1"}}) {
+    for (const Bad& b :
+         {Bad{"not json", "{\n  \"area\": \"global\",\n  area: 1\n}", ": not valid JSON at line 3, column 3"},
+          Bad{"unclosed", "{\"area\": \"global\"", ": not valid JSON at line 1, column 18"},
+          Bad{"array", "[1,2]", " is not a JSON object"}, Bad{"text", "\"x\"", " is not a JSON object"},
+          Bad{"empty", "", ": not valid JSON at line 1, column 1"}}) {
         Settings::resetInstance();
         FileSystem::writeFile(file, b.content);
         EXPECT_FALSE(Settings::instance().init(2, argv)) << b.name;
@@ -105,13 +105,13 @@ TEST_F(SettingsTest, UnknownFlagsStopWithTheClosestKnownKey) {
         std::vector<const char*> args;
         std::string error;
     };
-    for (const Case& c : {Case{{"--bogus"}, "unknown option --bogus"},
-                          Case{{"--headles"}, "unknown option --headles (closest known key: --headless)"},
-                          Case{{"--api-sever=http://10.0.0.1"}, "unknown option --api-sever (closest known key: --api-server)"},
-                          Case{{"--headless", "--scren", "x.png"}, "closest known key: --screenshot"},
-                          Case{{"-x"}, "unknown option -x"},
-                          Case{{"--frames"}, "--frames needs a value"},
-                          Case{{"--script", "--headless"}, "--script needs a value"}}) {
+    for (const Case& c :
+         {Case{{"--bogus"}, "unknown option --bogus"},
+          Case{{"--headles"}, "unknown option --headles (closest known key: --headless)"},
+          Case{{"--api-sever=http://10.0.0.1"}, "unknown option --api-sever (closest known key: --api-server)"},
+          Case{{"--headless", "--scren", "x.png"}, "closest known key: --screenshot"},
+          Case{{"-x"}, "unknown option -x"}, Case{{"--frames"}, "--frames needs a value"},
+          Case{{"--script", "--headless"}, "--script needs a value"}}) {
         Settings::resetInstance();
         std::vector<const char*> argv = {"client"};
         argv.insert(argv.end(), c.args.begin(), c.args.end());

@@ -119,15 +119,14 @@ class ArmatureTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        ASSERT_TRUE(ArmatureDataManager::instance().addArmatureFileInfo(
-            "animation/other/singlecoin/singlecoin.ExportJson"));
+        ASSERT_TRUE(
+            ArmatureDataManager::instance().addArmatureFileInfo("animation/other/singlecoin/singlecoin.ExportJson"));
         arm = Armature::create("singlecoin");
         ASSERT_TRUE(arm);
         scene->addChild(arm);
-        arm->getAnimation()->setMovementEventCallFunc(
-            [this](Armature*, MovementEventType t, const std::string& id) {
-                events.push_back({t, id, scheduler().now()});
-            });
+        arm->getAnimation()->setMovementEventCallFunc([this](Armature*, MovementEventType t, const std::string& id) {
+            events.push_back({t, id, scheduler().now()});
+        });
     }
     struct Ev {
         MovementEventType type;

@@ -57,7 +57,8 @@ TEST_F(UiTest, TranslucentFillsEqualTheSoftwareRenderers) {
         r.clear({0, 0, 0, 255});
         const Affine id = Affine::identity();
         const float dh = r.designHeight();
-        r.drawTexture(id, *bgTex, Rect(0, 0, float(w), float(h)), Rect(0, 0, r.designWidth(), dh), {255, 255, 255, 255});
+        r.drawTexture(id, *bgTex, Rect(0, 0, float(w), float(h)), Rect(0, 0, r.designWidth(), dh),
+                      {255, 255, 255, 255});
         const float s = r.scaleFactor();
         if (c.clipped) r.pushClip(Rect(300 / s, dh - (200 + 111) / s, 333 / s, 111 / s));
         Affine at = id;
@@ -70,8 +71,10 @@ TEST_F(UiTest, TranslucentFillsEqualTheSoftwareRenderers) {
         size_t wrong = 0, first = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                const uint32_t want = static_cast<uint32_t*>(ref->pixels)[size_t(y) * size_t(ref->pitch / 4) + size_t(x)];
-                if (got[size_t(y) * size_t(w) + size_t(x)] != want && !wrong++) first = size_t(y) * size_t(w) + size_t(x);
+                const uint32_t want =
+                    static_cast<uint32_t*>(ref->pixels)[size_t(y) * size_t(ref->pitch / 4) + size_t(x)];
+                if (got[size_t(y) * size_t(w) + size_t(x)] != want && !wrong++)
+                    first = size_t(y) * size_t(w) + size_t(x);
             }
         EXPECT_EQ(wrong, 0u) << "first at " << first % size_t(w) << "," << first / size_t(w);
     }

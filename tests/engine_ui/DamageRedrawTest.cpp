@@ -96,24 +96,35 @@ TEST_F(DamageRedrawTest, EachKindOfChangeMatchesTheWholeFrame) {
         {"move", [](auto& t) { t.chips[0]->setPosition(233.3f, 287.6f); }},
         {"scale", [](auto& t) { t.chips[1]->setScale(0.81f); }},
         {"fade over another", [](auto& t) { t.chips[2]->setOpacity(100); }},
-        {"colour", [](auto& t) { t.chips[2]->setColor({200, 90, 90}); }},
+        {"colour",
+         [](auto& t) {
+             t.chips[2]->setColor({200, 90, 90});
+         }},
         {"hide", [](auto& t) { t.chips[3]->setVisible(false); }},
         {"show again", [](auto& t) { t.chips[3]->setVisible(true); }},
         {"reorder", [](auto& t) { t.chips[0]->setLocalZOrder(9); }},
         {"remove", [](auto& t) { t.chips[3]->removeFromParent(); }},
-        {"add", [](auto& t) {
+        {"add",
+         [](auto& t) {
              auto s = std::make_shared<Sprite>("ui/row.png");
              s->setPosition(410, 330);
              t.scene->addChild(s, 4);
          }},
         {"label text", [](auto& t) { t.clock->setString("11"); }},
         {"shorter label text", [](auto& t) { t.clock->setString("9"); }},
-        {"nine-slice grows", [](auto& t) { t.panel->setContentSize({173, 61}); }},
-        {"nine-slice shrinks", [](auto& t) { t.panel->setContentSize({40, 100}); }},
+        {"nine-slice grows",
+         [](auto& t) {
+             t.panel->setContentSize({173, 61});
+         }},
+        {"nine-slice shrinks",
+         [](auto& t) {
+             t.panel->setContentSize({40, 100});
+         }},
         {"clipped child moves", [](auto& t) { t.clipped->setPosition(110.5f, 60); }},
         {"clip moves", [](auto& t) { t.clip->setPosition(520, 130); }},
         {"rotation", [](auto& t) { t.rotated->setRotation(33.3f); }},
-        {"rotation and move", [](auto& t) {
+        {"rotation and move",
+         [](auto& t) {
              t.rotated->setRotation(-71);
              t.rotated->setPosition(1050.5f, 470.25f);
          }},
@@ -182,7 +193,11 @@ TEST_F(DamageRedrawTest, StencilWithAlphaTestIsComposedOnlyWhenItChanges) {
         {"masked content fades", [&] { inside->setOpacity(120); }, 1, true},
         {"masked layer moves", [&] { masked->setPosition(333.5f, 480); }, 1, true},
         {"stencil moves under the content", [&] { stencil->setPosition(9, 4); }, 1, true},
-        {"inner content changes colour", [&] { innerFill->setColor({250, 20, 20}); }, 2, false},
+        {"inner content changes colour",
+         [&] {
+             innerFill->setColor({250, 20, 20});
+         },
+         2, false},
         {"nothing", [] {}, 0, true},
     };
     for (const Case& c : cases) {

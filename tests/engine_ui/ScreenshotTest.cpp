@@ -22,8 +22,8 @@ TEST_F(UiTest, SampleLayoutScreenshot) {
     blink->setPosition(150, 70);
     scene->addChild(blink);
     blink->gotoAndStop(2);
-    ASSERT_TRUE(ArmatureDataManager::instance().addArmatureFileInfo(
-        "animation/other/singlecoin/singlecoin.ExportJson"));
+    ASSERT_TRUE(
+        ArmatureDataManager::instance().addArmatureFileInfo("animation/other/singlecoin/singlecoin.ExportJson"));
     auto coin = Armature::create("singlecoin");
     coin->setScale(3);
     coin->setPosition(300, 40);

@@ -75,7 +75,11 @@ TEST_F(ScriptListTest, RowsByIndexAndDragsScrollTheList) {
 
 TEST_F(ScriptListTest, ReusedRowsAreReachedWhileInView) {
     list->setReusableRows(
-        1000, {200, 50}, [] { return row({200, 50}); }, [](Widget&, size_t) {});
+        1000, {200, 50},
+        [] {
+            return row({200, 50});
+        },
+        [](Widget&, size_t) {});
     run("touch roomlist 3\n");
     EXPECT_FALSE(driver->failed()) << driver->failures()[0];
     EXPECT_EQ(selected, (std::vector<long>{3}));

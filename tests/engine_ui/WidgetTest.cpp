@@ -122,9 +122,10 @@ TEST_F(UiTest, ButtonTitlesStayInsideTheirButton) {
         const char* text;
         float w, h, fontSize;
     };
-    for (Case c : {Case{"Silakan masuk lagi.", 180, 60, 22}, Case{"Please log in again.", 180, 60, 22},
-                   Case{"Batal", 180, 60, 22}, Case{"Kirim undangan ke semua teman Facebook sekarang juga", 180, 60, 22},
-                   Case{"MASUK", 84, 30, 18}}) {
+    for (Case c :
+         {Case{"Silakan masuk lagi.", 180, 60, 22}, Case{"Please log in again.", 180, 60, 22},
+          Case{"Batal", 180, 60, 22}, Case{"Kirim undangan ke semua teman Facebook sekarang juga", 180, 60, 22},
+          Case{"MASUK", 84, 30, 18}}) {
         SCOPED_TRACE(c.text);
         for (bool textFirst : {true, false}) {
             Button b("none/missing.png");

@@ -16,12 +16,18 @@ TEST(ClientUpdateCompare, PartsCompareAsNumbers) {
         const char* want;
     };
     const Case cases[] = {
-        {"2.11.5", "2.11.3", "SmallUpdate"}, {"2.12.0", "2.11.3", "LargeUpdate"},
-        {"2.11.3", "2.11.3", "NoNeed"},      {"2.11.10", "2.11.9", "SmallUpdate"},
-        {"2.12.0", "2.11.9", "LargeUpdate"}, {"2.11.2", "2.11.3", "NoNeed"},
-        {"2.10.9", "2.11.3", "NoNeed"},      {"3.0.0", "2.11.3", "LargeUpdate"},
-        {"7", "5", "SmallUpdate"},           {"5", "5", "NoNeed"},
-        {"2.11.4.1", "2.11.3", "SmallUpdate"}, {"", "2.11.3", "NoNeed"},
+        {"2.11.5", "2.11.3", "SmallUpdate"},
+        {"2.12.0", "2.11.3", "LargeUpdate"},
+        {"2.11.3", "2.11.3", "NoNeed"},
+        {"2.11.10", "2.11.9", "SmallUpdate"},
+        {"2.12.0", "2.11.9", "LargeUpdate"},
+        {"2.11.2", "2.11.3", "NoNeed"},
+        {"2.10.9", "2.11.3", "NoNeed"},
+        {"3.0.0", "2.11.3", "LargeUpdate"},
+        {"7", "5", "SmallUpdate"},
+        {"5", "5", "NoNeed"},
+        {"2.11.4.1", "2.11.3", "SmallUpdate"},
+        {"", "2.11.3", "NoNeed"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ClientUpdate::compareVersion(c.newVer, c.oldVer), c.want) << c.newVer << " vs " << c.oldVer;
@@ -62,8 +68,8 @@ TEST_F(ClientUpdateTest, ReportsTheVersionAndStopsWhenNoSmallUpdate) {
         const auto& list = httpClient->requests()[1];
         EXPECT_EQ(list.url, "https://127.0.0.1:8443/id_id/flist_android");
         EXPECT_DOUBLE_EQ(list.options.totalTimeout, 10);
-        Value body{{"ver", ver}, {"SvnVersion", "15100"},
-                   {"stage", Value::array({Value{{"name", "x.zip"}, {"code", "00"}}})}};
+        Value body{
+            {"ver", ver}, {"SvnVersion", "15100"}, {"stage", Value::array({Value{{"name", "x.zip"}, {"code", "00"}}})}};
         httpClient->reply(list.id, body.dump());
         EXPECT_TRUE(u.ended());
         EXPECT_EQ(u.endReason(), std::string(ver) == "2.12.0" ? "LargeUpdate" : "NoNeed");
@@ -237,8 +243,8 @@ TEST_F(ClientUpdateLoopbackTest, WrongDigestStopsWithEarlierFilesStaged) {
     ClientUpdate again;
     ASSERT_TRUE(runToEnd(again));
     EXPECT_EQ(again.endReason(), "done");
-    EXPECT_EQ(fetched(), (std::vector<std::string>{"flist_android", "b.zip", "c.zip", "flist_android", "c.zip",
-                                                   "e.zip"}));
+    EXPECT_EQ(fetched(),
+              (std::vector<std::string>{"flist_android", "b.zip", "c.zip", "flist_android", "c.zip", "e.zip"}));
     EXPECT_EQ(read(upd() + "c.zip"), "CCC");
     EXPECT_EQ(read(upd() + "b.zip"), "BBB");
 }

@@ -51,10 +51,9 @@ TEST_F(StartupTest, RunsItsStepsInOrderAndEndsInTheLoginScene) {
               (std::vector<std::string>{"setSearchPaths", "resourceInit", "gameStartUpInit", "GameStateInit",
                                         "enterLoginScene", "resourcePreload", "ClientUpdate"}));
     EXPECT_EQ(stepsOf(cap, "gameStartUpInit: "),
-              (std::vector<std::string>{"srand", "Lang", "models", "sockets", "OFFLINE_COUNT",
-                                        "FacebookFeedManager", "HTTPRequest.init", "URLCallback.init",
-                                        "MainProxy.init", "MainUIProxy.init", "SocketCallback.init",
-                                        "ActivityProxy.init", "TaskProxy.init", "RoomProxy.init",
+              (std::vector<std::string>{"srand", "Lang", "models", "sockets", "OFFLINE_COUNT", "FacebookFeedManager",
+                                        "HTTPRequest.init", "URLCallback.init", "MainProxy.init", "MainUIProxy.init",
+                                        "SocketCallback.init", "ActivityProxy.init", "TaskProxy.init", "RoomProxy.init",
                                         "openBankruptcy"}));
     // What those steps built: the feed table and every handler's listeners.
     EXPECT_FALSE(FacebookFeedManager::instance().DAILY_AWARD_FEED.type.empty());

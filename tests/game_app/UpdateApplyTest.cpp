@@ -79,7 +79,9 @@ TEST_F(UpdateApplyTest, AbsentListOnFirstStartWritesTheBuiltInVersion) {
 TEST_F(UpdateApplyTest, ListOfAnOlderBuildRemovesTheAreaFolder) {
     write(upd() + "id/views/old.png", "old");
     write(upd() + "global/views/other.png", "other");
-    writeList(Value{{"ver", "2.0.9"}, {"SvnVersion", "15000"}, {"info", "old notes"},
+    writeList(Value{{"ver", "2.0.9"},
+                    {"SvnVersion", "15000"},
+                    {"info", "old notes"},
                     {"stage", Value::array({Value{{"name", "id/x.pkg"}, {"act", "load"}}})}});
     auto r = start();
     EXPECT_TRUE(r.passed);
@@ -127,8 +129,7 @@ TEST_F(UpdateApplyTest, GoodListUnpacksItsArchivesOncePerVersion) {
                {"SvnVersion", "15100"},
                {"stage", Value::array({stageEntry("id_res.zip", zipData, "zip"),
                                        Value{{"name", "id_res.zip"}, {"act", "other"}}})},
-               {"remove", Value::array({Value{{"name", "gone.txt"}},
-                                        Value{{"name", "id/stale"}, {"act", "dir"}},
+               {"remove", Value::array({Value{{"name", "gone.txt"}}, Value{{"name", "id/stale"}, {"act", "dir"}},
                                         Value{{"name", "never-there.txt"}}})}};
     writeList(list);
 
@@ -158,8 +159,8 @@ TEST_F(UpdateApplyTest, GoodListUnpacksItsArchivesOncePerVersion) {
 TEST_F(UpdateApplyTest, ArchiveThatDoesNotUnpackWholeIsRetriedAtTheNextStart) {
     makeZip(upd() + "evil.zip", {{"../escape.txt", "out"}, {"id/ok.txt", "in"}});
     const std::string zipData = read(upd() + "evil.zip");
-    writeList(Value{{"ver", "2.0.8"}, {"SvnVersion", "15100"},
-                    {"stage", Value::array({stageEntry("evil.zip", zipData, "zip")})}});
+    writeList(Value{
+        {"ver", "2.0.8"}, {"SvnVersion", "15100"}, {"stage", Value::array({stageEntry("evil.zip", zipData, "zip")})}});
     write(upd() + "clientVersion", "2.0.6");
     auto r = start();
     EXPECT_TRUE(r.passed);
@@ -173,8 +174,8 @@ TEST_F(UpdateApplyTest, ArchiveThatDoesNotUnpackWholeIsRetriedAtTheNextStart) {
 
 TEST_F(UpdateApplyTest, NewerBuildNumberIsTakenAndLoadPackagesAreMountedEveryStart) {
     write(upd() + "code.pkg", "pkg");
-    writeList(Value{{"ver", "2.0.4"}, {"SvnVersion", "15300"},
-                    {"stage", Value::array({stageEntry("code.pkg", "pkg", "load")})}});
+    writeList(Value{
+        {"ver", "2.0.4"}, {"SvnVersion", "15300"}, {"stage", Value::array({stageEntry("code.pkg", "pkg", "load")})}});
     for (int i = 0; i < 2; ++i) {
         auto r = start();
         EXPECT_EQ(r.loaded, std::vector<std::string>{upd() + "code.pkg"});
@@ -194,8 +195,7 @@ TEST_F(UpdateApplyTest, UnavailableUpdateFolderStartsAtOnceWithoutAList) {
 
 TEST_F(UpdateApplyTest, MissingOpeningAnimationStillAppliesAndStarts) {
     write(upd() + "a.txt", "a");
-    writeList(Value{{"ver", "2.0.2"}, {"SvnVersion", "15100"},
-                    {"stage", Value::array({Value{{"name", "a.txt"}}})}});
+    writeList(Value{{"ver", "2.0.2"}, {"SvnVersion", "15100"}, {"stage", Value::array({Value{{"name", "a.txt"}}})}});
     auto scene = engine::Node::create<UpdateScene>();
     engine::director().replaceScene(scene);
     EXPECT_FALSE(scene->applied());

@@ -55,7 +55,8 @@ TEST_F(LangStore, LoadingRules) {
 }
 
 TEST_F(LangStore, UpdateFolderCopyWins) {
-    write("res/lang/id_ID/Global.xml", "<Global>\n<t code=\"CONFIRM\" content=\"packaged\"/>\n<t code=\"CANCEL\" content=\"Batal\"/>\n");
+    write("res/lang/id_ID/Global.xml",
+          "<Global>\n<t code=\"CONFIRM\" content=\"packaged\"/>\n<t code=\"CANCEL\" content=\"Batal\"/>\n");
     write("w/upd/id/lang/id_ID/Global.xml", "<Global>\n<t code=\"CONFIRM\" content=\"updated\"/>\n");
     Lang& lang = Lang::create();
     EXPECT_EQ(lang.parse(LangConst::GLOBAL_CONFIRM), "updated");

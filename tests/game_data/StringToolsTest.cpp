@@ -59,9 +59,17 @@ TEST_F(AreaTest, PartNumOfTrillionsKeepsSeparators) {
 TEST_F(AreaTest, NumberShortenDropsDigitsWithoutRounding) {
     useLang("en");
     const std::pair<int64_t, const char*> global[] = {
-        {0, "0"},       {999, "999"},        {1000, "1K"},       {1500, "1K"},
-        {1999, "1K"},   {999999, "999K"},    {1999999, "1M"},    {99999999, "99M"},
-        {3000000000LL, "3B"}, {1234567890123LL, "1T"}, {12345678901234567LL, "12,345T"},
+        {0, "0"},
+        {999, "999"},
+        {1000, "1K"},
+        {1500, "1K"},
+        {1999, "1K"},
+        {999999, "999K"},
+        {1999999, "1M"},
+        {99999999, "99M"},
+        {3000000000LL, "3B"},
+        {1234567890123LL, "1T"},
+        {12345678901234567LL, "12,345T"},
         {-1999, "-1K"},
     };
     for (auto [v, want] : global) EXPECT_EQ(StringTools::numberShorten(v), want) << v;
@@ -95,9 +103,8 @@ TEST_F(AreaTest, ToMoneyAndToMoneyId) {
 
 TEST(StringTools, SecondToTimer) {
     const std::pair<double, const char*> cases[] = {
-        {0, "00:00"},          {5, "00:05"},          {59, "00:59"},      {65, "01:05"},
-        {3599, "59:59"},       {3600, "01:00:00"},    {86400, "24:00:00"}, {604800, "168:00:00"},
-        {65.9, "01:05"},       {-1, "00:00"},
+        {0, "00:00"},       {5, "00:05"},        {59, "00:59"},         {65, "01:05"},   {3599, "59:59"},
+        {3600, "01:00:00"}, {86400, "24:00:00"}, {604800, "168:00:00"}, {65.9, "01:05"}, {-1, "00:00"},
     };
     for (auto [s, want] : cases) EXPECT_EQ(StringTools::secondToTimer(s), want) << s;
     EXPECT_EQ(StringTools::secondToTimer("3661"), "01:01:01");
@@ -198,7 +205,8 @@ TEST(CheckItemById, Predicates) {
     EXPECT_EQ(CheckItemById::isVIPCard("1002"), 3);
     EXPECT_EQ(CheckItemById::isVIPCard(""), 0);
 
-    const std::pair<int, int> hudong[] = {{5010, 1}, {3002, 10}, {3003, 30}, {3004, 50}, {3005, 100}, {3006, 0}, {3001, 0}};
+    const std::pair<int, int> hudong[] = {{5010, 1},   {3002, 10}, {3003, 30}, {3004, 50},
+                                          {3005, 100}, {3006, 0},  {3001, 0}};
     for (auto [id, uses] : hudong) EXPECT_EQ(CheckItemById::getHudongPropBase(id), uses) << id;
 
     EXPECT_TRUE(CheckItemById::isTyphon("3010"));

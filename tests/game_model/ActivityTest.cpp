@@ -89,8 +89,8 @@ TEST(ActivityRecords, LftarSecretaryTreasureBowlAndFestival) {
     EXPECT_EQ(l.isRewardClaimed, (std::array<bool, 2>{false, true}));
 
     SecretaryInfo s;
-    s.setData(engine::Value{{"s_lev", "1"}, {"today_save", 300}, {"can_get", 1},
-                            {"rank", engine::Value::array({1, 2})}});
+    s.setData(
+        engine::Value{{"s_lev", "1"}, {"today_save", 300}, {"can_get", 1}, {"rank", engine::Value::array({1, 2})}});
     EXPECT_EQ(s.level, 1);
     EXPECT_EQ(s.todaySave, 300);
     EXPECT_TRUE(s.canGet);

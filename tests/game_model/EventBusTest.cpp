@@ -23,9 +23,7 @@ void publishesInner(const SocketEvent& e) {
     MsgDispatcher::instance().dispatchEvent(SocketEvent(std::string(SocketEvent::ROOM_CONNECTED)));
     calls.push_back("outer-after");
 }
-void inner(const SocketEvent& e) {
-    calls.push_back(std::string("inner:") + (e.hasData() ? "data" : "nodata"));
-}
+void inner(const SocketEvent& e) { calls.push_back(std::string("inner:") + (e.hasData() ? "data" : "nodata")); }
 void removesSecond(const SocketEvent&) {
     calls.push_back("removesSecond");
     MsgDispatcher::instance().removeEventListener("x", &second);
@@ -96,8 +94,7 @@ TEST_F(EventBus, ListenerRemovingItselfEndsDispatchNormallyAndIsGoneNextTime) {
     bus().addEventListener("player", &removesItself);
     bus().dispatchEvent(SocketEvent("player"));
     bus().dispatchEvent(SocketEvent("player"));
-    EXPECT_EQ(calls,
-              (std::vector<std::string>{"first:player", "self:player", "first:player"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"first:player", "self:player", "first:player"}));
     EXPECT_FALSE(hasEventListener("player", &removesItself));
 }
 
@@ -124,9 +121,8 @@ TEST_F(EventBus, NestedDispatchRunsFullyInsideTheOuterOne) {
     bus().addEventListener(SocketEvent::ROOM_CONNECTED, &inner);
     bus().addEventListener(SocketEvent::ROOM_CONNECTED, &second);
     bus().dispatchEvent(SocketEvent("room/enter", engine::Value::object()));
-    EXPECT_EQ(calls, (std::vector<std::string>{"outer:room/enter", "inner:nodata",
-                                               "second:RoomSocketConnected", "outer-after",
-                                               "first:room/enter"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"outer:room/enter", "inner:nodata", "second:RoomSocketConnected",
+                                               "outer-after", "first:room/enter"}));
 }
 
 TEST_F(EventBus, ListenerAddedDuringDispatchWaitsForTheNextEvent) {

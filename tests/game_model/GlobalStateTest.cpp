@@ -103,14 +103,20 @@ TEST_F(GlobalState, ActivityIdAsNumberMatchesOnlyAsText) {
 }
 
 TEST_F(GlobalState, PurchaseListByTypeAndPackNumber) {
-    row("ProductlistData", "a", {{"_goods_type_id", "1"}, {"_id", "chipsPack1"},
-                                 {"_goods_amount", "1000"}, {"_pay_amount", "15000"},
-                                 {"_pay_type", "Rp"}});
-    row("ProductlistData", "b", {{"_goods_type_id", "1"}, {"_id", "chipsPack3"},
-                                 {"_goods_amount", "5000"}, {"_pay_amount", "1.99"},
-                                 {"_pay_type", "$"}});
-    row("ProductlistData", "c", {{"_goods_type_id", "2"}, {"_id", "goldPack2"},
-                                 {"_goods_amount", "50"}, {"_pay_amount", "3"}});
+    row("ProductlistData", "a",
+        {{"_goods_type_id", "1"},
+         {"_id", "chipsPack1"},
+         {"_goods_amount", "1000"},
+         {"_pay_amount", "15000"},
+         {"_pay_type", "Rp"}});
+    row("ProductlistData", "b",
+        {{"_goods_type_id", "1"},
+         {"_id", "chipsPack3"},
+         {"_goods_amount", "5000"},
+         {"_pay_amount", "1.99"},
+         {"_pay_type", "$"}});
+    row("ProductlistData", "c",
+        {{"_goods_type_id", "2"}, {"_id", "goldPack2"}, {"_goods_amount", "50"}, {"_pay_amount", "3"}});
     row("ProductlistData", "d", {{"_goods_type_id", "3"}, {"_id", "otherPack1"}});
     row("ProductlistData", "e", {{"_goods_type_id", "1"}, {"_id", "noNumber"}});
     GlobalVars& g = GlobalVars::instance();

@@ -13,10 +13,10 @@ TEST(MURoomCountDown, MinutesSecondsAndHoursWithinTheDay) {
     struct Case {
         int64_t sec;
         const char* text;
-    } cases[] = {{0, "00:00"},           {-5, "00:00"},          {-3700, "00:00"},   {1, "00:01"},
-                 {59, "00:59"},          {60, "01:00"},          {61, "01:01"},      {3599, "59:59"},
-                 {3600, "1:00:00"},      {3661, "1:01:01"},      {36000, "10:00:00"}, {86399, "23:59:59"},
-                 {86400, "0:00:00"},     {86400 + 61, "0:01:01"}, {90061, "1:01:01"}, {6 * D + 5 * H + 7, "5:00:07"}};
+    } cases[] = {{0, "00:00"},       {-5, "00:00"},           {-3700, "00:00"},    {1, "00:01"},
+                 {59, "00:59"},      {60, "01:00"},           {61, "01:01"},       {3599, "59:59"},
+                 {3600, "1:00:00"},  {3661, "1:01:01"},       {36000, "10:00:00"}, {86399, "23:59:59"},
+                 {86400, "0:00:00"}, {86400 + 61, "0:01:01"}, {90061, "1:01:01"},  {6 * D + 5 * H + 7, "5:00:07"}};
     for (auto c : cases) {
         MURoomInfo m(60);
         m.countSec = c.sec;
@@ -36,10 +36,10 @@ class TournamentStart : public ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
-        row("TournamentData", "60", {{"_Time", "20:00"}, {"_Open", "6"}});   // Saturday
-        row("TournamentData", "61", {{"_Time", "00:30"}, {"_Open", "8"}});   // daily
-        row("TournamentData", "62", {{"_Time", "20:00"}, {"_Open", "7"}});   // Sunday
-        row("TournamentData", "63", {{"_Time", "20:00"}, {"_Open", "1"}});   // Monday
+        row("TournamentData", "60", {{"_Time", "20:00"}, {"_Open", "6"}});  // Saturday
+        row("TournamentData", "61", {{"_Time", "00:30"}, {"_Open", "8"}});  // daily
+        row("TournamentData", "62", {{"_Time", "20:00"}, {"_Open", "7"}});  // Sunday
+        row("TournamentData", "63", {{"_Time", "20:00"}, {"_Open", "1"}});  // Monday
     }
     int64_t willStart(int64_t mu, int64_t now) {
         server().setServerTime(now);
@@ -53,18 +53,17 @@ TEST_F(TournamentStart, WeeklyAndDailyCases) {
         int64_t now;
         int64_t start;
     } cases[] = {
-        {60, kSaturday + 19 * H, kSaturday + 20 * H},                 // in one hour
-        {60, kSaturday + 20 * H, kSaturday + 20 * H},                 // now
-        {60, kSaturday + 20 * H + 60, kSaturday + 7 * D + 20 * H},    // a week less a minute
-        {60, kSaturday + D + 10 * H, kSaturday + 7 * D + 20 * H},     // Sunday: next Saturday
-        {61, kSaturday + 23 * H, kSaturday + D + 30 * 60},            // next day, 1.5 h
-        {61, kSaturday + 10 * 60, kSaturday + 30 * 60},               // same day
-        {62, kSaturday + D + 10 * H, kSaturday + D + 20 * H},         // Sunday, same day
-        {62, kSaturday + 19 * H, kSaturday + D + 20 * H},             // Saturday: tomorrow
-        {63, kSaturday + 19 * H, kSaturday + 2 * D + 20 * H},         // Monday
+        {60, kSaturday + 19 * H, kSaturday + 20 * H},               // in one hour
+        {60, kSaturday + 20 * H, kSaturday + 20 * H},               // now
+        {60, kSaturday + 20 * H + 60, kSaturday + 7 * D + 20 * H},  // a week less a minute
+        {60, kSaturday + D + 10 * H, kSaturday + 7 * D + 20 * H},   // Sunday: next Saturday
+        {61, kSaturday + 23 * H, kSaturday + D + 30 * 60},          // next day, 1.5 h
+        {61, kSaturday + 10 * 60, kSaturday + 30 * 60},             // same day
+        {62, kSaturday + D + 10 * H, kSaturday + D + 20 * H},       // Sunday, same day
+        {62, kSaturday + 19 * H, kSaturday + D + 20 * H},           // Saturday: tomorrow
+        {63, kSaturday + 19 * H, kSaturday + 2 * D + 20 * H},       // Monday
     };
-    for (auto c : cases)
-        EXPECT_EQ(willStart(c.mu, c.now), c.start) << c.mu << " at " << (c.now - kSaturday);
+    for (auto c : cases) EXPECT_EQ(willStart(c.mu, c.now), c.start) << c.mu << " at " << (c.now - kSaturday);
 }
 
 TEST_F(TournamentStart, TodayMovesAWeeklyStartToItsWeekday) {
@@ -97,8 +96,7 @@ TEST_F(Lobby, FreshLobbyHasFiveEmptyMailTypes) {
 TEST_F(Lobby, FriendsAreAddedOnceAndSharedWithTheGlobalRecords) {
     LobbyInfo& l = LobbyInfoModel::instance().lobbyInfo;
     engine::Value rows = engine::Value::array();
-    rows.push_back({{"player_id", "12"}, {"chips", "5000"}, {"player_name", "Ana"},
-                    {"uid", "fb12"}, {"room_id", 3}});
+    rows.push_back({{"player_id", "12"}, {"chips", "5000"}, {"player_name", "Ana"}, {"uid", "fb12"}, {"room_id", 3}});
     rows.push_back({{"player_id", 13}, {"player_name", "Bo"}});
     rows.push_back({{"player_name", "no id"}});
     l.setFriends(rows, true);

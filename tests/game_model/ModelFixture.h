@@ -56,8 +56,7 @@ protected:
     }
 
     // Adds a row and registers the table anew in TblManager, as loaded files would be.
-    void row(const std::string& table, const std::string& key,
-             std::map<std::string, std::string> cells) {
+    void row(const std::string& table, const std::string& key, std::map<std::string, std::string> cells) {
         tables[table][key] = std::move(cells);
         order[table].push_back(key);
         rebuildTables();
@@ -100,8 +99,7 @@ private:
             }
             TblManager::instance().setTblStr(name, text);
             std::string className = name;
-            TblManager::instance().Create([className] { return std::make_unique<LooseRow>(className); }, name,
-                                          name);
+            TblManager::instance().Create([className] { return std::make_unique<LooseRow>(className); }, name, name);
         }
     }
 };

@@ -15,16 +15,15 @@ TEST(PlayerShortNames, CutsByBytesOnCharacterBoundaries) {
     } cases[] = {
         {"", "", ""},
         {"Budi Santoso", "Budi", "Budi"},
-        {"abcdefgh", "abcdefgh", "abcdefgh"},                  // exactly 8 bytes
-        {"abcdefghijklm", "abcdefg...", "abcdefghijklm"},      // 13 bytes
+        {"abcdefgh", "abcdefgh", "abcdefgh"},                    // exactly 8 bytes
+        {"abcdefghijklm", "abcdefg...", "abcdefghijklm"},        // 13 bytes
         {"abcdefghijklmnop", "abcdefg...", "abcdefghijklmnop"},  // 16 bytes
         {"abcdefghijklmnopq", "abcdefg...", "abcdefghijklmno..."},
         // Two-byte letters: 7 bytes would end inside the fourth one.
         {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9\xC3\xA9...",
          "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"},
         // Three-byte letters: 7 bytes end inside the third; 15 bytes fall on a boundary.
-        {"\xE5\xA5\xBD\xE5\xA5\xBD\xE5\xA5\xBD\xE5\xA5\xBD\xE5\xA5\xBD\xE5\xA5\xBD",
-         "\xE5\xA5\xBD\xE5\xA5\xBD...",
+        {"\xE5\xA5\xBD\xE5\xA5\xBD\xE5\xA5\xBD\xE5\xA5\xBD\xE5\xA5\xBD\xE5\xA5\xBD", "\xE5\xA5\xBD\xE5\xA5\xBD...",
          "\xE5\xA5\xBD\xE5\xA5\xBD\xE5\xA5\xBD\xE5\xA5\xBD\xE5\xA5\xBD..."},
     };
     for (const auto& c : cases) {
@@ -53,8 +52,8 @@ TEST(PlayerPurchase, ThirdPartyPageByArea) {
         const char* area;
         int64_t hands;
         bool allowed;
-    } cases[] = {{"id", 50, false},      {"id", 51, true},       {"global", 100, false},
-                 {"global", 101, true},  {"global", 51, false},  {"other", 1000, false}};
+    } cases[] = {{"id", 50, false},     {"id", 51, true},      {"global", 100, false},
+                 {"global", 101, true}, {"global", 51, false}, {"other", 1000, false}};
     for (auto c : cases) {
         PlayerInfo p;
         p.playCount = c.hands;
@@ -135,14 +134,10 @@ TEST(PlayerSpree, BitsUpToTheHighestSetOne) {
     struct Case {
         engine::Value n;
         std::vector<bool> flags;
-    } cases[] = {{5, {true, false, true}},
-                 {6, {false, true, true}},
-                 {7, {true, true, true}},
-                 {0, {}},
-                 {"3", {true, true}},
-                 {-1, {}},
-                 {engine::Value(), {}},
-                 {"x", {}}};
+    } cases[] = {{5, {true, false, true}}, {6, {false, true, true}},
+                 {7, {true, true, true}},  {0, {}},
+                 {"3", {true, true}},      {-1, {}},
+                 {engine::Value(), {}},    {"x", {}}};
     for (const auto& c : cases) {
         PlayerInfo p;
         p.canBuySpree = {true, true, true, true};  // emptied first in any case
@@ -158,9 +153,8 @@ TEST_F(PlayerRecord, TitleFromTheAchievementTableForIdsStartingWith2Or4) {
     struct Case {
         std::optional<int64_t> id;
         const char* title;
-    } cases[] = {{2001, "Shark"}, {4002, "Whale"}, {3001, "None"},
-                 {0, "None"}, {std::nullopt, "None"},
-                 {2999, "None"}};  // no row
+    } cases[] = {{2001, "Shark"}, {4002, "Whale"},        {3001, "None"},
+                 {0, "None"},     {std::nullopt, "None"}, {2999, "None"}};  // no row
     for (const auto& c : cases) {
         PlayerInfo p;
         p.setTitle(c.id);

@@ -157,7 +157,8 @@ const Expected kRoutes[] = {
     {"API_METHOD_NATIONAL_DAY_RECHARGE_REWARD", "activity/nationalday/recharge-reward", "onNationalDayRechargeReward"},
     {"API_METHOD_ANNIVERSARY2_LANDING_REWARD", "activity/anniversary2/moblielanding", "onAnniversary2LandingReward"},
     {"API_METHOD_ANNIVERSARY2_PLAY_REWARD", "activity/anniversary2/mobilerecharge", "onAnniversary2PlayReward"},
-    {"API_METHOD_ANNIVERSARY2_RECHARGE_REWARD", "activity/anniversary2/mobileplayreward", "onAnniversary2RechargeReward"},
+    {"API_METHOD_ANNIVERSARY2_RECHARGE_REWARD", "activity/anniversary2/mobileplayreward",
+     "onAnniversary2RechargeReward"},
     {"API_METHOD_TEST_TEST", "test1/test2/test3", "getTestTestTestTest"},
 };
 
@@ -192,8 +193,7 @@ TEST(RouteTable, NamedConstantsCarryTheServersSpelling) {
     EXPECT_EQ(URLConst::API_METHOD_SUPERTURNTABLE_PLAY, "activity/superTurnTable/play");
     EXPECT_EQ(URLConst::API_METHOD_ANNIVERSARY2_LANDING_REWARD, "activity/anniversary2/moblielanding");
     EXPECT_EQ(URLConst::API_METHOD_ANNIVERSARY2_PLAY_REWARD, "activity/anniversary2/mobilerecharge");
-    EXPECT_EQ(URLConst::API_METHOD_ANNIVERSARY2_RECHARGE_REWARD,
-              "activity/anniversary2/mobileplayreward");
+    EXPECT_EQ(URLConst::API_METHOD_ANNIVERSARY2_RECHARGE_REWARD, "activity/anniversary2/mobileplayreward");
     EXPECT_EQ(URLConst::API_MOTHOD_CARDPLAY, "activity/cardplay");
     EXPECT_EQ(URLConst::API_STRONG_BOX_SAVE, "strongbox/save");
     EXPECT_EQ(URLConst::API_PASSWORD_SEND_MAIL, "emailloginpwd");
@@ -212,9 +212,7 @@ protected:
     }
     void TearDown() override { engine::setDebugLevel(0); }
     static inline std::vector<std::string> seen;
-    static void record(const SocketEvent& e) {
-        seen.push_back(e.name + ":" + engine::val::textOr(e.data, "id"));
-    }
+    static void record(const SocketEvent& e) { seen.push_back(e.name + ":" + engine::val::textOr(e.data, "id")); }
 };
 
 TEST_F(ReplyDispatch, MapsEveryRouteButTheTwoWithoutAReplyFunction) {
@@ -230,10 +228,8 @@ TEST_F(ReplyDispatch, MapsEveryRouteButTheTwoWithoutAReplyFunction) {
             ASSERT_NE(r, nullptr) << e.path;
             EXPECT_EQ(r->replyFunction, e.replyFunction);
             // Every reply is published under its own path, except the created player.
-            if (std::string_view(e.path) == "player/create")
-                EXPECT_EQ(r->eventName(), "player");
-            else
-                EXPECT_EQ(r->eventName(), e.path);
+            if (std::string_view(e.path) == "player/create") EXPECT_EQ(r->eventName(), "player");
+            else EXPECT_EQ(r->eventName(), e.path);
         }
     }
 }
@@ -255,8 +251,8 @@ TEST_F(ReplyDispatch, SharedHandlersReceiveBothRoutes) {
 }
 
 TEST_F(ReplyDispatch, RouteWithoutHandlerIsPublishedQuietly) {
-    for (const char* route : {"room/exit", "room/emoji", "room/chips/give", "player/equip",
-                              "player/unequip", "player/push", "task/client", "activity/tutorial"}) {
+    for (const char* route : {"room/exit", "room/emoji", "room/chips/give", "player/equip", "player/unequip",
+                              "player/push", "task/client", "activity/tutorial"}) {
         engine::LogCapture logs;
         URLCallback::instance().callback(route, engine::Value::object());
         EXPECT_TRUE(logs.lines().empty()) << route;
@@ -278,9 +274,8 @@ TEST_F(ReplyDispatch, DebugEchoNamesTheReplyFunctionMasksTheTokenAndKeepsTheReco
     std::string big(5000, 'x');
     engine::Value reply{{"access_token", "secret-token"}, {"list", big}};
     engine::Value published;
-    MsgDispatcher::instance().addEventListener(
-        "friend/online", "test.capture",
-        [&published](const SocketEvent& e, void*) { published = e.data; });
+    MsgDispatcher::instance().addEventListener("friend/online", "test.capture",
+                                               [&published](const SocketEvent& e, void*) { published = e.data; });
     engine::LogCapture logs;
     URLCallback::instance().callback("friend/online", reply);
     ASSERT_EQ(logs.lines().size(), 1u);

@@ -10,8 +10,7 @@ namespace {
 TEST(CardInfo, WireCodesToSuitAndClientRank) {
     struct Case {
         int code, num, suit;
-    } cases[] = {{0, 2, 1},  {11, 13, 1}, {12, 1, 1},  {13, 2, 2},
-                 {24, 13, 2}, {25, 1, 2},  {39, 2, 4}, {51, 1, 4}};
+    } cases[] = {{0, 2, 1}, {11, 13, 1}, {12, 1, 1}, {13, 2, 2}, {24, 13, 2}, {25, 1, 2}, {39, 2, 4}, {51, 1, 4}};
     for (auto c : cases) {
         CardInfo card(c.code);
         EXPECT_EQ(card.value, c.code);
@@ -74,8 +73,7 @@ TEST(TableConstants, SeatStylesAndPlaces) {
     EXPECT_EQ(RoomConst::styleForSeats(4), RoomConst::TABLE_STYLE_NINE_PLAYERS);
     const auto& places = RoomConst::tranSeat();
     EXPECT_EQ(places[1], (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
-    for (size_t s = 0; s < places.size(); ++s)
-        EXPECT_EQ(static_cast<int>(places[s].size()), RoomConst::seatStyle[s]);
+    for (size_t s = 0; s < places.size(); ++s) EXPECT_EQ(static_cast<int>(places[s].size()), RoomConst::seatStyle[s]);
 }
 
 TEST(TableConstants, ServerPeriodsToClientStates) {

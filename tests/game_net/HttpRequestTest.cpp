@@ -26,9 +26,14 @@ TEST_F(HttpRequestTest, ConnectTimeoutOnlyNoTotalTimeout) {
 }
 
 TEST_F(HttpRequestTest, FormValuesAsText) {
-    HTTPRequest::instance().connect(
-        "rooms", {{"a", 12}, {"b", 12.0}, {"c", 1.5}, {"d", ""}, {"e", nullptr}, {"f", "x y"},
-                  {"g", Value::array({1, 2})}, {"h", -3}});
+    HTTPRequest::instance().connect("rooms", {{"a", 12},
+                                              {"b", 12.0},
+                                              {"c", 1.5},
+                                              {"d", ""},
+                                              {"e", nullptr},
+                                              {"f", "x y"},
+                                              {"g", Value::array({1, 2})},
+                                              {"h", -3}});
     const auto& f = http_->last()->fields;
     std::map<std::string, std::string> m(f.begin(), f.end());
     EXPECT_EQ(m.size(), 7u);  // the absent field is not sent at all
@@ -155,14 +160,20 @@ TEST_F(HttpRequestTest, Status200WithBrokenJsonIsDroppedWithALogLine) {
 
 TEST_F(HttpRequestTest, DebugEchoMasksSecrets) {
     engine::LogCapture logs;
-    HTTPRequest::instance().connect("setloginpwd", {{"token", "SECRET1"}, {"password", "SECRET2"},
-                                                    {"old_password", "SECRET3"}, {"new_password", "SECRET4"},
-                                                    {"email", "SECRET5"}, {"x", 5}});
+    HTTPRequest::instance().connect("setloginpwd", {{"token", "SECRET1"},
+                                                    {"password", "SECRET2"},
+                                                    {"old_password", "SECRET3"},
+                                                    {"new_password", "SECRET4"},
+                                                    {"email", "SECRET5"},
+                                                    {"x", 5}});
     EXPECT_FALSE(logs.contains("发送了消息"));  // DEBUG 0: no echo
     engine::setDebugLevel(1);
-    HTTPRequest::instance().connect("setloginpwd", {{"token", "SECRET1"}, {"password", "SECRET2"},
-                                                    {"old_password", "SECRET3"}, {"new_password", "SECRET4"},
-                                                    {"email", "SECRET5"}, {"x", 5}});
+    HTTPRequest::instance().connect("setloginpwd", {{"token", "SECRET1"},
+                                                    {"password", "SECRET2"},
+                                                    {"old_password", "SECRET3"},
+                                                    {"new_password", "SECRET4"},
+                                                    {"email", "SECRET5"},
+                                                    {"x", 5}});
     EXPECT_TRUE(logs.contains("发送了消息--http://h:8080/api/v1/setloginpwd--"));
     EXPECT_TRUE(logs.contains("\"x\":5"));
     EXPECT_FALSE(logs.contains("SECRET"));

@@ -249,7 +249,10 @@ TEST_F(LoopbackTest, MsgSocketLogsInReceivesFramesAndReconnectsAfterClose) {
     s.connect("127.0.0.1", peer.port(), true);
     ASSERT_TRUE(pumpUntil([&] { return peer.tryAccept(); }));
     ASSERT_TRUE(pumpUntil([&] { return s.isConnected; }));
-    ASSERT_TRUE(pumpUntil([&] { peer.drain(); return peer.received().size() >= 25; }));
+    ASSERT_TRUE(pumpUntil([&] {
+        peer.drain();
+        return peer.received().size() >= 25;
+    }));
     auto login = framesIn(peer.received());
     ASSERT_EQ(login.size(), 1u);
     EXPECT_EQ(login[0].first, 0x0003);
@@ -271,7 +274,10 @@ TEST_F(LoopbackTest, MsgSocketLogsInReceivesFramesAndReconnectsAfterClose) {
     double closedAt = engine::scheduler().now();
     ASSERT_TRUE(pumpUntil([&] { return peer.tryAccept(); }));
     EXPECT_GE(engine::scheduler().now() - closedAt, 4.9);
-    ASSERT_TRUE(pumpUntil([&] { peer.drain(); return peer.received().size() >= 25; }));
+    ASSERT_TRUE(pumpUntil([&] {
+        peer.drain();
+        return peer.received().size() >= 25;
+    }));
     EXPECT_EQ(framesIn(peer.received())[0].first, 0x0003);
     EXPECT_EQ(peer.accepted(), 2);
 }

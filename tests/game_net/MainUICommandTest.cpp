@@ -9,7 +9,6 @@
 #include <map>
 #include "tests/support/RecordingNativeBridge.h"
 
-
 using engine::Value;
 using Fields = std::map<std::string, std::string>;
 
@@ -39,72 +38,266 @@ struct BuilderCase {
 TEST_F(MainUICommandTest, EveryBuilderPostsItsRouteAndForm) {
     const std::vector<BuilderCase> cases = {
         {"own player (no record)", [](auto& c) { c.loadPlayerInfo(); }, "player", {{"player_id", "42"}}},
-        {"own player (id 0)", [](auto& c) { c.loadPlayerInfo({{"player_id", 0}}); }, "player", {{"player_id", "42"}}},
-        {"own player (own id as text)", [](auto& c) { c.loadPlayerInfo({{"player_id", "42"}}); }, "player", {{"player_id", "42"}}},
-        {"other player", [](auto& c) { c.loadPlayerInfo({{"player_id", 7}}); }, "otherplayer", {{"player_id", "7"}}},
+        {"own player (id 0)",
+         [](auto& c) {
+             c.loadPlayerInfo({{"player_id", 0}});
+         },
+         "player",
+         {{"player_id", "42"}}},
+        {"own player (own id as text)",
+         [](auto& c) {
+             c.loadPlayerInfo({{"player_id", "42"}});
+         },
+         "player",
+         {{"player_id", "42"}}},
+        {"other player",
+         [](auto& c) {
+             c.loadPlayerInfo({{"player_id", 7}});
+         },
+         "otherplayer",
+         {{"player_id", "7"}}},
         {"equipments own", [](auto& c) { c.loadPlayerEquipments(); }, "player/equipment", {{"player_id", "42"}}},
-        {"equipments other", [](auto& c) { c.loadPlayerEquipments({{"player_id", 8}}); }, "player/equipment", {{"player_id", "8"}}},
-        {"equipment group", [](auto& c) { c.loadPlayerEquipmentsGroup({{"player_ids", Value::array({1, 2})}}); },
-         "player/equipment/group", {{"player_ids", "[1,2]"}}},
+        {"equipments other",
+         [](auto& c) {
+             c.loadPlayerEquipments({{"player_id", 8}});
+         },
+         "player/equipment",
+         {{"player_id", "8"}}},
+        {"equipment group",
+         [](auto& c) {
+             c.loadPlayerEquipmentsGroup({{"player_ids", Value::array({1, 2})}});
+         },
+         "player/equipment/group",
+         {{"player_ids", "[1,2]"}}},
         {"update version", [](auto& c) { c.updateVersion(); }, "activity/version_spree", {{"version", "15100"}}},
-        {"enterRoom defaults", [](auto& c) { c.enterRoom(); }, "room/enter", {{"room_id", "0"}, {"type", "1"}, {"password", ""}}},
-        {"fastBegin", [](auto& c) { c.fastBegin(); }, "room/enter", {{"room_id", "0"}, {"type", "2"}, {"password", ""}}},
-        {"enterNoviceRoom", [](auto& c) { c.enterNoviceRoom(); }, "room/enter", {{"room_id", "0"}, {"type", "3"}, {"password", ""}}},
+        {"enterRoom defaults",
+         [](auto& c) { c.enterRoom(); },
+         "room/enter",
+         {{"room_id", "0"}, {"type", "1"}, {"password", ""}}},
+        {"fastBegin",
+         [](auto& c) { c.fastBegin(); },
+         "room/enter",
+         {{"room_id", "0"}, {"type", "2"}, {"password", ""}}},
+        {"enterNoviceRoom",
+         [](auto& c) { c.enterNoviceRoom(); },
+         "room/enter",
+         {{"room_id", "0"}, {"type", "3"}, {"password", ""}}},
         {"room players", [](auto& c) { c.getRoomPlayers(31); }, "room", {{"room_id", "31"}}},
-        {"room list", [](auto& c) { c.loadRoomList({{"room_type", 6}}); }, "rooms", {{"type", "6"}}},
-        {"search room", [](auto& c) { c.searchRoom({{"keywords", "ab c"}}); }, "room/search", {{"str", "ab c"}, {"sub_type", "1"}}},
+        {"room list",
+         [](auto& c) {
+             c.loadRoomList({{"room_type", 6}});
+         },
+         "rooms",
+         {{"type", "6"}}},
+        {"search room",
+         [](auto& c) {
+             c.searchRoom({{"keywords", "ab c"}});
+         },
+         "room/search",
+         {{"str", "ab c"}, {"sub_type", "1"}}},
         {"spinngo list", [](auto& c) { c.getSpinngoList(); }, "match/spinandgo", {}},
-        {"join spinngo", [](auto& c) { c.joinSpinngo({{"rule_id", 3}}); }, "match/spinandgo/join", {{"rule_id", "3"}}},
-        {"mu list", [](auto& c) { c.getMuList({{"type", 4}}); }, "match/mu", {{"type", "4"}}},
-        {"reg mu", [](auto& c) { c.regMu({{"mu_id", 11}}); }, "match/mu/reg", {{"mu_id", "11"}}},
-        {"join mu", [](auto& c) { c.joinMu({{"mu_id", 11}}); }, "match/mu/join", {{"mu_id", "11"}}},
-        {"late join mu", [](auto& c) { c.lateJoinMU({{"mu_id", 11}}); }, "match/mu/latejoin", {{"mu_id", "11"}}},
-        {"mu rank", [](auto& c) { c.getMuRankList({{"mu_id", 11}}); }, "match/mu/rank", {{"mu_id", "11"}}},
-        {"sit rank list, start 0", [](auto& c) { c.getSpinAndSitRankList({{"rankType", 9}}); },
-         "match/spinandsit/rank-list", {{"type", "9"}, {"start", "0"}}},
-        {"sit rank list, start 20", [](auto& c) { c.getSpinAndSitRankList({{"rankType", 6}, {"start", 20}}); },
-         "match/spinandsit/rank-list", {{"type", "6"}, {"start", "20"}}},
-        {"self rank", [](auto& c) { c.getSpinAndSitSelfRank({{"rankType", 6}}); }, "match/spinandsit/self-rank", {{"type", "6"}}},
+        {"join spinngo",
+         [](auto& c) {
+             c.joinSpinngo({{"rule_id", 3}});
+         },
+         "match/spinandgo/join",
+         {{"rule_id", "3"}}},
+        {"mu list",
+         [](auto& c) {
+             c.getMuList({{"type", 4}});
+         },
+         "match/mu",
+         {{"type", "4"}}},
+        {"reg mu",
+         [](auto& c) {
+             c.regMu({{"mu_id", 11}});
+         },
+         "match/mu/reg",
+         {{"mu_id", "11"}}},
+        {"join mu",
+         [](auto& c) {
+             c.joinMu({{"mu_id", 11}});
+         },
+         "match/mu/join",
+         {{"mu_id", "11"}}},
+        {"late join mu",
+         [](auto& c) {
+             c.lateJoinMU({{"mu_id", 11}});
+         },
+         "match/mu/latejoin",
+         {{"mu_id", "11"}}},
+        {"mu rank",
+         [](auto& c) {
+             c.getMuRankList({{"mu_id", 11}});
+         },
+         "match/mu/rank",
+         {{"mu_id", "11"}}},
+        {"sit rank list, start 0",
+         [](auto& c) {
+             c.getSpinAndSitRankList({{"rankType", 9}});
+         },
+         "match/spinandsit/rank-list",
+         {{"type", "9"}, {"start", "0"}}},
+        {"sit rank list, start 20",
+         [](auto& c) {
+             c.getSpinAndSitRankList({{"rankType", 6}, {"start", 20}});
+         },
+         "match/spinandsit/rank-list",
+         {{"type", "6"}, {"start", "20"}}},
+        {"self rank",
+         [](auto& c) {
+             c.getSpinAndSitSelfRank({{"rankType", 6}});
+         },
+         "match/spinandsit/self-rank",
+         {{"type", "6"}}},
         {"mail", [](auto& c) { c.loadMsg(); }, "mail", {}},
-        {"read mail", [](auto& c) { c.readMsg({{"mailId", 5}}); }, "mail/read", {{"mail_id", "5"}}},
-        {"fetch gift", [](auto& c) { c.fetchmsggift({{"mailId", 5}}); }, "mail/open", {{"mail_id", "5"}}},
-        {"delMsg one", [](auto& c) { c.delMsg({{"mail_id", Value::array({5})}}); }, "mail/del", {{"mail_ids", "[5]"}}},
-        {"delMsg list", [](auto& c) { c.delMsg(Value::array({5, 6})); }, "mail/del", {{"mail_ids", "[5,6]"}}},
+        {"read mail",
+         [](auto& c) {
+             c.readMsg({{"mailId", 5}});
+         },
+         "mail/read",
+         {{"mail_id", "5"}}},
+        {"fetch gift",
+         [](auto& c) {
+             c.fetchmsggift({{"mailId", 5}});
+         },
+         "mail/open",
+         {{"mail_id", "5"}}},
+        {"delMsg one",
+         [](auto& c) {
+             c.delMsg({{"mail_id", Value::array({5})}});
+         },
+         "mail/del",
+         {{"mail_ids", "[5]"}}},
+        {"delMsg list",
+         [](auto& c) {
+             c.delMsg(Value::array({5, 6}));
+         },
+         "mail/del",
+         {{"mail_ids", "[5,6]"}}},
         {"friends", [](auto& c) { c.loadFriends(); }, "friend/online", {}},
         {"achievements", [](auto& c) { c.loadAchievements(); }, "achievement", {}},
-        {"add friend", [](auto& c) { c.addFriend({{"playerId", 9}, {"msg", "hi"}}); }, "friend/send", {{"player_id", "9"}, {"msg", "hi"}}},
-        {"accept friend", [](auto& c) { c.acceptFriend({{"fromPlayerId", 9}}); }, "friend/accept", {{"player_id", "9"}}},
-        {"push invite", [](auto& c) { c.inviteOfflineNotification({{"userId", "u1"}, {"playerId", 9}}); },
-         "player/push", {{"uid", "u1"}, {"player_id", "9"}}},
+        {"add friend",
+         [](auto& c) {
+             c.addFriend({{"playerId", 9}, {"msg", "hi"}});
+         },
+         "friend/send",
+         {{"player_id", "9"}, {"msg", "hi"}}},
+        {"accept friend",
+         [](auto& c) {
+             c.acceptFriend({{"fromPlayerId", 9}});
+         },
+         "friend/accept",
+         {{"player_id", "9"}}},
+        {"push invite",
+         [](auto& c) {
+             c.inviteOfflineNotification({{"userId", "u1"}, {"playerId", 9}});
+         },
+         "player/push",
+         {{"uid", "u1"}, {"player_id", "9"}}},
         {"rank defaults", [](auto& c) { c.loadRankList(); }, "rank", {{"player_type", "1"}, {"rank_type", "1"}}},
         {"rank friends", [](auto& c) { c.loadRankList(2, 2); }, "rank", {{"player_type", "2"}, {"rank_type", "2"}}},
-        {"broadcast", [](auto& c) { c.commandBroadcast({{"content", "yo"}}); }, "item/broadcast", {{"content", "yo"}, {"lang_code", "id_ID"}}},
-        {"gm chat", [](auto& c) { c.submitGMChat({{"type", 2}, {"msg", "help"}}); }, "support/create",
+        {"broadcast",
+         [](auto& c) {
+             c.commandBroadcast({{"content", "yo"}});
+         },
+         "item/broadcast",
+         {{"content", "yo"}, {"lang_code", "id_ID"}}},
+        {"gm chat",
+         [](auto& c) {
+             c.submitGMChat({{"type", 2}, {"msg", "help"}});
+         },
+         "support/create",
          {{"type", "2"}, {"title", "windows"}, {"msg", "help"}}},
         {"load gm chat", [](auto& c) { c.loadGmChat(); }, "support", {}},
-        {"buy item", [](auto& c) { c.buyItem({{"item_id", 100}, {"buy_type", 2}, {"number", 3}}); }, "shop/buy",
+        {"buy item",
+         [](auto& c) {
+             c.buyItem({{"item_id", 100}, {"buy_type", 2}, {"number", 3}});
+         },
+         "shop/buy",
          {{"item_id", "100"}, {"buy_type", "2"}, {"num", "3"}}},
-        {"give item", [](auto& c) { c.giveItem({{"playerId", 9}, {"itemId", 100}, {"buyType", 1}, {"number", 1}}); }, "shop/give",
+        {"give item",
+         [](auto& c) {
+             c.giveItem({{"playerId", 9}, {"itemId", 100}, {"buyType", 1}, {"number", 1}});
+         },
+         "shop/give",
          {{"player_id", "9"}, {"item_id", "100"}, {"buy_type", "1"}, {"num", "1"}, {"position", "0"}}},
         {"package own", [](auto& c) { c.loadPackage(); }, "player/items", {{"player_id", "42"}}},
-        {"package other", [](auto& c) { c.loadPackage({{"player_id", 9}}); }, "player/items", {{"player_id", "9"}}},
-        {"use item", [](auto& c) { c.useItem({{"pos", 4}}); }, "item/use", {{"pos", "4"}, {"count", "1"}}},
-        {"equip", [](auto& c) { c.equipGift({{"pos", 4}}); }, "player/equip", {{"pos", "4"}}},
-        {"unequip", [](auto& c) { c.unequipGift({{"pos", 4}}); }, "player/unequip", {{"pos", "4"}}},
-        {"slot", [](auto& c) { c.playSlot({{"chips", 1000}}); }, "activity/playslot", {{"chips", "1000"}}},
+        {"package other",
+         [](auto& c) {
+             c.loadPackage({{"player_id", 9}});
+         },
+         "player/items",
+         {{"player_id", "9"}}},
+        {"use item",
+         [](auto& c) {
+             c.useItem({{"pos", 4}});
+         },
+         "item/use",
+         {{"pos", "4"}, {"count", "1"}}},
+        {"equip",
+         [](auto& c) {
+             c.equipGift({{"pos", 4}});
+         },
+         "player/equip",
+         {{"pos", "4"}}},
+        {"unequip",
+         [](auto& c) {
+             c.unequipGift({{"pos", 4}});
+         },
+         "player/unequip",
+         {{"pos", "4"}}},
+        {"slot",
+         [](auto& c) {
+             c.playSlot({{"chips", 1000}});
+         },
+         "activity/playslot",
+         {{"chips", "1000"}}},
         {"box check", [](auto& c) { c.strongboxCheck(); }, "strongbox", {}},
-        {"box set first", [](auto& c) { c.strongboxSet({{"oldPwd", ""}, {"newPwd", "n1"}}); }, "strongbox/setpassword",
+        {"box set first",
+         [](auto& c) {
+             c.strongboxSet({{"oldPwd", ""}, {"newPwd", "n1"}});
+         },
+         "strongbox/setpassword",
          {{"old_password", ""}, {"new_password", "n1"}}},
-        {"box open", [](auto& c) { c.strongboxOpen({{"password", "p"}}); }, "strongbox/open", {{"password", "p"}}},
-        {"box get", [](auto& c) { c.strongboxGet({{"chips", 50}, {"password", "p"}}); }, "strongbox/get", {{"chips", "50"}, {"password", "p"}}},
-        {"box save", [](auto& c) { c.strongboxSave({{"chips", 50}}); }, "strongbox/save", {{"chips", "50"}}},
+        {"box open",
+         [](auto& c) {
+             c.strongboxOpen({{"password", "p"}});
+         },
+         "strongbox/open",
+         {{"password", "p"}}},
+        {"box get",
+         [](auto& c) {
+             c.strongboxGet({{"chips", 50}, {"password", "p"}});
+         },
+         "strongbox/get",
+         {{"chips", "50"}, {"password", "p"}}},
+        {"box save",
+         [](auto& c) {
+             c.strongboxSave({{"chips", 50}});
+         },
+         "strongbox/save",
+         {{"chips", "50"}}},
         {"pwd check default", [](auto& c) { c.entrancePwdCheck(); }, "loginpwdcheck", {{"password", ""}}},
         {"pwd mail", [](auto& c) { c.sendEntrancePasswordMail(); }, "emailloginpwd", {}},
-        {"pwd set (set window)", [](auto& c) { c.setEntrancePassword({{"new_password", "n"}, {"old_password", ""}, {"email", "a@b"}}); },
-         "setloginpwd", {{"new_password", "n"}, {"old_password", ""}, {"email", "a@b"}}},
-        {"pwd set (change window)", [](auto& c) { c.setEntrancePassword({{"new_password", "n"}, {"old_password", "o"}}); },
-         "setloginpwd", {{"new_password", "n"}, {"old_password", "o"}}},
-        {"pwd clear", [](auto& c) { c.clearEntrancePassword({{"old_password", "o"}}); }, "clearloginpwd", {{"old_password", "o"}}},
+        {"pwd set (set window)",
+         [](auto& c) {
+             c.setEntrancePassword({{"new_password", "n"}, {"old_password", ""}, {"email", "a@b"}});
+         },
+         "setloginpwd",
+         {{"new_password", "n"}, {"old_password", ""}, {"email", "a@b"}}},
+        {"pwd set (change window)",
+         [](auto& c) {
+             c.setEntrancePassword({{"new_password", "n"}, {"old_password", "o"}});
+         },
+         "setloginpwd",
+         {{"new_password", "n"}, {"old_password", "o"}}},
+        {"pwd clear",
+         [](auto& c) {
+             c.clearEntrancePassword({{"old_password", "o"}});
+         },
+         "clearloginpwd",
+         {{"old_password", "o"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -73,9 +73,9 @@ protected:
 
     // Records every event published under `name`.
     void watch(const std::string& name) {
-        MsgDispatcher::instance().addEventListener(
-            name, "test.watch." + name,
-            [this](const SocketEvent& e, void*) { events_.push_back({e.name, e.data}); });
+        MsgDispatcher::instance().addEventListener(name, "test.watch." + name, [this](const SocketEvent& e, void*) {
+            events_.push_back({e.name, e.data});
+        });
     }
     std::vector<std::string> eventNames() const {
         std::vector<std::string> out;

@@ -110,7 +110,9 @@ TEST_F(SocketTest, BodyFailingDecodeIsDroppedAndNextFrameRead) {
     engine::LogCapture logs;
     MsgSocket::instance().connect("h", 9000, true);
     // A string marker announcing 3 bytes with only 2 left.
-    net_.last()->pushData(engine::frame::encode(LOGIN_SUCCESS, std::string("\x06\x07" "ab", 4)) +
+    net_.last()->pushData(engine::frame::encode(LOGIN_SUCCESS, std::string("\x06\x07"
+                                                                           "ab",
+                                                                           4)) +
                           frameOf(TABLE_INFO, {{"b", 2}}));
     advance(0.1);
     EXPECT_EQ(eventNames(), (std::vector<std::string>{"512"}));
@@ -359,8 +361,7 @@ TEST_F(SocketTest, MsgKeepAliveUsesMonotonicTimeNotServerClock) {
     net_.last()->pushData(frameOf(LOGIN_SUCCESS, nullptr));
     advance(0.1);
     GlobalVars::instance().serverInfoModel.setServerTime(1700000000);
-    if (auto* wall = dynamic_cast<engine::FixedWallClock*>(engine::runtime().wall.get()))
-        wall->setEpoch(1800000000);
+    if (auto* wall = dynamic_cast<engine::FixedWallClock*>(engine::runtime().wall.get())) wall->setEpoch(1800000000);
     EXPECT_EQ(MsgSocket::instance().keepAliveTime, 5);
     EXPECT_TRUE(MsgSocket::instance().checkKeepAlive());
     advance(60.0 - 0.2);  // t = 64.9: 59 s of silence

@@ -48,8 +48,8 @@ TEST_F(AnimationTest, GroupsRegisterEveryNamedArmature) {
     const auto faces = ArmatureManager::faceArmatureNames();
     EXPECT_EQ(faces.size(), 21u);  // f0 0..10 and f1 0..9
     EXPECT_EQ(faces.front(), "face_f0_0");
-    for (const char* n : {"other_singlecoin", "other_countdown", "other_luckybag", "other_sitdowneffect",
-                          "face_f0_10", "face_f1_9", "activeItem_7", "slot_bg", "slot_win", "spinandgo_num"})
+    for (const char* n : {"other_singlecoin", "other_countdown", "other_luckybag", "other_sitdowneffect", "face_f0_10",
+                          "face_f1_9", "activeItem_7", "slot_bg", "slot_win", "spinandgo_num"})
         EXPECT_TRUE(engine::ArmatureDataManager::instance().isRegistered(n)) << n;
     EXPECT_FALSE(engine::ArmatureDataManager::instance().isRegistered("face_f0_11"));
     EXPECT_FALSE(engine::ArmatureDataManager::instance().isRegistered("activeItem_6"));
@@ -130,10 +130,20 @@ TEST_F(AnimationTest, GafSpritePlaysOnceCallsBackAndGoes) {
 TEST_F(AnimationTest, GafSpriteThatStaysAndOneThatLoops) {
     int done = 0, looped = 0;
     std::shared_ptr<GAFSprite> bowl;
-    bowl = GAFSprite::create(GAFParams{scene(), "treasurebowl", {0.5f, 0.5f}, 0, 0, 1, false,
-                                       [&] { ++done; bowl->gotoAndStop(1); }, true});
-    auto loop = GAFSprite::create(GAFParams{scene(), "loading_donghua", {0.5f, 0.5f}, 0, 0, 1, true,
-                                            [&] { ++looped; }, false});
+    bowl = GAFSprite::create(GAFParams{scene(),
+                                       "treasurebowl",
+                                       {0.5f, 0.5f},
+                                       0,
+                                       0,
+                                       1,
+                                       false,
+                                       [&] {
+                                           ++done;
+                                           bowl->gotoAndStop(1);
+                                       },
+                                       true});
+    auto loop =
+        GAFSprite::create(GAFParams{scene(), "loading_donghua", {0.5f, 0.5f}, 0, 0, 1, true, [&] { ++looped; }, false});
     bowl->start();
     loop->start();
     frames(120);
@@ -147,7 +157,8 @@ TEST_F(AnimationTest, GafSpriteThatStaysAndOneThatLoops) {
 
 TEST_F(AnimationTest, MissingGafEndsAtOnce) {
     int done = 0;
-    auto s = GAFSprite::create(GAFParams{scene(), "no_such_thing", {0.5f, 0.5f}, 0, 0, 1, false, [&] { ++done; }, false});
+    auto s =
+        GAFSprite::create(GAFParams{scene(), "no_such_thing", {0.5f, 0.5f}, 0, 0, 1, false, [&] { ++done; }, false});
     ASSERT_TRUE(s);
     s->start();
     frames(1);

@@ -25,18 +25,18 @@ TEST_P(ChipSplitTest, ChipsAndStacks) {
     EXPECT_EQ(s.stacks, c.stacks);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bands, ChipSplitTest,
-    ::testing::Values(SplitCase{1, {0, 1, 0, 0, 0, 0, 0}, 1, 2}, SplitCase{150, {0, 150, 0, 0, 0, 0, 0}, 150, 4},
-                      SplitCase{199, {0, 199, 0, 0, 0, 0, 0}, 199, 4},
-                      SplitCase{250, {0, 200, 0, 0, 0, 0, 0}, 200, 4},
-                      SplitCase{9999, {0, 200, 97, 0, 0, 0, 0}, 297, 6},
-                      SplitCase{10000, {0, 0, 100, 0, 0, 0, 0}, 100, 3},
-                      SplitCase{20000, {0, 0, 200, 0, 0, 0, 0}, 200, 4},
-                      SplitCase{1'500'000, {0, 0, 0, 150, 0, 0, 0}, 150, 4},
-                      SplitCase{1'999'999'999'999, {0, 0, 0, 0, 0, 0, 199}, 199, 4},
-                      SplitCase{5'000'000'000'000, {0, 0, 0, 0, 0, 0, 199}, 199, 4},
-                      SplitCase{0, {}, 0, 1}, SplitCase{-5, {}, 0, 1}));
+INSTANTIATE_TEST_SUITE_P(Bands, ChipSplitTest,
+                         ::testing::Values(SplitCase{1, {0, 1, 0, 0, 0, 0, 0}, 1, 2},
+                                           SplitCase{150, {0, 150, 0, 0, 0, 0, 0}, 150, 4},
+                                           SplitCase{199, {0, 199, 0, 0, 0, 0, 0}, 199, 4},
+                                           SplitCase{250, {0, 200, 0, 0, 0, 0, 0}, 200, 4},
+                                           SplitCase{9999, {0, 200, 97, 0, 0, 0, 0}, 297, 6},
+                                           SplitCase{10000, {0, 0, 100, 0, 0, 0, 0}, 100, 3},
+                                           SplitCase{20000, {0, 0, 200, 0, 0, 0, 0}, 200, 4},
+                                           SplitCase{1'500'000, {0, 0, 0, 150, 0, 0, 0}, 150, 4},
+                                           SplitCase{1'999'999'999'999, {0, 0, 0, 0, 0, 0, 199}, 199, 4},
+                                           SplitCase{5'000'000'000'000, {0, 0, 0, 0, 0, 0, 199}, 199, 4},
+                                           SplitCase{0, {}, 0, 1}, SplitCase{-5, {}, 0, 1}));
 
 TEST(ChipStacks, Bounds) {
     const std::vector<std::pair<int64_t, int>> cases{{0, 1},   {1, 2},   {10, 2},  {11, 3},  {100, 3}, {101, 4},
@@ -69,8 +69,8 @@ protected:
         ChipEffective::random().seed(7);
     }
     std::shared_ptr<ChipEffective> make(int64_t bet) {
-        auto fx = ChipEffective::create(ChipEffectiveParams{bet, nullptr, 1, std::nullopt, std::nullopt,
-                                                            [this] { ++callBacks; }});
+        auto fx = ChipEffective::create(
+            ChipEffectiveParams{bet, nullptr, 1, std::nullopt, std::nullopt, [this] { ++callBacks; }});
         fx->setFlyToFunc([this](int64_t n) { counts.push_back(n); });
         fx->setFlyEndFunc([this](int64_t n) { ends.push_back(n); });
         return fx;

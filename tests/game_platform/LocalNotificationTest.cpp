@@ -22,7 +22,7 @@ protected:
 };
 
 TEST_F(LocalNotificationTest, IdsMatchTheTableRows) {
-    const std::vector<int> ids{LN::DAILY_SIGNIN, LN::TOKEN_WHEEL_FREE, LN::WEEKEND_MATCH,
+    const std::vector<int> ids{LN::DAILY_SIGNIN,  LN::TOKEN_WHEEL_FREE,  LN::WEEKEND_MATCH,
                                LN::CAISHEN_EVENT, LN::TOKEN_WHEEL_EVENT, LN::TEST};
     EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 4, 5, 6}));
     for (int id : ids) EXPECT_TRUE(TblManager::instance().getRow<LocalnotificationData>(std::to_string(id))) << id;
@@ -62,10 +62,10 @@ TEST_F(LocalNotificationTest, AlarmNeedsRecordAndSwitch) {
     ASSERT_EQ(calls.size(), 1u);
     auto row = TblManager::instance().getRow<LocalnotificationData>("3");
     EXPECT_EQ(engine::Value::parse(calls[0]->args.at(0)), (engine::Value{{"sec", "60"},
-                                                                          {"ticker", row->_Ticker.str()},
-                                                                          {"title", row->_Title.str()},
-                                                                          {"msg", row->_Msg.str()},
-                                                                          {"id", "3"}}));
+                                                                         {"ticker", row->_Ticker.str()},
+                                                                         {"title", row->_Title.str()},
+                                                                         {"msg", row->_Msg.str()},
+                                                                         {"id", "3"}}));
 }
 
 TEST_F(LocalNotificationTest, MissingRecordIsCreatedOpen) {

@@ -82,8 +82,8 @@ protected:
 
         const std::string lang = currentLanguage();
         auto& fs = engine::FileSystem::instance();
-        fs.setSearchPaths({packagedRes(), packagedRes() + "sourcetable/" + lang + "/",
-                           packagedRes() + "lang/" + lang + "/"});
+        fs.setSearchPaths(
+            {packagedRes(), packagedRes() + "sourcetable/" + lang + "/", packagedRes() + "lang/" + lang + "/"});
         InitTbl::load();
         Lang::instance().init();
         GameData::instance().setUp(GameData::FILE_NAME);

@@ -13,7 +13,9 @@ protected:
         t.status = open ? 1 : 0;
         GlobalVars::instance().activityOpenList["4"] = t;
     }
-    static std::shared_ptr<TopupWnd> topup() { return WndManager::instance().get<TopupWnd>(PurchaseSDK::TOPUP_WND_KEY); }
+    static std::shared_ptr<TopupWnd> topup() {
+        return WndManager::instance().get<TopupWnd>(PurchaseSDK::TOPUP_WND_KEY);
+    }
     static std::shared_ptr<RechargeGiftWnd> giftWnd() {
         return WndManager::instance().get<RechargeGiftWnd>(PurchaseSDK::RECHARGE_GIFT_WND_KEY);
     }
@@ -87,10 +89,11 @@ TEST_F(PurchaseTest, ResultTexts) {
     ProductInfo gold;
     gold.type = 2;
     gold.amount = 1000000;
-    EXPECT_NE(PurchaseSDK::purchaseResultText(gold, "success").find("1000000 " +
-                                                                   Lang::instance().parse(LangConst::GLOBAL_GOLD)),
+    EXPECT_NE(PurchaseSDK::purchaseResultText(gold, "success")
+                  .find("1000000 " + Lang::instance().parse(LangConst::GLOBAL_GOLD)),
               std::string::npos);
-    EXPECT_EQ(PurchaseSDK::purchaseResultText(gold, "cancel"), Lang::instance().parse(LangConst::GLOBAL_RECHARGE_FAILED));
+    EXPECT_EQ(PurchaseSDK::purchaseResultText(gold, "cancel"),
+              Lang::instance().parse(LangConst::GLOBAL_RECHARGE_FAILED));
 
     PurchaseSDK::doPurchase(chips);
     auto calls = bridge->callsOf("doPurchase");

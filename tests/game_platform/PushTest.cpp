@@ -25,11 +25,10 @@ TEST_F(PushTest, OpeningPushIsReportedUnderItsMessageId) {
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0]->args.at(0), "7001");
     engine::Value body = engine::Value::parse(r[0]->args.at(1));
-    EXPECT_EQ(body, (engine::Value{{"reg_id", "reg-1"},
-                                   {"uid", "fb-10001"},
-                                   {"push_id", "55"},
-                                   {"operation", "1"},
-                                   {"version", "1.5.0"}}));
+    EXPECT_EQ(
+        body,
+        (engine::Value{
+            {"reg_id", "reg-1"}, {"uid", "fb-10001"}, {"push_id", "55"}, {"operation", "1"}, {"version", "1.5.0"}}));
     EXPECT_TRUE(pushDelegateSet());
     ASSERT_TRUE(GlobalVars::instance().pushExtraMsg);
 }

@@ -75,7 +75,8 @@ Score bestScore(const std::vector<int>& cards) {
         std::array<int, 5> five{};
         int k = 0;
         for (int i = 0; i < n; ++i)
-            if (pick[static_cast<std::size_t>(i)]) five[static_cast<std::size_t>(k++)] = cards[static_cast<std::size_t>(i)];
+            if (pick[static_cast<std::size_t>(i)])
+                five[static_cast<std::size_t>(k++)] = cards[static_cast<std::size_t>(i)];
         best = std::max(best, scoreFive(five));
     } while (std::next_permutation(pick.begin(), pick.end()));
     return best;

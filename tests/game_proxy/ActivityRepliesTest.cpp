@@ -32,7 +32,9 @@ protected:
         ProxyFixture::TearDown();
     }
     static void restoreMethods();
-    static std::string lang(std::string_view key, const StrArgs& args = {}) { return Lang::instance().parse(key, args); }
+    static std::string lang(std::string_view key, const StrArgs& args = {}) {
+        return Lang::instance().parse(key, args);
+    }
     static std::string tipText() {
         auto t = lastTip();
         return t ? t->params().text : "";
@@ -85,32 +87,78 @@ TEST_F(ActivityReplies, EveryOperationPostsItsRouteAndForm) {
         std::vector<std::pair<std::string, std::string>> fields;
     };
     const std::vector<Case> cases = {
-        {[&] { c.getDailyReward({{"key", "0"}}); }, "daily/login-reward/get", {{"key", "0"}}},
+        {[&] {
+             c.getDailyReward({{"key", "0"}});
+         },
+         "daily/login-reward/get",
+         {{"key", "0"}}},
         {[&] { c.get7DayReward(); }, "activity/7day/reward", {}},
         {[&] { c.getBankruptcy(); }, "activity/bust-reward", {}},
-        {[&] { c.redblackCardBet(Value::array({{{"type", 0}, {"amount", 100}}, {{"type", 5}, {"amount", 200}}})); },
+        {[&] {
+             c.redblackCardBet(Value::array({{{"type", 0}, {"amount", 100}}, {{"type", 5}, {"amount", 200}}}));
+         },
          "activity/red-black-card",
          {{"bets", R"([{"amount":100,"type":0},{"amount":200,"type":5}])"}}},
-        {[&] { c.getWeeksReward({{"week", 3}}); }, "activity/signin/reward/week", {{"week", "3"}}},
-        {[&] { c.jihuoma({{"code", "ABC 12"}}); }, "activity/code", {{"code", "ABC 12"}}},
-        {[&] { c.luckyBagRankList({{"start", 0}, {"count", 30}}); }, "activity/lucky-bag/rank", {{"start", "0"}, {"count", "30"}}},
-        {[&] { c.luckyBagAward({{"type", 2}, {"index", 5}}); }, "activity/lucky-bag/get", {{"type", "2"}, {"index", "5"}}},
-        {[&] { c.getLivenessReward({{"rewardId", 2}}); }, "liveness/reward", {{"reward_id", "2"}}},
-        {[&] { c.playTokenWheel({{"type", 10}}); }, "activity/tokenturntable/play", {{"type", "10"}}},
-        {[&] { c.getRechargegiftReward({{"type", "3"}}); }, "activity/leijirecharge/get", {{"type", "3"}}},
-        {[&] { c.getLftarGameReward({{"type", 2}}); }, "activity/kzj/get", {{"type", "2"}}},
+        {[&] {
+             c.getWeeksReward({{"week", 3}});
+         },
+         "activity/signin/reward/week",
+         {{"week", "3"}}},
+        {[&] {
+             c.jihuoma({{"code", "ABC 12"}});
+         },
+         "activity/code",
+         {{"code", "ABC 12"}}},
+        {[&] {
+             c.luckyBagRankList({{"start", 0}, {"count", 30}});
+         },
+         "activity/lucky-bag/rank",
+         {{"start", "0"}, {"count", "30"}}},
+        {[&] {
+             c.luckyBagAward({{"type", 2}, {"index", 5}});
+         },
+         "activity/lucky-bag/get",
+         {{"type", "2"}, {"index", "5"}}},
+        {[&] {
+             c.getLivenessReward({{"rewardId", 2}});
+         },
+         "liveness/reward",
+         {{"reward_id", "2"}}},
+        {[&] {
+             c.playTokenWheel({{"type", 10}});
+         },
+         "activity/tokenturntable/play",
+         {{"type", "10"}}},
+        {[&] {
+             c.getRechargegiftReward({{"type", "3"}});
+         },
+         "activity/leijirecharge/get",
+         {{"type", "3"}}},
+        {[&] {
+             c.getLftarGameReward({{"type", 2}});
+         },
+         "activity/kzj/get",
+         {{"type", "2"}}},
         {[&] { c.getTreasureBowlRank(); }, "activity/treasurebowl/rank", {{"page", "0"}}},
-        {[&] { c.getTreasureBowlRank({{"page", 2}}); }, "activity/treasurebowl/rank", {{"page", "2"}}},
+        {[&] {
+             c.getTreasureBowlRank({{"page", 2}});
+         },
+         "activity/treasurebowl/rank",
+         {{"page", "2"}}},
         {[&] { c.tryGetSenior(50000); }, "activity/senior/reward", {{"blind", "50000"}}},
         {[&] { c.tryGetChristmasReward(1); }, "activity/mobile/christmas", {{"type", "1"}}},
         {[&] { c.doNovicesigninAction(0); }, "activity/mobile/novicesignin/do", {{"type", "0"}}},
         {[&] { c.onGetScoreLotteryReward(2); }, "activity/mobile/scorelottery", {{"type", "2"}}},
         {[&] { c.onGetAnniversary2PlayReward(); }, "activity/anniversary2/mobilerecharge", {}},
         {[&] { c.onGetAnniversary2RechargeReward(); }, "activity/anniversary2/mobileplayreward", {}},
-        {[&] { c.onGetQuestionReward(Value::array({2, 1, 4, 3, 1, 1, 2, 2, 3, {{"addtion", ""}}})); },
+        {[&] {
+             c.onGetQuestionReward(Value::array({2, 1, 4, 3, 1, 1, 2, 2, 3, {{"addtion", ""}}}));
+         },
          "activity/mobile/question",
          {{"result", "2|1|4|3|1|1|2|2|3"}, {"feedback", ""}}},
-        {[&] { c.onGetQuestionReward(Value::array({1, 1, 1, 1, 1, 1, 1, 1, 1, {{"addtion", "more tables"}}})); },
+        {[&] {
+             c.onGetQuestionReward(Value::array({1, 1, 1, 1, 1, 1, 1, 1, 1, {{"addtion", "more tables"}}}));
+         },
          "activity/mobile/question",
          {{"result", "1|1|1|1|1|1|1|1|1"}, {"feedback", "more tables"}}},
     };
@@ -153,16 +201,26 @@ TEST_F(ActivityReplies, OneOffClaimsShowExactlyTheirOutcome) {
     };
     const std::vector<Case> cases = {
         {"activity/senior/reward", {{"is_ok", true}}, lang(L::ACTIVITY_REWARD_CLAIM_SUCCESS)},
-        {"activity/senior/reward", {{"is_ok", false}, {"times", 3}, {"diff", 7}}, lang(L::ACTIVITY_SENIOR_DIFF, {"3", "7"})},
+        {"activity/senior/reward",
+         {{"is_ok", false}, {"times", 3}, {"diff", 7}},
+         lang(L::ACTIVITY_SENIOR_DIFF, {"3", "7"})},
         {"activity/senior/reward", {{"is_ok", 1}}, ""},
         {"activity/senior/reward", {{"times", 3}}, ""},
-        {"activity/lotteryworld/play", {{"reward", -1}, {"times", "12"}}, lang(L::ACTIVITY_LOTTERY_NOTENOUGH, {"12", "18"})},
+        {"activity/lotteryworld/play",
+         {{"reward", -1}, {"times", "12"}},
+         lang(L::ACTIVITY_LOTTERY_NOTENOUGH, {"12", "18"})},
         {"activity/lotteryworld/play", {{"reward", 3}}, lang(L::ACTIVITY_LOTTERY_REWARD, {"Ruby"})},
         {"activity/cardplay", {{"reward_id", 7}}, lang(L::ACTIVITY_CARDPLAY_REWARD, {"Diamond"})},
         {"activity/cardplay", {{"reward_id", -1}, {"times", 29}}, lang(L::ACTIVITY_LOTTERY_NOTENOUGH, {"29", "1"})},
-        {"activity/mobile/christmas", {{"reward_id", -1}, {"type", 1}, {"times", 20}}, lang(L::ACTIVITY_HAT_NOTENOUGH, {"20", "40"})},
-        {"activity/mobile/christmas", {{"reward_id", -1}, {"type", 0}, {"times", 20}}, lang(L::ACTIVITY_SOCK_NOTENOUGH, {"20", "40"})},
-        {"activity/mobile/christmas", {{"reward_id", 3}, {"type", 0}}, lang(L::ACTIVITY_CARDPLAY_REWARD, {"Kartu Merah"})},
+        {"activity/mobile/christmas",
+         {{"reward_id", -1}, {"type", 1}, {"times", 20}},
+         lang(L::ACTIVITY_HAT_NOTENOUGH, {"20", "40"})},
+        {"activity/mobile/christmas",
+         {{"reward_id", -1}, {"type", 0}, {"times", 20}},
+         lang(L::ACTIVITY_SOCK_NOTENOUGH, {"20", "40"})},
+        {"activity/mobile/christmas",
+         {{"reward_id", 3}, {"type", 0}},
+         lang(L::ACTIVITY_CARDPLAY_REWARD, {"Kartu Merah"})},
         {"activity/mobile/christmas", {{"reward_id", 4}, {"type", 1}}, lang(L::ACTIVITY_CARDPLAY_REWARD, {"Chips 5B"})},
         {"activity/christmas/topup", {{"status", 1}}, lang(L::ACTIVITY_REWARD_CLAIM_SUCCESS)},
         {"activity/christmas/topup", {{"status", 0}}, "", true},
@@ -170,8 +228,12 @@ TEST_F(ActivityReplies, OneOffClaimsShowExactlyTheirOutcome) {
         {"activity/mobile/novicesignin/do", {{"sum", "-1"}}, lang(L::ACTIVITY_NOVICESIGNIN)},
         {"activity/mobile/cardtype/reward", {{"is_ok", "true"}}, lang(L::ACTIVITY_CARDTYPE)},
         {"activity/mobile/50m/reward", {{"is_ok", false}, {"times", 400}}, lang(L::ACTIVITY_ACCOMPLISH)},
-        {"activity/mobile/50m/reward", {{"is_ok", false}, {"times", 399}, {"lack", 1}}, lang(L::ACTIVITY_NOT_ENOUGH_GAME, {"399", "1"})},
-        {"activity/mobile/scorelottery", {{"is_ok", false}, {"score", 40}, {"lack", 60}}, lang(L::ACTIVITY_NOT_ENOUGH_SCORE, {"40", "60"})},
+        {"activity/mobile/50m/reward",
+         {{"is_ok", false}, {"times", 399}, {"lack", 1}},
+         lang(L::ACTIVITY_NOT_ENOUGH_GAME, {"399", "1"})},
+        {"activity/mobile/scorelottery",
+         {{"is_ok", false}, {"score", 40}, {"lack", 60}},
+         lang(L::ACTIVITY_NOT_ENOUGH_SCORE, {"40", "60"})},
         {"activity/mobile/luckcardtype", 0, lang(L::ACTIVITY_REWARD_CLAIM_SUCCESS)},
         {"activity/mobile/luckcardtype", -1, lang(L::ACTIVITY_CANT_GET_LUCK_CARDTYPE_REWARD)},
         {"activity/mobile/question", {{"is_ok", false}}, lang(L::ACTIVITY_QUESTION_DONE)},
@@ -181,8 +243,11 @@ TEST_F(ActivityReplies, OneOffClaimsShowExactlyTheirOutcome) {
         {"activity/nationalday/hand-reward", Value::object(), lang(L::ACTIVITY_CANT_GET_NATIONAL_DAY_HAND_REWARD)},
         {"activity/nationalday/play-rewardmobile", Value::array({1}), lang(L::ACTIVITY_REWARD_CLAIM_SUCCESS)},
         {"activity/nationalday/recharge-reward", {{"succeed", 0}}, lang(L::ACTIVITY_REWARD_CLAIM_SUCCESS)},
-        {"activity/nationalday/recharge-reward", {{"succeed", false}}, lang(L::ACTIVITY_CANT_GET_NATIONAL_DAY_RECHARGE_REWARD)},
-        {"activity/nationalday/recharge-reward", Value::object(), lang(L::ACTIVITY_CANT_GET_NATIONAL_DAY_RECHARGE_REWARD)},
+        {"activity/nationalday/recharge-reward",
+         {{"succeed", false}},
+         lang(L::ACTIVITY_CANT_GET_NATIONAL_DAY_RECHARGE_REWARD)},
+        {"activity/nationalday/recharge-reward", Value::object(),
+         lang(L::ACTIVITY_CANT_GET_NATIONAL_DAY_RECHARGE_REWARD)},
         {"activity/anniversary2/moblielanding", true, lang(L::ACTIVITY_REWARD_CLAIM_SUCCESS)},
         {"activity/anniversary2/moblielanding", 1, lang(L::ACTIVITY_CANT_GET_ANNIVERSARY2_LANDING_REWARD)},
         {"activity/anniversary2/mobilerecharge", "true", lang(L::ACTIVITY_CANT_GET_ANNIVERSARY2_PLAY_REWARD)},
@@ -248,10 +313,8 @@ TEST_F(ActivityReplies, RechargeGiftClaimTellsItsOwnOutcome) {
         const auto before = info.info;
         reply("activity/leijirecharge/get", k.body);
         EXPECT_EQ(topLabelText(), lang(k.ok ? L::ACTIVITY_REWARD_CLAIM_SUCCESS : L::RECHARGEGIFT_CLAIM_FAILED));
-        if (k.ok)
-            EXPECT_NE(info.info, before);
-        else
-            EXPECT_EQ(info.info, before);
+        if (k.ok) EXPECT_NE(info.info, before);
+        else EXPECT_EQ(info.info, before);
     }
 }
 
@@ -338,8 +401,9 @@ TEST_F(ActivityReplies, SigninListOpensTheWindowOnTheLobbyWhileTodayIsNotSigned)
 
 TEST_F(ActivityReplies, FirstActivityListOpensTheCentreOnceAndSetsOpenStates) {
     const int64_t now = LocalNotification::deviceNow();
-    const Value list = Value::array({{{"activity_id", 1}, {"start_time", now - 10}, {"end_time", now}, {"status", 0}},
-                                     {{"activity_id", 10}, {"start_time", now + 10}, {"end_time", now + 20}, {"status", 1}}});
+    const Value list =
+        Value::array({{{"activity_id", 1}, {"start_time", now - 10}, {"end_time", now}, {"status", 0}},
+                      {{"activity_id", 10}, {"start_time", now + 10}, {"end_time", now + 20}, {"status", 1}}});
     reply("activity/list", list);  // no lobby: the first list passes without the centre
     EXPECT_FALSE(WndManager::instance().hasWnd("ActivityCenterWnd"));
     EXPECT_TRUE(GlobalVars::instance().isActivityOpen("1"));  // the end itself counts
@@ -429,11 +493,8 @@ TEST_F(ActivityReplies, BowlCollectAndFestivalClaimSucceedOnlyOnYes) {
         bool ok;
     };
     const std::vector<Case> cases = {
-        {"yes", {{"is_ok", true}}, true},
-        {"no", {{"is_ok", false}}, false},
-        {"number", {{"is_ok", 1}}, false},
-        {"text", {{"is_ok", "true"}}, false},
-        {"no field", {{"chips", 5000}}, false},
+        {"yes", {{"is_ok", true}}, true},     {"no", {{"is_ok", false}}, false},      {"number", {{"is_ok", 1}}, false},
+        {"text", {{"is_ok", "true"}}, false}, {"no field", {{"chips", 5000}}, false},
     };
     auto bowl = recorder("TreasureBowlWnd", {"receiveSelfRank"});
     auto fest = recorder("NationalFestivalWnd", {"handleData"});

@@ -16,7 +16,8 @@ TEST_F(Activity, RequestBuildersPostTheirRoutesWithTheToken) {
     c.getDailyRewardStatus();
     c.getFirstRechargeState();
     c.getBankruptcyStatus();
-    EXPECT_EQ(routes(), (std::vector<std::string>{"daily/login-reward/status", "activity/first-recharge", "activity/bust"}));
+    EXPECT_EQ(routes(),
+              (std::vector<std::string>{"daily/login-reward/status", "activity/first-recharge", "activity/bust"}));
     EXPECT_EQ(lastPost("activity/bust")->field("token"), "tok");
     TaskCommand::instance().dailyTaskSubmit(3);
     EXPECT_EQ(http_->requests().size(), 3u);

@@ -46,14 +46,14 @@ protected:
 };
 
 TEST_F(Backpack, TabsListTheirRecordsSortedByItemId) {
-    const Value items = {rec(3010, 3, 1, 1), rec(3003, 1, 30, 3), rec(3002, 2, 5, 2), rec(2004, 1, 0, 9, 2),
+    const Value items = {rec(3010, 3, 1, 1), rec(3003, 1, 30, 3),       rec(3002, 2, 5, 2),     rec(2004, 1, 0, 9, 2),
                          rec(1000, 1, 1, 8), rec(2005, 1, 0, 10, 2, 1), rec(2006, 1, 0, 12, 1), rec(999999, 1, 0, 13)};
     auto w = open(items);
     EXPECT_FALSE(w->broken()) << w->problems().front();
     // A used-up card is gone; packs stay whatever is left; unknown items never show.
     EXPECT_EQ(ids(*w), (std::vector<int64_t>{3002, 3003, 3010}));
     EXPECT_EQ(engine::val::intOr(lobby()._packageInfo[0], "item_id", 0), 1000);  // the stored list is sorted
-    EXPECT_EQ(text(*w, 0, "usesLeft"), "15");  // two packs of 10, five spent
+    EXPECT_EQ(text(*w, 0, "usesLeft"), "15");                                    // two packs of 10, five spent
     EXPECT_FALSE(button(*w, 0)->isVisible());
     EXPECT_EQ(text(*w, 1, "usesLeft"), "0");
     EXPECT_TRUE(button(*w, 1)->isVisible());

@@ -171,10 +171,12 @@ TEST_F(Broadcast, ALoudspeakerIsSpentOnlyOnTheServersSuccess) {
 
 TEST_F(Broadcast, BannerButtonsFollowTheSender) {
     const std::string service = Lang::instance().parse(LangConst::GLOBAL_SERVICE_NOTICE);
-    auto notice = BroadCastTopLabel::create(running_.get(), {{"playerName", service}, {"label", "[x] y"}, {"roomId", 0}, {"time", 15}});
+    auto notice = BroadCastTopLabel::create(running_.get(),
+                                            {{"playerName", service}, {"label", "[x] y"}, {"roomId", 0}, {"time", 15}});
     EXPECT_FALSE(notice->traceButton()->isEnabled());
     EXPECT_FALSE(notice->replyButton()->isEnabled());
-    auto player = BroadCastTopLabel::create(running_.get(), {{"playerName", "Budi"}, {"label", "[Budi] y"}, {"roomId", 2001}, {"time", 15}});
+    auto player = BroadCastTopLabel::create(
+        running_.get(), {{"playerName", "Budi"}, {"label", "[Budi] y"}, {"roomId", 2001}, {"time", 15}});
     EXPECT_TRUE(player->traceButton()->isEnabled());
     EXPECT_TRUE(player->replyButton()->isEnabled());
     screen_test::press(*player->traceButton());
@@ -184,7 +186,8 @@ TEST_F(Broadcast, BannerButtonsFollowTheSender) {
 
 TEST_F(Broadcast, ReplyWritesWithALoudspeakerOrOffersToBuyOne) {
     self().typhonCnt = 0;
-    auto b = BroadCastTopLabel::create(running_.get(), {{"playerName", "Budi"}, {"label", "[Budi] y"}, {"roomId", 0}, {"time", 15}});
+    auto b = BroadCastTopLabel::create(running_.get(),
+                                       {{"playerName", "Budi"}, {"label", "[Budi] y"}, {"roomId", 0}, {"time", 15}});
     screen_test::press(*b->replyButton());
     auto alert = Alert::current();
     ASSERT_NE(alert, nullptr);
@@ -202,9 +205,13 @@ TEST_F(Broadcast, ReplyWritesWithALoudspeakerOrOffersToBuyOne) {
 }
 
 TEST_F(Broadcast, EachBannerLeavesOnItsOwnTimer) {
-    push(ReceiveMsgIDConst::BROADCAST, {{"lang_code", GlobalVars::instance().serverInfoModel.lang}, {"content", "satu"}, {"player", {{"player_name", "A"}, {"room_id", 1}}}});
+    push(ReceiveMsgIDConst::BROADCAST, {{"lang_code", GlobalVars::instance().serverInfoModel.lang},
+                                        {"content", "satu"},
+                                        {"player", {{"player_name", "A"}, {"room_id", 1}}}});
     engine::scheduler().advance(5, 0.1);
-    push(ReceiveMsgIDConst::BROADCAST, {{"lang_code", GlobalVars::instance().serverInfoModel.lang}, {"content", "dua"}, {"player", {{"player_name", "B"}}}});
+    push(ReceiveMsgIDConst::BROADCAST, {{"lang_code", GlobalVars::instance().serverInfoModel.lang},
+                                        {"content", "dua"},
+                                        {"player", {{"player_name", "B"}}}});
     ASSERT_EQ(banners().size(), 2u);
     engine::scheduler().advance(10 + BroadCastTopLabel::SLIDE + 0.2, 0.1);
     ASSERT_EQ(banners().size(), 1u);
@@ -214,7 +221,8 @@ TEST_F(Broadcast, EachBannerLeavesOnItsOwnTimer) {
 }
 
 TEST_F(Broadcast, ABannerWhoseSceneIsLeftRunsNothingMore) {
-    auto b = BroadCastTopLabel::create(running_.get(), {{"playerName", "A"}, {"label", "[A] x"}, {"roomId", 0}, {"time", 15}});
+    auto b = BroadCastTopLabel::create(running_.get(),
+                                       {{"playerName", "A"}, {"label", "[A] x"}, {"roomId", 0}, {"time", 15}});
     EXPECT_EQ(b->wndTimerCount(), 1u);
     engine::director().replaceScene(std::make_shared<engine::Scene>());
     engine::scheduler().advance(0.1);

@@ -61,13 +61,14 @@ TEST(RedBlackRules, WinningAreasFollowTheSuitCounts) {
         std::vector<int> wins;
     };
     const Case cases[] = {
-        {{13, 14, 0}, {RB::TYPE_RED, RB::TYPE_ONE_SPADE, RB::TYPE_TWO_HEART}},      // heart, heart, spade
-        {{39, 40, 41}, {RB::TYPE_RED, RB::TYPE_SAME}},                              // three diamonds
-        {{0, 1, 13}, {RB::TYPE_BLACK, RB::TYPE_ONE_HEART, RB::TYPE_TWO_SPADE}},     // spade, spade, heart
+        {{13, 14, 0}, {RB::TYPE_RED, RB::TYPE_ONE_SPADE, RB::TYPE_TWO_HEART}},   // heart, heart, spade
+        {{39, 40, 41}, {RB::TYPE_RED, RB::TYPE_SAME}},                           // three diamonds
+        {{0, 1, 13}, {RB::TYPE_BLACK, RB::TYPE_ONE_HEART, RB::TYPE_TWO_SPADE}},  // spade, spade, heart
         {{26, 0, 39}, {RB::TYPE_BLACK, RB::TYPE_ONE_DIAMOND, RB::TYPE_ONE_SPADE, RB::TYPE_ONE_CLUB}},
         {{51, 26, 38}, {RB::TYPE_BLACK, RB::TYPE_ONE_DIAMOND, RB::TYPE_TWO_CLUB}},  // diamond, club, club
     };
-    for (const auto& c : cases) EXPECT_EQ(RB::winningAreas(c.cards), c.wins) << c.cards[0] << "," << c.cards[1] << "," << c.cards[2];
+    for (const auto& c : cases)
+        EXPECT_EQ(RB::winningAreas(c.cards), c.wins) << c.cards[0] << "," << c.cards[1] << "," << c.cards[2];
 }
 
 TEST(RedBlackRules, ChipChoicesFollowTheFreeChips) {
@@ -77,9 +78,9 @@ TEST(RedBlackRules, ChipChoicesFollowTheFreeChips) {
     };
     const Case cases[] = {
         {150, 0, {100, 1, 1}},
-        {100, 1000, {100, 0, 0}},           // nothing offered, 100 stays the chip
+        {100, 1000, {100, 0, 0}},  // nothing offered, 100 stays the chip
         {50, 0, {100, 0, 0}},
-        {1000, 0, {100, 1, 1}},             // 1000 is not below 1000
+        {1000, 0, {100, 1, 1}},  // 1000 is not below 1000
         {1001, 0, {100, 1, 2}},
         {1001, 100000, {1000, 1, 2}},       // lowered to the highest
         {50000, 100, {1000, 2, 3}},         // raised to the lowest
@@ -156,8 +157,12 @@ TEST_F(RedBlack, StakesAreSentInAreaOrderAndTheDealIsPlayed) {
 }
 
 TEST_F(RedBlack, MalformedCardsEndTheRoundWithoutAChange) {
-    const Value bad[] = {Value::array({52, 1, 2}), Value::array({-1, 1, 2}), Value::array({"x", 1, 2}),
-                         Value::array({1, 2}),     Value::array({1.5, 2, 3}), Value("13,14,0"),
+    const Value bad[] = {Value::array({52, 1, 2}),
+                         Value::array({-1, 1, 2}),
+                         Value::array({"x", 1, 2}),
+                         Value::array({1, 2}),
+                         Value::array({1.5, 2, 3}),
+                         Value("13,14,0"),
                          Value()};
     for (const auto& cards : bad) {
         auto w = open();
@@ -270,7 +275,8 @@ TEST_F(TreasureBowl, OpensWithTheModelAndAsksForItsFigures) {
     auto& b = ActivityInfoModel::instance().treasureBowlInfo;
     b.selfRank = 0;
     b.totalChip = 123000;
-    b.rankList["0"] = Value::parse(R"({"page":0,"0":{"player_name":"Ani","chips":5000},"1":{"player_name":"Budi","chips":4000}})");
+    b.rankList["0"] =
+        Value::parse(R"({"page":0,"0":{"player_name":"Ani","chips":5000},"1":{"player_name":"Budi","chips":4000}})");
     auto w = TreasureBowlWnd::create(lobby_.get());
     EXPECT_FALSE(w->broken()) << (w->problems().empty() ? "" : w->problems()[0]);
     EXPECT_EQ(w->getName(), "TreasureBowlWnd");
@@ -332,7 +338,8 @@ protected:
     static SecretaryInfo& info() { return ActivityInfoModel::instance().secretaryInfo; }
     static Value savers(int n) {
         Value list = Value::array();
-        for (int i = 1; i <= n; ++i) list.push_back(Value{{"player_name", "S" + std::to_string(i)}, {"chips", i * 100}});
+        for (int i = 1; i <= n; ++i)
+            list.push_back(Value{{"player_name", "S" + std::to_string(i)}, {"chips", i * 100}});
         return list;
     }
     static std::vector<std::string> names(const SecretaryWnd& w) {
@@ -382,7 +389,8 @@ TEST_F(Secretary, AClaimShowsTheSavingWithTheDaysReward) {
     auto day3 = TblManager::instance().getRow<SecretaryData>("3");
     const int64_t want = 500 + (day3 ? day3->_Reward1.intOr(0) : 0);
     ASSERT_NE(lastTip(), nullptr);
-    EXPECT_EQ(lastTip()->params().text, Lang::instance().parse(LangConst::ACTIVITY_SECRETARY_FETCH_SUCCESS, {StringTools::partNum(want)}));
+    EXPECT_EQ(lastTip()->params().text,
+              Lang::instance().parse(LangConst::ACTIVITY_SECRETARY_FETCH_SUCCESS, {StringTools::partNum(want)}));
     const size_t tipsBefore = tips().size();
     w->receiveReward(false);
     EXPECT_EQ(tips().size(), tipsBefore);
@@ -523,7 +531,7 @@ TEST_F(LuckyBag, TheBagPanelDrawsTheTierAndTheButtonsAct) {
     EXPECT_TRUE(w->bagButton(2)->isEnabled());
     EXPECT_EQ(w->bagButton(2)->getTitleText(), text(LangConst::GLOBAL_FEED));
     w->receiveReward(9, 2);  // out of range: ignored
-    w->tapBag(1);  // share: back to its progress label
+    w->tapBag(1);            // share: back to its progress label
     EXPECT_EQ(w->bagButton(1)->getTitleText(), "10/10");
     EXPECT_FALSE(w->bagButton(1)->isEnabled());
 
@@ -560,7 +568,8 @@ TEST_F(LuckyBag, RankRowsInReplyOrderAndTheRecordWindow) {
     info().recordList = Value::parse(R"([{"time":1700000000,"chips":500},{"time":1700000100,"chips":900}])");
     rec->receiveSelfRecord();
     ASSERT_EQ(rec->list()->getItems().size(), 2u);
-    EXPECT_EQ(rec->list()->getItems()[1]->findAs<engine::Text>("chipTxt")->getString(), StringTools::partNum(int64_t{900}));
+    EXPECT_EQ(rec->list()->getItems()[1]->findAs<engine::Text>("chipTxt")->getString(),
+              StringTools::partNum(int64_t{900}));
     info().recordList = Value::object();  // not a list
     rec->receiveSelfRecord();
     EXPECT_TRUE(rec->list()->getItems().empty());
@@ -774,14 +783,12 @@ TEST_F(EventWindows, RepliesReachTheOpenWindowUnderItsKey) {
              EXPECT_EQ(w->records()[0].reward, 190);
              EXPECT_TRUE(w->markerShown(RB::TYPE_RED));
          }},
-        {"lucky-bag tier data",
-         [this] { LuckyBagWnd::create(lobby_.get()); },
-         "activity/lucky-bag/info", Value{{"type", 0}, {"play_times", 600}, {"status", 0}, {"feed_status", 0}},
+        {"lucky-bag tier data", [this] { LuckyBagWnd::create(lobby_.get()); }, "activity/lucky-bag/info",
+         Value{{"type", 0}, {"play_times", 600}, {"status", 0}, {"feed_status", 0}},
          [&] { EXPECT_TRUE(bag()->resetButton()->isVisible()); }},
-        {"lucky-bag ranks",
-         [this] { LuckyBagWnd::create(lobby_.get()); },
-         "activity/lucky-bag/rank",
-         Value{{"self_info", {{"num", 7}, {"rank", 4}}}, {"rank", Value::array({Value{{"player_name", "P1"}, {"bag_chips", 1}}})}},
+        {"lucky-bag ranks", [this] { LuckyBagWnd::create(lobby_.get()); }, "activity/lucky-bag/rank",
+         Value{{"self_info", {{"num", 7}, {"rank", 4}}},
+               {"rank", Value::array({Value{{"player_name", "P1"}, {"bag_chips", 1}}})}},
          [&] {
              EXPECT_EQ(bag()->rankList()->getItems().size(), 1u);
              EXPECT_EQ(bag()->textOf("myLuckyBagCnt"), "7");
@@ -801,17 +808,15 @@ TEST_F(EventWindows, RepliesReachTheOpenWindowUnderItsKey) {
              EXPECT_TRUE(bag()->bagButton(1)->isEnabled());
              EXPECT_EQ(bag()->bagButton(1)->getTitleText(), text(LangConst::GLOBAL_FEED));
          }},
-        {"lucky-bag record",
-         [this] { LuckyBagWnd::create(lobby_.get())->openRecord(); },
-         "activity/lucky-bag/record", Value::parse(R"([{"time":1700000000,"chips":500},{"time":1700000100,"chips":900}])"),
+        {"lucky-bag record", [this] { LuckyBagWnd::create(lobby_.get())->openRecord(); }, "activity/lucky-bag/record",
+         Value::parse(R"([{"time":1700000000,"chips":500},{"time":1700000100,"chips":900}])"),
          [] {
              auto rec = WndManager::instance().get<LuckyBagRecordWnd>(std::string(LuckyBagRecordWnd::WND_KEY));
              ASSERT_NE(rec, nullptr);
              EXPECT_EQ(rec->list()->getItems().size(), 2u);
          }},
-        {"treasure-bowl page",
-         [this] { TreasureBowlWnd::create(lobby_.get()); },
-         "activity/treasurebowl/rank", Value::parse(R"({"page":0,"0":{"player_name":"A","chips":1}})"),
+        {"treasure-bowl page", [this] { TreasureBowlWnd::create(lobby_.get()); }, "activity/treasurebowl/rank",
+         Value::parse(R"({"page":0,"0":{"player_name":"A","chips":1}})"),
          [] {
              auto w = WndManager::instance().get<TreasureBowlWnd>(std::string(TreasureBowlWnd::WND_KEY));
              EXPECT_TRUE(w->row(1)->isVisible());
@@ -838,8 +843,8 @@ TEST_F(EventWindows, RepliesReachTheOpenWindowUnderItsKey) {
         c.open();
         reply(c.route, c.body);
         c.check();
-        for (std::string_view key : {RB::WND_KEY, LuckyBagRecordWnd::WND_KEY, LuckyBagWnd::WND_KEY, TreasureBowlWnd::WND_KEY,
-                                     SecretaryWnd::WND_KEY})
+        for (std::string_view key : {RB::WND_KEY, LuckyBagRecordWnd::WND_KEY, LuckyBagWnd::WND_KEY,
+                                     TreasureBowlWnd::WND_KEY, SecretaryWnd::WND_KEY})
             if (auto w = WndManager::instance().get<Wnd>(std::string(key))) w->dispose();
     }
     // The festival's record has nothing on screen to follow, but its key answers.

@@ -17,8 +17,9 @@ using engine::Value;
 namespace {
 
 Value friendRow(int64_t id, const std::string& name, int64_t room, const std::string& online = "1") {
-    return {{"player_id", id}, {"player_name", name}, {"online", online}, {"lev", 4},
-            {"chips", 123456}, {"uid", "u" + std::to_string(id)}, {"room_id", room}};
+    return {{"player_id", id}, {"player_name", name}, {"online", online},
+            {"lev", 4},        {"chips", 123456},     {"uid", "u" + std::to_string(id)},
+            {"room_id", room}};
 }
 
 class Friends : public ProxyFixture {
@@ -179,7 +180,11 @@ protected:
 };
 
 TEST_F(PlayerCard, ShowsTheRecordAndAsksForAFreshOne) {
-    playerReply({{"win_times", 7}, {"play_times", 21}, {"max_chips", 50000}, {"max_pot", 9000}, {"best_hand", {12, 25, 38, 51, 11}}});
+    playerReply({{"win_times", 7},
+                 {"play_times", 21},
+                 {"max_chips", 50000},
+                 {"max_pot", 9000},
+                 {"best_hand", {12, 25, 38, 51, 11}}});
     auto card = FriendDetailWnd::create(lobbyScene_.get(), {{"playerId", 9}});
     EXPECT_EQ(card->getName(), "FriendDetailWnd");
     EXPECT_FALSE(card->broken());
@@ -238,8 +243,13 @@ protected:
     static Value rows(size_t n) {
         Value out = Value::array();
         for (size_t i = 1; i <= n; ++i)
-            out.push_back({{"player_id", 100 + i}, {"player_name", "P" + std::to_string(i)}, {"uid", "u1"}, {"chips", 1000},
-                           {"win_chips", 500}, {"win_times", 3}, {"match_times", 10}});
+            out.push_back({{"player_id", 100 + i},
+                           {"player_name", "P" + std::to_string(i)},
+                           {"uid", "u1"},
+                           {"chips", 1000},
+                           {"win_chips", 500},
+                           {"win_times", 3},
+                           {"match_times", 10}});
         return out;
     }
     static std::string numberOn(const engine::WidgetPtr& row) {
@@ -253,8 +263,9 @@ TEST(RankText, OwnRankShownUpTo99) {
         Value rec;
         const char* shown;
     };
-    for (const Case& c : {Case{{{"now_rank", 0}}, ">99"}, Case{{{"now_rank", 100}}, ">99"}, Case{Value::object(), ">99"},
-                          Case{{{"now_rank", 99}}, "99"}, Case{{{"now_rank", 1}}, "1"}, Case{{{"now_rank", "7"}}, "7"}})
+    for (const Case& c :
+         {Case{{{"now_rank", 0}}, ">99"}, Case{{{"now_rank", 100}}, ">99"}, Case{Value::object(), ">99"},
+          Case{{{"now_rank", 99}}, "99"}, Case{{{"now_rank", 1}}, "1"}, Case{{{"now_rank", "7"}}, "7"}})
         EXPECT_EQ(NewRankWnd::ownRankText(c.rec), c.shown) << c.rec.dump();
 }
 
@@ -268,7 +279,8 @@ TEST_F(Ranks, EachBoardShowsItsOwnElement) {
         const char* button;  // caption key, or nullptr for the record text
     };
     auto& lang = Lang::instance();
-    for (const Case c : {Case{1, nullptr}, Case{2, "GLOBAL_LOBBY"}, Case{3, "GLOBAL_SEND"}, Case{4, nullptr}, Case{5, nullptr}}) {
+    for (const Case c :
+         {Case{1, nullptr}, Case{2, "GLOBAL_LOBBY"}, Case{3, "GLOBAL_SEND"}, Case{4, nullptr}, Case{5, nullptr}}) {
         SCOPED_TRACE(c.channel);
         w->handleData(rows(4), c.channel);
         ASSERT_EQ(w->list()->getRowCount(), 4u);
@@ -287,7 +299,8 @@ TEST_F(Ranks, EachBoardShowsItsOwnElement) {
             EXPECT_EQ(btn->getTitleText(), lang.parse(LangConst::GLOBAL_LOBBY));
         }
         if (c.channel == 3) {
-            EXPECT_EQ(btn->getTitleText(), lang.parse(LangConst::GLOBAL_SEND) + " " + lang.parse(LangConst::GLOBAL_CHIP));
+            EXPECT_EQ(btn->getTitleText(),
+                      lang.parse(LangConst::GLOBAL_SEND) + " " + lang.parse(LangConst::GLOBAL_CHIP));
         }
         // Medals for the first three, the number from the fourth on.
         EXPECT_EQ(numberOn(w->list()->rowForIndex(2)), "");
@@ -314,7 +327,9 @@ TEST_F(Ranks, FriendshipRequestAndTraceButtons) {
 
 TEST_F(Ranks, TheOwnLineHeadsTheTournamentBoards) {
     auto w = NewRankWnd::create(lobbyScene_.get());
-    reply("match/spinandsit/self-rank", {{"type", 6}, {"self_player", {{"player_name", "Pemain Uji"}, {"uid", "u10001"}, {"win_chips", 800}, {"now_rank", 150}}}});
+    reply("match/spinandsit/self-rank",
+          {{"type", 6},
+           {"self_player", {{"player_name", "Pemain Uji"}, {"uid", "u10001"}, {"win_chips", 800}, {"now_rank", 150}}}});
     reply("match/spinandsit/rank-list", {{"type", 6}, {"rank_list", rows(3)}});
     ASSERT_EQ(w->list()->getRowCount(), 4u);
     EXPECT_TRUE(w->hasOwnLine());

@@ -83,8 +83,7 @@ TEST_F(HandlerFaults, EmptyBroadcastOpensNothingAndABannerShowsItsText) {
     ASSERT_EQ(bannersShown(), 1u);
     std::shared_ptr<engine::Text> line;
     for (const auto& c : running_->getChildren())
-        if (auto b = std::dynamic_pointer_cast<BroadCastTopLabel>(c))
-            line = b->labelText();
+        if (auto b = std::dynamic_pointer_cast<BroadCastTopLabel>(c)) line = b->labelText();
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->getString(), "[Al] see you ");
 }
@@ -171,8 +170,8 @@ class MailKinds : public HandlerFaults, public ::testing::WithParamInterface<con
 protected:
     std::string area() const override { return GetParam(); }
     static Value mail(int64_t id, int64_t tableId, Value params, int64_t item = 0) {
-        return {{"mail_id", id}, {"table_id", tableId}, {"status", 0}, {"from_player_id", 9},
-                {"time", 0},     {"params", std::move(params)},        {"item_id", item}};
+        return {{"mail_id", id}, {"table_id", tableId},         {"status", 0},    {"from_player_id", 9},
+                {"time", 0},     {"params", std::move(params)}, {"item_id", item}};
     }
 };
 

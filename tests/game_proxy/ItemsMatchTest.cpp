@@ -34,7 +34,8 @@ class Items : public ProxyFixture {};
 
 TEST_F(Items, BackpackCountsLoudspeakersOfTheOwnPlayerOnly) {
     auto wnd = PackageWnd::create();
-    Value items = {{{"item_id", 3010}, {"num", 2}}, {{"item_id", "3010"}, {"num", "3"}}, {{"item_id", 5019}, {"num", 9}}};
+    Value items = {
+        {{"item_id", 3010}, {"num", 2}}, {{"item_id", "3010"}, {"num", "3"}}, {{"item_id", 5019}, {"num", 9}}};
     reply("player/items", {{"player_id", 7}, {"items", items}});
     EXPECT_EQ(self().typhonCnt, 0);
     EXPECT_EQ(wnd->tab(), 0);  // not redrawn for another player
@@ -104,7 +105,8 @@ TEST_F(Items, ShownGiftsSkipFramesAnimatedAndUnknownItems) {
     auto gift = [&] { return scene->seatNode(2)->findAs<engine::Sprite>("gift"); };
     ASSERT_NE(gift(), nullptr);
     EXPECT_EQ(gift()->getFile(), "gift/g2001s.png");
-    reply("player/equipment/group", Value::array({{{"player_id", 7}, {"items", {5022}}}, {{"player_id", 8}, {"items", {2001}}}}));
+    reply("player/equipment/group",
+          Value::array({{{"player_id", 7}, {"items", {5022}}}, {{"player_id", 8}, {"items", {2001}}}}));
     EXPECT_TRUE(other->giftIds.empty());
     EXPECT_EQ(GlobalVars::instance().otherPlayerInfo.count("8"), 0u);
     // The seat's badge takes the new list: no gift worn, the faint placeholder.
@@ -300,7 +302,8 @@ TEST_P(Match, CountdownReachesTheTableOrShowsTheJoinToast) {
     ASSERT_EQ(tips().size(), 1u);
     const DownTipParams& tip = lastTip()->params();
     auto& lang = Lang::instance();
-    EXPECT_EQ(tip.text, lang.parse(LangConst::LOBBY_MU_START_ALERT, {lang.parse(LangConst::TOURNAMENT_WEEKENDTURNAMENT), 3}));
+    EXPECT_EQ(tip.text,
+              lang.parse(LangConst::LOBBY_MU_START_ALERT, {lang.parse(LangConst::TOURNAMENT_WEEKENDTURNAMENT), 3}));
     EXPECT_EQ(tip.time, 15);
     EXPECT_EQ(tip.muid, 61);
     // It is shown on the lobby.

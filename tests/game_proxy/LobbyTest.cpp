@@ -87,10 +87,10 @@ TEST_F(Lobby, ConstructionShowsThePlayerRegistersAndAsksForTheActivityLists) {
     // Enter loads the armature groups once.
     EXPECT_TRUE(ArmatureManager::instance().isKindSet(ArmatureManager::FACE));
     // Every control of the layout is there, the show toggles hidden.
-    for (const char* n : {"mulaibtn", "normalbtn", "matchbtn", "gamesun", "lotterybtn", "redblackbtn", "wheelbtn",
-                          "lefthidebtn", "activitybtn", "friendbtn", "rankbtn", "shopobtn", "activityCenterBtn",
-                          "righthidebtn", "settingbtn", "reportbtn", "tutorialbtn", "mailbtn", "selfinfobtn",
-                          "topupbtn", "nametxt", "moneytxt", "Image_17"})
+    for (const char* n : {"mulaibtn",          "normalbtn",    "matchbtn",    "gamesun",   "lotterybtn",  "redblackbtn",
+                          "wheelbtn",          "lefthidebtn",  "activitybtn", "friendbtn", "rankbtn",     "shopobtn",
+                          "activityCenterBtn", "righthidebtn", "settingbtn",  "reportbtn", "tutorialbtn", "mailbtn",
+                          "selfinfobtn",       "topupbtn",     "nametxt",     "moneytxt",  "Image_17"})
         EXPECT_NE(lobby->node(n), nullptr) << n;
     EXPECT_FALSE(lobby->node("lefthideexbtn")->isVisible());
     EXPECT_FALSE(lobby->node("righthideexbtn")->isVisible());
@@ -341,8 +341,8 @@ TEST_F(Lobby, ChipShowerDefaultsToElevenAndANewOneReplacesTheRunningOne) {
     // It flies to the middle of the chip amount's box.
     auto money = lobby_->node("moneytxt");
     const auto box = money->getContentSize();
-    const auto mid = lobby_->convertToNodeSpace(money->getParent()->convertToWorldSpace(
-        {money->getPositionX() + box.width / 2, money->getPositionY()}));
+    const auto mid = lobby_->convertToNodeSpace(
+        money->getParent()->convertToWorldSpace({money->getPositionX() + box.width / 2, money->getPositionY()}));
     EXPECT_GT(mid.y, screen::height() / 2);
 }
 
@@ -469,9 +469,8 @@ TEST_F(Lobby, WindowsOpenOnTheLobby) {
         const char* button;
         const char* key;
     };
-    for (const Case c : {Case{"mailbtn", "MsgWnd"}, Case{"friendbtn", "FriendWnd"},
-                         Case{"rankbtn", "NewRankWnd"}, Case{"shopobtn", "ShopWnd"},
-                         Case{"activityCenterBtn", "ActivityCenterWnd"}}) {
+    for (const Case c : {Case{"mailbtn", "MsgWnd"}, Case{"friendbtn", "FriendWnd"}, Case{"rankbtn", "NewRankWnd"},
+                         Case{"shopobtn", "ShopWnd"}, Case{"activityCenterBtn", "ActivityCenterWnd"}}) {
         SCOPED_TRACE(c.button);
         enter();
         tap(c.button);

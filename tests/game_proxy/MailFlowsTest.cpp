@@ -22,7 +22,7 @@ namespace {
 // Table ids of the packaged mail table: 1001 chips (type 2), 1005 friend
 // request (1), 1034 system (3), 1036 personal (0), 1048 gift pack (4).
 Value mail(int64_t id, int64_t tableId, int status, int64_t time, Value params = Value::array({"Bob", "5"})) {
-    return {{"mail_id", id}, {"table_id", tableId}, {"status", status}, {"from_player_id", 9},
+    return {{"mail_id", id}, {"table_id", tableId},         {"status", status}, {"from_player_id", 9},
             {"time", time},  {"params", std::move(params)}, {"item_id", 0}};
 }
 
@@ -35,8 +35,7 @@ protected:
         lobbyScene_ = MainScene::create();
         engine::director().replaceScene(lobbyScene_);
         reply("mail", Value::array({mail(1, 1001, 0, 100), mail(2, 1034, 0, 300), mail(3, 1034, 1, 400),
-                                    mail(4, 1048, 0, 200, giftParams()), mail(5, 1005, 0, 50),
-                                    mail(6, 1036, 0, 500)}));
+                                    mail(4, 1048, 0, 200, giftParams()), mail(5, 1005, 0, 50), mail(6, 1036, 0, 500)}));
     }
     engine::ButtonPtr button(MailWnd& w, size_t row, const char* name) {
         auto r = w.rowAt(row);
@@ -186,8 +185,8 @@ TEST_F(MailFlows, ATabChangeDropsTheTicks) {
 TEST_F(MailFlows, DeleteRepliesOfAnyOtherShapeDeleteNothing) {
     auto w = MailWnd::create(lobbyScene_.get());
     const auto counts = lobby().msgUnreadList;
-    for (const Value& bad : {Value("[1, 2"), Value("{\"1\": 2}"), Value("[1, \"x\"]"), Value("[true]"),
-                             Value("[1.5]"), Value(5), Value::object(), Value("\"[1\""), Value("")}) {
+    for (const Value& bad : {Value("[1, 2"), Value("{\"1\": 2}"), Value("[1, \"x\"]"), Value("[true]"), Value("[1.5]"),
+                             Value(5), Value::object(), Value("\"[1\""), Value("")}) {
         SCOPED_TRACE(bad.dump());
         reply("mail/del", bad);
         EXPECT_EQ(lobby()._msgList[2].size(), 1u);
@@ -336,7 +335,8 @@ TEST_F(MessageWindow, TickingEveryRowTicksSelectAllAndAnEmptyTabSendsNothing) {
     auto w = MsgWnd::create(lobbyScene_.get(), {{"index", 4}});
     ASSERT_EQ(w->rowIds().size(), 2u);
     auto selectAll = w->need<engine::CheckBox>("selectAllCheckBox");
-    for (size_t i = 0; i < 2; ++i) screen_test::press(*w->list()->getItem(i)->findAs<engine::CheckBox>("selectCheckBox"));
+    for (size_t i = 0; i < 2; ++i)
+        screen_test::press(*w->list()->getItem(i)->findAs<engine::CheckBox>("selectCheckBox"));
     EXPECT_TRUE(selectAll->isSelected());
     screen_test::press(*w->list()->getItem(0)->findAs<engine::CheckBox>("selectCheckBox"));
     EXPECT_FALSE(selectAll->isSelected());

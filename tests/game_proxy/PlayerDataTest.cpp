@@ -25,13 +25,32 @@ namespace {
 class PlayerData : public ProxyFixture {};
 
 Value fullReply(int64_t id) {
-    return {{"player_id", id},      {"hasloginpwd", true},  {"last_ip", "1.2.3.4"}, {"player_name", "Ann Lee"},
-            {"uid", 777},           {"profile_link", "p7"}, {"room_id", "31"},      {"rule_id", 1001},
-            {"vip_lev", 3},         {"vip", "2"},           {"vip_exp", 50},        {"exp", 120},
-            {"gold", 9},            {"lev", 4},             {"created_time", 100},  {"last_time", 200},
-            {"chips", "5000"},      {"max_pot", 700},       {"max_chips", 9000},    {"win_times", 3},
-            {"play_times", 10},     {"best_hand", {1, 2, 3, 4, 5}},                {"device", "ios"},
-            {"activate_time", 5},   {"novice_done", 1},     {"canbuyspree", 5}};
+    return {{"player_id", id},
+            {"hasloginpwd", true},
+            {"last_ip", "1.2.3.4"},
+            {"player_name", "Ann Lee"},
+            {"uid", 777},
+            {"profile_link", "p7"},
+            {"room_id", "31"},
+            {"rule_id", 1001},
+            {"vip_lev", 3},
+            {"vip", "2"},
+            {"vip_exp", 50},
+            {"exp", 120},
+            {"gold", 9},
+            {"lev", 4},
+            {"created_time", 100},
+            {"last_time", 200},
+            {"chips", "5000"},
+            {"max_pot", 700},
+            {"max_chips", 9000},
+            {"win_times", 3},
+            {"play_times", 10},
+            {"best_hand", {1, 2, 3, 4, 5}},
+            {"device", "ios"},
+            {"activate_time", 5},
+            {"novice_done", 1},
+            {"canbuyspree", 5}};
 }
 
 TEST_F(PlayerData, OwnReplyFillsEveryFieldOfTheTable) {
@@ -72,8 +91,8 @@ TEST_F(PlayerData, OwnReplyFillsEveryFieldOfTheTable) {
 
 TEST_F(PlayerData, OtherReplyFillsItsRecordAndZeroesMissingStatistics) {
     Value r = fullReply(7);
-    for (const char* k : {"vip", "vip_lev", "max_pot", "max_chips", "win_times", "play_times", "best_hand",
-                          "last_ip", "hasloginpwd", "activate_time", "canbuyspree"})
+    for (const char* k : {"vip", "vip_lev", "max_pot", "max_chips", "win_times", "play_times", "best_hand", "last_ip",
+                          "hasloginpwd", "activate_time", "canbuyspree"})
         r.erase(k);
     r["novice_done"] = "1";
     auto rec = GlobalVars::instance().otherPlayer(7);
@@ -105,7 +124,8 @@ TEST_F(PlayerData, CanBuySpreeBitsAndVipExpiry) {
         Value bits;
         std::vector<bool> want;
     };
-    for (const auto& c : std::vector<Case>{{5, {true, false, true}}, {6, {false, true, true}}, {0, {}}, {nullptr, {}}}) {
+    for (const auto& c :
+         std::vector<Case>{{5, {true, false, true}}, {6, {false, true, true}}, {0, {}}, {nullptr, {}}}) {
         self().canBuySpree = {true};
         Value r = {{"player_id", SELF}};
         if (!c.bits.is_null()) r["canbuyspree"] = c.bits;
@@ -168,7 +188,8 @@ TEST_F(PlayerData, BankruptcyLineIsCrossedOnlyFromAtLeast2000ToBelow) {
         int64_t from, to;
         bool crosses;
     };
-    for (const auto& c : std::vector<Case>{{2000, 1999, true}, {2001, 2000, false}, {1999, 1500, false}, {5000, 0, true}}) {
+    for (const auto& c :
+         std::vector<Case>{{2000, 1999, true}, {2001, 2000, false}, {1999, 1500, false}, {5000, 0, true}}) {
         http_->clear();
         openBankruptcyFlag() = false;
         self().money = c.from;
@@ -364,9 +385,7 @@ TEST_F(PlayerData, ListenersAreRegisteredOnceInOrder) {
     // A listener added later, as the login road adds its own, runs after the
     // general handler and so finds the own record already filled.
     std::vector<std::string> seen;
-    bus.addEventListener("player", "login-road", [&](const SocketEvent&, void*) {
-        seen.push_back(self().playerName);
-    });
+    bus.addEventListener("player", "login-road", [&](const SocketEvent&, void*) { seen.push_back(self().playerName); });
     reply("player", fullReply(SELF));
     EXPECT_EQ(seen, std::vector<std::string>{"Ann Lee"});
     bus.removeEventListener("player", "login-road");

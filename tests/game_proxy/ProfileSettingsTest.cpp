@@ -55,8 +55,8 @@ protected:
         const std::string dir = std::string(CLIENT_BINARY_DIR) + "/profile-screens/";
         std::filesystem::create_directories(dir);
         engine::director().frame(0.016);
-        EXPECT_TRUE(engine::director().screenshot(dir + name + "_" + std::to_string(pxW_) + "x" +
-                                                  std::to_string(pxH_) + ".png"));
+        EXPECT_TRUE(engine::director().screenshot(dir + name + "_" + std::to_string(pxW_) + "x" + std::to_string(pxH_) +
+                                                  ".png"));
     }
     size_t postsOf(const std::string& route) const {
         size_t n = 0;
@@ -162,7 +162,10 @@ TEST_F(ProfileScreens, WinRateAndExperienceBar) {
         float percent;
     };
     const std::vector<Case> cases = {
-        {0, 0, 0, "0", 0}, {0, 10, 2000, "0", 100}, {1, 3, 1000, "33.33%", 50}, {5, 5, 9000, "100.00%", 100},
+        {0, 0, 0, "0", 0},
+        {0, 10, 2000, "0", 100},
+        {1, 3, 1000, "33.33%", 50},
+        {5, 5, 9000, "100.00%", 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rate);
@@ -234,8 +237,8 @@ TEST_F(ProfileScreens, ChooserSelectsConfirmsAndFollowsTheReply) {
     EXPECT_EQ(lastPost("player/changeprofile")->field("token"), "tok");
 
     // Failures change nothing; the player may confirm again.
-    for (const Value& bad : {Value(nullptr), Value::object(), Value{{"is_ok", false}, {"id", 5}},
-                             Value{{"is_ok", 0}, {"id", 5}}}) {
+    for (const Value& bad :
+         {Value(nullptr), Value::object(), Value{{"is_ok", false}, {"id", 5}}, Value{{"is_ok", 0}, {"id", 5}}}) {
         reply("player/changeprofile", bad);
         EXPECT_EQ(self().profileLink, "3");
         markedAndSelected(3, 5);
@@ -296,10 +299,14 @@ TEST_F(ProfileScreens, SettingsShowTheirStartingStatesAndTexts) {
     EXPECT_EQ(s->textOf("idLabel"), self().playerName);
     auto& lang = Lang::instance();
     const std::vector<std::pair<const char*, std::string_view>> labels = {
-        {"getaranLabel", LangConst::GLOBAL_VIBRATE},       {"suaraLabel", LangConst::GLOBAL_SOUND},
-        {"volumeLabel", LangConst::GLOBAL_SOUND_VALUE},    {"fungaiLabel", LangConst::GLOBAL_NOTIFICATION},
-        {"xLabel", LangConst::PASSWORD_SETTING_LABEL},     {"yLabel", LangConst::GLOBAL_CODE},
-        {"akunLabel", LangConst::GLOBAL_CHANGEACCOUNT},    {"logoutbtn", LangConst::GLOBAL_LOGOUT},
+        {"getaranLabel", LangConst::GLOBAL_VIBRATE},
+        {"suaraLabel", LangConst::GLOBAL_SOUND},
+        {"volumeLabel", LangConst::GLOBAL_SOUND_VALUE},
+        {"fungaiLabel", LangConst::GLOBAL_NOTIFICATION},
+        {"xLabel", LangConst::PASSWORD_SETTING_LABEL},
+        {"yLabel", LangConst::GLOBAL_CODE},
+        {"akunLabel", LangConst::GLOBAL_CHANGEACCOUNT},
+        {"logoutbtn", LangConst::GLOBAL_LOGOUT},
         {"exitbtn", LangConst::GLOBAL_EXIT},
     };
     for (const auto& [name, key] : labels) {

@@ -52,17 +52,20 @@ protected:
     }
     // Six rooms of the newer tab: quick, full, empty and occupied ones.
     void seedTab(int tab) {
-        lobby()._roomListDic[tab] = Value::array({entry(11, 3, 9, 50, 5000), entry(12, 9, 9, 10, 2000),
-                                                  entry(13, 0, 9, 25, 1000), entry(14, 2, 6, 100, 20000, true),
-                                                  entry(15, 0, 6, 5, 500, true), entry(16, 6, 6, 500, 100000, false, 5)});
+        lobby()._roomListDic[tab] = Value::array(
+            {entry(11, 3, 9, 50, 5000), entry(12, 9, 9, 10, 2000), entry(13, 0, 9, 25, 1000),
+             entry(14, 2, 6, 100, 20000, true), entry(15, 0, 6, 5, 500, true), entry(16, 6, 6, 500, 100000, false, 5)});
     }
     std::shared_ptr<MainScene> lobbyScene_;
 };
 
 TEST_F(RoomList, FirstListOfTheProcessOpensOnTheTabOfLevelAndChips) {
-    struct Case { int64_t level, money; int tab; };
-    const Case cases[] = {{7, 10001, 3}, {7, 10000, 2}, {7, 1001, 2}, {7, 1000, 1}, {0, 0, 1},
-                          {8, 100000, 3}, {8, 100001, 4}, {8, 500, 2}, {8, 10001, 3}};
+    struct Case {
+        int64_t level, money;
+        int tab;
+    };
+    const Case cases[] = {{7, 10001, 3},  {7, 10000, 2},  {7, 1001, 2}, {7, 1000, 1}, {0, 0, 1},
+                          {8, 100000, 3}, {8, 100001, 4}, {8, 500, 2},  {8, 10001, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << " chips " << c.money);
         GlobalVars::instance().lastSelectedRoomType = 0;
@@ -140,8 +143,10 @@ TEST_F(RoomList, LongNamesAreCutBetweenCharactersToTheirColumn) {
         "Meja 21",
         "Very Long Newcomer Table Name With Plain Letters Only 10/20",
         "Meja Pemula Sangat Panjang Dengan Nama \u00dcn\u00efc\u00f8d\u00e9 \u2660\u2665\u2666\u2663 10/20",
-        "\u2660\u2665\u2666\u2663\u2660\u2665\u2666\u2663\u2660\u2665\u2666\u2663\u2660\u2665\u2666\u2663\u2660\u2665\u2666\u2663"
-        "\u2660\u2665\u2666\u2663\u2660\u2665\u2666\u2663\u2660\u2665\u2666\u2663\u2660\u2665\u2666\u2663\u2660\u2665\u2666\u2663",
+        "\u2660\u2665\u2666\u2663\u2660\u2665\u2666\u2663\u2660\u2665\u2666\u2663\u2660\u2665\u2666\u2663\u2660\u2665"
+        "\u2666\u2663"
+        "\u2660\u2665\u2666\u2663\u2660\u2665\u2666\u2663\u2660\u2665\u2666\u2663\u2660\u2665\u2666\u2663\u2660\u2665"
+        "\u2666\u2663",
     };
     Value rows = Value::array();
     for (size_t i = 0; i < std::size(names); ++i) {
@@ -174,7 +179,11 @@ TEST_F(RoomList, LongNamesAreCutBetweenCharactersToTheirColumn) {
 TEST_F(RoomList, ColumnsSortTheCachedListAndEachKeepsItsDirection) {
     seedTab(1);
     auto w = open();
-    struct Step { int column; std::vector<int64_t> order; const char* arrow; };
+    struct Step {
+        int column;
+        std::vector<int64_t> order;
+        const char* arrow;
+    };
     const Step steps[] = {
         {4, {13, 15, 14, 11, 16, 12}, "NormalRoomList/ydown.png"},  // fewest players first
         {4, {12, 16, 11, 14, 13, 15}, "NormalRoomList/yup.png"},    // then most
@@ -205,7 +214,10 @@ TEST_F(RoomList, FiltersHideRowsAndSurviveATabChange) {
     seedTab(1);
     seedTab(2);
     auto w = open();
-    struct Case { bool quick, full, empty; std::vector<int64_t> shown; };
+    struct Case {
+        bool quick, full, empty;
+        std::vector<int64_t> shown;
+    };
     const Case cases[] = {
         {false, false, false, {11, 12, 13, 14, 15, 16}},
         {true, false, false, {14, 15}},
@@ -258,7 +270,7 @@ TEST_F(RoomList, SearchSendsOnlyDigitsAndListsTheReplyUnderTheFilters) {
     auto quick = ruleIds(true);
     ASSERT_FALSE(quick.empty());
     reply("room/search", {{"list", Value::array({{{"rule_id", std::stoll(quick[0])}, {"room_id", 12}, {"on_seat", 1}},
-                                                  {{"rule_id", 101}, {"room_id", 120}, {"on_seat", 2}}})}});
+                                                 {{"rule_id", 101}, {"room_id", 120}, {"on_seat", 2}}})}});
     EXPECT_FALSE(WndManager::instance().hasWnd("LoadingActionLayer"));
     EXPECT_EQ(w->shownKey(), 111);
     EXPECT_EQ(ids(*w), (std::vector<int64_t>{12, 120}));
@@ -267,7 +279,7 @@ TEST_F(RoomList, SearchSendsOnlyDigitsAndListsTheReplyUnderTheFilters) {
     w->toggleOnlyQuick();
     EXPECT_EQ(w->shownKey(), 1);  // a filter re-lists the tab
     reply("room/search", {{"list", Value::array({{{"rule_id", std::stoll(quick[0])}, {"room_id", 12}, {"on_seat", 1}},
-                                                  {{"rule_id", 101}, {"room_id", 120}, {"on_seat", 2}}})}});
+                                                 {{"rule_id", 101}, {"room_id", 120}, {"on_seat", 2}}})}});
     EXPECT_EQ(ids(*w), (std::vector<int64_t>{12}));
     EXPECT_TRUE(w->listView()->rowAt(0)->findByName("shandian")->isVisible());
     // Touching the selected tab keeps the result; refresh fetches the tab again.
@@ -355,7 +367,9 @@ TEST_F(RoomList, TheMarkerKeepsOffTheCount) {
 }
 
 TEST_F(RoomList, BadRowsDrawWithoutCrashing) {
-    lobby()._roomListDic[1] = Value::array({Value::object(), Value("x"), {{"room_id", "zz"}, {"onplay", -3}, {"sit_num", 0}},
+    lobby()._roomListDic[1] = Value::array({Value::object(),
+                                            Value("x"),
+                                            {{"room_id", "zz"}, {"onplay", -3}, {"sit_num", 0}},
                                             {{"room_id", 5}, {"onplay", 20}, {"sit_num", 6}}});
     auto w = open();
     EXPECT_EQ(w->shownRows().size(), 3u);

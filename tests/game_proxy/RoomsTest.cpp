@@ -108,7 +108,8 @@ TEST_P(Rooms, SortOrderQuickLuckyPlayersFullEmpty) {
 
 TEST_P(Rooms, SitAndGoListCarriesBuyInAndSwitchesTheHall) {
     auto hall = TurnamenListWnd::create();
-    reply("rooms", {{"type", 6}, {"list", {{{"rule_id", plainRule}, {"room_id", 1}, {"on_seat", 2}, {"is_playing", 1}}}}});
+    reply("rooms",
+          {{"type", 6}, {"list", {{{"rule_id", plainRule}, {"room_id", 1}, {"on_seat", 2}, {"is_playing", 1}}}}});
     const Value& e = lobby()._roomListDic.at(6)[0];
     EXPECT_EQ(e.value("is_playing", 0), 1);
     EXPECT_TRUE(e.contains("R_Buy"));
@@ -160,8 +161,12 @@ TEST_P(Rooms, RandomListIsDistinctWithinRangeAndUniform) {
 
 TEST_P(Rooms, EntryFillsTheRoomFromTheRuleConnectsAndEntersTheTable) {
     auto rule = TblManager::instance().getRow<RoomlistruleData>(std::to_string(plainRule));
-    reply("room/enter", {{"room_id", "77"}, {"ip", "10.0.0.1"}, {"port", 9000}, {"rule_id", plainRule},
-                         {"room_name", ""}, {"mu_id", ""}});
+    reply("room/enter", {{"room_id", "77"},
+                         {"ip", "10.0.0.1"},
+                         {"port", 9000},
+                         {"rule_id", plainRule},
+                         {"room_name", ""},
+                         {"mu_id", ""}});
     EXPECT_EQ(room().roomId, 77);
     EXPECT_EQ(room().ruleId, plainRule);
     EXPECT_EQ(self().inRoomId, 77);

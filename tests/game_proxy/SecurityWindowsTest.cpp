@@ -70,13 +70,20 @@ protected:
     };
     std::vector<Maker> everyWindow() {
         return {
-            {"StrongBoxCreateWnd", [this](auto onClose) { return StrongBoxCreateWnd::create(running_.get(), Value::object(), onClose); }},
-            {"StrongBoxEntranceWnd", [this](auto onClose) { return StrongBoxEntranceWnd::create(running_.get(), Value::object(), onClose); }},
-            {"StrongBoxChangeWnd", [this](auto onClose) { return StrongBoxChangeWnd::create(running_.get(), Value::object(), onClose); }},
-            {"StrongBoxMainWnd", [this](auto onClose) { return StrongBoxMainWnd::create(running_.get(), Value::object(), onClose); }},
-            {"PasswordInputWnd", [this](auto onClose) { return PasswordInputWnd::create(running_.get(), Value::object(), onClose); }},
-            {"PasswordSetWnd", [this](auto onClose) { return PasswordSetWnd::create(running_.get(), Value::object(), onClose); }},
-            {"PasswordChangeWnd", [this](auto onClose) { return PasswordChangeWnd::create(running_.get(), Value::object(), onClose); }},
+            {"StrongBoxCreateWnd",
+             [this](auto onClose) { return StrongBoxCreateWnd::create(running_.get(), Value::object(), onClose); }},
+            {"StrongBoxEntranceWnd",
+             [this](auto onClose) { return StrongBoxEntranceWnd::create(running_.get(), Value::object(), onClose); }},
+            {"StrongBoxChangeWnd",
+             [this](auto onClose) { return StrongBoxChangeWnd::create(running_.get(), Value::object(), onClose); }},
+            {"StrongBoxMainWnd",
+             [this](auto onClose) { return StrongBoxMainWnd::create(running_.get(), Value::object(), onClose); }},
+            {"PasswordInputWnd",
+             [this](auto onClose) { return PasswordInputWnd::create(running_.get(), Value::object(), onClose); }},
+            {"PasswordSetWnd",
+             [this](auto onClose) { return PasswordSetWnd::create(running_.get(), Value::object(), onClose); }},
+            {"PasswordChangeWnd",
+             [this](auto onClose) { return PasswordChangeWnd::create(running_.get(), Value::object(), onClose); }},
         };
     }
 };
@@ -84,8 +91,14 @@ protected:
 // ---- rules
 
 TEST(SecurityRules, PasswordLengthCountsBytes) {
-    struct Case { std::string pwd; bool ok; } cases[] = {
-        {"", false}, {"12345", false}, {"123456", true}, {"123456789012345", true},
+    struct Case {
+        std::string pwd;
+        bool ok;
+    } cases[] = {
+        {"", false},
+        {"12345", false},
+        {"123456", true},
+        {"123456789012345", true},
         {"1234567890123456", false},
         // Six characters of two bytes each: 12 bytes, accepted.
         {"ééééé\xc3\xa9", true},
@@ -96,9 +109,11 @@ TEST(SecurityRules, PasswordLengthCountsBytes) {
 }
 
 TEST(SecurityRules, CheckEmailLooksAtTheFirstAtSign) {
-    struct Case { const char* text; bool ok; } cases[] = {
-        {"a@b", true}, {"@b", false}, {"a@", false}, {"ab", false}, {"", false},
-        {"a@b@", true}, {"@a@b", false},
+    struct Case {
+        const char* text;
+        bool ok;
+    } cases[] = {
+        {"a@b", true}, {"@b", false}, {"a@", false}, {"ab", false}, {"", false}, {"a@b@", true}, {"@a@b", false},
     };
     for (const auto& c : cases) EXPECT_EQ(security::checkEmail(c.text), c.ok) << c.text;
 }
@@ -197,8 +212,16 @@ TEST_F(Security, UnlockLockHoldsAcrossAClosedAndReopenedWindow) {
     EXPECT_EQ(tipText(), text(LangConst::STRONGBOX_WRONG_PWD));
     EXPECT_TRUE(server().strongBoxPwd.empty());
     // The lock, second by second, also for a new window.
-    struct Step { double after; bool reopen; bool sends; int64_t left; } steps[] = {
-        {0, false, false, 30}, {1, true, false, 29}, {28, true, false, 1}, {1, false, true, 0},
+    struct Step {
+        double after;
+        bool reopen;
+        bool sends;
+        int64_t left;
+    } steps[] = {
+        {0, false, false, 30},
+        {1, true, false, 29},
+        {28, true, false, 1},
+        {1, false, true, 0},
     };
     for (const auto& s : steps) {
         advance(s.after);
@@ -366,9 +389,9 @@ TEST_F(StrongBoxMain, TooManyDigitsAreRefusedNotWrapped) {
 // What an amount typed into one field and the tap of its button come to.
 struct SmallAmountCase {
     const char* typed;
-    bool leftField;     // the field lost focus before the tap
+    bool leftField;  // the field lost focus before the tap
     bool deposit;
-    const char* sent;   // the chips sent, or nullptr for no request
+    const char* sent;  // the chips sent, or nullptr for no request
 };
 
 class StrongBoxSmallAmounts : public StrongBoxMain {
@@ -439,8 +462,8 @@ TEST_F(StrongBoxSmallAmountsGlobal, GlobalAmountsAreSentAsTyped) {
 // so its leave handling cleans the text before the amount is read.
 struct PressedAmountCase {
     const char* typed;
-    const char* sent;  // the chips sent, or nullptr for no request
-    const char* shown; // the field's text after the press, nullptr: not checked
+    const char* sent;   // the chips sent, or nullptr for no request
+    const char* shown;  // the field's text after the press, nullptr: not checked
 };
 
 class StrongBoxPressedAmounts : public StrongBoxMain {
@@ -545,10 +568,13 @@ TEST_F(Security, SetKeepsConfirmDisabledUntilTheEntriesAgree) {
     auto w = PasswordSetWnd::create(running_.get());
     EXPECT_FALSE(w->button("yesButton")->isEnabled());
     const SetCase cases[] = {
-        {"12345", "12345", false}, {"123456", "123457", false},
+        {"12345", "12345", false},
+        {"123456", "123457", false},
         // Eight characters of two bytes: within the field's 15, but 16 bytes.
-        {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", false},
-        {"123456", "123456", true}, {"123456789012345", "123456789012345", true},
+        {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9",
+         "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", false},
+        {"123456", "123456", true},
+        {"123456789012345", "123456789012345", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pwd);
@@ -659,8 +685,8 @@ TEST_F(Security, EveryWindowFitsTheScreenAndFollowsADrag) {
             auto panel = w->node("panel");
             ASSERT_NE(panel, nullptr);
             const engine::Rect box = panel->getWorldBoundingBox();
-            EXPECT_TRUE(inside(box, screen)) << box.minX() << "," << box.minY() << " " << box.maxX() << ","
-                                             << box.maxY();
+            EXPECT_TRUE(inside(box, screen))
+                << box.minX() << "," << box.minY() << " " << box.maxX() << "," << box.maxY();
             EXPECT_TRUE(inside(w->button("closeButton")->getWorldBoundingBox(), screen));
             EXPECT_NEAR(box.midX(), screen.width / 2, screen.width * 0.05f);
             // A drag that begins beside the panel moves it by as much and closes nothing.

@@ -68,9 +68,9 @@ TEST_P(ShopAreas, PricesUseTheAreasFormat) {
         std::string want;
     };
     const std::vector<Case> cases = {
-        {"2004", (id ? "30M " : "3K ") + tr(LangConst::GLOBAL_CHIP)},     // 3000 chips
-        {"2006", (id ? "1T " : "100M ") + tr(LangConst::GLOBAL_CHIP)},    // 100,000,000 chips
-        {"2005", "25 " + tr(LangConst::GLOBAL_GOLD)},                     // gold as written
+        {"2004", (id ? "30M " : "3K ") + tr(LangConst::GLOBAL_CHIP)},   // 3000 chips
+        {"2006", (id ? "1T " : "100M ") + tr(LangConst::GLOBAL_CHIP)},  // 100,000,000 chips
+        {"2005", "25 " + tr(LangConst::GLOBAL_GOLD)},                   // gold as written
     };
     for (const auto& c : cases) EXPECT_EQ(shop::priceLabel(row(c.item)), c.want) << c.item;
     EXPECT_EQ(StringTools::partNum(0), "0");
@@ -129,7 +129,8 @@ TEST_P(ShopAreas, LongRowTextsStopShortOfThePriceButton) {
             engine::Node* r = price->getParent();
             EXPECT_LE(price->getBoundingBox().maxX(), r->getContentSize().width);
             for (const char* name : {"itemName", "itemDesc"})
-                EXPECT_LE(r->findAs<engine::Text>(name)->getBoundingBox().maxX(), price->getBoundingBox().minX()) << name;
+                EXPECT_LE(r->findAs<engine::Text>(name)->getBoundingBox().maxX(), price->getBoundingBox().minX())
+                    << name;
         }
         list->dispose();
     }
@@ -259,7 +260,7 @@ TEST_F(Shop, GiftsTabAndDetailPopupQuantityAndRecipient) {
 
 TEST_F(Shop, PacksAreBoughtOnceAndARefusalGivesTheFlagBack) {
     reply("player", {{"player_id", SELF}, {"canbuyspree", 3}});  // packs 1 and 2
-    self().yuanbao = 300;  // pack 2's price exactly
+    self().yuanbao = 300;                                        // pack 2's price exactly
     auto w = open();
     w->selectTab(3);
     engine::scheduler().advance(0.3);
@@ -316,7 +317,8 @@ TEST_F(Shop, TopupListRowsPicturesAmountsAndPrices) {
     for (int i = 1; i <= 8; ++i) {
         auto row = w->findByName("chipRow_" + std::to_string(i));
         ASSERT_NE(row, nullptr) << i;
-        EXPECT_EQ(row->findAs<engine::ImageView>("pic")->getFile(), "topup/chip" + std::to_string(pics[i - 1]) + ".png");
+        EXPECT_EQ(row->findAs<engine::ImageView>("pic")->getFile(),
+                  "topup/chip" + std::to_string(pics[i - 1]) + ".png");
         EXPECT_EQ(row->findAs<engine::Text>("desc")->getString(), "150K Chip");  // "id": four extra zeros
     }
     EXPECT_EQ(w->findAs<engine::Button>("buybtn_1_1")->getTitleText(), "USD:1.99");
@@ -374,8 +376,12 @@ TEST_F(RechargeGift, CountdownTexts) {
         int64_t s;
         std::string want;
     };
-    for (const Case& c : std::vector<Case>{{86399, "23:59:59"}, {86400, "1" + day + "00:00"}, {90061, "1" + day + "01:01"},
-                                           {1, "00:00:01"}, {0, "--"}, {-5, "--"}})
+    for (const Case& c : std::vector<Case>{{86399, "23:59:59"},
+                                           {86400, "1" + day + "00:00"},
+                                           {90061, "1" + day + "01:01"},
+                                           {1, "00:00:01"},
+                                           {0, "--"},
+                                           {-5, "--"}})
         EXPECT_EQ(RechargeGiftWnd::timeText(c.s), c.want) << c.s;
     running(1);
     auto w = open();
@@ -557,7 +563,8 @@ TEST_F(ListShop, VipPageShowsTheCardsChipsPropAndFixedPrivileges) {
         EXPECT_EQ(row1->findAs<engine::Text>("caption_3")->getString(),
                   TblManager::instance().getRow<ItemData>("3010")->_Name.str());
         EXPECT_FALSE(row1->findByName("item_4")->isVisible());
-        EXPECT_EQ(vip->findByName("vipRow_4")->findAs<engine::Text>("caption_2")->getString(), tr(LangConst::VIP_HONOUR_LABEL));
+        EXPECT_EQ(vip->findByName("vipRow_4")->findAs<engine::Text>("caption_2")->getString(),
+                  tr(LangConst::VIP_HONOUR_LABEL));
         vip->dispose();
     }
 }
@@ -699,8 +706,9 @@ TEST_F(Present, BuyForSelfAtOnceGiveToAFriendAfterTheQuestion) {
     EXPECT_FALSE(posted("shop/give"));
     auto alert = Alert::current();
     ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->params().text, tr(LangConst::SHOP_GIVE_ITEM_TO_PLAYER,
-                                       {"[" + TblManager::instance().getRow<ItemData>("2004")->_Name.str() + "] * 2", "Budi Santoso"}));
+    EXPECT_EQ(alert->params().text,
+              tr(LangConst::SHOP_GIVE_ITEM_TO_PLAYER,
+                 {"[" + TblManager::instance().getRow<ItemData>("2004")->_Name.str() + "] * 2", "Budi Santoso"}));
     EXPECT_FALSE(alert->params().listener1);  // cancel only closes the question
     Alert::closeCurrent();
     EXPECT_EQ(w->quantity(), 2);
@@ -715,7 +723,8 @@ TEST_F(Present, BuyForSelfAtOnceGiveToAFriendAfterTheQuestion) {
     EXPECT_EQ(WndManager::instance().getWnd("PresentWnd"), nullptr);
     // A refused present says so and names the item.
     ASSERT_TRUE(http_->reply(http_->last()->id, R"({"item_id":-2004})"));
-    EXPECT_EQ(lastTip()->params().text, tr(LangConst::SHOP_GIVE_FAILED, {TblManager::instance().getRow<ItemData>("2004")->_Name.str()}));
+    EXPECT_EQ(lastTip()->params().text,
+              tr(LangConst::SHOP_GIVE_FAILED, {TblManager::instance().getRow<ItemData>("2004")->_Name.str()}));
 
     auto mine = openFor("2004");
     mine->confirm();
@@ -727,8 +736,10 @@ TEST_F(Present, ShortNames) {
     struct Case {
         std::string in, want;
     };
-    for (const Case& c : std::vector<Case>{{"Budi Santoso", "Budi"}, {"Abcdefghijklm", "Abcdefghijklm"},
-                                           {"Abcdefghijklmn x", "Abcdefghijkl..."}, {"", ""}})
+    for (const Case& c : std::vector<Case>{{"Budi Santoso", "Budi"},
+                                           {"Abcdefghijklm", "Abcdefghijklm"},
+                                           {"Abcdefghijklmn x", "Abcdefghijkl..."},
+                                           {"", ""}})
         EXPECT_EQ(PresentWnd::getShortName(c.in), c.want) << c.in;
 }
 
@@ -741,8 +752,10 @@ TEST(ShopNames, ClippedOnWholeCharacters) {
         size_t max;
         std::string want;
     };
-    for (const Case& c : std::vector<Case>{{"Andi", 16, "Andi"}, {"Siti Rahayu Kusumawardhani", 16, "Siti Rahayu Kusu..."},
-                                           {"\xC3\xBC\xC3\xBC\xC3\xBC", 3, "\xC3\xBC..."}, {"", 4, ""}})
+    for (const Case& c : std::vector<Case>{{"Andi", 16, "Andi"},
+                                           {"Siti Rahayu Kusumawardhani", 16, "Siti Rahayu Kusu..."},
+                                           {"\xC3\xBC\xC3\xBC\xC3\xBC", 3, "\xC3\xBC..."},
+                                           {"", 4, ""}})
         EXPECT_EQ(shop::clipName(c.in, c.max), c.want) << c.in;
 }
 }  // namespace

@@ -16,15 +16,13 @@ namespace {
 
 // Mail kinds of the packaged table by type: 1 friend request, 2 chips, 3 system, 4 gift pack.
 Value mail(int64_t id, int64_t tableId, int status, int64_t time = 0) {
-    return {{"mail_id", id},   {"table_id", tableId}, {"status", status}, {"from_player_id", 9},
-            {"time", time},    {"params", {"Bob", "5"}}, {"item_id", 0}};
+    return {{"mail_id", id}, {"table_id", tableId},    {"status", status}, {"from_player_id", 9},
+            {"time", time},  {"params", {"Bob", "5"}}, {"item_id", 0}};
 }
 
 class Social : public ProxyFixture {
 protected:
-    void SetUp() override {
-        ProxyFixture::SetUp();
-    }
+    void SetUp() override { ProxyFixture::SetUp(); }
     // Parameters of the banners shown on the running scene, in child order.
     std::vector<Value> banners() const {
         std::vector<Value> out;
@@ -65,8 +63,8 @@ TEST_F(Social, MailListWithNothingUnreadLeavesTheFlag) {
 }
 
 TEST_F(Social, DeletingRecountsUnreadOfTypes1To4AndLeavesRecent) {
-    reply("mail", Value::array({mail(7, 1001, 0), mail(8, 1001, 0), mail(9, 1034, 0), mail(10, 1034, 1),
-                                mail(11, 1048, 0)}));
+    reply("mail",
+          Value::array({mail(7, 1001, 0), mail(8, 1001, 0), mail(9, 1034, 0), mail(10, 1034, 1), mail(11, 1048, 0)}));
     lobby()._msgList[0] = lobby()._msgList[2];
     auto wnd = MailWnd::create();
     wnd->setTab(2);
@@ -77,7 +75,7 @@ TEST_F(Social, DeletingRecountsUnreadOfTypes1To4AndLeavesRecent) {
     EXPECT_EQ(lobby().msgUnreadList[2], 1);
     EXPECT_EQ(lobby().msgUnreadList[3], 0);
     EXPECT_EQ(lobby().msgUnreadList[4], 1);
-    EXPECT_EQ(lobby().msgUnreadList[0], 2);  // the tab rebuild's recount
+    EXPECT_EQ(lobby().msgUnreadList[0], 2);     // the tab rebuild's recount
     EXPECT_EQ(lobby()._msgList[0].size(), 2u);  // untouched by the delete
 }
 
@@ -109,8 +107,8 @@ TEST_F(Social, PushedMailGoesOnTopAndShowsTheButton) {
 
 TEST_F(Social, RecentTabIsRebuiltFromUnreadMailsNewestFirst) {
     auto scene = MainScene::create();
-    reply("mail", Value::array({mail(1, 1001, 0, 100), mail(2, 1034, 0, 300), mail(3, 1034, 1, 400),
-                                mail(4, 1048, 0, 200)}));
+    reply("mail",
+          Value::array({mail(1, 1001, 0, 100), mail(2, 1034, 0, 300), mail(3, 1034, 1, 400), mail(4, 1048, 0, 200)}));
     auto wnd = MailWnd::create();
     wnd->handleData();
     EXPECT_EQ(ids(0), (std::vector<int64_t>{2, 4, 1}));
@@ -220,8 +218,8 @@ TEST_P(Broadcast, LanguageFilterAndUrlCut) {
     const Value w = banners().back();
     EXPECT_EQ(w["playerName"], service);
     EXPECT_EQ(w["roomId"], 0);
-    EXPECT_EQ(w["label"], "[" + service + "] " +
-                              Lang::instance().parse(LangConst::BROADCAST_WEEKEND_MATCH_WINNER_ONLINE, {"Win"}));
+    EXPECT_EQ(w["label"],
+              "[" + service + "] " + Lang::instance().parse(LangConst::BROADCAST_WEEKEND_MATCH_WINNER_ONLINE, {"Win"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Areas, Broadcast, ::testing::Values("id", "global"));

@@ -150,7 +150,8 @@ TEST_F(SupportDesk, ReviewAsksOnceAndAddsARowPerTicket) {
     EXPECT_TRUE(review->list()->getItems().empty());
     reply("support", Value::array({{{"created_time", 1}, {"msg", std::string(130, 'm')}, {"is_done", 0}},
                                    {{"created_time", 2}, {"msg", "hi"}, {"is_done", "0"}, {"replied_msg", "ok"}},
-                                   {{"created_time", 3}, {"is_done", "1"}, {"replied_msg", "sudah"}}, Value("junk")}));
+                                   {{"created_time", 3}, {"is_done", "1"}, {"replied_msg", "sudah"}},
+                                   Value("junk")}));
     ASSERT_EQ(review->list()->getItems().size(), 3u);
     EXPECT_FLOAT_EQ(review->list()->getItem(0)->getContentSize().height, 164);
     const std::string waiting = Lang::instance().parse(LangConst::GM_WAIT_FOR_REPLY);

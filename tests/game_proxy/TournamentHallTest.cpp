@@ -91,9 +91,9 @@ TEST_P(Hall, SitAndGoRowsForEachTableState) {
         float fill;
     };
     const Case cases[] = {
-        {11, LangConst::LOBBY_SNG_WAITING, "0/5", false, 0},    // empty: no marker
-        {12, LangConst::LOBBY_SNG_WAITING, "3/5", true, 60},    // filling: marker at the fill's end
-        {13, LangConst::LOBBY_SNG_GAMING, "5/5", false, 100},   // full and running
+        {11, LangConst::LOBBY_SNG_WAITING, "0/5", false, 0},   // empty: no marker
+        {12, LangConst::LOBBY_SNG_WAITING, "3/5", true, 60},   // filling: marker at the fill's end
+        {13, LangConst::LOBBY_SNG_GAMING, "5/5", false, 100},  // full and running
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.roomId);
@@ -112,7 +112,8 @@ TEST_P(Hall, SitAndGoRowsForEachTableState) {
         }
         EXPECT_EQ(textIn(*bar, "processtxt"), c.seats);
     }
-    EXPECT_EQ(TurnamenListWnd::columnText(hall->sitRows()[0], 1), "12/" + std::string(TurnamenListWnd::columnText(hall->sitRows()[0], 1).substr(3)));
+    EXPECT_EQ(TurnamenListWnd::columnText(hall->sitRows()[0], 1),
+              "12/" + std::string(TurnamenListWnd::columnText(hall->sitRows()[0], 1).substr(3)));
     EXPECT_EQ(TurnamenListWnd::columnText(hall->sitRows()[0], 3), StringTools::numberShorten(int64_t{1000}));
     EXPECT_EQ(TurnamenListWnd::columnText(hall->sitRows()[0], 4), StringTools::numberShorten(int64_t{100}));
     // The list draws the rows in view.
@@ -167,8 +168,8 @@ TEST_P(Hall, SpinAndGoCardsJoinWithEnoughChipsOnly) {
     EXPECT_FALSE(posted("match/spinandgo/join"));
     reply("match/spinandgo", {{{"rule_id", 9001}, {"num", 2}}, {{"rule_id", 9002}, {"num", 1}}});
     auto card = hall->card(1);
-    EXPECT_EQ(textIn(*card, "sng50txt1"),
-              text(LangConst::GLOBAL_CHIP) + StringTools::partNum(int64_t{2000}) + "-" + StringTools::partNum(int64_t{1000000}));
+    EXPECT_EQ(textIn(*card, "sng50txt1"), text(LangConst::GLOBAL_CHIP) + StringTools::partNum(int64_t{2000}) + "-" +
+                                              StringTools::partNum(int64_t{1000000}));
     EXPECT_EQ(textIn(*card, "sng50txt4"), text(LangConst::GLOBAL_CANSAIRENSHU) + ":2");
     EXPECT_EQ(hall->card(3)->getChildByName("sng100txt1"), nullptr);  // no record: left as it is
     hall->tapCard(3);
@@ -272,8 +273,10 @@ TEST_P(Hall, AStartShowsEachNumberWithoutLeadingZeros) {
         int month, day, hour, minute;
         const char* shown;
     };
-    const Case cases[] = {{6, 7, 20, 5, "6-7 20:5"}, {12, 25, 12, 0, "12-25 12:0"},
-                          {1, 1, 9, 30, "1-1 9:30"}, {3, 14, 23, 59, "3-14 23:59"}};
+    const Case cases[] = {{6, 7, 20, 5, "6-7 20:5"},
+                          {12, 25, 12, 0, "12-25 12:0"},
+                          {1, 1, 9, 30, "1-1 9:30"},
+                          {3, 14, 23, 59, "3-14 23:59"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
         std::tm tm{};

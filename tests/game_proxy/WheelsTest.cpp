@@ -62,12 +62,12 @@ TEST(WheelKit, ATurnStartsFromTheAngleModulo360AndRestsOnTheTargetModulo360) {
         float current, target, from, by;
     };
     const std::vector<Case> cases = {
-        {0, 3412, 0, 3052},         // the token wheel's first spin: one turn short of the target
-        {172, 3592, 172, 3060},     // then into the other arrangement: eight and a half turns
-        {352, 3412, 352, 2700},     // and back: seven and a half
-        {-30, 90, 330, 120},        // a difference below -180 gains a turn
-        {725, 10, 5, 5},            // no big difference: the plain way
-        {3612, 1548, 12, 1176},     // from far round, the turn is taken from the reduced angle
+        {0, 3412, 0, 3052},      // the token wheel's first spin: one turn short of the target
+        {172, 3592, 172, 3060},  // then into the other arrangement: eight and a half turns
+        {352, 3412, 352, 2700},  // and back: seven and a half
+        {-30, 90, 330, 120},     // a difference below -180 gains a turn
+        {725, 10, 5, 5},         // no big difference: the plain way
+        {3612, 1548, 12, 1176},  // from far round, the turn is taken from the reduced angle
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.current) + " -> " + std::to_string(c.target));
@@ -79,8 +79,8 @@ TEST(WheelKit, ATurnStartsFromTheAngleModulo360AndRestsOnTheTargetModulo360) {
 }
 
 TEST(WheelKit, CountdownText) {
-    const std::vector<std::pair<int64_t, std::string>> cases = {
-        {3725, "1:02:05"}, {59, "00:59"}, {0, "00:00"}, {-4, "00:00"}, {309, "05:09"}, {36000, "10:00:00"}};
+    const std::vector<std::pair<int64_t, std::string>> cases = {{3725, "1:02:05"}, {59, "00:59"},  {0, "00:00"},
+                                                                {-4, "00:00"},     {309, "05:09"}, {36000, "10:00:00"}};
     for (const auto& [s, text] : cases) EXPECT_EQ(wheelkit::countdownText(s), text) << s;
 }
 
@@ -157,11 +157,12 @@ TEST_F(Wheels, TokenWheelLabelsFollowTheArrangement) {
         int pos, label, flag, shows;
     };
     const std::vector<Case> cases = {
-        {1, 16, 1, 1}, {1, 11, 1, 46}, {1, 15, 1, 50}, {1, 20, 1, 5},
-        {50, 6, 2, 50}, {50, 1, 2, 45}, {50, 10, 2, 4}, {26, 16, 1, 26}, {26, 6, 2, 26},
+        {1, 16, 1, 1},  {1, 11, 1, 46}, {1, 15, 1, 50},  {1, 20, 1, 5},  {50, 6, 2, 50},
+        {50, 1, 2, 45}, {50, 10, 2, 4}, {26, 16, 1, 26}, {26, 6, 2, 26},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TokenWheelWnd::positionOfLabel(c.pos, c.label, c.flag), c.shows) << c.pos << " " << c.label << " " << c.flag;
+        EXPECT_EQ(TokenWheelWnd::positionOfLabel(c.pos, c.label, c.flag), c.shows)
+            << c.pos << " " << c.label << " " << c.flag;
 }
 
 TEST_F(Wheels, TokenWheelSpinsAlternateBetweenTheTwoRestAnglesAcrossReopening) {
@@ -460,18 +461,30 @@ TEST_F(Wheels, OutOfRangePlayRepliesFreeTheWheelWithTheFailureText) {
     ActivityInfoModel::instance().tokenWheelInfo.freeTimeLeft = 0;
     lobby().wheelInInfo = Value{{"res_times", 2}};
     const std::vector<Case> cases = {
-        {"activity/turntable/play", {{"res_times", 1}, {"id", 9}},
-         [this] { return WheelWnd::create(running_.get()); }, [] { return WheelWnd::spinGuard().busy(); }},
-        {"activity/turntable/play", {{"res_times", 1}},
-         [this] { return WheelWnd::create(running_.get()); }, [] { return WheelWnd::spinGuard().busy(); }},
-        {"activity/tokenturntable/play", {{"id", 77}, {"type", 0}},
-         [this] { return TokenWheelWnd::create(running_.get()); }, [] { return TokenWheelWnd::spinGuard().busy(); }},
-        {"activity/tokenturntable/play", {{"id", 0}, {"type", 0}},
-         [this] { return TokenWheelWnd::create(running_.get()); }, [] { return TokenWheelWnd::spinGuard().busy(); }},
-        {"activity/superTurnTable/play", {{"reward_id", 17}},
-         [this] { return SuperTurnTableLayer::create(running_.get()); }, [] { return SuperTurnTableLayer::spinGuard().busy(); }},
-        {"activity/superTurnTable/play", {{"reward_id", 0}},
-         [this] { return SuperTurnTableLayer::create(running_.get()); }, [] { return SuperTurnTableLayer::spinGuard().busy(); }},
+        {"activity/turntable/play",
+         {{"res_times", 1}, {"id", 9}},
+         [this] { return WheelWnd::create(running_.get()); },
+         [] { return WheelWnd::spinGuard().busy(); }},
+        {"activity/turntable/play",
+         {{"res_times", 1}},
+         [this] { return WheelWnd::create(running_.get()); },
+         [] { return WheelWnd::spinGuard().busy(); }},
+        {"activity/tokenturntable/play",
+         {{"id", 77}, {"type", 0}},
+         [this] { return TokenWheelWnd::create(running_.get()); },
+         [] { return TokenWheelWnd::spinGuard().busy(); }},
+        {"activity/tokenturntable/play",
+         {{"id", 0}, {"type", 0}},
+         [this] { return TokenWheelWnd::create(running_.get()); },
+         [] { return TokenWheelWnd::spinGuard().busy(); }},
+        {"activity/superTurnTable/play",
+         {{"reward_id", 17}},
+         [this] { return SuperTurnTableLayer::create(running_.get()); },
+         [] { return SuperTurnTableLayer::spinGuard().busy(); }},
+        {"activity/superTurnTable/play",
+         {{"reward_id", 0}},
+         [this] { return SuperTurnTableLayer::create(running_.get()); },
+         [] { return SuperTurnTableLayer::spinGuard().busy(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.route) + " " + c.body.dump());
@@ -518,7 +531,7 @@ TEST_F(Wheels, GamesStandOverThePanelsTheyOpenFrom) {
             popup->dispose();
         }
         // The buying pages a game opens stand over it (they had opened beneath).
-        const char* buy = std::dynamic_pointer_cast<TokenWheelWnd>(w)      ? "rechargeButton"
+        const char* buy = std::dynamic_pointer_cast<TokenWheelWnd>(w)       ? "rechargeButton"
                           : std::dynamic_pointer_cast<NovTurnTableLayer>(w) ? "topupBtn"
                                                                             : nullptr;
         if (buy) {
@@ -542,7 +555,8 @@ TEST_F(Wheels, GamesStandOverThePanelsTheyOpenFrom) {
 // ---- slot machine
 
 TEST_F(Wheels, SlotStakeLevelFromTheChipsThePlayerMayStake) {
-    for (const auto& [money, level] : std::vector<std::pair<int64_t, int>>{{4999, 1}, {5000, 2}, {49999, 2}, {50000, 3}, {0, 1}})
+    for (const auto& [money, level] :
+         std::vector<std::pair<int64_t, int>>{{4999, 1}, {5000, 2}, {49999, 2}, {50000, 3}, {0, 1}})
         EXPECT_EQ(SlotWnd::levelFor(money), level) << money;
     self().money = 60000;
     auto w = SlotWnd::create(running_.get());
@@ -556,14 +570,10 @@ TEST_F(Wheels, SlotReelsTakeTheSortedSymbols) {
         std::array<int, 3> reels;
     };
     const std::vector<Case> cases = {
-        {Value::array({7, 2, 5}), true, {7, 5, 2}},
-        {Value::array({8, 8, 8}), true, {8, 8, 8}},
-        {Value::array({"1", 8, 3}), true, {8, 3, 1}},
-        {Value::array({9, 1, 2}), false, {}},
-        {Value::array({0, 1, 2}), false, {}},
-        {Value::array({1, 2}), false, {}},
-        {Value::array({1, 2, "x"}), false, {}},
-        {Value("777"), false, {}},
+        {Value::array({7, 2, 5}), true, {7, 5, 2}},   {Value::array({8, 8, 8}), true, {8, 8, 8}},
+        {Value::array({"1", 8, 3}), true, {8, 3, 1}}, {Value::array({9, 1, 2}), false, {}},
+        {Value::array({0, 1, 2}), false, {}},         {Value::array({1, 2}), false, {}},
+        {Value::array({1, 2, "x"}), false, {}},       {Value("777"), false, {}},
     };
     for (const auto& c : cases) {
         bool ok = !c.ok;
@@ -604,7 +614,8 @@ TEST_F(Wheels, SlotWinShowsTheAmountAndTheHeldBalanceWhenTheLastReelStops) {
     run(0.81);
     EXPECT_EQ(w->reelShows(3), 2);
     EXPECT_FALSE(SlotWnd::spinGuard().busy());
-    EXPECT_EQ(textOf(*w, "maxmintxt"), Lang::instance().parse(LangConst::ACTIVITY_WIN_CHIP, {StringTools::numberShorten(int64_t{50000})}));
+    EXPECT_EQ(textOf(*w, "maxmintxt"),
+              Lang::instance().parse(LangConst::ACTIVITY_WIN_CHIP, {StringTools::numberShorten(int64_t{50000})}));
     EXPECT_EQ(lobbyScene->chipLabel()->getString(), StringTools::partNum(int64_t{145000}));
     EXPECT_EQ(w->heldChips(), 0);
 }

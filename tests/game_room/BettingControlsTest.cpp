@@ -40,7 +40,9 @@ protected:
         auto p = n ? n->getChildByName("betPlate") : nullptr;
         return p && p->isVisible();
     }
-    void check(int64_t pid) { publish(CHECKED, inRoom({{"player_id", pid}, {"seat_chips", 0}, {"chips", byPid(pid)->chips}})); }
+    void check(int64_t pid) {
+        publish(CHECKED, inRoom({{"player_id", pid}, {"seat_chips", 0}, {"chips", byPid(pid)->chips}}));
+    }
     // A later street as the test server sends it: rows and bets only of the players still in the hand.
     void street(int period, std::vector<int64_t> live, std::vector<int> board) {
         Value rows = Value::array(), chips = Value::array();
@@ -122,7 +124,8 @@ TEST_F(BettingControlsTest, TheRaiseRangeIsTheRoundsOwn) {
     EXPECT_EQ(scene_->minRaise(), 300);
     EXPECT_EQ(scene_->raiseCount(), 300);
     ASSERT_TRUE(shown("opButtons", "callButton"));
-    EXPECT_NE(control("opButtons", "callButton")->getTitleText().find(StringTools::partNum(int64_t{150})), std::string::npos);
+    EXPECT_NE(control("opButtons", "callButton")->getTitleText().find(StringTools::partNum(int64_t{150})),
+              std::string::npos);
     auto* bar = scene_->raiseBar();
     screen_test::press(*control("opButtons", "raiseButton"));
     ASSERT_TRUE(bar->isPanelVisible());

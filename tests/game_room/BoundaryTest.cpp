@@ -28,7 +28,10 @@ TEST_F(BoundaryTest, BadBoardDropsTheWholeMessage) {
         SCOPED_TRACE(board.dump());
         log_.clear();
         publish(TABLE_INFO, snapshot({{"public_cards", board}, {"period", 2}}));
-        publish(NEXT_BET_ROUND, inRoom({{"period", 2}, {"blind_seat", 0}, {"small_blind_seat", 1}, {"dealer_seat", 2},
+        publish(NEXT_BET_ROUND, inRoom({{"period", 2},
+                                        {"blind_seat", 0},
+                                        {"small_blind_seat", 1},
+                                        {"dealer_seat", 2},
                                         {"public_cards", board}}));
         publish(SHOW_DOWN, inRoom({{"public_cards", board}}));
         publish(SETTLE, inRoom({{"public_cards", board}}));
@@ -56,7 +59,8 @@ TEST_F(BoundaryTest, BadCardsInARowDropTheRow) {
     EXPECT_TRUE(seatNode(1)->getChildByName("sit")->isVisible());
 
     // A settlement row with bad cards changes nothing of its seat.
-    publish(SETTLE, inRoom({{"players", Value::array({{{"player_id", 8}, {"chips", 5}, {"private_cards", {1, 99}}}})}}));
+    publish(SETTLE,
+            inRoom({{"players", Value::array({{{"player_id", 8}, {"chips", 5}, {"private_cards", {1, 99}}}})}}));
     EXPECT_EQ(seat(5).money, 700);
 }
 
@@ -106,7 +110,8 @@ TEST_F(BoundaryTest, RoomsWithoutAValidSeatCountDropSeatMessages) {
         publish(TABLE_INFO, snapshot());
         publish(SAT_DOWN, inRoom({{"seat", 1}, {"player_id", 9}, {"chips", 500}}));
         publish(GAME_WAIT, inRoom(Value::object()));
-        publish(NEXT_BET_ROUND, inRoom({{"period", 1}, {"blind_seat", 0}, {"small_blind_seat", 1}, {"dealer_seat", 2}}));
+        publish(NEXT_BET_ROUND,
+                inRoom({{"period", 1}, {"blind_seat", 0}, {"small_blind_seat", 1}, {"dealer_seat", 2}}));
         publish(SETTLE, inRoom(Value::object()));
         EXPECT_TRUE(unchanged());
         EXPECT_EQ(table().playingState, 1);
@@ -154,7 +159,8 @@ TEST(RoomWireRecordTest, RankingAndPrizeFromBadReplies) {
         {"no player ids keep their places as 0",
          {{"players", {7, "x", nullptr, -3, Value::object(), 0, 8}}},
          {7, 0, 0, 0, 0, 0, 8}},
-        {"one place a seat of the largest table", {{"players", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}},
+        {"one place a seat of the largest table",
+         {{"players", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}},
          {1, 2, 3, 4, 5, 6, 7, 8, 9}},
     };
     for (const auto& c : ranks) {

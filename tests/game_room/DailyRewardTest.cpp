@@ -165,9 +165,9 @@ TEST_F(DailyRewardTest, FailedOrFaultyClaimRepliesChangeNothing) {
     screen_test::press(*panel()->findAs<engine::Widget>("roomRewardButton"));
     mark();
     // A body that is not a record (a list, a bare text) is dropped like a false result.
-    const Value replies[] = {Value{{"result", false}}, Value::object(), Value{{"result", "true"}},
-                             Value{{"result", 1}},     Value(),         Value::array({true}),
-                             Value("ok")};
+    const Value replies[] = {
+        Value{{"result", false}}, Value::object(), Value{{"result", "true"}}, Value{{"result", 1}}, Value(),
+        Value::array({true}),     Value("ok")};
     for (const auto& r : replies) {
         reply("daily/login-reward/get", r);
         EXPECT_EQ(status(), 0) << r.dump();

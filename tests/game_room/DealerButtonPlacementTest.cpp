@@ -22,9 +22,11 @@ std::string overlapWith(const engine::Rect& mark, const std::string& what, const
     drawnBoxes(*n, boxes);
     for (const auto& b : boxes)
         if (b.intersects(mark))
-            return what + " (" + std::to_string(static_cast<int>(b.minX())) + "," + std::to_string(static_cast<int>(b.minY())) + " " +
-                   std::to_string(static_cast<int>(b.size.width)) + "x" + std::to_string(static_cast<int>(b.size.height)) + " mark " +
-                   std::to_string(static_cast<int>(mark.minX())) + "," + std::to_string(static_cast<int>(mark.minY())) + ")";
+            return what + " (" + std::to_string(static_cast<int>(b.minX())) + "," +
+                   std::to_string(static_cast<int>(b.minY())) + " " + std::to_string(static_cast<int>(b.size.width)) +
+                   "x" + std::to_string(static_cast<int>(b.size.height)) + " mark " +
+                   std::to_string(static_cast<int>(mark.minX())) + "," + std::to_string(static_cast<int>(mark.minY())) +
+                   ")";
     return "";
 }
 }  // namespace

@@ -47,8 +47,11 @@ TEST_F(HandEndTest, ShowDown) {
     EXPECT_EQ(table().commCards.size(), 5u);
     // The showdown message draws nothing: the cards are shown at the settle.
     EXPECT_EQ(shownFace("shown_3_1"), "");
-    publish(SETTLE, inRoom({{"players", Value::array({{{"player_id", 7}, {"settle_chips", {600}}, {"chips", 2600},
-                                                       {"private_cards", {40, 41}}}})}}));
+    publish(
+        SETTLE,
+        inRoom({{"players",
+                 Value::array(
+                     {{{"player_id", 7}, {"settle_chips", {600}}, {"chips", 2600}, {"private_cards", {40, 41}}}})}}));
     engine::scheduler().advance(0.5, 0.05);
     EXPECT_EQ(shownFace("shown_3_1"), img(40));  // the shown cards face up at their seat
     EXPECT_EQ(shownFace("shown_3_2"), img(41));

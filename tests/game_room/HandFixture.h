@@ -15,8 +15,8 @@
 class HandFixture : public RoomFixture {
 protected:
     static constexpr uint16_t FOLDED = 269, CHECKED = 271, CALLED = 273, RAISED = 275, PRIVATE_CARDS = 277,
-                              TABLE_INFO = 512, GAME_WAIT = 513, NEXT_BET_ROUND = 514, NEXT_TURN = 515,
-                              SHOW_DOWN = 516, SETTLE = 517, BET_POOLS = 518;
+                              TABLE_INFO = 512, GAME_WAIT = 513, NEXT_BET_ROUND = 514, NEXT_TURN = 515, SHOW_DOWN = 516,
+                              SETTLE = 517, BET_POOLS = 518;
 
     struct Player {
         int seat;
@@ -47,8 +47,12 @@ protected:
         engine::Value rows = engine::Value::array();
         for (const auto& p : players_)
             rows.push_back({{"seat", p.seat - 1}, {"player_id", p.pid}, {"status", p.status}, {"chips", p.chips}});
-        publish(TABLE_INFO, {{"rule_id", RULE}, {"blind_seat", 0}, {"small_blind_seat", 0}, {"dealer_seat", 0},
-                             {"period", 0}, {"players", rows}});
+        publish(TABLE_INFO, {{"rule_id", RULE},
+                             {"blind_seat", 0},
+                             {"small_blind_seat", 0},
+                             {"dealer_seat", 0},
+                             {"period", 0},
+                             {"players", rows}});
     }
 
     Player* byPid(int64_t pid) {
@@ -78,7 +82,7 @@ protected:
         // After the pre-flop every seat of the hand starts the round with no bet, as the server says.
         if (period != 1)
             for (auto& p : players_) chips.push_back({{"seat", p.seat - 1}, {"chips", 0}});
-        engine::Value body = {{"period", period},           {"blind_seat", bb - 1}, {"small_blind_seat", sb - 1},
+        engine::Value body = {{"period", period},          {"blind_seat", bb - 1}, {"small_blind_seat", sb - 1},
                               {"dealer_seat", dealer - 1}, {"players", rows},      {"seat_chips", chips}};
         if (!board.empty()) body["public_cards"] = arr(board);
         publish(NEXT_BET_ROUND, inRoom(body));

@@ -138,11 +138,11 @@ TEST_F(HandFlowTest, PrivateCards) {
         auto h = layer->getChildByName("hole_" + std::to_string(k));
         ASSERT_NE(h, nullptr) << k;
         auto f = std::dynamic_pointer_cast<engine::Sprite>(h->getChildByName("cardFace"));
-        EXPECT_EQ(f->getFile(), CardConst::cardImage(table().holeCards[k - 1].cardSuit, table().holeCards[k - 1].cardNum));
+        EXPECT_EQ(f->getFile(),
+                  CardConst::cardImage(table().holeCards[k - 1].cardSuit, table().holeCards[k - 1].cardNum));
         EXPECT_TRUE(f->isVisible());
     }
-    for (int s = 1; s <= 9; ++s)
-        EXPECT_EQ(layer->getChildByName("shown_" + std::to_string(s) + "_1"), nullptr) << s;
+    for (int s = 1; s <= 9; ++s) EXPECT_EQ(layer->getChildByName("shown_" + std::to_string(s) + "_1"), nullptr) << s;
 }
 
 TEST_F(HandFlowTest, GameWaitPutsSeatedPlayersToWaiting) {
@@ -175,8 +175,12 @@ TEST_F(HandFlowTest, NewHandClearsTheHandAndRefillsRows) {
     seat(1).chipsFromBetPools = {300};
     Value rows = Value::array({{{"player_id", SELF}, {"last_action", 6}, {"chips", 950}, {"status", 1}},
                                {{"player_id", 77}, {"last_action", 9}, {"chips", 10}, {"status", 1}}});
-    publish(NEXT_BET_ROUND, inRoom({{"period", 1}, {"blind_seat", 0}, {"small_blind_seat", 2}, {"dealer_seat", 1},
-                                    {"players", rows}, {"seat_chips", Value::array({{{"seat", 0}, {"chips", 50}}})}}));
+    publish(NEXT_BET_ROUND, inRoom({{"period", 1},
+                                    {"blind_seat", 0},
+                                    {"small_blind_seat", 2},
+                                    {"dealer_seat", 1},
+                                    {"players", rows},
+                                    {"seat_chips", Value::array({{{"seat", 0}, {"chips", 50}}})}}));
     const auto& t = table();
     EXPECT_EQ(t.playingState, 1);
     EXPECT_TRUE(t.commCards.empty());
@@ -203,7 +207,10 @@ TEST_F(HandFlowTest, NewHandClearsTheHandAndRefillsRows) {
 }
 
 TEST_F(HandFlowTest, LaterRoundsConvertThePeriodByTheBoard) {
-    publish(NEXT_BET_ROUND, inRoom({{"period", 2}, {"blind_seat", 0}, {"small_blind_seat", 2}, {"dealer_seat", 1},
+    publish(NEXT_BET_ROUND, inRoom({{"period", 2},
+                                    {"blind_seat", 0},
+                                    {"small_blind_seat", 2},
+                                    {"dealer_seat", 1},
                                     {"public_cards", {8, 9, 10, 11, 12}}}));
     EXPECT_EQ(table().playingState, 4);
     EXPECT_EQ(table().commCards.size(), 5u);

@@ -103,26 +103,22 @@ INSTANTIATE_TEST_SUITE_P(
     Amounts, BadAmountTest,
     ::testing::Values(
         BadAmount{"snapshot small blind 9e18", 512, Value({{"small_blind", 9e18}})},
-        BadAmount{"snapshot small blind above half of 2^53", 512,
-                  Value({{"small_blind", kTwo53 / 2 + 1}})},
-        BadAmount{"snapshot winnings 9e18", 512,
-                  Value({{"players", Value::array({{{"seat", 2},
-                                                                     {"player_id", 7},
-                                                                     {"chips", 10},
-                                                                     {"settle_chips", Value::array({9e18})}}})}})},
+        BadAmount{"snapshot small blind above half of 2^53", 512, Value({{"small_blind", kTwo53 / 2 + 1}})},
+        BadAmount{
+            "snapshot winnings 9e18", 512,
+            Value({{"players",
+                    Value::array(
+                        {{{"seat", 2}, {"player_id", 7}, {"chips", 10}, {"settle_chips", Value::array({9e18})}}})}})},
         BadAmount{"snapshot winnings that only overflow summed", 512,
-                  Value(
-                      {{"players", Value::array({{{"seat", 2},
-                                                  {"player_id", 7},
-                                                  {"chips", 10},
-                                                  {"settle_chips", Value::array({kTwo53, kTwo53})}}})}})},
+                  Value({{"players", Value::array({{{"seat", 2},
+                                                    {"player_id", 7},
+                                                    {"chips", 10},
+                                                    {"settle_chips", Value::array({kTwo53, kTwo53})}}})}})},
         BadAmount{"snapshot negative stack", 512,
-                  Value(
-                      {{"players", Value::array({{{"seat", 2}, {"player_id", 7}, {"status", 1}, {"chips", -5}}})}})},
+                  Value({{"players", Value::array({{{"seat", 2}, {"player_id", 7}, {"status", 1}, {"chips", -5}}})}})},
         BadAmount{"snapshot blind level beyond 2^53", 512, Value({{"blind_times", 1e300}})},
         BadAmount{"settle 9e18", 517, Value{{"players", kSettleRow}}},
-        BadAmount{"settle fraction", 517,
-                  Value{{"players", Value::array({{{"player_id", 7}, {"chips", 100.5}}})}}},
+        BadAmount{"settle fraction", 517, Value{{"players", Value::array({{{"player_id", 7}, {"chips", 100.5}}})}}},
         BadAmount{"sit down with -5", 265, Value{{"seat", 5}, {"player_id", 9}, {"chips", -5}}},
         BadAmount{"call to a negative stack", 273, Value{{"player_id", 7}, {"seat_chips", 100}, {"chips", -5}}},
         BadAmount{"raise beyond 2^53", 275, Value{{"player_id", 7}, {"seat_chips", 9e18}, {"chips", 0}}},
@@ -137,16 +133,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadAmount{"tip to a negative stack", 286, Value{{"player_id", 7}, {"chips", -5}, {"rand", 1}}}),
     [](const auto& info) {
         std::string n = info.param.what;
-        std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        std::replace_if(
+            n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
         return n;
     });
 
 TEST_F(HostileTableTest, AmountsUpToTwoToThe53AreTaken) {
     publish(512, snapshot({{"players", Value::array({{{"seat", 2},
-                                                       {"player_id", 7},
-                                                       {"status", 1},
-                                                       {"chips", kTwo53},
-                                                       {"settle_chips", Value::array({kTwo53})}}})},
+                                                      {"player_id", 7},
+                                                      {"status", 1},
+                                                      {"chips", kTwo53},
+                                                      {"settle_chips", Value::array({kTwo53})}}})},
                            {"small_blind", kTwo53 / 2}}));
     EXPECT_EQ(seat(3).money, kTwo53);
     EXPECT_EQ(seat(3).winAmount, kTwo53);

@@ -129,7 +129,8 @@ protected:
             EXPECT_GE(boxes[i].minX(), rowBox.minX() - 0.5f) << "item " << i;
             EXPECT_LE(boxes[i].maxX(), rowBox.maxX() + 0.5f) << "item " << i;
             for (size_t j = i + 1; j < boxes.size(); ++j) {
-                const float overlap = std::min(boxes[i].maxX(), boxes[j].maxX()) - std::max(boxes[i].minX(), boxes[j].minX());
+                const float overlap =
+                    std::min(boxes[i].maxX(), boxes[j].maxX()) - std::max(boxes[i].minX(), boxes[j].minX());
                 EXPECT_LE(overlap, 0.5f) << "items " << i << " and " << j;
             }
         }
@@ -191,8 +192,8 @@ TEST_F(NoviceRoomTest, TipsOfTheFirstHand) {
     EXPECT_EQ(guide()->tipState(), 6);
     // An action button hides the tip besides its own action.
     ASSERT_TRUE(scene_->findByName("opButtons")->isVisible());
-    screen_test::press(*std::dynamic_pointer_cast<engine::Widget>(
-        scene_->findByName("opButtons")->findByName("foldButton")));
+    screen_test::press(
+        *std::dynamic_pointer_cast<engine::Widget>(scene_->findByName("opButtons")->findByName("foldButton")));
     EXPECT_FALSE(guide()->isTipShown());
     // Flop, turn and river tips at the player's turns only.
     turn(RoomConst::STATE_FLOP, 6);
@@ -226,11 +227,11 @@ TEST_F(NoviceRoomTest, FoldedPlayerGetsNoFlopOrTurnTipAndCounterNineRepeatsTipEi
         int after;
     };
     const Case cases[] = {
-        {6, RoomConst::STATE_FLOP, false, 6, 7},        {6, RoomConst::STATE_FLOP, true, -1, 7},
-        {11, RoomConst::STATE_FLOP, false, 11, 12},     {11, RoomConst::STATE_FLOP, true, -1, 12},
-        {7, RoomConst::STATE_TURN_ROUND, false, 7, 8},  {7, RoomConst::STATE_TURN_ROUND, true, -1, 8},
-        {9, RoomConst::STATE_FLOP, false, 8, 9},        {9, RoomConst::STATE_FLOP, true, -1, 9},
-        {8, RoomConst::STATE_FLOP, false, -1, 8},       {5, RoomConst::STATE_TURN_ROUND, false, -1, 5},
+        {6, RoomConst::STATE_FLOP, false, 6, 7},       {6, RoomConst::STATE_FLOP, true, -1, 7},
+        {11, RoomConst::STATE_FLOP, false, 11, 12},    {11, RoomConst::STATE_FLOP, true, -1, 12},
+        {7, RoomConst::STATE_TURN_ROUND, false, 7, 8}, {7, RoomConst::STATE_TURN_ROUND, true, -1, 8},
+        {9, RoomConst::STATE_FLOP, false, 8, 9},       {9, RoomConst::STATE_FLOP, true, -1, 9},
+        {8, RoomConst::STATE_FLOP, false, -1, 8},      {5, RoomConst::STATE_TURN_ROUND, false, -1, 5},
     };
     waitingTable(true);
     for (const auto& c : cases) {

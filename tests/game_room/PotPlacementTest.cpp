@@ -49,8 +49,8 @@ TEST_F(PotPlacementTest, PotsLieOffTheBoardAndApartInOneStyleAtEveryCountAndScre
     for (const auto& c : cases) {
         for (auto [w, h] : {std::pair{1280, 720}, {1600, 720}, {1024, 768}}) {
             for (int count = 1; count <= 9; ++count) {
-                SCOPED_TRACE(std::string(c.label) + " (" + c.area + "), " + std::to_string(w) + "x" + std::to_string(h) +
-                             ", " + std::to_string(count) + " pots");
+                SCOPED_TRACE(std::string(c.label) + " (" + c.area + "), " + std::to_string(w) + "x" +
+                             std::to_string(h) + ", " + std::to_string(count) + " pots");
                 setCurrentArea(c.area);
                 engine::director().resize(w, h);
                 if (scene_) scene_->dispose();

@@ -17,13 +17,13 @@ TEST(RoomRegistration, ThirtyOneIdsAndEightRoutesOnce) {
     RoomProxy::resetInstance();
     RoomProxy::instance().init();
     RoomProxy::instance().init();  // a second call adds nothing
-    const std::vector<std::string> ids = {"261", "263", "265", "267", "269", "271", "273", "275", "277", "279",
-                                          "282", "284", "286", "287", "289", "512", "513", "514", "515", "516",
-                                          "517", "518", "519", "65033", "65039", "65044", "65047", "65049",
-                                          "65050", "65489", "65490"};
-    const std::vector<std::string> routes = {"room/interactive", "match/spinandgo/reward", "activity/timebox",
-                                             "activity/timebox-reward", "room", "room/sittime", "match/mu/rank",
-                                             "activity/lucky-bag/room-bag"};
+    const std::vector<std::string> ids = {"261",   "263",   "265",   "267",   "269",   "271",   "273",  "275",
+                                          "277",   "279",   "282",   "284",   "286",   "287",   "289",  "512",
+                                          "513",   "514",   "515",   "516",   "517",   "518",   "519",  "65033",
+                                          "65039", "65044", "65047", "65049", "65050", "65489", "65490"};
+    const std::vector<std::string> routes = {
+        "room/interactive", "match/spinandgo/reward", "activity/timebox",           "activity/timebox-reward", "room",
+        "room/sittime",     "match/mu/rank",          "activity/lucky-bag/room-bag"};
     ASSERT_EQ(ids.size(), 31u);
     for (const auto& n : ids) EXPECT_EQ(MsgDispatcher::instance().listenerCount(n), 1u) << n;
     for (const auto& r : routes) EXPECT_EQ(MsgDispatcher::instance().listenerCount(r), 1u) << r;
@@ -114,9 +114,12 @@ TEST(TableConstants, EveryCardCodeNamesItsOwnImageOfTheBuiltDeck) {
     }
     EXPECT_EQ(names.size(), 52u);
     // {code, name}: the suit and rank order of the wire codes.
-    for (auto [code, name] : {std::pair<int, const char*>{0, "cards/card_spade_2.png"}, {12, "cards/card_spade_a.png"},
-                              {13, "cards/card_heart_2.png"}, {25, "cards/card_heart_a.png"},
-                              {37, "cards/card_club_k.png"}, {48, "cards/card_diamond_j.png"}}) {
+    for (auto [code, name] : {std::pair<int, const char*>{0, "cards/card_spade_2.png"},
+                              {12, "cards/card_spade_a.png"},
+                              {13, "cards/card_heart_2.png"},
+                              {25, "cards/card_heart_a.png"},
+                              {37, "cards/card_club_k.png"},
+                              {48, "cards/card_diamond_j.png"}}) {
         CardInfo c(code);
         EXPECT_EQ(CardConst::cardImage(c.cardSuit, c.cardNum), name) << code;
     }

@@ -28,11 +28,17 @@ struct FrameCase {
 TEST_F(RoomCommandTest, TableSocketMessages) {
     const std::string mark(RoomConst::MSG_SUFFIX);
     const std::vector<FrameCase> cases = {
-        {"client seat 1 is wire seat 0", [](auto& c) { c.sitDown(1, 2000, true); }, 0x0108,
+        {"client seat 1 is wire seat 0",
+         [](auto& c) { c.sitDown(1, 2000, true); },
+         0x0108,
          {{"seat", 0}, {"chips", 2000}, {"is_auto_buyin", true}, {"auto_buyin_amount", 2000}}},
-        {"quick seat", [](auto& c) { c.sitDown(9, 500, false); }, 0x0108,
+        {"quick seat",
+         [](auto& c) { c.sitDown(9, 500, false); },
+         0x0108,
          {{"seat", 8}, {"chips", 500}, {"is_auto_buyin", false}, {"auto_buyin_amount", 500}}},
-        {"sit-and-go buy-in has no auto flag", [](auto& c) { c.sitDown(2, 1500, std::nullopt); }, 0x0108,
+        {"sit-and-go buy-in has no auto flag",
+         [](auto& c) { c.sitDown(2, 1500, std::nullopt); },
+         0x0108,
          {{"seat", 1}, {"chips", 1500}, {"auto_buyin_amount", 1500}}},
         {"stand up", [](auto& c) { c.standUp(); }, 0x010a, nullptr},
         {"fold", [](auto& c) { c.fold(); }, 0x010c, nullptr},
@@ -41,7 +47,12 @@ TEST_F(RoomCommandTest, TableSocketMessages) {
         {"raise to a total", [](auto& c) { c.raise(600); }, 0x0112, {{"chips", 600}}},
         {"chat gets the marker", [](auto& c) { c.sendRoomMsg("halo"); }, 0x0116, {{"message", "halo" + mark}}},
         {"no second marker", [mark](auto& c) { c.sendRoomMsg("halo" + mark); }, 0x0116, {{"message", "halo" + mark}}},
-        {"raise record", [](auto& c) { c.raise(Value{{"chips", "700"}}); }, 0x0112, {{"chips", 700}}},
+        {"raise record",
+         [](auto& c) {
+             c.raise(Value{{"chips", "700"}});
+         },
+         0x0112,
+         {{"chips", 700}}},
         {"tip", [](auto& c) { c.giveFee(); }, 0x011d, nullptr},
         {"re-buy", [](auto& c) { c.muBuyinAgain(); }, 0x0120, nullptr},
     };
@@ -79,19 +90,38 @@ TEST_F(RoomCommandTest, HttpRoutes) {
         {"chest", [](auto& c) { c.loadChest(); }, "activity/timebox", {}},
         {"open chest", [](auto& c) { c.openChest(); }, "activity/timebox-reward", {}},
         {"emote", [](auto& c) { c.sendRoomEmoji(2010); }, "room/emoji", {{"emotion_id", "2010"}}},
-        {"item at the croupier", [](auto& c) { c.useActiveItem(0, 1008); }, "room/interactive",
+        {"item at the croupier",
+         [](auto& c) { c.useActiveItem(0, 1008); },
+         "room/interactive",
          {{"to_player_id", "0"}, {"act_id", "1008"}}},
         {"give chips", [](auto& c) { c.sendChips(7, 300); }, "room/chips/give", {{"player_id", "7"}, {"chips", "300"}}},
         {"gift time", [](auto& c) { c.getSendChipsTime(); }, "room/chips", {}},
         {"spin prize", [](auto& c) { c.getSpinAndGoBonus(); }, "match/spinandgo/reward", {}},
         {"sit time", [](auto& c) { c.getRoomSitTime(); }, "room/sittime", {{"room_id", "31"}}},
         {"lucky bag", [](auto& c) { c.grabLuckyBag(31); }, "activity/lucky-bag/room-bag", {{"room_id", "31"}}},
-        {"emote record", [](auto& c) { c.sendRoomEmoji(Value{{"emoji", 1005}}); }, "room/emoji", {{"emotion_id", "1005"}}},
-        {"item record", [](auto& c) { c.useActiveItem(Value{{"to_player_id", 7}, {"act_id", 1003}}); }, "room/interactive",
+        {"emote record",
+         [](auto& c) {
+             c.sendRoomEmoji(Value{{"emoji", 1005}});
+         },
+         "room/emoji",
+         {{"emotion_id", "1005"}}},
+        {"item record",
+         [](auto& c) {
+             c.useActiveItem(Value{{"to_player_id", 7}, {"act_id", 1003}});
+         },
+         "room/interactive",
          {{"to_player_id", "7"}, {"act_id", "1003"}}},
-        {"gift record", [](auto& c) { c.sendChips(Value{{"player_id", 7}, {"chips", 50}}); }, "room/chips/give",
+        {"gift record",
+         [](auto& c) {
+             c.sendChips(Value{{"player_id", 7}, {"chips", 50}});
+         },
+         "room/chips/give",
          {{"player_id", "7"}, {"chips", "50"}}},
-        {"lucky bag record", [](auto& c) { c.grabLuckyBag(Value{{"roomId", 31}}); }, "activity/lucky-bag/room-bag",
+        {"lucky bag record",
+         [](auto& c) {
+             c.grabLuckyBag(Value{{"roomId", 31}});
+         },
+         "activity/lucky-bag/room-bag",
          {{"room_id", "31"}}},
     };
     for (const auto& c : cases) {

@@ -22,8 +22,7 @@ using engine::Value;
 
 namespace {
 constexpr uint16_t TABLE_INFO = 512, NEXT_TURN = 515, SETTLE = 517, STANDED_UP = 267, SAT_DOWN = 265;
-constexpr uint16_t SIT_DOWN = 0x0108, STAND_UP = 0x010a, FOLD = 0x010c, CHECK = 0x010e, CALL = 0x0110,
-                   RAISE = 0x0112;
+constexpr uint16_t SIT_DOWN = 0x0108, STAND_UP = 0x010a, FOLD = 0x010c, CHECK = 0x010e, CALL = 0x0110, RAISE = 0x0112;
 }  // namespace
 
 class RoomSceneCoreTest : public RoomFixture {
@@ -76,8 +75,8 @@ protected:
     void preflop(int64_t chips = 1000) {
         Value players = Value::array({{{"seat", 0}, {"player_id", SELF}, {"status", 1}, {"chips", chips}},
                                       {{"seat", 2}, {"player_id", 7}, {"status", 1}, {"chips", 2000}}});
-        publish(TABLE_INFO, snapshot({{"players", players},
-                                      {"seat_chips", Value::array({{{"seat", 2}, {"chips", 100}}})}}));
+        publish(TABLE_INFO,
+                snapshot({{"players", players}, {"seat_chips", Value::array({{{"seat", 2}, {"chips", 100}}})}}));
     }
     void ownTurn(int countDown) { publish(NEXT_TURN, inRoom({{"player_id", SELF}, {"count_down", countDown}})); }
     std::string alertText() const {
@@ -189,8 +188,7 @@ TEST_F(RoomSceneCoreTest, SitRulesByLevelVipAndKick) {
         EXPECT_EQ(sent(SIT_DOWN).size(), c.alert.empty() ? 1u : 0u);
         if (c.alert == LangConst::ROOM_YOU_HAVE_BEEN_KICKED)
             EXPECT_EQ(alertText(), Lang::instance().parse(c.alert, {StringTools::secondToTimer(600.0)}));
-        else
-            EXPECT_EQ(alertText(), c.alert.empty() ? "" : Lang::instance().parse(c.alert));
+        else EXPECT_EQ(alertText(), c.alert.empty() ? "" : Lang::instance().parse(c.alert));
         scene_->dispose();
     }
 }
@@ -371,8 +369,9 @@ TEST_F(RoomSceneCoreTest, ARaiseSetsTheStepOfTheNextSmallestRaise) {
     openScene();
     Value players = Value::array({{{"seat", 0}, {"player_id", SELF}, {"status", 1}, {"chips", 5000}},
                                   {{"seat", 2}, {"player_id", 7}, {"status", 1}, {"chips", 2000}}});
-    publish(TABLE_INFO, snapshot({{"players", players},
-                                  {"seat_chips", Value::array({{{"seat", 0}, {"chips", 200}}, {{"seat", 2}, {"chips", 200}}})}}));
+    publish(TABLE_INFO,
+            snapshot({{"players", players},
+                      {"seat_chips", Value::array({{{"seat", 0}, {"chips", 200}}, {{"seat", 2}, {"chips", 200}}})}}));
     publish(275, inRoom({{"player_id", 7}, {"seat_chips", 600}, {"chips", 1600}}));
     EXPECT_EQ(table().raiseBet, 400);
     ownTurn(15);

@@ -10,8 +10,7 @@ using engine::Value;
 namespace {
 // Card codes: suit = code div 13 (spade, heart, club, diamond), rank = code mod 13 from the deuce.
 constexpr int S2 = 0, S3 = 1, S4 = 2, S6 = 4, S7 = 5, S8 = 6, S9 = 7, S10 = 8, SJ = 9, SQ = 10, SK = 11, SA = 12;
-constexpr int HK = 24, HA = 25, H9 = 20, C3 = 27, C4 = 28, C6 = 30, CA = 38, D2 = 39, D3 = 40, D10 = 47,
-              H5 = 16;
+constexpr int HK = 24, HA = 25, H9 = 20, C3 = 27, C4 = 28, C6 = 30, CA = 38, D2 = 39, D3 = 40, D10 = 47, H5 = 16;
 }  // namespace
 
 // --- Dealing
@@ -181,16 +180,17 @@ TEST_F(HandFixture, TheBoardStreetByStreet) {
 }
 
 TEST_F(HandFixture, ASnapshotInTheRiverLaysTheWholeBoardAndTheOwnCardsAtOnce) {
-    publish(TABLE_INFO,
-            snapshot({{"period", 2},
-                      {"public_cards", {CA, S7, H9, C6, D10}},
-                      {"bet_pools", {400}},
-                      {"seat_chips", Value::array({{{"seat", 2}, {"chips", 200}}})},
-                      {"players", Value::array({
-                                      {{"seat", 0}, {"player_id", SELF}, {"status", 1}, {"chips", 800},
-                                       {"private_cards", {SK, HK}}},
-                                      {{"seat", 2}, {"player_id", 7}, {"status", 1}, {"chips", 1800}},
-                                  })}}));
+    publish(
+        TABLE_INFO,
+        snapshot({{"period", 2},
+                  {"public_cards", {CA, S7, H9, C6, D10}},
+                  {"bet_pools", {400}},
+                  {"seat_chips", Value::array({{{"seat", 2}, {"chips", 200}}})},
+                  {"players",
+                   Value::array({
+                       {{"seat", 0}, {"player_id", SELF}, {"status", 1}, {"chips", 800}, {"private_cards", {SK, HK}}},
+                       {{"seat", 2}, {"player_id", 7}, {"status", 1}, {"chips", 1800}},
+                   })}}));
     EXPECT_EQ(table().playingState, RoomConst::STATE_RIVER_ROUND);
     EXPECT_EQ(face("hole_1"), img(SK));  // no flip for the own cards
     EXPECT_EQ(face("hole_2"), img(HK));
@@ -367,7 +367,7 @@ TEST_F(PayoutTest, OneWinner) {
     EXPECT_EQ(handName(5), CardConst::CARD_TYPE_NAME[CardConst::THREE_OF_A_KIND]);
     EXPECT_TRUE(scene_->getChildByName("you_win")->isVisible());
     EXPECT_EQ(seatText(5, "chips"), amount(900));  // what he had before the payout
-    run(0.6);  // 1.05 s: the payout began, the share waits its second
+    run(0.6);                                      // 1.05 s: the payout began, the share waits its second
     EXPECT_EQ(stack("pot_1"), amount(300));
     run(1.0);  // 2.05 s: the share left the pot
     EXPECT_EQ(hand("pot_1"), nullptr);
@@ -381,7 +381,7 @@ TEST_F(PayoutTest, OneWinner) {
     EXPECT_TRUE(greyed("shown_3_1") && greyed("shown_7_1"));
     EXPECT_FALSE(greyed("hole_1"));
     EXPECT_EQ(modelMoney(5), finalOwn);  // the model is never written by the show
-    run(0.4);  // 2.8 s: landed
+    run(0.4);                            // 2.8 s: landed
     EXPECT_EQ(hand("win_share_5"), nullptr);
     EXPECT_EQ(seatText(5, "chips"), amount(finalOwn));
     EXPECT_EQ(seatText(3, "chips"), amount(modelMoney(3)));
@@ -479,8 +479,12 @@ TEST_F(SidePotTest, AReconnectInThePayoutShowsTheModelsStacks) {
     Value rows = Value::array();
     for (auto [s, m] : final_)
         rows.push_back({{"seat", s - 1}, {"player_id", table().seatsInfo.at(s).playerId}, {"status", 1}, {"chips", m}});
-    publish(TABLE_INFO, {{"rule_id", RULE}, {"blind_seat", 0}, {"small_blind_seat", 0}, {"dealer_seat", 0},
-                         {"period", 0}, {"players", rows}});
+    publish(TABLE_INFO, {{"rule_id", RULE},
+                         {"blind_seat", 0},
+                         {"small_blind_seat", 0},
+                         {"dealer_seat", 0},
+                         {"period", 0},
+                         {"players", rows}});
     for (const char* n : {"pot_1", "pot_2", "win_share_3", "board_1", "hole_1", "shown_3_1"})
         EXPECT_EQ(hand(n), nullptr) << n;
     for (auto [s, m] : final_) EXPECT_EQ(seatText(s, "chips"), amount(m)) << s;
@@ -581,15 +585,17 @@ TEST_F(HandFixture, ShowdownNamesTheWinnersHand) {
         SCOPED_TRACE(c.label);
         GlobalVars::instance().serverInfoModel.lang = c.lang;
         Value board = arr(c.board);
-        publish(TABLE_INFO,
-                snapshot({{"period", 2},
-                          {"public_cards", board},
-                          {"bet_pools", {400}},
-                          {"players", Value::array({
-                                          {{"seat", 4}, {"player_id", SELF}, {"status", 1}, {"chips", 800},
-                                           {"private_cards", arr(c.hole)}},
-                                          {{"seat", 2}, {"player_id", 7}, {"status", 1}, {"chips", 1800}},
-                                      })}}));
+        publish(
+            TABLE_INFO,
+            snapshot(
+                {{"period", 2},
+                 {"public_cards", board},
+                 {"bet_pools", {400}},
+                 {"players",
+                  Value::array({
+                      {{"seat", 4}, {"player_id", SELF}, {"status", 1}, {"chips", 800}, {"private_cards", arr(c.hole)}},
+                      {{"seat", 2}, {"player_id", 7}, {"status", 1}, {"chips", 1800}},
+                  })}}));
         players_ = {{5, SELF, 800}, {3, 7, 1800}};
         settle({{SELF, {400}, c.hole}, {7, {0}, {D2, D3}}}, c.board);
         EXPECT_EQ(handName(5), CardConst::CARD_TYPE_NAME[static_cast<size_t>(c.type)]);

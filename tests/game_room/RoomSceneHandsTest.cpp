@@ -22,8 +22,7 @@ using testserver::Move;
 using namespace table_view;
 
 namespace {
-constexpr uint16_t SIT_DOWN = 264, STAND_UP = 266, FOLD = 268, CHECK = 270, CALL = 272, RAISE = 274,
-                   TABLE_INFO = 512;
+constexpr uint16_t SIT_DOWN = 264, STAND_UP = 266, FOLD = 268, CHECK = 270, CALL = 272, RAISE = 274, TABLE_INFO = 512;
 constexpr int64_t P7 = 7, P8 = 8;
 
 bool endsWith(const std::string& s, const std::string& tail) {
@@ -292,11 +291,11 @@ TEST_F(RoomSceneHandsTest, AllInFacingABetLargerThanTheStackCalls) {
 
 struct PreActionCase {
     const char* label;
-    const char* toggle;          // armed while 7 and 8 act
-    Move p7;                     // 7's move before the own turn
+    const char* toggle;  // armed while 7 and 8 act
+    Move p7;             // 7's move before the own turn
     int64_t p7To;
-    uint16_t sent;               // what the own turn sends by itself, 0 for nothing
-    Names buttonsAfter;          // the action buttons offered when nothing was sent
+    uint16_t sent;       // what the own turn sends by itself, 0 for nothing
+    Names buttonsAfter;  // the action buttons offered when nothing was sent
 };
 
 // Preflop, the own player is the big blind: after 7's move and 8's call it is his turn.
@@ -429,9 +428,9 @@ TEST_F(RoomSceneHandsTest, TheClockRemovesItselfWhenItRunsOut) {
 
 struct AllInCase {
     const char* label;
-    int64_t buyIn;     // the own chips; the dialog's first offer is sat down with
-    int64_t p7To;      // 7's raise before the own turn (preflop, own big blind)
-    Names buttons;     // offered on the own turn
+    int64_t buyIn;  // the own chips; the dialog's first offer is sat down with
+    int64_t p7To;   // 7's raise before the own turn (preflop, own big blind)
+    Names buttons;  // offered on the own turn
     uint16_t allInSends;
 };
 

@@ -118,24 +118,159 @@ protected:
 TEST_F(RoomSceneModesTest, EachRoomKindShowsWhatItAdds) {
     GlobalVars::instance().activityOpenList.clear();
     const std::vector<KindCase> cases = {
-        {"tutorial", 0, 0, 0, 3, false, 0, 0, true, true, false, false, false, "room/bg.jpg", "room/dealer.png",
-         {}, {"RoomActivityPanel", "SpinAndGoBox", "rankTip", "simpleRoomRuleBtn", "room_bg", "ParlayRule"}},
-        {"novice", 11, 1, 0, 3, false, 0, 0, false, true, false, false, false, "room/bg.jpg", "room/dealer.png",
-         {}, {"RoomActivityPanel", "SpinAndGoBox", "rankTip", "simpleRoomRuleBtn", "room_bg"}},
-        {"ring", 31, 201, 2, 1, false, 0, 0, false, false, false, false, false, "room/bg.jpg", "room/dealer.png",
-         {"RoomActivityPanel"}, {"SpinAndGoBox", "rankTip", "simpleRoomRuleBtn", "room_bg", "ParlayRule"}},
-        {"simple", 31, 501, 5, 1, true, 4, 0, false, false, false, false, false, "room/bg.jpg", "room/dealer.png",
-         {"RoomActivityPanel", "simpleRoomRuleBtn"}, {"SpinAndGoBox", "rankTip", "ParlayRule"}},
-        {"pre-bet", 31, 503, 5, 1, false, 5, 0, false, false, false, false, false, "room/bg.jpg", "room/dealer.png",
-         {"RoomActivityPanel", "ParlayRule", "parlayrulepanel"}, {"simpleRoomRuleBtn", "SpinAndGoBox"}},
-        {"sit-and-go", 31, 601, 6, 2, false, 0, 0, false, false, true, false, false, "room/bg_weekend.jpg",
-         "room/sitngoDealer.png", {"room_bg"}, {"RoomActivityPanel", "SpinAndGoBox", "rankTip"}},
-        {"spin-and-go", 31, 9001, 9, 2, false, 0, 0, false, false, false, true, false, "room/bg_weekend.jpg",
-         "room/dealer.png", {"room_bg", "SpinAndGoBox", "spinAndGoBonusLabel"}, {"RoomActivityPanel", "rankTip"}},
-        {"weekend", 31, 701, 7, 2, false, 0, 60, false, false, false, false, true, "room/bg_weekend.jpg",
-         "room/sitngoDealer.png", {"room_bg", "rankTip"}, {"RoomActivityPanel", "SpinAndGoBox"}},
-        {"other tournament", 31, 702, 7, 2, false, 0, 75, false, false, false, false, false, "room/bg.jpg",
-         "room/dealer.png", {}, {"RoomActivityPanel", "rankTip", "room_bg"}},
+        {"tutorial",
+         0,
+         0,
+         0,
+         3,
+         false,
+         0,
+         0,
+         true,
+         true,
+         false,
+         false,
+         false,
+         "room/bg.jpg",
+         "room/dealer.png",
+         {},
+         {"RoomActivityPanel", "SpinAndGoBox", "rankTip", "simpleRoomRuleBtn", "room_bg", "ParlayRule"}},
+        {"novice",
+         11,
+         1,
+         0,
+         3,
+         false,
+         0,
+         0,
+         false,
+         true,
+         false,
+         false,
+         false,
+         "room/bg.jpg",
+         "room/dealer.png",
+         {},
+         {"RoomActivityPanel", "SpinAndGoBox", "rankTip", "simpleRoomRuleBtn", "room_bg"}},
+        {"ring",
+         31,
+         201,
+         2,
+         1,
+         false,
+         0,
+         0,
+         false,
+         false,
+         false,
+         false,
+         false,
+         "room/bg.jpg",
+         "room/dealer.png",
+         {"RoomActivityPanel"},
+         {"SpinAndGoBox", "rankTip", "simpleRoomRuleBtn", "room_bg", "ParlayRule"}},
+        {"simple",
+         31,
+         501,
+         5,
+         1,
+         true,
+         4,
+         0,
+         false,
+         false,
+         false,
+         false,
+         false,
+         "room/bg.jpg",
+         "room/dealer.png",
+         {"RoomActivityPanel", "simpleRoomRuleBtn"},
+         {"SpinAndGoBox", "rankTip", "ParlayRule"}},
+        {"pre-bet",
+         31,
+         503,
+         5,
+         1,
+         false,
+         5,
+         0,
+         false,
+         false,
+         false,
+         false,
+         false,
+         "room/bg.jpg",
+         "room/dealer.png",
+         {"RoomActivityPanel", "ParlayRule", "parlayrulepanel"},
+         {"simpleRoomRuleBtn", "SpinAndGoBox"}},
+        {"sit-and-go",
+         31,
+         601,
+         6,
+         2,
+         false,
+         0,
+         0,
+         false,
+         false,
+         true,
+         false,
+         false,
+         "room/bg_weekend.jpg",
+         "room/sitngoDealer.png",
+         {"room_bg"},
+         {"RoomActivityPanel", "SpinAndGoBox", "rankTip"}},
+        {"spin-and-go",
+         31,
+         9001,
+         9,
+         2,
+         false,
+         0,
+         0,
+         false,
+         false,
+         false,
+         true,
+         false,
+         "room/bg_weekend.jpg",
+         "room/dealer.png",
+         {"room_bg", "SpinAndGoBox", "spinAndGoBonusLabel"},
+         {"RoomActivityPanel", "rankTip"}},
+        {"weekend",
+         31,
+         701,
+         7,
+         2,
+         false,
+         0,
+         60,
+         false,
+         false,
+         false,
+         false,
+         true,
+         "room/bg_weekend.jpg",
+         "room/sitngoDealer.png",
+         {"room_bg", "rankTip"},
+         {"RoomActivityPanel", "SpinAndGoBox"}},
+        {"other tournament",
+         31,
+         702,
+         7,
+         2,
+         false,
+         0,
+         75,
+         false,
+         false,
+         false,
+         false,
+         false,
+         "room/bg.jpg",
+         "room/dealer.png",
+         {},
+         {"RoomActivityPanel", "rankTip", "room_bg"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,7 +349,8 @@ TEST_F(RoomSceneModesTest, TreasureBowlEmblemOpensTheBowlWhosePlayButtonFollowsT
         return WndManager::instance().get<TreasureBowlWnd>(std::string(TreasureBowlWnd::WND_KEY));
     };
     // The snapshot lifts the waiting layer; the player stands.
-    publish(TABLE_INFO, snapshot({{"players", Value::array({{{"seat", 2}, {"player_id", 7}, {"status", 1}, {"chips", 2000}}})}}));
+    publish(TABLE_INFO,
+            snapshot({{"players", Value::array({{{"seat", 2}, {"player_id", 7}, {"status", 1}, {"chips", 2000}}})}}));
     ASSERT_EQ(scene_->mySeatIndex(), 0);
     auto bowl = tapBowl();
     ASSERT_NE(bowl, nullptr);
@@ -273,8 +409,8 @@ TEST_F(RoomSceneModesTest, SpinAndGoWithoutABuyInShowsThePrizeWithoutAMultiple) 
     EXPECT_FALSE(box->spinning());
     EXPECT_TRUE(std::dynamic_pointer_cast<engine::Button>(node("exitButton"))->isEnabled());
     EXPECT_EQ(scene_->bonus(), 5000);
-    EXPECT_EQ(text("spinAndGoBonusLabel"), Lang::instance().parse(LangConst::TOURNAMENT_SPIN_AND_GO_BONUS,
-                                                                   {StringTools::partNum(int64_t{5000})}));
+    EXPECT_EQ(text("spinAndGoBonusLabel"),
+              Lang::instance().parse(LangConst::TOURNAMENT_SPIN_AND_GO_BONUS, {StringTools::partNum(int64_t{5000})}));
     engine::scheduler().advance(6, 0.1);
     EXPECT_EQ(box->reel(1), "0");
 }
@@ -397,7 +533,8 @@ TEST_F(RoomSceneModesTest, SimpleRoomPreflopBetsBecomeBigBlinds) {
     kind(5);
     room().isSimpleRoom = true;
     open();
-    publish(TABLE_INFO, snapshot({{"seat_chips", Value::array({{{"seat", 0}, {"chips", 50}}, {{"seat", 2}, {"chips", 100}}})}}));
+    publish(TABLE_INFO,
+            snapshot({{"seat_chips", Value::array({{{"seat", 0}, {"chips", 50}}, {{"seat", 2}, {"chips", 100}}})}}));
     table().raiseBet = 20;
     table().bigBlindBet = 100;
     scene_->setBlindChips();
@@ -463,8 +600,8 @@ TEST_F(RoomSceneModesTest, FeedsAfterWinsOncePerTable) {
         int64_t chips;
         const char* used;  // the allowance spent, "" for none
     };
-    const std::vector<Win> wins = {{1, 50, ""}, {0, 50, ""}, {1, 50, "win3"}, {1, 50, ""}, {0, 50, "win5"},
-                                   {1, 5000, "decaBB"}, {1, 5000, ""}};
+    const std::vector<Win> wins = {{1, 50, ""},     {0, 50, ""},         {1, 50, "win3"}, {1, 50, ""},
+                                   {0, 50, "win5"}, {1, 5000, "decaBB"}, {1, 5000, ""}};
     for (const auto& w : wins) {
         SCOPED_TRACE(scene_->winStreak() + 1);
         const int before = w.used[0] ? scene_->feedsLeft(w.used) : 0;
@@ -577,11 +714,10 @@ protected:
         GlobalVars::instance().serverInfoModel.setServerTime(1'700'000'000);
         if (state == "seated alone") {
             // Seated, waiting for a second player: the table is not playing.
-            publish(TABLE_INFO, snapshot({{"period", 0},
-                                          {"players", Value::array({{{"seat", 0},
-                                                                     {"player_id", SELF},
-                                                                     {"status", 0},
-                                                                     {"chips", 1000}}})}}));
+            publish(TABLE_INFO,
+                    snapshot({{"period", 0},
+                              {"players",
+                               Value::array({{{"seat", 0}, {"player_id", SELF}, {"status", 0}, {"chips", 1000}}})}}));
             return;
         }
         publish(TABLE_INFO, snapshot({{"period", 1}, {"count_down", 15}}));
@@ -590,7 +726,8 @@ protected:
             // A pre-action armed and the turn alert counting.
             publish(NEXT_TURN, inRoom({{"player_id", 7}, {"count_down", 15}}));
             auto box = scene_->getChildByName("checkButtons");
-            if (auto b = std::dynamic_pointer_cast<engine::Widget>(box->getChildByName("checkOrFold"))) screen_test::press(*b);
+            if (auto b = std::dynamic_pointer_cast<engine::Widget>(box->getChildByName("checkOrFold")))
+                screen_test::press(*b);
             publish(NEXT_TURN, inRoom({{"player_id", SELF}, {"count_down", 15}}));
         } else if (state == "buy-in open") {
             // Stood up with the buy-in of an empty seat open.
@@ -622,8 +759,8 @@ TEST_F(LeaveTableTest, EveryWayOutInEveryHandStateLeavesNothingBehind) {
         {"change seat while standing", "change", "buy-in open", false, LangConst::GLOBAL_CHANGE_ROOM, 0},
         {"tournament table ready", "moved", "own turn", false, LangConst::GLOBAL_CHANGE_ROOM, 77},
         {"server moves the player", "dispatch", "own turn", false, LangConst::GLOBAL_CHANGE_ROOM, 77},
-        {"server moves the player, stand-up open", "dispatch", "stand-up pending", false,
-         LangConst::GLOBAL_CHANGE_ROOM, 77},
+        {"server moves the player, stand-up open", "dispatch", "stand-up pending", false, LangConst::GLOBAL_CHANGE_ROOM,
+         77},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -734,8 +871,8 @@ TEST_F(LeaveTableTest, EveryWayOutInEveryHandStateLeavesNothingBehind) {
             EXPECT_NE(RoomScene::current().get(), old);
         }
         EXPECT_FALSE(old->isRunning());
-        for (const char* k : {"roommiddlelabel", "roomtoplabel", "simpleroomrulewnd", "TurnamentRankWnd",
-                              "standupwnd", "waitingwnd"})
+        for (const char* k :
+             {"roommiddlelabel", "roomtoplabel", "simpleroomrulewnd", "TurnamentRankWnd", "standupwnd", "waitingwnd"})
             EXPECT_FALSE(WndManager::instance().hasWnd(k)) << k;
         scene_.reset();
         const size_t postsAtExit = http_->requests().size();
@@ -760,7 +897,8 @@ TEST_F(LeaveTableTest, WaitingLayerLeavesForTheLobbyWithoutTheServer) {
     screen_test::press(*std::dynamic_pointer_cast<engine::Widget>(scene_->findByName("exitButton")));
     // Seated in a hand: asked first.
     answer("yesButton");
-    auto back = std::dynamic_pointer_cast<engine::Widget>(scene_->getChildByName("waiting_layer")->getChildByName("back"));
+    auto back =
+        std::dynamic_pointer_cast<engine::Widget>(scene_->getChildByName("waiting_layer")->getChildByName("back"));
     auto* old = scene_.get();
     scene_.reset();
     screen_test::press(*back);
@@ -806,7 +944,11 @@ TEST_F(LeaveTableTest, TheBackKeyWithAPlayerPopupOpenClosesOnlyThePopup) {
 // ---- Activity corner
 
 TEST_F(RoomSceneModesTest, ActivityPanelTimeText) {
-    for (auto [s, t] : {std::pair<int64_t, const char*>{3725, "1:02:05"}, {59, "00:59"}, {36000, "10:00:00"},
-                        {0, "00:00"}, {-3, "00:00"}, {125, "02:05"}})
+    for (auto [s, t] : {std::pair<int64_t, const char*>{3725, "1:02:05"},
+                        {59, "00:59"},
+                        {36000, "10:00:00"},
+                        {0, "00:00"},
+                        {-3, "00:00"},
+                        {125, "02:05"}})
         EXPECT_EQ(RoomActivityPanel::timeText(s), t) << s;
 }

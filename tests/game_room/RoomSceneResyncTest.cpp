@@ -28,9 +28,9 @@ bool endsWith(const std::string& s, const std::string& tail) {
 // What one snapshot must show.
 struct Expect {
     std::string name;
-    int current = 0;                 // client seat to act, 0 for none
-    std::map<int, int64_t> stacks;   // client seat -> chips behind
-    std::map<int, int64_t> bets;     // client seat -> bet of the round (absent: none)
+    int current = 0;                      // client seat to act, 0 for none
+    std::map<int, int64_t> stacks;        // client seat -> chips behind
+    std::map<int, int64_t> bets;          // client seat -> bet of the round (absent: none)
     std::vector<std::string> actions;     // usable action buttons
     std::vector<std::string> preActions;  // usable pre-action toggles
     int64_t callAmount = 0;               // written on the call button when usable
@@ -155,14 +155,31 @@ TEST_F(RoomSceneResyncTest, SeatedPlayerAtEveryStreet) {
     playHand(true);
     // Which controls each street allows, by the table's rules.
     const std::vector<Expect> cases = {
-        {"preflop, 7 to act", 1, {{1, 5000}, {3, 4950}, {5, 4900}}, {{3, 50}, {5, 100}}, {},
+        {"preflop, 7 to act",
+         1,
+         {{1, 5000}, {3, 4950}, {5, 4900}},
+         {{3, 50}, {5, 100}},
+         {},
          {"checkOrFold", "autoCheck", "autoCall"}},
-        {"preflop, seat 5 to act, nothing to call", 5, {{1, 4900}, {3, 4900}, {5, 4900}},
-         {{1, 100}, {3, 100}, {5, 100}}, {"foldButton", "checkButton", "raiseButton"}, {}},
+        {"preflop, seat 5 to act, nothing to call",
+         5,
+         {{1, 4900}, {3, 4900}, {5, 4900}},
+         {{1, 100}, {3, 100}, {5, 100}},
+         {"foldButton", "checkButton", "raiseButton"},
+         {}},
         {"flop, 8 to act", 3, {{1, 4900}, {3, 4900}, {5, 4900}}, {}, {}, {"checkOrFold", "autoCheck", "autoCall"}},
-        {"flop, seat 5 facing 200", 5, {{1, 4900}, {3, 4700}, {5, 4900}}, {{3, 200}},
-         {"foldButton", "callButton", "raiseButton"}, {}, 200},
-        {"turn, seat 5 to act", 5, {{1, 4700}, {3, 4700}, {5, 4700}}, {}, {"foldButton", "checkButton", "raiseButton"},
+        {"flop, seat 5 facing 200",
+         5,
+         {{1, 4900}, {3, 4700}, {5, 4900}},
+         {{3, 200}},
+         {"foldButton", "callButton", "raiseButton"},
+         {},
+         200},
+        {"turn, seat 5 to act",
+         5,
+         {{1, 4700}, {3, 4700}, {5, 4700}},
+         {},
+         {"foldButton", "checkButton", "raiseButton"},
          {}},
         {"river, 7 to act", 1, {{1, 4700}, {3, 4700}, {5, 4700}}, {}, {}, {"checkOrFold", "autoCheck", "autoCall"}},
         {"settled, waiting for the next hand", 0, {{1, 4700}, {3, 4700}, {5, 5600}}, {}, {}, {}},
@@ -203,9 +220,13 @@ TEST_F(RoomSceneResyncTest, LateJoinWatchesTheHandAndMaySitOnAFreeSeat) {
 constexpr double BOARD_LANDS = 0.5;
 TEST_F(RoomSceneResyncTest, ReconnectDrawsExactlyWhatAFreshTableDraws) {
     playHand(true);
-    const std::vector<std::string> order = {"preflop, 7 to act", "preflop, seat 5 to act, nothing to call",
-                                            "flop, 8 to act", "flop, seat 5 facing 200", "turn, seat 5 to act",
-                                            "river, 7 to act", "settled, waiting for the next hand"};
+    const std::vector<std::string> order = {"preflop, 7 to act",
+                                            "preflop, seat 5 to act, nothing to call",
+                                            "flop, 8 to act",
+                                            "flop, seat 5 facing 200",
+                                            "turn, seat 5 to act",
+                                            "river, 7 to act",
+                                            "settled, waiting for the next hand"};
     for (size_t later = 1; later < order.size(); ++later) {
         for (size_t earlier = 0; earlier < later; ++earlier) {
             SCOPED_TRACE(order[earlier] + " -> " + order[later]);
@@ -254,7 +275,8 @@ TEST_F(RoomSceneResyncTest, SnapshotOfAnotherTableChangesNothing) {
 // turns (fold, check or call, and a raise the stack covers) offers it.
 TEST_F(RoomSceneResyncTest, NoAllInBesideThreeOtherButtons) {
     playHand(true);
-    for (const char* name : {"preflop, seat 5 to act, nothing to call", "flop, seat 5 facing 200", "turn, seat 5 to act"}) {
+    for (const char* name :
+         {"preflop, seat 5 to act, nothing to call", "flop, seat 5 facing 200", "turn, seat 5 to act"}) {
         SCOPED_TRACE(name);
         freshScene();
         publish(TABLE_INFO, snaps_.at(name));

@@ -58,10 +58,13 @@ struct Side {
 };
 Side sideOf(int slot) {
     switch (slot) {
-        case 1: case 2: return {1, 1};
-        case 3: case 4: return {1, -1};
+        case 1:
+        case 2: return {1, 1};
+        case 3:
+        case 4: return {1, -1};
         case 5: return {0, -1};
-        case 6: case 7: return {-1, -1};
+        case 6:
+        case 7: return {-1, -1};
         default: return {-1, 1};  // 8, 9
     }
 }
@@ -79,12 +82,13 @@ protected:
         table().seatsInfo.clear();
         if (scene_) scene_->dispose();
         openScene();
-        publish(TABLE_INFO, snapshot({{"players", Value::array()}, {"dealer_seat", dealerSeat - 1},
-                                      {"blind_seat", -1}, {"small_blind_seat", -1}, {"period", 0}}));
+        publish(TABLE_INFO, snapshot({{"players", Value::array()},
+                                      {"dealer_seat", dealerSeat - 1},
+                                      {"blind_seat", -1},
+                                      {"small_blind_seat", -1},
+                                      {"period", 0}}));
     }
-    void sitOwn(int seat) {
-        publish(SAT_DOWN, inRoom({{"seat", seat - 1}, {"player_id", SELF}, {"chips", 500}}));
-    }
+    void sitOwn(int seat) { publish(SAT_DOWN, inRoom({{"seat", seat - 1}, {"player_id", SELF}, {"chips", 500}})); }
     std::vector<int> slots(int seats) const {
         std::vector<int> out;
         for (int s = 1; s <= seats; ++s) out.push_back(scene_->slotOf(s));
@@ -146,9 +150,11 @@ TEST_F(RoomSceneRotationTest, EverySeatCountAndEveryOwnSeatFromTheSnapshot) {
         table().seatsInfo.clear();
         if (scene_) scene_->dispose();
         openScene();
-        publish(TABLE_INFO, snapshot({{"players", Value::array({{{"seat", c.own - 1}, {"player_id", SELF},
-                                                                  {"status", 1}, {"chips", 500}}})},
-                                      {"dealer_seat", c.own - 1}, {"period", 0}}));
+        publish(TABLE_INFO,
+                snapshot({{"players",
+                           Value::array({{{"seat", c.own - 1}, {"player_id", SELF}, {"status", 1}, {"chips", 500}}})},
+                          {"dealer_seat", c.own - 1},
+                          {"period", 0}}));
         EXPECT_EQ(slots(c.seats), c.slots);
         expectDrawnAtSlots(c);
         EXPECT_TRUE(shown(scene_->getChildByName("dealer_point")));

@@ -117,7 +117,9 @@ protected:
         return textOf(b->getChildByName("bubbleLabel"));
     }
     void run(double seconds) { engine::scheduler().advance(seconds, 0.05); }
-    std::shared_ptr<engine::Node> activityPanel() const { return scene_ ? scene_->getChildByName("RoomActivityPanel") : nullptr; }
+    std::shared_ptr<engine::Node> activityPanel() const {
+        return scene_ ? scene_->getChildByName("RoomActivityPanel") : nullptr;
+    }
 };
 
 // --- Chat
@@ -173,7 +175,8 @@ TEST_F(ServicesScene, ChatLogStartsWithWelcomeOverHintAndKeepsThirty) {
     EXPECT_EQ(textOf(find(log->getItems()[0], "line")),
               Lang::instance().parse(LangConst::DIALOG_WELCOME, {GlobalVars::instance().selfInfo->playerName}));
     EXPECT_EQ(textOf(find(log->getItems()[1], "line")), tr(LangConst::DIALOG_MAIN_HINT));
-    for (int i = 0; i < 40; ++i) publish(ROOM_MSG, inRoom({{"player_id", OTHER}, {"message", "n" + std::to_string(i)}}));
+    for (int i = 0; i < 40; ++i)
+        publish(ROOM_MSG, inRoom({{"player_id", OTHER}, {"message", "n" + std::to_string(i)}}));
     ASSERT_EQ(log->getItems().size(), static_cast<size_t>(RoomConst::MOST_MSG_STORAGE));
     EXPECT_EQ(textOf(find(log->getItems()[0], "line")), "[Budi] n39");
     EXPECT_EQ(textOf(find(log->getItems().back(), "line")), "[Budi] n10");
@@ -211,7 +214,10 @@ TEST_F(ServicesScene, TypedLinesAreTrimmedAndWholeCharacters) {
         {"tabs and newlines", "\t\nhi\n", "hi"},
         {"a cut-off two-byte letter at the end", "caf\xC3", "caf"},
         {"a cut-off three-byte letter at the end", "ok \xE6\x97", "ok"},
-        {"a stray continuation byte inside", "a\x80" "b", "ab"},
+        {"a stray continuation byte inside",
+         "a\x80"
+         "b",
+         "ab"},
         {"whole letters stay", "日本 é", "日本 é"},
         {"an over-long form is dropped", "x\xC0\xAFy", "xy"},
     };
@@ -373,7 +379,8 @@ TEST_F(ServicesScene, ItemsFlyBetweenEverySeatPair) {
             if (from == to) continue;
             SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(to));
             int item = items[static_cast<size_t>(k++) % items.size()];
-            publish(ACTIVE_ITEM, inRoom({{"from_player_id", idOn(from)}, {"to_player_id", idOn(to)},
+            publish(ACTIVE_ITEM, inRoom({{"from_player_id", idOn(from)},
+                                         {"to_player_id", idOn(to)},
                                          {"act_id", ActiveItemConst::actIdOf(item)}}));
             auto flying = onFaceLayer("active_item");
             ASSERT_EQ(flying.size(), 1u);
@@ -456,8 +463,11 @@ TEST_F(ServicesScene, BadgeGiftSlotOpensTheShopOverTheTable) {
 TEST_F(ServicesScene, ChipGiftMovesStacksAtOnceAndThePileLands) {
     openFull();
     GlobalVars::instance().selfInfo->lastGiveChipsTime = 0;
-    publish(SEND_CHIPS, inRoom({{"player_id", SELF}, {"to_player_id", idOn(4)}, {"give_chips", 1500},
-                                {"player_chips", 0}, {"to_player_chips", "4001500"}}));
+    publish(SEND_CHIPS, inRoom({{"player_id", SELF},
+                                {"to_player_id", idOn(4)},
+                                {"give_chips", 1500},
+                                {"player_chips", 0},
+                                {"to_player_chips", "4001500"}}));
     EXPECT_EQ(seat(1).money, 0);
     EXPECT_EQ(seat(4).money, 4'001'500);
     // Too long to read exact on the badge: the short form.
@@ -471,8 +481,11 @@ TEST_F(ServicesScene, ChipGiftMovesStacksAtOnceAndThePileLands) {
     EXPECT_TRUE(onFaceLayer("gift_chips").empty());
     // Another player's gift: no notice, no give time.
     GlobalVars::instance().selfInfo->lastGiveChipsTime = 5;
-    publish(SEND_CHIPS, inRoom({{"player_id", idOn(2)}, {"to_player_id", idOn(3)}, {"give_chips", 10},
-                                {"player_chips", 1990}, {"to_player_chips", 3010}}));
+    publish(SEND_CHIPS, inRoom({{"player_id", idOn(2)},
+                                {"to_player_id", idOn(3)},
+                                {"give_chips", 10},
+                                {"player_chips", 1990},
+                                {"to_player_chips", 3010}}));
     EXPECT_EQ(GlobalVars::instance().selfInfo->lastGiveChipsTime, 5);
     EXPECT_EQ(seat(2).money, 1990);
     EXPECT_EQ(seat(3).money, 3010);
@@ -485,8 +498,10 @@ struct TipCase {
 
 TEST_F(ServicesScene, TipThanksNeedTheOwnCardsOnTheTable) {
     openFull();
-    const std::vector<TipCase> cases = {{0, LangConst::ROOM_FEE_TXT_MAP_0}, {6, LangConst::ROOM_FEE_TXT_MAP_1},
-                                        {12, LangConst::ROOM_FEE_TXT_MAP_2}, {1003, LangConst::ROOM_FEE_TXT_MAP_3},
+    const std::vector<TipCase> cases = {{0, LangConst::ROOM_FEE_TXT_MAP_0},
+                                        {6, LangConst::ROOM_FEE_TXT_MAP_1},
+                                        {12, LangConst::ROOM_FEE_TXT_MAP_2},
+                                        {1003, LangConst::ROOM_FEE_TXT_MAP_3},
                                         {-1, LangConst::ROOM_FEE_TXT_MAP_4}};
     // Sitting the hand out: no thanks.
     publish(ROOM_FEE, inRoom({{"player_id", idOn(3)}, {"chips", 2950}, {"rand", 1}}));
@@ -544,7 +559,8 @@ TEST_F(ServicesScene, DealerMenuTipAmounts) {
         EXPECT_TRUE(menu->isVisible());
         EXPECT_EQ(textOf(find(menu, "feeLabel")), c.amount);
         EXPECT_EQ(findAs<engine::Button>(menu, "giveFeeButton")->isEnabled(), c.tipEnabled);
-        for (int i = 1; i <= 6; ++i) EXPECT_TRUE(findAs<engine::Button>(menu, "item_" + std::to_string(i))->isEnabled());
+        for (int i = 1; i <= 6; ++i)
+            EXPECT_TRUE(findAs<engine::Button>(menu, "item_" + std::to_string(i))->isEnabled());
     }
 }
 
@@ -697,7 +713,8 @@ TEST_F(ServicesScene, OwnPopupAndTabs) {
     tap(p, "satisticChannel");
     EXPECT_FALSE(find(p, "playerInfoPanel")->isVisible());
     EXPECT_TRUE(find(p, "satisticPanel")->isVisible());
-    EXPECT_EQ(textOf(find(p, "line_2")), tr(LangConst::DETAIL_WIN_TIMES) + "/" + tr(LangConst::DETAIL_PLAY_TIMES) + ": 3/4");
+    EXPECT_EQ(textOf(find(p, "line_2")),
+              tr(LangConst::DETAIL_WIN_TIMES) + "/" + tr(LangConst::DETAIL_PLAY_TIMES) + ": 3/4");
     EXPECT_EQ(textOf(find(p, "line_3")), tr(LangConst::DETAIL_WIN_RATE) + ": " + self.winRate());
     tap(p, "playerInfoChannel");
     EXPECT_TRUE(find(p, "playerInfoPanel")->isVisible());
@@ -715,8 +732,11 @@ TEST_F(ServicesScene, PopupJoinDateInTheAreasFormat) {
         int64_t created;
         const char* format;  // "" for no date
     };
-    const Case cases[] = {{"id_ID", 1'700'000'000, "%d/%m/%Y %H:%M"}, {"en", 1'700'000'000, "%m/%d/%Y %H:%M"},
-                          {"id_ID", 0, ""}, {"en", 0, ""}, {"id_ID", -5, ""}};
+    const Case cases[] = {{"id_ID", 1'700'000'000, "%d/%m/%Y %H:%M"},
+                          {"en", 1'700'000'000, "%m/%d/%Y %H:%M"},
+                          {"id_ID", 0, ""},
+                          {"en", 0, ""},
+                          {"id_ID", -5, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.lang) + " " + std::to_string(c.created));
         SetUp();
@@ -894,12 +914,23 @@ TEST_F(ServicesScene, MalformedServiceMessagesDrawNothingAndKeepStacks) {
     openFull();
     const std::vector<BadCase> cases = {
         {"item without ids", ACTIVE_ITEM, inRoom(Value::object())},
-        {"item with array ids", ACTIVE_ITEM, inRoom({{"from_player_id", Value::array()}, {"to_player_id", idOn(2)}, {"act_id", 1001}})},
-        {"item with a text act", ACTIVE_ITEM, inRoom({{"from_player_id", idOn(3)}, {"to_player_id", idOn(2)}, {"act_id", "bomb"}})},
-        {"item of another room", ACTIVE_ITEM, {{"room_id", 99}, {"from_player_id", idOn(3)}, {"to_player_id", idOn(2)}, {"act_id", 1001}}},
-        {"gift with a text amount", SEND_CHIPS, inRoom({{"player_id", idOn(2)}, {"to_player_id", idOn(3)}, {"player_chips", "lots"}})},
-        {"gift with a negative stack", SEND_CHIPS, inRoom({{"player_id", idOn(2)}, {"to_player_id", idOn(3)}, {"player_chips", -5}, {"to_player_chips", 1}})},
-        {"gift from a spectator", SEND_CHIPS, inRoom({{"player_id", 555}, {"to_player_id", idOn(3)}, {"give_chips", 5}, {"player_chips", 1}, {"to_player_chips", 1}})},
+        {"item with array ids", ACTIVE_ITEM,
+         inRoom({{"from_player_id", Value::array()}, {"to_player_id", idOn(2)}, {"act_id", 1001}})},
+        {"item with a text act", ACTIVE_ITEM,
+         inRoom({{"from_player_id", idOn(3)}, {"to_player_id", idOn(2)}, {"act_id", "bomb"}})},
+        {"item of another room",
+         ACTIVE_ITEM,
+         {{"room_id", 99}, {"from_player_id", idOn(3)}, {"to_player_id", idOn(2)}, {"act_id", 1001}}},
+        {"gift with a text amount", SEND_CHIPS,
+         inRoom({{"player_id", idOn(2)}, {"to_player_id", idOn(3)}, {"player_chips", "lots"}})},
+        {"gift with a negative stack", SEND_CHIPS,
+         inRoom({{"player_id", idOn(2)}, {"to_player_id", idOn(3)}, {"player_chips", -5}, {"to_player_chips", 1}})},
+        {"gift from a spectator", SEND_CHIPS,
+         inRoom({{"player_id", 555},
+                 {"to_player_id", idOn(3)},
+                 {"give_chips", 5},
+                 {"player_chips", 1},
+                 {"to_player_chips", 1}})},
         {"friend request without a receiver", ADD_FRIEND, inRoom({{"from_player_id", idOn(2)}})},
         {"emote without a player", FACE, {{"emotion_id", 1001}}},
         {"emote with an object id", FACE, {{"player_id", idOn(2)}, {"emotion_id", Value::object()}}},
@@ -990,12 +1021,19 @@ TEST_F(ServicesScene, OpenPopupFollowsTheRefreshedRecord) {
     tapBadge(3);
     ASSERT_NE(popup(), nullptr);
     EXPECT_EQ(textOf(find(popup(), "infoLine_1")), "Lv.0   Budi");
-    Value rows = Value::array({{{"player_id", OTHER}, {"player_name", "Budi Santoso"}, {"chips", 7777}, {"lev", 9},
-                                {"win_times", 2}, {"play_times", 8}, {"room_id", ROOM}}});
+    Value rows = Value::array({{{"player_id", OTHER},
+                                {"player_name", "Budi Santoso"},
+                                {"chips", 7777},
+                                {"lev", 9},
+                                {"win_times", 2},
+                                {"play_times", 8},
+                                {"room_id", ROOM}}});
     reply("room", {{"room_id", ROOM}, {"players", rows}});
     EXPECT_EQ(textOf(find(popup(), "infoLine_1")), "Lv.9   Budi Santoso");
-    EXPECT_EQ(textOf(find(popup(), "infoLine_3")), tr(LangConst::GLOBAL_CHIP) + ": $" + StringTools::partNum(int64_t{7777}));
-    EXPECT_EQ(textOf(find(popup(), "line_2")), tr(LangConst::DETAIL_WIN_TIMES) + "/" + tr(LangConst::DETAIL_PLAY_TIMES) + ": 2/8");
+    EXPECT_EQ(textOf(find(popup(), "infoLine_3")),
+              tr(LangConst::GLOBAL_CHIP) + ": $" + StringTools::partNum(int64_t{7777}));
+    EXPECT_EQ(textOf(find(popup(), "line_2")),
+              tr(LangConst::DETAIL_WIN_TIMES) + "/" + tr(LangConst::DETAIL_PLAY_TIMES) + ": 2/8");
 }
 
 // --- Worn gifts and the popup refreshed by the player reply (the real reply handlers on the bus)
@@ -1100,9 +1138,15 @@ TEST_F(ServicesReplies, PlayerReplyRefreshesThePopupOpenForHim) {
         EXPECT_EQ(textOf(find(popup(), "infoLine_1")), "Lv.0   Budi");
         if (c.stoodUp) publish(STANDED_UP, inRoom({{"player_id", OTHER}}));
         ASSERT_NE(popup(), nullptr);
-        reply(c.route, {{"player_id", c.replyFor}, {"player_name", "Budi Santoso Wijaya"}, {"lev", 12},
-                        {"chips", int64_t{1'000'000'000'000}}, {"win_times", 3}, {"play_times", 12},
-                        {"max_chips", 5000}, {"max_pot", 900}, {"room_id", c.inThisRoom ? ROOM : ROOM + 1}});
+        reply(c.route, {{"player_id", c.replyFor},
+                        {"player_name", "Budi Santoso Wijaya"},
+                        {"lev", 12},
+                        {"chips", int64_t{1'000'000'000'000}},
+                        {"win_times", 3},
+                        {"play_times", 12},
+                        {"max_chips", 5000},
+                        {"max_pot", 900},
+                        {"room_id", c.inThisRoom ? ROOM : ROOM + 1}});
         const std::string line1 = textOf(find(popup(), "infoLine_1"));
         const std::string chips = textOf(find(popup(), "infoLine_3"));
         const std::string wins = textOf(find(popup(), "line_2"));
@@ -1112,7 +1156,8 @@ TEST_F(ServicesReplies, PlayerReplyRefreshesThePopupOpenForHim) {
             EXPECT_EQ(chips, tr(LangConst::GLOBAL_CHIP) + ": $" + StringTools::partNum(int64_t{1'000'000'000'000}));
             EXPECT_EQ(wins, tr(LangConst::DETAIL_WIN_TIMES) + "/" + tr(LangConst::DETAIL_PLAY_TIMES) + ": 3/12");
             EXPECT_EQ(rate, tr(LangConst::DETAIL_WIN_RATE) + ": 25.00%");
-            EXPECT_EQ(textOf(find(popup(), "line_4")), tr(LangConst::DETAIL_MAX_CHIPS) + ": " + StringTools::partNum(int64_t{5000}));
+            EXPECT_EQ(textOf(find(popup(), "line_4")),
+                      tr(LangConst::DETAIL_MAX_CHIPS) + ": " + StringTools::partNum(int64_t{5000}));
             // The badge shows the new name as well.
             EXPECT_EQ(seatText(3, "name"), GlobalVars::instance().otherPlayer(OTHER)->getShortName());
         } else {
@@ -1129,11 +1174,13 @@ TEST_F(ServicesReplies, EveryWearableGiftHasItsOwnPicture) {
     int checked = 0;
     for (const auto& key : TblManager::instance().keys(ItemData::CLASS_NAME)) {
         auto row = TblManager::instance().getRow<ItemData>(key);
-        if (!row || row->_Type.str() != "2" || CheckItemById::isPhotoFrame(key) || CheckItemById::isDuang(key)) continue;
+        if (!row || row->_Type.str() != "2" || CheckItemById::isPhotoFrame(key) || CheckItemById::isDuang(key))
+            continue;
         SCOPED_TRACE("item " + key);
         ++checked;
         if (CheckItemById::isGAFSprite(key) && GAFConst::has("g" + key)) {
-            const std::string gaf = std::string(CLIENT_SOURCE_DIR) + "/res/" + GAFConst::fileOf(GAFConst::nameOf("g" + key));
+            const std::string gaf =
+                std::string(CLIENT_SOURCE_DIR) + "/res/" + GAFConst::fileOf(GAFConst::nameOf("g" + key));
             std::ifstream in(gaf);
             ASSERT_TRUE(in) << gaf;
             const Value doc = engine::val::parseJson(std::string(std::istreambuf_iterator<char>(in), {}));

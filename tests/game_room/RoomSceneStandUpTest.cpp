@@ -114,8 +114,7 @@ protected:
                 const auto home = seatCentre(s);
                 if (s == OWN || std::hypot(at.x - home.x, at.y - home.y) > 120 * seatNode(s)->getScale())
                     out += name + " away from a seat in the hand; ";
-                else if (hand("shown_" + std::to_string(s) + "_1"))
-                    out += name + " beside the seat's shown cards; ";
+                else if (hand("shown_" + std::to_string(s) + "_1")) out += name + " beside the seat's shown cards; ";
             } else if (startsWith(name, "hole_") || startsWith(name, "board_") || startsWith(name, "shown_")) {
                 if (startsWith(name, "hole_") && !revealed_) out += name + " after the stand-up; ";
                 // A card at rest lies face up: a back here is a turn that never ended.
@@ -126,7 +125,8 @@ protected:
                 if (!chips) continue;
                 auto label = c->getChildByName("chipLabel");
                 const bool written = label && label->isVisible();
-                auto plate = startsWith(name, "bet_stack_") ? seatNode(seatOf(name))->getChildByName("betPlate") : nullptr;
+                auto plate =
+                    startsWith(name, "bet_stack_") ? seatNode(seatOf(name))->getChildByName("betPlate") : nullptr;
                 if (!written && !(plate && plate->isVisible())) out += name + " without its amount; ";
             } else {
                 out += name + " unknown; ";

@@ -27,8 +27,7 @@ namespace {
 
 using engine::Value;
 
-constexpr uint16_t SIT_DOWN = 264, TABLE_INFO = 512, MU_CAN_BUYIN_AGAIN = 287, MU_BUYIN_AGAIN = 288,
-                   SPIN_BONUS = 65044;
+constexpr uint16_t SIT_DOWN = 264, TABLE_INFO = 512, MU_CAN_BUYIN_AGAIN = 287, MU_BUYIN_AGAIN = 288, SPIN_BONUS = 65044;
 constexpr int64_t BUY = 1000, FEE = 100;
 
 std::string tr(std::string_view key) { return Lang::instance().parse(key); }
@@ -38,11 +37,12 @@ protected:
     void SetUp() override {
         RoomFixture::SetUp();
         // Rule 601 pays three places, rule 602 only two.
-        TblManager::instance().setTblStr("points",
-                                         "Id#string\tR_Id#string\tRank#string\tPoints#string\tChips#string\r\n"
-                                         "Id\tR_Id\tRank\tPoints\tChips\r\n"
-                                         "601_1\t601\t1\t30\t5000\r\n601_2\t601\t2\t20\t3000\r\n601_3\t601\t3\t10\t1000\r\n"
-                                         "602_1\t602\t1\t30\t1000000000000\r\n602_2\t602\t2\t20\t6000\r\n");
+        TblManager::instance().setTblStr(
+            "points",
+            "Id#string\tR_Id#string\tRank#string\tPoints#string\tChips#string\r\n"
+            "Id\tR_Id\tRank\tPoints\tChips\r\n"
+            "601_1\t601\t1\t30\t5000\r\n601_2\t601\t2\t20\t3000\r\n601_3\t601\t3\t10\t1000\r\n"
+            "602_1\t602\t1\t30\t1000000000000\r\n602_2\t602\t2\t20\t6000\r\n");
         TblManager::instance().Create<PointsData>("points");
         // The windows are told apart by their texts.
         for (const char* group : {"Room", "Global", "Tournament", "Lobby", "Shop"}) {
@@ -87,12 +87,13 @@ protected:
     }
     // Seats 1 and 3 of six taken by others; the own player watches.
     void twoOfSix(bool running = false) {
-        publish(TABLE_INFO, inRoom(snapshot({{"players", Value::array({
-                                                             {{"seat", 0}, {"player_id", 7}, {"status", 0}, {"chips", 1000}},
-                                                             {{"seat", 2}, {"player_id", 8}, {"status", 0}, {"chips", 1000}},
-                                                         })},
-                                             {"is_tournament_ongoing", running},
-                                             {"rule_id", room().ruleId}})));
+        publish(TABLE_INFO,
+                inRoom(snapshot({{"players", Value::array({
+                                                 {{"seat", 0}, {"player_id", 7}, {"status", 0}, {"chips", 1000}},
+                                                 {{"seat", 2}, {"player_id", 8}, {"status", 0}, {"chips", 1000}},
+                                             })},
+                                 {"is_tournament_ongoing", running},
+                                 {"rule_id", room().ruleId}})));
     }
     std::shared_ptr<engine::Button> sitOf(int s) const {
         auto n = seatNode(s);
@@ -130,7 +131,9 @@ protected:
             if (auto t = std::dynamic_pointer_cast<TopDownTip>(ch)) return t;
         return nullptr;
     }
-    static std::shared_ptr<TopupWnd> topup() { return WndManager::instance().get<TopupWnd>(PurchaseSDK::TOPUP_WND_KEY); }
+    static std::shared_ptr<TopupWnd> topup() {
+        return WndManager::instance().get<TopupWnd>(PurchaseSDK::TOPUP_WND_KEY);
+    }
 };
 
 // --- The sign-up dialog
@@ -217,10 +220,15 @@ TEST_F(RoomSceneTourneyTest, PrizeRowsFollowTheRulesPlaces) {
         bool shifted;
     };
     const std::vector<Case> cases = {
-        {"three places", 601, {"$" + StringTools::partNum(int64_t{5000}), "$" + StringTools::partNum(int64_t{3000}),
-                               "$" + StringTools::partNum(int64_t{1000})}, false},
-        {"two places move down", 602,
-         {"$" + StringTools::partNum(int64_t{1000000000000}), "$" + StringTools::partNum(int64_t{6000})}, true},
+        {"three places",
+         601,
+         {"$" + StringTools::partNum(int64_t{5000}), "$" + StringTools::partNum(int64_t{3000}),
+          "$" + StringTools::partNum(int64_t{1000})},
+         false},
+        {"two places move down",
+         602,
+         {"$" + StringTools::partNum(int64_t{1000000000000}), "$" + StringTools::partNum(int64_t{6000})},
+         true},
         {"no places", 999, {}, true},
     };
     // Where the layout puts the rows before any move.
@@ -231,7 +239,8 @@ TEST_F(RoomSceneTourneyTest, PrizeRowsFollowTheRulesPlaces) {
         SitngoBuyPopParams p;
         auto dlg = makeWnd<SitngoBuyPopWnd>(std::move(p));
         if (home.empty())
-            for (int i = 1; i <= 3; ++i) home.push_back(dlg->layout()->findByName("rank_" + std::to_string(i))->getPositionY());
+            for (int i = 1; i <= 3; ++i)
+                home.push_back(dlg->layout()->findByName("rank_" + std::to_string(i))->getPositionY());
         for (int i = 1; i <= 3; ++i) {
             auto row = dlg->layout()->findByName("rank_" + std::to_string(i));
             ASSERT_NE(row, nullptr);
@@ -244,7 +253,8 @@ TEST_F(RoomSceneTourneyTest, PrizeRowsFollowTheRulesPlaces) {
             EXPECT_EQ(textIn(*row, "pointsTitle"), tr(LangConst::GLOBAL_JIFEN) + ": ");
             EXPECT_EQ(textIn(*row, "points"), "+" + std::to_string(40 - 10 * i));
         }
-        const float shift1 = c.shifted ? SitngoBuyPopWnd::ROW1_SHIFT : 0, shift2 = c.shifted ? SitngoBuyPopWnd::ROW2_SHIFT : 0;
+        const float shift1 = c.shifted ? SitngoBuyPopWnd::ROW1_SHIFT : 0,
+                    shift2 = c.shifted ? SitngoBuyPopWnd::ROW2_SHIFT : 0;
         EXPECT_FLOAT_EQ(dlg->layout()->findByName("rank_1")->getPositionY(), home[0] - shift1);
         EXPECT_FLOAT_EQ(dlg->layout()->findByName("rank_2")->getPositionY(), home[1] - shift2);
         EXPECT_FLOAT_EQ(dlg->layout()->findByName("rank_3")->getPositionY(), home[2]);
@@ -287,7 +297,8 @@ TEST_F(RoomSceneTourneyTest, FreeSeatsAreCountedUntilTheTournamentRuns) {
             SetUp();
         }
         room().roomType = c.roomType;
-        room().subType = c.roomType == RoomConst::PrimaryRoomType ? RoomConst::GameRoomSubType : RoomConst::SitngoRoomSubType;
+        room().subType =
+            c.roomType == RoomConst::PrimaryRoomType ? RoomConst::GameRoomSubType : RoomConst::SitngoRoomSubType;
         open();
         twoOfSix(c.running);
         EXPECT_EQ(middleNotice(), c.notice);
@@ -325,8 +336,9 @@ TEST_F(RoomSceneTourneyTest, SpinAndGoPrizeGoesBackToUnknownWhileSeatsAreFree) {
     EXPECT_EQ(scene_->bonus(), 0);
     auto line = std::dynamic_pointer_cast<engine::Label>(scene_->findByName("spinAndGoBonusLabel"));
     ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->getString(),
-              Lang::instance().parse(LangConst::TOURNAMENT_SPIN_AND_GO_BONUS, {StringTools::partNum(int64_t{100})}) + "(?)");
+    EXPECT_EQ(
+        line->getString(),
+        Lang::instance().parse(LangConst::TOURNAMENT_SPIN_AND_GO_BONUS, {StringTools::partNum(int64_t{100})}) + "(?)");
 }
 
 // --- The offer to buy in again
@@ -354,8 +366,8 @@ TEST_F(RoomSceneTourneyTest, BuyInAgainSendsOnlyWithTheChipsForIt) {
         auto w = offer();
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->getParent(), scene_.get());
-        EXPECT_EQ(w->textOf("desc"),
-                  Lang::instance().parse(LangConst::TOURNAMENT_BUYIN_AGAIN_AMOUNT, {StringTools::partNum(int64_t{3000})}));
+        EXPECT_EQ(w->textOf("desc"), Lang::instance().parse(LangConst::TOURNAMENT_BUYIN_AGAIN_AMOUNT,
+                                                            {StringTools::partNum(int64_t{3000})}));
         EXPECT_EQ(textIn(*w, "noButton"), tr(LangConst::GLOBAL_CANCEL));
         EXPECT_EQ(textIn(*w, "yesButton"), tr(LangConst::ROOM_BUYIN));
         pressIn(*w, "yesButton");
@@ -395,7 +407,8 @@ TEST_F(RoomSceneTourneyTest, BuyInAgainLapsesWithTheCountdownAndSendsNothing) {
     EXPECT_EQ(offer(), nullptr);
     EXPECT_EQ(w->getParent(), nullptr);
     // The toast went with it.
-    for (engine::Node* n = toastOf(*w).get(); n; n = n->getParent()) EXPECT_NE(n, static_cast<engine::Node*>(scene_.get()));
+    for (engine::Node* n = toastOf(*w).get(); n; n = n->getParent())
+        EXPECT_NE(n, static_cast<engine::Node*>(scene_.get()));
     EXPECT_TRUE(framesOf(MU_BUYIN_AGAIN).empty());
 }
 

@@ -21,9 +21,9 @@
 using engine::Value;
 
 namespace {
-constexpr uint16_t TABLE_INFO = 512, ROOM_MSG = 279, FACE = 282, SEND_CHIPS = 284, ROOM_FEE = 286,
-                   MU_BUYIN = 287, NEW_MU_ROOM = 65033, SELF_EXITED = 65039, SPIN_BONUS = 65044,
-                   GUESS_REWARD = 65047, KICK = 65049, LUCKY_BAG = 65050, ACTIVE_ITEM = 65489, ADD_FRIEND = 65490;
+constexpr uint16_t TABLE_INFO = 512, ROOM_MSG = 279, FACE = 282, SEND_CHIPS = 284, ROOM_FEE = 286, MU_BUYIN = 287,
+                   NEW_MU_ROOM = 65033, SELF_EXITED = 65039, SPIN_BONUS = 65044, GUESS_REWARD = 65047, KICK = 65049,
+                   LUCKY_BAG = 65050, ACTIVE_ITEM = 65489, ADD_FRIEND = 65490;
 }
 
 class ServicesTest : public RoomFixture {
@@ -76,7 +76,14 @@ TEST_F(ServicesTest, ChestReplies) {
     const std::string receive = Lang::instance().parse(LangConst::GLOBAL_RECEIVE);
     const std::vector<ChestCase> cases = {
         {"ripe chest", {{"time", 0}, {"chips", 500}}, true, 0, 500, "00:00", receive, true},
-        {"waiting chest", {{"time", 120}, {"chips", 500}}, false, 120, 500, "02:00", "$" + StringTools::partNum(int64_t{500}), false},
+        {"waiting chest",
+         {{"time", 120}, {"chips", 500}},
+         false,
+         120,
+         500,
+         "02:00",
+         "$" + StringTools::partNum(int64_t{500}),
+         false},
         {"no chest left", {{"time", 300}, {"chips", 0}}, false, 0, 0, "00:00", "DONE", false},
         {"decimal texts", {{"time", "0"}, {"chips", "800"}}, true, 0, 800, "00:00", receive, true},
     };
@@ -231,8 +238,11 @@ TEST_F(ServicesTest, ItemsTipsGiftsAndFriendRequests) {
     EXPECT_EQ(seatText(1, "chips"), StringTools::partNum(int64_t{990}));
     publish(ROOM_FEE, inRoom({{"player_id", 555}, {"chips", 5}, {"rand", 3}}));  // no seat: no stack
 
-    publish(SEND_CHIPS, inRoom({{"player_id", 7}, {"to_player_id", SELF}, {"give_chips", 100},
-                                {"player_chips", 1900}, {"to_player_chips", 1090}}));
+    publish(SEND_CHIPS, inRoom({{"player_id", 7},
+                                {"to_player_id", SELF},
+                                {"give_chips", 100},
+                                {"player_chips", 1900},
+                                {"to_player_chips", 1090}}));
     EXPECT_EQ(room().serviceType, 8);
     EXPECT_EQ(room().serviceValue, 100);
     // The gift's new stacks reach both seat records and badges, and a pile flies.
@@ -257,8 +267,17 @@ TEST_F(ServicesTest, ItemsTipsGiftsAndFriendRequests) {
 
 TEST_F(ServicesTest, RoomPlayersReply) {
     Value rows = Value::array({
-        {{"player_id", 7}, {"uid", 12345}, {"player_name", "Budi"}, {"pic", "http://p/7.png"}, {"chips", "5000"},
-         {"gold", 3}, {"win_times", "4"}, {"play_times", 10}, {"lev", 2}, {"last_ip", "1.1.1.1"}, {"ip", "2.2.2.2"},
+        {{"player_id", 7},
+         {"uid", 12345},
+         {"player_name", "Budi"},
+         {"pic", "http://p/7.png"},
+         {"chips", "5000"},
+         {"gold", 3},
+         {"win_times", "4"},
+         {"play_times", 10},
+         {"lev", 2},
+         {"last_ip", "1.1.1.1"},
+         {"ip", "2.2.2.2"},
          {"room_id", "31"}},
         {{"player_id", SELF}, {"uid", "me"}, {"player_name", "Me2"}, {"chips", 800}, {"gold", 1}, {"room_id", 31}},
     });

@@ -132,8 +132,10 @@ TEST_F(SitngoResultWndTest, PlacesGoToTheSlotsOfTheirRankMap) {
         std::vector<int64_t> askedIds;
         for (int64_t place : c.askedPlaces) askedIds.push_back(base + place);
         // The layout's own places, before any shift.
-        const float y1 = engine::LayoutLoader::instance().load(SitngoResultWnd::LAYOUT)->findByName("rank_1")->getPositionY();
-        const float y2 = engine::LayoutLoader::instance().load(SitngoResultWnd::LAYOUT)->findByName("rank_2")->getPositionY();
+        const float y1 =
+            engine::LayoutLoader::instance().load(SitngoResultWnd::LAYOUT)->findByName("rank_1")->getPositionY();
+        const float y2 =
+            engine::LayoutLoader::instance().load(SitngoResultWnd::LAYOUT)->findByName("rank_2")->getPositionY();
         auto& w = build(ids);
         EXPECT_EQ(w.rankMap(), c.map);
         EXPECT_EQ(shownSlots(), c.shown);

@@ -66,8 +66,11 @@ TEST_F(TableFaultsTest, NoCountdownBetweenHands) {
     ASSERT_NE(bg, nullptr);
     EXPECT_FALSE(bg->isVisible());
     // A snapshot of the waiting table that names its seconds shows them.
-    publish(TABLE_INFO, {{"rule_id", RULE}, {"period", 0}, {"count_down", 5},
-                         {"players", Value::array({{{"seat", 0}, {"player_id", SELF}, {"status", 0}, {"chips", 5000}}})}});
+    publish(TABLE_INFO,
+            {{"rule_id", RULE},
+             {"period", 0},
+             {"count_down", 5},
+             {"players", Value::array({{{"seat", 0}, {"player_id", SELF}, {"status", 0}, {"chips", 5000}}})}});
     EXPECT_TRUE(bg->isVisible());
 }
 
@@ -99,7 +102,10 @@ protected:
         bet(CALLED, 12, 600);
         run(0.3);
         pools(1, {1200, 900, 800});
-        settle({{11, {0, 0, 0}, {0, 1}}, {12, {0, 0, 0}, {2, 3}}, {13, {0, 0, 0}, {4, 27}}, {SELF, {1200, 900, 800}, {12, 25}}},
+        settle({{11, {0, 0, 0}, {0, 1}},
+                {12, {0, 0, 0}, {2, 3}},
+                {13, {0, 0, 0}, {4, 27}},
+                {SELF, {1200, 900, 800}, {12, 25}}},
                {38, 51, 6, 20, 47});
         // The busted leave the table at once, as the test server has them.
         for (int64_t pid : {11, 12, 13}) publish(STANDED_UP, inRoom({{"player_id", pid}}));

@@ -8,7 +8,7 @@ using engine::Value;
 namespace {
 constexpr uint16_t TABLE_INFO = 512;
 constexpr uint16_t ENTERED_ROOM = 261;
-}
+}  // namespace
 
 class TableInfoTest : public RoomFixture {};
 
@@ -37,9 +37,11 @@ struct SnapshotCase {
 
 TEST_F(TableInfoTest, SnapshotFieldTable) {
     const std::vector<SnapshotCase> cases = {
-        {"period 2 with four board cards is the turn", {{"period", 2}, {"public_cards", {0, 1, 2, 3}}},
+        {"period 2 with four board cards is the turn",
+         {{"period", 2}, {"public_cards", {0, 1, 2, 3}}},
          [](const TableInfo& t) { EXPECT_EQ(t.playingState, 3); }},
-        {"period 2 with the flop", {{"period", 2}, {"public_cards", {0, "1", 2}}},
+        {"period 2 with the flop",
+         {{"period", 2}, {"public_cards", {0, "1", 2}}},
          [](const TableInfo& t) {
              EXPECT_EQ(t.playingState, 2);
              ASSERT_EQ(t.commCards.size(), 3u);
@@ -47,23 +49,27 @@ TEST_F(TableInfoTest, SnapshotFieldTable) {
          }},
         {"period 3 is showdown", {{"period", 3}}, [](const TableInfo& t) { EXPECT_EQ(t.playingState, 5); }},
         {"period 4 is settle", {{"period", 4}}, [](const TableInfo& t) { EXPECT_EQ(t.playingState, 6); }},
-        {"period 0 with pots gives one pot of 0", {{"period", 0}, {"bet_pools", {500, 200}}},
+        {"period 0 with pots gives one pot of 0",
+         {{"period", 0}, {"bet_pools", {500, 200}}},
          [](const TableInfo& t) {
              ASSERT_EQ(t.betPools.size(), 1u);
              EXPECT_EQ(t.betPools[0].poolId, 1);
              EXPECT_EQ(t.betPools[0].amount, 0);
          }},
-        {"pots in play", {{"bet_pools", {500, 200}}},
+        {"pots in play",
+         {{"bet_pools", {500, 200}}},
          [](const TableInfo& t) {
              ASSERT_EQ(t.betPools.size(), 2u);
              EXPECT_EQ(t.betPools[1].poolId, 2);
              EXPECT_EQ(t.betPools[1].amount, 200);
          }},
         {"no raise step is the big blind", {}, [](const TableInfo& t) { EXPECT_EQ(t.raiseBet, 100); }},
-        {"raise step 0 is the big blind", {{"most_raise_amount", 0}},
+        {"raise step 0 is the big blind",
+         {{"most_raise_amount", 0}},
          [](const TableInfo& t) { EXPECT_EQ(t.raiseBet, 100); }},
         {"raise step given", {{"most_raise_amount", 400}}, [](const TableInfo& t) { EXPECT_EQ(t.raiseBet, 400); }},
-        {"wire seats become client seats", {},
+        {"wire seats become client seats",
+         {},
          [](const TableInfo& t) {
              EXPECT_EQ(t.bigBlindIndex, 3);
              EXPECT_EQ(t.smallBlindIndex, 1);
@@ -75,13 +81,16 @@ TEST_F(TableInfoTest, SnapshotFieldTable) {
          }},
         {"acting player by id", {{"current_player", 7}}, [](const TableInfo& t) { EXPECT_EQ(t.currentPlayer, 3); }},
         {"acting player unknown", {{"current_player", 99}}, [](const TableInfo& t) { EXPECT_EQ(t.currentPlayer, 0); }},
-        {"round bets per wire seat", {{"seat_chips", Value::array({{{"seat", 2}, {"chips", 100}}, {{"seat", 4}, {"chips", 50}}})}},
+        {"round bets per wire seat",
+         {{"seat_chips", Value::array({{{"seat", 2}, {"chips", 100}}, {{"seat", 4}, {"chips", 50}}})}},
          [](const TableInfo& t) {
              EXPECT_EQ(t.seatsInfo.at(3).bet, 100);
              EXPECT_EQ(t.seatsInfo.at(5).bet, 50);  // made empty for the bet
              EXPECT_EQ(t.seatsInfo.at(5).playerId, 0);
          }},
-        {"tournament flag", {{"is_tournament_ongoing", true}}, [](const TableInfo& t) { EXPECT_TRUE(t.tournamentState); }},
+        {"tournament flag",
+         {{"is_tournament_ongoing", true}},
+         [](const TableInfo& t) { EXPECT_TRUE(t.tournamentState); }},
         {"no tournament flag", {}, [](const TableInfo& t) { EXPECT_FALSE(t.tournamentState); }},
     };
     for (const auto& c : cases) {
@@ -107,13 +116,14 @@ TEST_F(TableInfoTest, SettledAmountForAMissingPotCreatesIt) {
 
 TEST_F(TableInfoTest, SeatRowsSpectatorsAndTournamentPlayers) {
     Value players = Value::array({
-        {{"seat", 4}},                                                        // empty seat record
+        {{"seat", 4}},  // empty seat record
         {{"seat", 0}, {"player_id", SELF}, {"chips", 900}, {"private_cards", {12, 25}}},
         {{"seat", 2}, {"player_id", 7}, {"status", 1}, {"last_action", 4}},
     });
-    Value extra = {{"players", players},
-                   {"spectators", Value::array({88})},
-                   {"tournament_players", Value::array({{{"seat", 1}, {"player_id", 7}}, {{"seat", 5}, {"player_id", 66}}})}};
+    Value extra = {
+        {"players", players},
+        {"spectators", Value::array({88})},
+        {"tournament_players", Value::array({{{"seat", 1}, {"player_id", 7}}, {{"seat", 5}, {"player_id", 66}}})}};
     publish(TABLE_INFO, snapshot(extra));
     const auto& t = table();
     EXPECT_EQ(t.seatsInfo.at(5).playerId, 0);
@@ -172,10 +182,15 @@ TEST_F(TableInfoTest, PlayerIdsOfZeroOrBelowAreDropped) {
     const std::vector<Case> cases = {
         {"snapshot row",
          [](int64_t pid) {
-             publish(TABLE_INFO, snapshot({{"players", Value::array({{{"seat", 4}, {"player_id", pid}, {"status", 1}, {"chips", 500}},
-                                                                     {{"seat", 2}, {"player_id", 7}, {"status", 1}, {"chips", 900}}})}}));
+             publish(TABLE_INFO,
+                     snapshot({{"players",
+                                Value::array({{{"seat", 4}, {"player_id", pid}, {"status", 1}, {"chips", 500}},
+                                              {{"seat", 2}, {"player_id", 7}, {"status", 1}, {"chips", 900}}})}}));
          }},
-        {"spectator", [](int64_t pid) { publish(TABLE_INFO, snapshot({{"spectators", Value::array({pid, 9})}})); }},
+        {"spectator",
+         [](int64_t pid) {
+             publish(TABLE_INFO, snapshot({{"spectators", Value::array({pid, 9})}}));
+         }},
         {"entry",
          [](int64_t pid) {
              publish(TABLE_INFO, snapshot());
@@ -184,12 +199,16 @@ TEST_F(TableInfoTest, PlayerIdsOfZeroOrBelowAreDropped) {
          }},
         {"tournament player",
          [](int64_t pid) {
-             publish(TABLE_INFO, snapshot({{"tournament_players", Value::array({{{"player_id", pid}}, {{"player_id", 9}}})}}));
+             publish(TABLE_INFO,
+                     snapshot({{"tournament_players", Value::array({{{"player_id", pid}}, {{"player_id", 9}}})}}));
          }},
         {"round row",
          [](int64_t pid) {
              publish(TABLE_INFO, snapshot());
-             publish(514, inRoom({{"period", 1}, {"blind_seat", 2}, {"small_blind_seat", 0}, {"dealer_seat", 1},
+             publish(514, inRoom({{"period", 1},
+                                  {"blind_seat", 2},
+                                  {"small_blind_seat", 0},
+                                  {"dealer_seat", 1},
                                   {"players", Value::array({{{"player_id", pid}, {"status", 1}, {"chips", 100}},
                                                             {{"player_id", 7}, {"status", 1}, {"chips", 900}}})}}));
          }},

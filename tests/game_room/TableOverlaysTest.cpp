@@ -116,9 +116,9 @@ struct ChestRowCase {
     const char* name;
     int64_t time, chips;
     bool seated;
-    const char* label;    // row and reward-button label
-    std::string button;   // the chest button's text
-    bool enabled;         // with the panel open
+    const char* label;   // row and reward-button label
+    std::string button;  // the chest button's text
+    bool enabled;        // with the panel open
     bool timer;
 };
 
@@ -205,8 +205,17 @@ TEST_F(TableOverlaysTest, RewardPanelEnablesOnlyWhileOpen) {
 }
 
 TEST(RoomTopLabelText, FontSizeByBytes) {
-    for (auto [n, size] : {std::pair<size_t, int>{0, 20}, {54, 20}, {59, 20}, {60, 18}, {65, 18}, {66, 16},
-                           {72, 14}, {78, 12}, {83, 12}, {84, 0}, {200, 0}})
+    for (auto [n, size] : {std::pair<size_t, int>{0, 20},
+                           {54, 20},
+                           {59, 20},
+                           {60, 18},
+                           {65, 18},
+                           {66, 16},
+                           {72, 14},
+                           {78, 12},
+                           {83, 12},
+                           {84, 0},
+                           {200, 0}})
         EXPECT_EQ(RoomTopLabel::fontSizeFor(n), size) << n;
     const std::string a(84, 'a');
     EXPECT_EQ(RoomTopLabel::shownText(a), std::string(42, 'a') + "-\n" + std::string(42, 'a'));
@@ -219,7 +228,8 @@ TEST(RoomTopLabelText, FontSizeByBytes) {
 TEST_F(TableOverlaysTest, TopNoticeSlidesInStaysAndGoesOrEndsOnATouch) {
     open();
     auto win = engine::director().getWinSize();
-    auto first = RoomTopLabel::create(scene_.get(), {{"label", "one"}, {"time", 5}, {"x", win.width / 2}, {"y", win.height}});
+    auto first =
+        RoomTopLabel::create(scene_.get(), {{"label", "one"}, {"time", 5}, {"x", win.width / 2}, {"y", win.height}});
     auto root = first->layout();
     ASSERT_NE(root, nullptr);
     const float h = root->getContentSize().height * RoomTopLabel::LAYOUT_SCALE;

@@ -35,18 +35,16 @@ TEST(TableRulesTest, MinRaise) {
     struct Case {
         int64_t x, r, bb, total, min;
     } cases[] = {
-        {0, 100, 100, 5000, 100},    // an unbet street: the big blind
-        {62, 62, 25, 5000, 124},     // an opponent bet 62: at least 124
-        {200, 400, 100, 5000, 600},
-        {600, 400, 100, 5000, 1000},  // after 200 -> 600 the next smallest raise is 1,000
-        {600, 400, 100, 700, 700},    // never above the own total
+        {0, 100, 100, 5000, 100},                                 // an unbet street: the big blind
+        {62, 62, 25, 5000, 124},                                  // an opponent bet 62: at least 124
+        {200, 400, 100, 5000, 600}, {600, 400, 100, 5000, 1000},  // after 200 -> 600 the next smallest raise is 1,000
+        {600, 400, 100, 700, 700},                                // never above the own total
     };
     for (const auto& c : cases) EXPECT_EQ(table_rules::minRaise(c.x, c.r, c.bb, c.total), c.min) << c.x << "+" << c.r;
 }
 
 // Seats by number: {player, status, money, bet, lastAction}.
-TableInfo tableOf(std::initializer_list<std::tuple<int, int64_t, int, int64_t, int64_t, int>> seats,
-                  int64_t bb = 100) {
+TableInfo tableOf(std::initializer_list<std::tuple<int, int64_t, int, int64_t, int64_t, int>> seats, int64_t bb = 100) {
     TableInfo t;
     t.bigBlindBet = bb;
     t.playingState = RoomConst::STATE_FLOP;
@@ -66,7 +64,8 @@ TEST(TableRulesTest, WhoIsStillInTheHandAndMaxRaise) {
     constexpr int P = RoomConst::PLAYER_STATE_PLAYING, W = RoomConst::PLAYER_STATE_WAITING;
     constexpr int F = RoomConst::PLAYER_FOLD;
     // Seat 1 is us with 1,000; 2 folded with 5,000; 3 plays with 600; 4 waits with 9,000.
-    auto t = tableOf({{1, 11, P, 900, 100, 0}, {2, 12, P, 5000, 0, F}, {3, 13, P, 500, 100, 0}, {4, 14, W, 9000, 0, 0}});
+    auto t =
+        tableOf({{1, 11, P, 900, 100, 0}, {2, 12, P, 5000, 0, F}, {3, 13, P, 500, 100, 0}, {4, 14, W, 9000, 0, 0}});
     const auto folded = table_rules::foldedSeats(t);
     EXPECT_EQ(folded, (std::set<int>{2}));
     EXPECT_TRUE(table_rules::inHand(t, 1, folded));
@@ -99,14 +98,44 @@ TEST(TableRulesTest, OwnTurnButtons) {
     } cases[] = {
         {"unbet street", {0, 5000, 0, 100, 100}, 5000, true, true, false, 0, true, 100, 100, 5000, A::None},
         {"a bet of 62 to call", {0, 5000, 62, 62, 25}, 5000, true, false, true, 62, true, 124, 124, 5000, A::None},
-        {"the smallest raise takes the stack", {0, 150, 100, 100, 100}, 150, true, false, true, 100, false, 0, 0, 0,
+        {"the smallest raise takes the stack",
+         {0, 150, 100, 100, 100},
+         150,
+         true,
+         false,
+         true,
+         100,
+         false,
+         0,
+         0,
+         0,
          A::RaisePlace},
-        {"a bet above the own total", {0, 300, 500, 100, 100}, 300, true, false, false, 0, false, 0, 0, 0, A::CallPlace},
+        {"a bet above the own total",
+         {0, 300, 500, 100, 100},
+         300,
+         true,
+         false,
+         false,
+         0,
+         false,
+         0,
+         0,
+         0,
+         A::CallPlace},
         {"no live opponent covers", {0, 5000, 0, 100, 100}, 600, false, true, false, 0, true, 100, 100, 600, A::None},
-        {"largest opponent below the minimum", {0, 5000, 0, 100, 100}, 80, false, true, false, 0, true, 80, 80, 80,
+        {"largest opponent below the minimum",
+         {0, 5000, 0, 100, 100},
+         80,
+         false,
+         true,
+         false,
+         0,
+         true,
+         80,
+         80,
+         80,
          A::None},
-        {"call covered, max below X", {0, 5000, 400, 400, 100}, 300, false, false, true, 400, false, 0, 0, 0,
-         A::None},
+        {"call covered, max below X", {0, 5000, 400, 400, 100}, 300, false, false, true, 400, false, 0, 0, 0, A::None},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -19,7 +19,7 @@ constexpr uint16_t FOLD = 0x010c, CHECK = 0x010e, CALL = 0x0110, RAISE = 0x0112;
 
 struct RotationCase {
     int seats;
-    int own;                // 0: not seated
+    int own;                 // 0: not seated
     std::vector<int> slots;  // slot of seat 1..n
 };
 
@@ -41,18 +41,25 @@ protected:
     void preflop(int64_t ownChips = 1000) {
         Value players = Value::array({{{"seat", 0}, {"player_id", SELF}, {"status", 1}, {"chips", ownChips}},
                                       {{"seat", 2}, {"player_id", 7}, {"status", 1}, {"chips", 2000}}});
-        publish(TABLE_INFO, snapshot({{"players", players},
-                                      {"seat_chips", Value::array({{{"seat", 2}, {"chips", 100}}})}}));
+        publish(TABLE_INFO,
+                snapshot({{"players", players}, {"seat_chips", Value::array({{{"seat", 2}, {"chips", 100}}})}}));
     }
     void ownTurn() { publish(NEXT_TURN, inRoom({{"player_id", SELF}, {"count_down", 15}})); }
 };
 
 TEST_F(TableSceneTest, SeatRotationForEverySeatCount) {
     const std::vector<RotationCase> cases = {
-        {3, 0, {2, 5, 8}},          {3, 1, {5, 8, 2}},          {3, 3, {8, 2, 5}},
-        {5, 0, {1, 3, 5, 7, 9}},    {5, 1, {5, 7, 9, 1, 3}},    {5, 5, {7, 9, 1, 3, 5}},
-        {6, 0, {2, 3, 5, 7, 8, 9}}, {6, 6, {7, 8, 9, 2, 3, 5}}, {6, 1, {5, 7, 8, 9, 2, 3}},
-        {9, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9}}, {9, 1, {5, 6, 7, 8, 9, 1, 2, 3, 4}},
+        {3, 0, {2, 5, 8}},
+        {3, 1, {5, 8, 2}},
+        {3, 3, {8, 2, 5}},
+        {5, 0, {1, 3, 5, 7, 9}},
+        {5, 1, {5, 7, 9, 1, 3}},
+        {5, 5, {7, 9, 1, 3, 5}},
+        {6, 0, {2, 3, 5, 7, 8, 9}},
+        {6, 6, {7, 8, 9, 2, 3, 5}},
+        {6, 1, {5, 7, 8, 9, 2, 3}},
+        {9, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {9, 1, {5, 6, 7, 8, 9, 1, 2, 3, 4}},
         {9, 9, {6, 7, 8, 9, 1, 2, 3, 4, 5}},
     };
     for (const auto& c : cases) {

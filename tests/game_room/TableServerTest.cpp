@@ -16,10 +16,8 @@ namespace {
 void scaleDelays(Value& v, double factor) {
     if (v.is_object()) {
         for (auto it = v.begin(); it != v.end(); ++it) {
-            if (it.key() == "delay" && it.value().is_number())
-                it.value() = it.value().get<double>() * factor;
-            else
-                scaleDelays(it.value(), factor);
+            if (it.key() == "delay" && it.value().is_number()) it.value() = it.value().get<double>() * factor;
+            else scaleDelays(it.value(), factor);
         }
     } else if (v.is_array()) {
         for (auto& e : v) scaleDelays(e, factor);

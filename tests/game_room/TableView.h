@@ -26,7 +26,8 @@ inline bool shown(const std::shared_ptr<engine::Node>& n) {
 inline std::string textOf(const std::shared_ptr<engine::Node>& n) {
     if (!n || !n->isVisibleInTree()) return "";
     if (auto l = std::dynamic_pointer_cast<engine::Label>(n)) return l->getString();
-    if (auto b = std::dynamic_pointer_cast<engine::Button>(n); b && !b->getTitleText().empty()) return b->getTitleText();
+    if (auto b = std::dynamic_pointer_cast<engine::Button>(n); b && !b->getTitleText().empty())
+        return b->getTitleText();
     for (const auto& k : n->getChildren())
         if (auto l = std::dynamic_pointer_cast<engine::Label>(k); l && l->isVisible()) return l->getString();
     return "";

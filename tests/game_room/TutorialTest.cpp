@@ -91,8 +91,8 @@ protected:
     }
     void pressLobby() {
         screen_test::press(*std::dynamic_pointer_cast<engine::Widget>(scene_->findByName("closeBtnSet")));
-        screen_test::press(*std::dynamic_pointer_cast<engine::Widget>(
-            scene_->findByName("panel")->findByName("exitButton")));
+        screen_test::press(
+            *std::dynamic_pointer_cast<engine::Widget>(scene_->findByName("panel")->findByName("exitButton")));
     }
     struct Chips {
         int64_t money, bet;
@@ -114,8 +114,7 @@ TEST_F(TutorialTest, BeforeTheStartOnlyTheBottomSitIsOffered) {
     EXPECT_FALSE(headShown());
     EXPECT_EQ(hint(), tr(LangConst::TUTORIALTIP_ENTER_ROOM_CLICK_SIT));
     EXPECT_EQ(layer()->getLocalZOrder(), TutorialLayer::Z_ORDER);
-    for (int s = 1; s <= 9; ++s)
-        EXPECT_EQ(seatNode(s)->findByName("sit")->isVisible(), s == ME) << "seat " << s;
+    for (int s = 1; s <= 9; ++s) EXPECT_EQ(seatNode(s)->findByName("sit")->isVisible(), s == ME) << "seat " << s;
     // No snapshot comes to this table: the table is not covered while it waits.
     EXPECT_FALSE(scene_->findByName("waiting_layer")->isVisible());
     // Another seat's sit button starts nothing.
@@ -429,8 +428,8 @@ TEST_F(TutorialTest, LeavingFromEveryStepStopsTheScript) {
         EXPECT_EQ(layer()->step(), step);
         const auto before = table().seatsInfo;
         const int posts = count("activity/tutorial");
-        screen_test::press(*std::dynamic_pointer_cast<engine::Widget>(
-            scene_->findByName("panel")->findByName("exitButton")));
+        screen_test::press(
+            *std::dynamic_pointer_cast<engine::Widget>(scene_->findByName("panel")->findByName("exitButton")));
         if (scene_->mySeatIndex() > 0 && scene_->isTablePlaying()) {
             // Asked first: the script runs on until the answer.
             ASSERT_NE(question(), nullptr);
@@ -606,10 +605,8 @@ TEST_F(TutorialTest, AFailedNoviceRoomEntryGivesNextBackAtOnce) {
         ASSERT_FALSE(open.empty());
         const auto id = open.back()->id;
         ASSERT_NE(open.back()->url.find("room/enter"), std::string::npos);
-        if (c.curlCode)
-            http_->fail(id, c.curlCode);
-        else
-            http_->reply(id, c.body, c.status);
+        if (c.curlCode) http_->fail(id, c.curlCode);
+        else http_->reply(id, c.body, c.status);
         EXPECT_TRUE(nextOn());
         EXPECT_TRUE(arrowShown());
         EXPECT_FALSE(layer()->isEnterPending());

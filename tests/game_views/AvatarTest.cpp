@@ -28,12 +28,10 @@ namespace {
 std::string encodedPicture(int w, int h, bool jpeg) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(s, nullptr, 0xff336699);
-    const fs::path file = fs::temp_directory_path() /
-                          ("avatar_test_" + std::to_string(::getpid()) + "_" + std::to_string(w) + (jpeg ? ".jpg" : ".png"));
-    if (jpeg)
-        IMG_SaveJPG(s, file.c_str(), 80);
-    else
-        IMG_SavePNG(s, file.c_str());
+    const fs::path file = fs::temp_directory_path() / ("avatar_test_" + std::to_string(::getpid()) + "_" +
+                                                       std::to_string(w) + (jpeg ? ".jpg" : ".png"));
+    if (jpeg) IMG_SaveJPG(s, file.c_str(), 80);
+    else IMG_SavePNG(s, file.c_str());
     SDL_FreeSurface(s);
     std::ifstream in(file, std::ios::binary);
     std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -187,9 +185,7 @@ protected:
         ASSERT_TRUE(wall);
         wall->setEpoch(wall->epochSeconds() + seconds);
     }
-    static bool insideCache(const std::string& path) {
-        return fs::path(path).parent_path() == fs::path(headImgDir());
-    }
+    static bool insideCache(const std::string& path) { return fs::path(path).parent_path() == fs::path(headImgDir()); }
 
     AvatarSite site;
 };
@@ -293,8 +289,8 @@ TEST_F(AvatarTest, FailedDownloadBlacklistsForTheRun) {
 }
 
 TEST_F(AvatarTest, HostileUserIdsNeverBecomePaths) {
-    const std::vector<std::string> ids = {"../../../escape", "a/b/c", "1&field=evil#x", "..", "%2e%2e%2f",
-                                          "id with space", "x\ny", std::string(300, 'z')};
+    const std::vector<std::string> ids = {"../../../escape", "a/b/c",         "1&field=evil#x", "..",
+                                          "%2e%2e%2f",       "id with space", "x\ny",           std::string(300, 'z')};
     for (const auto& id : ids) {
         Answer a;
         getHeadImg(id, into(a));
@@ -302,7 +298,9 @@ TEST_F(AvatarTest, HostileUserIdsNeverBecomePaths) {
         ASSERT_TRUE(a.path) << id;
         EXPECT_TRUE(insideCache(*a.path)) << id;
         const std::string name = fs::path(*a.path).filename().string();
-        EXPECT_TRUE(std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; })) << name;
+        EXPECT_TRUE(std::all_of(name.begin(), name.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+        })) << name;
         EXPECT_LE(name.size(), 60u);
     }
     // The site saw each id exactly as it is: encoded in the query, decoded back.
@@ -329,16 +327,22 @@ TEST_F(AvatarTest, TamperedCacheNameIsNeverUsed) {
 TEST_F(AvatarTest, BodiesAreKeptOnlyWhenTheyAreImages) {
     struct Case {
         const char* kind;
-        bool answered;   // the callback runs
-        bool path;       // with a path
+        bool answered;  // the callback runs
+        bool path;      // with a path
         bool blacklist;
     } cases[] = {
-        {"png", true, true, false},      {"jpeg", true, true, false},  {"pnghtml", true, true, false},
-        {"html", false, false, false},   {"gif", true, false, true},   {"text", true, false, true},
+        {"png", true, true, false},
+        {"jpeg", true, true, false},
+        {"pnghtml", true, true, false},
+        {"html", false, false, false},
+        {"gif", true, false, true},
+        {"text", true, false, true},
         {"empty", true, false, true},
         // A header announcing 30000x30000 pixels, a picture wider than 1024, one
         // whose data does not decode, and a body above "avatar_max_bytes".
-        {"huge", true, false, true},     {"wide", true, false, true},  {"corrupt", true, false, true},
+        {"huge", true, false, true},
+        {"wide", true, false, true},
+        {"corrupt", true, false, true},
         {"oversized", true, false, true},
     };
     for (const auto& c : cases) {

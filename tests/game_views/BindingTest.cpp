@@ -81,7 +81,8 @@ TEST_F(BindingTest, ToastsAndTheFriendPanel) {
     ASSERT_TRUE(pop);
     EXPECT_EQ(pop->getParent(), lobby.get());
     EXPECT_EQ(pop->titleLabel()->getString(), text(LangConst::GAMESETTING_ADD_FRIEND));
-    EXPECT_EQ(pop->messageLabel()->getString(), Lang::instance().parse(LangConst::GAMESETTING_ADD_FRIEND_SUCCESS, {"Budi"}));
+    EXPECT_EQ(pop->messageLabel()->getString(),
+              Lang::instance().parse(LangConst::GAMESETTING_ADD_FRIEND_SUCCESS, {"Budi"}));
     EXPECT_TRUE(pop->hasTimer());
 }
 

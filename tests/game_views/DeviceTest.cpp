@@ -18,8 +18,8 @@ TEST_F(WidgetTest, TimeZoneKeepsItsMinutes) {
     struct Case {
         int minutes;
         const char* text;
-    } cases[] = {{330, "+0530"}, {480, "+0800"}, {0, "+0000"}, {-180, "-0300"}, {540, "+0900"},
-                 {720, "+1200"}, {-300, "-0500"}, {345, "+0545"}};
+    } cases[] = {{330, "+0530"}, {480, "+0800"}, {0, "+0000"},    {-180, "-0300"},
+                 {540, "+0900"}, {720, "+1200"}, {-300, "-0500"}, {345, "+0545"}};
     for (const auto& c : cases) {
         resetRuntime(true, 1700000000.0, c.minutes);
         EXPECT_EQ(getTimeZone(), c.text);
@@ -30,8 +30,8 @@ TEST_F(WidgetTest, ServerDeltaFromTheTimeZone) {
     struct Case {
         const char* tz;
         int64_t delta;
-    } cases[] = {{"+0800", 0}, {"+0700", 3600}, {"-0500", 13 * 3600}, {"-0300", 11 * 3600},
-                 {"+0530", 9000}, {"+0000", 8 * 3600}, {"", 8 * 3600}, {"+zz00", 8 * 3600}};
+    } cases[] = {{"+0800", 0},    {"+0700", 3600},     {"-0500", 13 * 3600}, {"-0300", 11 * 3600},
+                 {"+0530", 9000}, {"+0000", 8 * 3600}, {"", 8 * 3600},       {"+zz00", 8 * 3600}};
     for (const auto& c : cases) EXPECT_EQ(serverDeltaSec(c.tz), c.delta) << c.tz;
     TIME_ZONE = "+0900";
     EXPECT_EQ(serverDeltaSec(), -3600);
@@ -76,9 +76,9 @@ TEST_F(WidgetTest, UpdatePromptOnAPhoneUsesTheSystemDialog) {
         askToUpdateClient([&] { ++steps; });
         auto calls = bridge->callsOf("showAlert");
         ASSERT_EQ(calls.size(), 1u);
-        EXPECT_EQ(calls[0]->args, (std::vector<std::string>{"System Alert",
-                                                             std::string(SysConst::BIG_CHANGE_LABEL_ANDROID.of(area)),
-                                                             "Later", "OK"}));
+        EXPECT_EQ(calls[0]->args,
+                  (std::vector<std::string>{"System Alert", std::string(SysConst::BIG_CHANGE_LABEL_ANDROID.of(area)),
+                                            "Later", "OK"}));
         bridge->invokeCallback(0, 0, "");
         EXPECT_EQ(steps, 1);
         bridge->invokeCallback(0, 1, "");
@@ -91,7 +91,8 @@ TEST_F(WidgetTest, UpdatePromptOnAPhoneUsesTheSystemDialog) {
 
 TEST_F(WidgetTest, SystemAlertWithOneLabelShowsOneButton) {
     int yes = 0, no = 0;
-    SystemAlert("Hint", "Really?", "OK", "", [&] { ++yes; }, [&] { ++no; });
+    SystemAlert(
+        "Hint", "Really?", "OK", "", [&] { ++yes; }, [&] { ++no; });
     auto a = Alert::current();
     ASSERT_TRUE(a);
     EXPECT_EQ(a->textLabel()->getString(), "Hint\nReally?");
@@ -101,7 +102,8 @@ TEST_F(WidgetTest, SystemAlertWithOneLabelShowsOneButton) {
     EXPECT_EQ(yes, 1);
     EXPECT_EQ(no, 0);
     // The close button counts as the other button.
-    SystemAlert("", "Quit?", "Yes", "No", [&] { ++yes; }, [&] { ++no; });
+    SystemAlert(
+        "", "Quit?", "Yes", "No", [&] { ++yes; }, [&] { ++no; });
     advance(0.6);
     tap(*Alert::current()->closeButton());
     EXPECT_EQ(no, 1);
@@ -223,8 +225,7 @@ TEST_F(WidgetTest, PhoneOperationsPerPlatform) {
     regMsgSocketDelegate();
     EXPECT_EQ(bridge->callsOf("openUrl").at(0)->args, std::vector<std::string>{"https://example.org"});
     EXPECT_EQ(bridge->callsOf("vibrate").at(0)->args, std::vector<std::string>{"500"});
-    EXPECT_EQ(bridge->callsOf("regMsgSocketDelegate").at(0)->args,
-              std::vector<std::string>{"checkMsgSocketReconnect"});
+    EXPECT_EQ(bridge->callsOf("regMsgSocketDelegate").at(0)->args, std::vector<std::string>{"checkMsgSocketReconnect"});
     PLATFORM = "ios";
     OpenUrl("https://example.org");
     EXPECT_EQ(bridge->callsOf("openUrlForLua").at(0)->fields, (Value{{"url", "https://example.org"}}));

@@ -48,7 +48,8 @@ protected:
     static Value named(int n, const char* key) {
         Value list = Value::array();
         for (int i = 0; i < n; ++i)
-            list.push_back(Value{{"player_name", i == 1 ? "Citra Kirana Dewi Lestari Permatasari Wulandari" : "Pemain " + std::to_string(i + 1)},
+            list.push_back(Value{{"player_name", i == 1 ? "Citra Kirana Dewi Lestari Permatasari Wulandari"
+                                                        : "Pemain " + std::to_string(i + 1)},
                                  {key, int64_t{900000000000} - i * 1234567}});
         return list;
     }
@@ -138,8 +139,9 @@ TEST_F(EventGalleryTest, Questionnaire) {
         w->next();
     }
     w->selectAnswer(2);
-    w->note()->append("Permainannya seru sekali, tapi meja tinggi terlalu cepat penuh. Tolong tambah meja "
-                      "untuk pemain baru dan acara mingguan dengan hadiah chip yang lebih besar!");
+    w->note()->append(
+        "Permainannya seru sekali, tapi meja tinggi terlalu cepat penuh. Tolong tambah meja "
+        "untuk pemain baru dan acara mingguan dengan hadiah chip yang lebih besar!");
     shot("question-10");
 }
 

@@ -53,7 +53,7 @@ TEST_F(WidgetTest, NoticePanelButtonsRunTheirCallbackThenSlideOut) {
     tap(*w->noButton());
     EXPECT_EQ(no, 1);
     EXPECT_TRUE(WndManager::instance().hasWnd("leftbottompopwnd"));  // sliding out
-    tap(*w->yesButton());  // a second press while leaving does nothing
+    tap(*w->yesButton());                                            // a second press while leaving does nothing
     EXPECT_EQ(yes, 0);
     advance(0.15);
     EXPECT_EQ(w->getParent(), nullptr);

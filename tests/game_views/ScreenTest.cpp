@@ -42,9 +42,10 @@ TEST_F(WidgetTest, BackKeyEventsAreRecognisedInEveryForm) {
         Value ev;
         bool back;
     } cases[] = {
-        {{{"keyName", "back"}}, true},   {{{"keyCode", 6}}, true},      {{{"keyCode", "6"}}, true},
-        {{{"keyName", "6"}}, true},      {{{"keyName", "menu"}}, false}, {{{"keyCode", 7}}, false},
-        {Value::array({6}), false},      {Value(), false},
+        {{{"keyName", "back"}}, true},  {{{"keyCode", 6}}, true},
+        {{{"keyCode", "6"}}, true},     {{{"keyName", "6"}}, true},
+        {{{"keyName", "menu"}}, false}, {{{"keyCode", 7}}, false},
+        {Value::array({6}), false},     {Value(), false},
     };
     for (const auto& c : cases) EXPECT_EQ(isBackKeyEvent(c.ev), c.back) << c.ev.dump();
 }

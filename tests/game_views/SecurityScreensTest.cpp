@@ -27,19 +27,28 @@ TEST_F(SecurityScreens, EveryWindowDrawsItsControls) {
         std::vector<const char*> nodes;
     };
     const Case cases[] = {
-        {"create", [&] { return StrongBoxCreateWnd::create(scene.get()); },
+        {"create",
+         [&] { return StrongBoxCreateWnd::create(scene.get()); },
          {"setPwdField", "confirmPwdField", "yesButton", "noButton", "closeButton"}},
-        {"unlock", [&] { return StrongBoxEntranceWnd::create(scene.get()); },
+        {"unlock",
+         [&] { return StrongBoxEntranceWnd::create(scene.get()); },
          {"inputPwdField", "openButton", "editButton", "gmButton", "gmLabel"}},
-        {"change", [&] { return StrongBoxChangeWnd::create(scene.get()); },
+        {"change",
+         [&] { return StrongBoxChangeWnd::create(scene.get()); },
          {"oldPwdField", "newPwdField_1", "newPwdField_2", "oldWrongHint", "newDiffHint", "yesButton"}},
-        {"main", [&] { return StrongBoxMainWnd::create(scene.get(), {{"chips", 100000000}}); },
+        {"main",
+         [&] {
+             return StrongBoxMainWnd::create(scene.get(), {{"chips", 100000000}});
+         },
          {"total", "totalLabel", "saveField", "saveButton", "getField", "getButton"}},
-        {"gate", [&] { return PasswordInputWnd::create(scene.get()); },
+        {"gate",
+         [&] { return PasswordInputWnd::create(scene.get()); },
          {"inputField", "inputHint", "yesButton", "noButton", "resetButton"}},
-        {"set", [&] { return PasswordSetWnd::create(scene.get()); },
+        {"set",
+         [&] { return PasswordSetWnd::create(scene.get()); },
          {"inputField", "confirmField", "emailField", "inputHint", "confirmHint", "emailHint", "yesButton"}},
-        {"pwdchange", [&] { return PasswordChangeWnd::create(scene.get()); },
+        {"pwdchange",
+         [&] { return PasswordChangeWnd::create(scene.get()); },
          {"oldPwdField", "newPwdField", "confirmPwdField", "checkBox", "newPwdDisabled", "yesButton"}},
     };
     const std::string dir = std::string(CLIENT_BINARY_DIR) + "/security-screens/";

@@ -54,7 +54,8 @@ protected:
 };
 
 TEST_F(ShopGalleryTest, ListShopVipPageAndDialog) {
-    const std::vector<std::tuple<int, int, std::string>> sizes = {{1280, 720, ""}, {1600, 720, "-wide"}, {1024, 768, "-narrow"}};
+    const std::vector<std::tuple<int, int, std::string>> sizes = {
+        {1280, 720, ""}, {1600, 720, "-wide"}, {1024, 768, "-narrow"}};
     for (const std::string area : {"id", "global"}) {
         useArea(area);
         auto& self = *GlobalVars::instance().selfInfo;

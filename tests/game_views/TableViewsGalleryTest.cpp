@@ -138,9 +138,9 @@ TEST_F(TableGalleryTest, SeatBadgeStatesAndClock) {
         const char* what;
         int status;
         int win;
-    } states[] = {{"waiting", 8, -2}, {"fold", 1, -2},  {"check", 2, -2},  {"call", 3, -2},
+    } states[] = {{"waiting", 8, -2}, {"fold", 1, -2},   {"check", 2, -2},       {"call", 3, -2},
                   {"raise", 4, -2},   {"all-in", 5, -2}, {"small blind", 6, -2}, {"big blind", 7, -2},
-                  {"acting", 10, -2}, {"win", 11, -1},  {"full house", 8, 6}, {"own seat", 9, -2}};
+                  {"acting", 10, -2}, {"win", 11, -1},   {"full house", 8, 6},   {"own seat", 9, -2}};
     for (size_t i = 0; i < std::size(states); ++i) {
         const int64_t id = i + 1 == std::size(states) ? 1 : 100 + static_cast<int64_t>(i);
         player(id, i == 3 ? "Nama yang sangat panjang sekali untuk satu kursi meja" : "Pemain " + std::to_string(i),
@@ -188,7 +188,8 @@ TEST_F(TableGalleryTest, BuyInAndStandUpDialogs) {
 TEST_F(TableGalleryTest, RaisePanelAtMinMidMax) {
     auto panel = RaiseSlider::create(scene.get(), [] {});
     panel->setPos(1100, 330);
-    panel->onSliderValueChanged([p = panel.get()] { p->setString("$" + StringTools::partNum(p->getSliderBarValue())); });
+    panel->onSliderValueChanged(
+        [p = panel.get()] { p->setString("$" + StringTools::partNum(p->getSliderBarValue())); });
     panel->setTurn(200, 10000, 100);
     panel->open(100, true, true);
     panel->setString("$" + StringTools::partNum(panel->getSliderBarValue()));

@@ -403,8 +403,8 @@ TEST(ChipSetTest, PilesOfAtMostEightLargestOnTop) {
     EXPECT_EQ(values(1234), (std::vector<int64_t>{2, 2, 10, 20, 200, 1000}));
     EXPECT_EQ(values(3), (std::vector<int64_t>{1, 2}));
     EXPECT_EQ(values(999), (std::vector<int64_t>{2, 5, 20, 20, 50, 200, 200, 500}));
-    EXPECT_EQ(values(123456789), (std::vector<int64_t>{5000, 50000, 200000, 200000, 1000000, 2000000, 20000000,
-                                                       100000000}));
+    EXPECT_EQ(values(123456789),
+              (std::vector<int64_t>{5000, 50000, 200000, 200000, 1000000, 2000000, 20000000, 100000000}));
     EXPECT_EQ(values(10000000000), std::vector<int64_t>(8, 500000000));
     EXPECT_TRUE(values(0).empty());
     EXPECT_TRUE(values(-5).empty());
@@ -428,7 +428,8 @@ TEST_F(WidgetTest, ChipSetLabelSideMovesAndDispose) {
     EXPECT_TRUE(empty->chips().empty());
     EXPECT_FALSE(empty->label());
     int calls = 0;
-    empty->moveTo(0, 0, 0.5, [&] { ++calls; }, [&] { ++calls; });
+    empty->moveTo(
+        0, 0, 0.5, [&] { ++calls; }, [&] { ++calls; });
     empty->dispose();
     EXPECT_EQ(calls, 0);
 
@@ -446,7 +447,8 @@ TEST_F(WidgetTest, ChipSetSlideStartsAndEndsOnTime) {
     const size_t n = set->chips().size();
     ASSERT_GE(n, 5u);
     double started = -1, ended = -1, t = 0;
-    set->moveTo(600, 400, 0.6, [&] { ended = t; }, [&] { started = t; }, 1, true, true);
+    set->moveTo(
+        600, 400, 0.6, [&] { ended = t; }, [&] { started = t; }, 1, true, true);
     while (t < 4) {
         scheduler().advance(0.01);
         t += 0.01;
@@ -576,11 +578,14 @@ TEST_F(BadgeTest, LargeStacksTakeTheShortFormAndStayReadable) {
         int64_t amount;
         bool shortened;
     };
-    const Case cases[] = {
-        {"en", 0, false},           {"en", 1500, false},         {"en", 49'500, false},
-        {"en", 1'439'658'000, true}, {"en", 999'999'999'999, true}, {"id_ID", 25, false},
-        {"id_ID", 49'500, true},     {"id_ID", 800'000'123'456, true}
-    };
+    const Case cases[] = {{"en", 0, false},
+                          {"en", 1500, false},
+                          {"en", 49'500, false},
+                          {"en", 1'439'658'000, true},
+                          {"en", 999'999'999'999, true},
+                          {"id_ID", 25, false},
+                          {"id_ID", 49'500, true},
+                          {"id_ID", 800'000'123'456, true}};
     const std::string was = ServerInfoModel::instance().lang;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.lang) + " " + std::to_string(c.amount));
@@ -723,13 +728,26 @@ TEST_F(BadgeTest, WornGiftsTakeTurnsEveryTwoMinutes) {
         {"one gift stays", {2001}, {a, a, a, a}, std::nullopt, {}},
         {"three in turn, round to the first", {2001, 2002, 2003}, {a, b2, c, a}, std::nullopt, {}},
         {"an animated gift loops its frames", {4052}, {crown, crown, crown, crown}, std::nullopt, {}},
-        {"the shown gift leaves: restart with the new first and a fresh 120 s", {2001, 2002}, {a, b2, a, b2},
-         std::vector<int64_t>{2003, 4052}, {c, crown, c}},
-        {"the shown gift stays in the new list: kept, the old rhythm (next turn at 480 s)", {2001, 2002},
-         {a, b2, a, b2}, std::vector<int64_t>{2002, 2003, 2001}, {b2, c, a}, 110},
-        {"the list empties: the placeholder, no more turns", {2001, 2002}, {a, b2, a, b2}, std::vector<int64_t>{},
+        {"the shown gift leaves: restart with the new first and a fresh 120 s",
+         {2001, 2002},
+         {a, b2, a, b2},
+         std::vector<int64_t>{2003, 4052},
+         {c, crown, c}},
+        {"the shown gift stays in the new list: kept, the old rhythm (next turn at 480 s)",
+         {2001, 2002},
+         {a, b2, a, b2},
+         std::vector<int64_t>{2002, 2003, 2001},
+         {b2, c, a},
+         110},
+        {"the list empties: the placeholder, no more turns",
+         {2001, 2002},
+         {a, b2, a, b2},
+         std::vector<int64_t>{},
          {ph, ph, ph}},
-        {"gifts arrive on the placeholder: the first at once", {}, {ph, ph, ph, ph}, std::vector<int64_t>{2002, 2003},
+        {"gifts arrive on the placeholder: the first at once",
+         {},
+         {ph, ph, ph, ph},
+         std::vector<int64_t>{2002, 2003},
          {b2, c, b2}},
     };
     for (const auto& k : cases) {
@@ -776,7 +794,8 @@ TEST_F(BadgeTest, TimersOfADisposedViewNeverFire) {
     int landed = 0, started = 0;
     auto set = ChipSet::create(scene.get());
     set->setBet(1234, 5, 100, 100);
-    set->moveTo(600, 400, 0.5, [&] { ++landed; }, [&] { ++started; }, 0.5);
+    set->moveTo(
+        600, 400, 0.5, [&] { ++landed; }, [&] { ++started; }, 0.5);
     set->dispose();
     advance(3);
     EXPECT_EQ(started, 0);
@@ -799,7 +818,8 @@ TEST_F(BadgeTest, TimersOfADisposedViewNeverFire) {
 
 TEST_F(BadgeTest, TouchCallsBackUnlessDisabled) {
     int touches = 0;
-    auto b = RoomPlayerInf::create(scene.get(), 11, [&](RoomPlayerInf&) { ++touches; }, 640, 360, 5);
+    auto b = RoomPlayerInf::create(
+        scene.get(), 11, [&](RoomPlayerInf&) { ++touches; }, 640, 360, 5);
     advance(0.1);
     tap(*b->root()->findByName("playerBg"));
     EXPECT_EQ(touches, 1);

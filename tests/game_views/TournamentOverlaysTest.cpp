@@ -17,7 +17,9 @@ namespace {
 
 class Overlays : public WidgetTest {
 protected:
-    static std::vector<std::string> reels(const SpinAndGoBox& b) { return {b.reel(4), b.reel(3), b.reel(2), b.reel(1)}; }
+    static std::vector<std::string> reels(const SpinAndGoBox& b) {
+        return {b.reel(4), b.reel(3), b.reel(2), b.reel(1)};
+    }
 };
 
 TEST_F(Overlays, PrizeBoxResultsShowTheLastFourDigitsAndHideLater) {
@@ -25,7 +27,10 @@ TEST_F(Overlays, PrizeBoxResultsShowTheLastFourDigitsAndHideLater) {
         int64_t key;
         std::vector<std::string> shown;  // thousands first
     };
-    const Case cases[] = {{12, {"0", "0", "1", "2"}}, {10000, {"0", "0", "0", "0"}}, {1000, {"1", "0", "0", "0"}}, {98765, {"8", "7", "6", "5"}}};
+    const Case cases[] = {{12, {"0", "0", "1", "2"}},
+                          {10000, {"0", "0", "0", "0"}},
+                          {1000, {"1", "0", "0", "0"}},
+                          {98765, {"8", "7", "6", "5"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         auto box = SpinAndGoBox::create(scene.get());
@@ -106,7 +111,8 @@ TEST_F(Overlays, ResultPopupFaceButtonsAndCallbacks) {
     for (const auto& c : cases) {
         SCOPED_TRACE(engine::val::textOr(c.params, "textLabel"));
         int yes = 0, no = 0;
-        auto layer = SelfRankLayer::create(scene.get(), c.params, [&] { ++yes; }, [&] { ++no; });
+        auto layer = SelfRankLayer::create(
+            scene.get(), c.params, [&] { ++yes; }, [&] { ++no; });
         ASSERT_NE(layer, nullptr);
         EXPECT_EQ(layer->getName(), "SelfRankLayer");
         EXPECT_FALSE(layer->broken());

@@ -106,7 +106,8 @@ TEST_F(WheelsGallery, EveryWheelAtRestAndInMotion) {
         shot("token-turning");
         advance(2.3);
         shot("token-win");
-        if (auto popup = WndManager::instance().get<TokenWheelRewardWnd>(TokenWheelRewardWnd::WND_KEY)) popup->dispose();
+        if (auto popup = WndManager::instance().get<TokenWheelRewardWnd>(TokenWheelRewardWnd::WND_KEY))
+            popup->dispose();
         token->updateSelectLabels(3);
         token->start();
         advance(0.3);

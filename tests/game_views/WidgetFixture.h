@@ -46,9 +46,8 @@ protected:
         engine::FileSystem::instance().setWritablePath(tmp);
         // The build's rasterised art, then the packaged layouts and texts.
         engine::FileSystem::instance().setSearchPaths({std::string(CLIENT_BINARY_DIR) + "/res/", packagedRes()});
-        engine::setResourceResolver([](const std::string& name) {
-            return engine::FileSystem::instance().fullPathForFilename(name);
-        });
+        engine::setResourceResolver(
+            [](const std::string& name) { return engine::FileSystem::instance().fullPathForFilename(name); });
         engine::setNativeBridge(nullptr);
         engine::LayoutLoader::resetInstance();
         WndManager::resetInstance();

@@ -46,8 +46,8 @@
 
 inline engine::Value loadDesktopScenario() {
     std::string err;
-    auto s = testserver::TestServer::loadScenario(std::string(CLIENT_SOURCE_DIR) + "/tests/scenarios/desktop.json",
-                                                  &err);
+    auto s =
+        testserver::TestServer::loadScenario(std::string(CLIENT_SOURCE_DIR) + "/tests/scenarios/desktop.json", &err);
     EXPECT_TRUE(s.has_value()) << err;
     return s ? *s : engine::Value::object();
 }

@@ -24,23 +24,22 @@ constexpr int64_t kStartChips = 100000;
 const char* const kToken = "tk-live";
 
 Value liveScenario(int seats, int robots) {
-    return Value{
-        {"token", kToken},
-        {"http_default", {{"reply", Value::object()}}},
-        {"live",
-         {{"seed", 11},
-          {"robot_delay", Value::array({0.005, 0.02})},
-          {"settle_seconds", 0.02},
-          {"wait_seconds", 0.02},
-          {"turn_seconds", 15},
-          {"players", Value::array({{{"token", kToken}, {"player_id", kSelf}, {"chips", kStartChips}}})},
-          {"rooms", Value::array({{{"room_id", kRoom},
-                                   {"rule_id", kRule},
-                                   {"seats", seats},
-                                   {"small_blind", 10},
-                                   {"min_buyin", 400},
-                                   {"max_buyin", 2000},
-                                   {"robots", robots}}})}}}};
+    return Value{{"token", kToken},
+                 {"http_default", {{"reply", Value::object()}}},
+                 {"live",
+                  {{"seed", 11},
+                   {"robot_delay", Value::array({0.005, 0.02})},
+                   {"settle_seconds", 0.02},
+                   {"wait_seconds", 0.02},
+                   {"turn_seconds", 15},
+                   {"players", Value::array({{{"token", kToken}, {"player_id", kSelf}, {"chips", kStartChips}}})},
+                   {"rooms", Value::array({{{"room_id", kRoom},
+                                            {"rule_id", kRule},
+                                            {"seats", seats},
+                                            {"small_blind", 10},
+                                            {"min_buyin", 400},
+                                            {"max_buyin", 2000},
+                                            {"robots", robots}}})}}}};
 }
 
 }  // namespace
@@ -230,9 +229,10 @@ TEST_F(LiveTableClientTest, ReconnectInTheMiddleOfAHandRestoresTheTable) {
     myTurn = false;
     int acted = 0;
     for (const char* id : {"269", "271", "273"})
-        MsgDispatcher::instance().addEventListener(id, std::string("test.acted") + id, [&](const SocketEvent& e, void*) {
-            if (engine::val::intOr(e.data, "player_id", 0) == kSelf) ++acted;
-        });
+        MsgDispatcher::instance().addEventListener(id, std::string("test.acted") + id,
+                                                   [&](const SocketEvent& e, void*) {
+                                                       if (engine::val::intOr(e.data, "player_id", 0) == kSelf) ++acted;
+                                                   });
     RoomCommand::instance().fold();
     EXPECT_TRUE(pumpUntil([&] { return acted > 0; }, 5s));
     EXPECT_TRUE(server_->errors().empty()) << Value(server_->errors()).dump();

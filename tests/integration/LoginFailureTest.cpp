@@ -63,7 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refusal{"NoToken", [](Value& s) { s["http"]["access_token"]["reply"]["access_token"] = nullptr; }},
         Refusal{"TokenReplyNotARecord",
-                [](Value& s) { s["http"]["access_token"]["reply"] = Value::array({"tk", 10001}); }},
+                [](Value& s) {
+                    s["http"]["access_token"]["reply"] = Value::array({"tk", 10001});
+                }},
         Refusal{"NegativePlayerId", [](Value& s) { s["http"]["access_token"]["reply"]["player_id"] = -7; }},
         Refusal{"PlayerIdNotANumber", [](Value& s) { s["http"]["access_token"]["reply"]["player_id"] = "x"; }},
         Refusal{"PlayerWithoutMessageServer", [](Value& s) { s["http"]["player"]["reply"]["msg_ip"] = nullptr; }},

@@ -77,13 +77,19 @@ TEST_F(LoginRoadClientTest, TypedNameAndLoginLeadIntoTheLobby) {
     // three of them (two at 40 s spacing, four at 20 s).
     const std::string script =
         "wait-for LOGIN 10\n"
-        "screenshot " + dir + "login.png\n"
+        "screenshot " +
+        dir +
+        "login.png\n"
         "type namebox _budi\n"
         "touch LOGIN\n"
         "wait 0.05\n"
-        "screenshot " + dir + "loading.png\n"
+        "screenshot " +
+        dir +
+        "loading.png\n"
         "wait 75\n"
-        "screenshot " + dir + "lobby.png\n"
+        "screenshot " +
+        dir +
+        "lobby.png\n"
         "quit\n";
     itest::ClientRun run = itest::runClient(dir, script, {api()});
     ASSERT_FALSE(run.timedOut) << run.log;
@@ -193,7 +199,6 @@ TEST_P(NewAccountTest, IsCreatedAndGoesOnLikeAPlayerReply) {
     EXPECT_TRUE(run.has("login road: lobby entered (running scene lobbywnd, lobbywnd registered)")) << run.log;
 }
 
-
 void keepShot(const std::string& from, const char* name) {
     std::error_code ec;
     std::filesystem::copy_file(from, std::string(CLIENT_BINARY_DIR) + "/" + name,
@@ -244,7 +249,9 @@ TEST_F(LoginRoadClientTest, WrongApiAddressLeavesTheLoginSceneReadyForAnotherTry
     const std::string script =
         "wait-for LOGIN 10\ntouch LOGIN\nwait-for Alert 5\nexpect-not LoadingLayer\n"
         "expect alertText text Tidak bisa terhubung ke server. Periksa jaringanmu.\n"
-        "screenshot " + dir + "failed.png\ntouch buttonL\nexpect-not Alert\nexpect loginwnd\n"
+        "screenshot " +
+        dir +
+        "failed.png\ntouch buttonL\nexpect-not Alert\nexpect loginwnd\n"
         "touch LOGIN\nexpect LoadingLayer\nwait-for Alert 5\nexpect-not LoadingLayer\nquit\n";
     itest::ClientRun run = itest::runClient(dir, script, {deadApi});
     ASSERT_FALSE(run.timedOut) << run.log;

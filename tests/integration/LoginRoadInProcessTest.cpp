@@ -21,10 +21,9 @@ class LoginRoadInProcessTest : public InProcessApp {
 protected:
     double tPlayer = -1;
     void watchPlayerReply() {
-        MsgDispatcher::instance().addEventListener("player", "test.playerSeen",
-                                                   [this](const SocketEvent&, void*) {
-                                                       if (tPlayer < 0) tPlayer = now();
-                                                   });
+        MsgDispatcher::instance().addEventListener("player", "test.playerSeen", [this](const SocketEvent&, void*) {
+            if (tPlayer < 0) tPlayer = now();
+        });
     }
     // The desktop scenario as `change` leaves it, the client started and the
     // test login sent.
@@ -128,7 +127,9 @@ TEST_F(LoginRoadInProcessTest, ApiDownRaisesTheOfflineAlertAtTheSixthFailure) {
         ASSERT_TRUE(LoadingLayer::current());
         const int want = attempt % 6;
         ASSERT_TRUE(runUntil(
-            [&] { return HTTPRequest::instance().pendingCount() == 0 && HTTPRequest::instance().OFFLINE_COUNT == want; },
+            [&] {
+                return HTTPRequest::instance().pendingCount() == 0 && HTTPRequest::instance().OFFLINE_COUNT == want;
+            },
             5));
         if (attempt < 6) {
             // Each failed login ends its loading screen with the network alert
@@ -183,9 +184,8 @@ TEST_F(LoginRoadInProcessTest, SameOrMissingVersionEntersTheLobbyAtOnce) {
 TEST_F(LoginRoadInProcessTest, LoginPasswordGateOpensThePasswordWindowAndWaits) {
     ASSERT_TRUE(loginToThePasswordGate());
     auto all = server->httpRequests();
-    auto checks = std::count_if(all.begin(), all.end(), [](auto& r) {
-        return r.route == "loginpwdcheck" && r.form.at("password").empty();
-    });
+    auto checks = std::count_if(all.begin(), all.end(),
+                                [](auto& r) { return r.route == "loginpwdcheck" && r.form.at("password").empty(); });
     EXPECT_EQ(checks, 1);
     runFor(1);
     EXPECT_EQ(requestsOf("activity/version_spree"), 0u);

@@ -51,25 +51,24 @@ constexpr int64_t kRoom = 9003;
 const char* const kToken = "tk-novice";
 
 Value noviceScenario() {
-    return Value{
-        {"token", kToken},
-        {"http_default", {{"reply", Value::object()}}},
-        {"live",
-         {{"seed", 5},
-          {"robot_delay", Value::array({0.005, 0.02})},
-          // Longer than the table's payout, whose end counts the hand.
-          {"settle_seconds", 4.5},
-          {"wait_seconds", 0.05},
-          {"turn_seconds", 15},
-          {"players", Value::array({{{"token", kToken}, {"player_id", kSelf}, {"chips", 100000}}})},
-          {"rooms", Value::array({{{"room_id", kRoom},
-                                   {"rule_id", RoomConst::NoviceRoomRuleId},
-                                   {"seats", 9},
-                                   {"small_blind", 5},
-                                   {"min_buyin", 200},
-                                   {"max_buyin", 1000},
-                                   {"robots", 2},
-                                   {"novice", true}}})}}}};
+    return Value{{"token", kToken},
+                 {"http_default", {{"reply", Value::object()}}},
+                 {"live",
+                  {{"seed", 5},
+                   {"robot_delay", Value::array({0.005, 0.02})},
+                   // Longer than the table's payout, whose end counts the hand.
+                   {"settle_seconds", 4.5},
+                   {"wait_seconds", 0.05},
+                   {"turn_seconds", 15},
+                   {"players", Value::array({{{"token", kToken}, {"player_id", kSelf}, {"chips", 100000}}})},
+                   {"rooms", Value::array({{{"room_id", kRoom},
+                                            {"rule_id", RoomConst::NoviceRoomRuleId},
+                                            {"seats", 9},
+                                            {"small_blind", 5},
+                                            {"min_buyin", 200},
+                                            {"max_buyin", 1000},
+                                            {"robots", 2},
+                                            {"novice", true}}})}}}};
 }
 
 // What one settle left on the guide's board.
@@ -117,7 +116,6 @@ protected:
         }
         return Value::parse(res->body);
     }
-
 };
 
 TEST_F(NoviceRoomClientTest, FiveScriptedHandsEndWithTheBoardsHandTypesAndTheReturn) {
@@ -145,8 +143,7 @@ TEST_F(NoviceRoomClientTest, FiveScriptedHandsEndWithTheBoardsHandTypesAndTheRet
         auto& s = table().seatsInfo;
         return s.count(6) && s.count(7) && s.at(6).playerId != 0 && s.at(7).playerId != 0;
     }));
-    for (int s = 1; s <= 9; ++s)
-        EXPECT_EQ(scene_->seatNode(s)->findByName("sit")->isVisible(), s == 5) << "seat " << s;
+    for (int s = 1; s <= 9; ++s) EXPECT_EQ(scene_->seatNode(s)->findByName("sit")->isVisible(), s == 5) << "seat " << s;
     // The players of the room, as the lobby's request brings them.
     MsgDispatcher::instance().dispatchEvent(SocketEvent("room", post("room", {{"room_id", std::to_string(kRoom)}})));
     for (int s : {6, 7})
@@ -186,10 +183,8 @@ TEST_F(NoviceRoomClientTest, FiveScriptedHandsEndWithTheBoardsHandTypesAndTheRet
         myTurn = false;
         int64_t maxBet = 0;
         for (auto& [s, info] : table().seatsInfo) maxBet = std::max(maxBet, info.bet);
-        if (table().seatsInfo.at(5).bet >= maxBet)
-            RoomCommand::instance().check();
-        else
-            RoomCommand::instance().call();
+        if (table().seatsInfo.at(5).bet >= maxBet) RoomCommand::instance().check();
+        else RoomCommand::instance().call();
     }
     ASSERT_EQ(seen.size(), 5u);
 

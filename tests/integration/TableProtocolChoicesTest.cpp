@@ -84,21 +84,21 @@ Value handScenario(int poolsPeriod = 2, bool roundBets = true) {
 }
 
 Value reconnectScenario() {
-    Value midHand = {{"rule_id", kRule},
-                     {"period", 2},
-                     {"blind_seat", 2},
-                     {"small_blind_seat", 0},
-                     {"dealer_seat", 0},
-                     {"public_cards", Value::array({0, 22, 31})},
-                     {"bet_pools", Value::array({200})},
-                     // No hole cards in the snapshot: they follow on their own.
-                     {"players", Value::array({{{"seat", 0}, {"player_id", kOther}, {"status", 1}, {"chips", 1900},
-                                                {"last_action", 2}},
-                                               {{"seat", 2}, {"player_id", kSelf}, {"status", 1}, {"chips", 1900},
-                                                {"last_action", 9}}})},
-                     {"seat_chips", Value::array({{{"seat", 0}, {"chips", 0}}, {{"seat", 2}, {"chips", 0}}})},
-                     {"current_player", kSelf},
-                     {"count_down", 9}};
+    Value midHand = {
+        {"rule_id", kRule},
+        {"period", 2},
+        {"blind_seat", 2},
+        {"small_blind_seat", 0},
+        {"dealer_seat", 0},
+        {"public_cards", Value::array({0, 22, 31})},
+        {"bet_pools", Value::array({200})},
+        // No hole cards in the snapshot: they follow on their own.
+        {"players",
+         Value::array({{{"seat", 0}, {"player_id", kOther}, {"status", 1}, {"chips", 1900}, {"last_action", 2}},
+                       {{"seat", 2}, {"player_id", kSelf}, {"status", 1}, {"chips", 1900}, {"last_action", 9}}})},
+        {"seat_chips", Value::array({{{"seat", 0}, {"chips", 0}}, {{"seat", 2}, {"chips", 0}}})},
+        {"current_player", kSelf},
+        {"count_down", 9}};
     Value login = Value::array({
         msg(261, {{"player_id", kSelf}}),
         Value{{"id", 512}, {"body", midHand}},
@@ -120,9 +120,11 @@ protected:
             MsgDispatcher::instance().addEventListener(id, std::string("test.count") + id,
                                                        [this, id](const SocketEvent&, void*) {
                                                            ++seen_[id];
-                                                           if (std::string(id) == "518") stateAtPools_ = table().playingState;
+                                                           if (std::string(id) == "518")
+                                                               stateAtPools_ = table().playingState;
                                                            // The burst goes on into the hand, which sets the step anew.
-                                                           if (std::string(id) == "512") raiseAtSnapshot_ = table().raiseBet;
+                                                           if (std::string(id) == "512")
+                                                               raiseAtSnapshot_ = table().raiseBet;
                                                        });
         scene_ = RoomScene::create();
     }

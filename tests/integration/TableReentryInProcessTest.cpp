@@ -47,8 +47,8 @@ TEST_F(TableReentryInProcessTest, LoginAtAFullTableDrawsItFromTheSnapshot) {
     startServer(sc);
     startClient();
     devLogin();
-    ASSERT_TRUE(runUntil([] { return RoomScene::current() && RoomInfoModel::instance().tableInfo.seatsInfo.size() == 9; },
-                         30));
+    ASSERT_TRUE(
+        runUntil([] { return RoomScene::current() && RoomInfoModel::instance().tableInfo.seatsInfo.size() == 9; }, 30));
     runFor(1);
     auto scene = RoomScene::current();
     ASSERT_TRUE(scene);

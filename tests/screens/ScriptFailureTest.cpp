@@ -14,8 +14,8 @@ namespace {
 
 struct FailCase {
     const char* name;
-    const char* step;     // line 3 of the script
-    const char* logged;   // what the client logs for it
+    const char* step;    // line 3 of the script
+    const char* logged;  // what the client logs for it
 };
 
 class ClientScriptTest : public ::testing::Test {
@@ -46,15 +46,18 @@ class ScriptFailureTest : public ClientScriptTest, public ::testing::WithParamIn
 
 void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, ScriptFailureTest,
-    ::testing::Values(
-        FailCase{"UnknownNodeTouched", "touch nosuchbutton", "script line 3: touch nosuchbutton: no node named"},
-        FailCase{"ExpectOfAMissingNode", "expect nosuchbutton", "script line 3: expect nosuchbutton: no node named"},
-        FailCase{"ExpectOfAWrongText", "expect LOGIN text LOGOUT", "script line 3: expect LOGIN: text is 'LOGIN'"},
-        FailCase{"ExpectNotOfAShownNode", "expect-not namebox", "script line 3: expect-not namebox: node 'namebox' is shown"},
-        FailCase{"WaitForThatTimesOut", "wait-for lobbywnd 2", "script line 3: wait-for lobbywnd: not shown within 2 s"}),
-    [](const ::testing::TestParamInfo<FailCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, ScriptFailureTest,
+                         ::testing::Values(FailCase{"UnknownNodeTouched", "touch nosuchbutton",
+                                                    "script line 3: touch nosuchbutton: no node named"},
+                                           FailCase{"ExpectOfAMissingNode", "expect nosuchbutton",
+                                                    "script line 3: expect nosuchbutton: no node named"},
+                                           FailCase{"ExpectOfAWrongText", "expect LOGIN text LOGOUT",
+                                                    "script line 3: expect LOGIN: text is 'LOGIN'"},
+                                           FailCase{"ExpectNotOfAShownNode", "expect-not namebox",
+                                                    "script line 3: expect-not namebox: node 'namebox' is shown"},
+                                           FailCase{"WaitForThatTimesOut", "wait-for lobbywnd 2",
+                                                    "script line 3: wait-for lobbywnd: not shown within 2 s"}),
+                         [](const ::testing::TestParamInfo<FailCase>& i) { return std::string(i.param.name); });
 
 TEST_P(ScriptFailureTest, ExitsNonZeroWithTheStepsLine) {
     const std::string after = dir + "after.png";

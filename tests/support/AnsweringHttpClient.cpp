@@ -12,8 +12,7 @@ HttpRequestId AnsweringHttpClient::get(const std::string&, HttpCallback done, Ht
     return add(std::move(done));
 }
 
-HttpRequestId AnsweringHttpClient::getToFile(const std::string&, const std::string&, HttpCallback done,
-                                             HttpOptions) {
+HttpRequestId AnsweringHttpClient::getToFile(const std::string&, const std::string&, HttpCallback done, HttpOptions) {
     return add(std::move(done));
 }
 

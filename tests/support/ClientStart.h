@@ -35,7 +35,7 @@ class ApiAddress {
 public:
     enum class Kind { Served, Down, Silent };
     ApiAddress(Kind kind, const testserver::TestServer* server) {
-        port_ = kind == Kind::Silent ? silentLoopbackPort(silentFd_)
+        port_ = kind == Kind::Silent            ? silentLoopbackPort(silentFd_)
                 : kind == Kind::Down || !server ? unusedLoopbackPort()
                                                 : server->ports().http;
     }

@@ -28,9 +28,7 @@ struct FakeTcpState {
 
     // Helpers: queue incoming bytes / a close by the peer.
     void pushData(std::string bytes) { reads.push_back({ReadStatus::Data, std::move(bytes)}); }
-    void pushClose(std::string lastBytes = {}) {
-        reads.push_back({ReadStatus::Closed, std::move(lastBytes)});
-    }
+    void pushClose(std::string lastBytes = {}) { reads.push_back({ReadStatus::Closed, std::move(lastBytes)}); }
 };
 
 class FakeTcpSocket : public TcpSocket {

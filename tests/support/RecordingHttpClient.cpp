@@ -19,8 +19,8 @@ std::string RecordingHttpClient::Request::field(std::string_view name) const {
     return {};
 }
 
-HttpRequestId RecordingHttpClient::add(Method m, const std::string& url, FormFields fields,
-                                       std::string path, HttpCallback done, HttpOptions options) {
+HttpRequestId RecordingHttpClient::add(Method m, const std::string& url, FormFields fields, std::string path,
+                                       HttpCallback done, HttpOptions options) {
     Request r;
     r.id = next_++;
     r.method = m;
@@ -33,15 +33,15 @@ HttpRequestId RecordingHttpClient::add(Method m, const std::string& url, FormFie
     return requests_.back().id;
 }
 
-HttpRequestId RecordingHttpClient::postForm(const std::string& url, const FormFields& fields,
-                                            HttpCallback done, HttpOptions options) {
+HttpRequestId RecordingHttpClient::postForm(const std::string& url, const FormFields& fields, HttpCallback done,
+                                            HttpOptions options) {
     return add(Method::PostForm, url, fields, "", std::move(done), options);
 }
 HttpRequestId RecordingHttpClient::get(const std::string& url, HttpCallback done, HttpOptions options) {
     return add(Method::Get, url, {}, "", std::move(done), options);
 }
-HttpRequestId RecordingHttpClient::getToFile(const std::string& url, const std::string& path,
-                                             HttpCallback done, HttpOptions options) {
+HttpRequestId RecordingHttpClient::getToFile(const std::string& url, const std::string& path, HttpCallback done,
+                                             HttpOptions options) {
     return add(Method::GetToFile, url, {}, path, std::move(done), options);
 }
 

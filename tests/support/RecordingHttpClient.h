@@ -20,7 +20,7 @@ public:
         FormFields fields;
         std::string path;  // getToFile target
         HttpOptions options;
-        bool done = false;       // completed or cancelled
+        bool done = false;  // completed or cancelled
         bool cancelled = false;
         // Value of a form field, "" when absent.
         std::string field(std::string_view name) const;
@@ -54,8 +54,8 @@ public:
     void clear();
 
 private:
-    HttpRequestId add(Method m, const std::string& url, FormFields fields, std::string path,
-                      HttpCallback done, HttpOptions options);
+    HttpRequestId add(Method m, const std::string& url, FormFields fields, std::string path, HttpCallback done,
+                      HttpOptions options);
     std::vector<Request> requests_;
     std::vector<HttpCallback> callbacks_;  // parallel to requests_
     std::vector<std::pair<HttpRequestId, HttpResult>> later_;

@@ -4,8 +4,7 @@
 
 namespace engine {
 
-std::optional<std::string> RecordingNativeBridge::callStatic(const std::string& className,
-                                                             const std::string& method,
+std::optional<std::string> RecordingNativeBridge::callStatic(const std::string& className, const std::string& method,
                                                              const std::vector<std::string>& args,
                                                              const std::vector<BridgeCallback>& callbacks) {
     Call c;
@@ -19,8 +18,8 @@ std::optional<std::string> RecordingNativeBridge::callStatic(const std::string& 
     return it->second;
 }
 
-std::optional<Value> RecordingNativeBridge::callStaticNamed(const std::string& className,
-                                                            const std::string& method, const Value& fields,
+std::optional<Value> RecordingNativeBridge::callStaticNamed(const std::string& className, const std::string& method,
+                                                            const Value& fields,
                                                             const std::map<std::string, BridgeCallback>& callbacks) {
     Call c;
     c.className = className;
@@ -49,8 +48,7 @@ bool RecordingNativeBridge::invokeCallback(size_t callIndex, size_t index, const
     return true;
 }
 
-bool RecordingNativeBridge::invokeNamedCallback(size_t callIndex, const std::string& name,
-                                                const std::string& result) {
+bool RecordingNativeBridge::invokeNamedCallback(size_t callIndex, const std::string& name, const std::string& result) {
     if (callIndex >= calls_.size()) return false;
     auto it = calls_[callIndex].namedCallbacks.find(name);
     if (it == calls_[callIndex].namedCallbacks.end() || !it->second) return false;

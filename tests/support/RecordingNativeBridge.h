@@ -16,8 +16,8 @@ public:
     struct Call {
         std::string className;
         std::string method;
-        std::vector<std::string> args;     // Android style
-        Value fields;                      // iOS style (null for Android calls)
+        std::vector<std::string> args;  // Android style
+        Value fields;                   // iOS style (null for Android calls)
         std::vector<BridgeCallback> callbacks;
         std::map<std::string, BridgeCallback> namedCallbacks;
         bool named = false;
@@ -33,7 +33,10 @@ public:
     // Scripted answers (kept until changed); a method without one answers nothing.
     void answer(const std::string& method, std::string text) { answers_[method] = std::move(text); }
     void answerNamed(const std::string& method, Value fields) { named_[method] = std::move(fields); }
-    void clearAnswers() { answers_.clear(); named_.clear(); }
+    void clearAnswers() {
+        answers_.clear();
+        named_.clear();
+    }
 
     const std::vector<Call>& calls() const { return calls_; }
     // Calls of one method, in order.

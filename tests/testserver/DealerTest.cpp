@@ -23,8 +23,7 @@ namespace {
 // Card codes: suit * 13 + rank, rank 0 the deuce .. 12 the ace.
 constexpr int S = 0, H = 1, C = 2, D = 3;
 constexpr int card(int suit, int rank) { return suit * 13 + rank; }
-constexpr int R2 = 0, R3 = 1, R4 = 2, R5 = 3, R6 = 4, R7 = 5, R8 = 6, R9 = 7, RT = 8, RJ = 9, RQ = 10, RK = 11,
-              RA = 12;
+constexpr int R2 = 0, R3 = 1, R4 = 2, R5 = 3, R6 = 4, R7 = 5, R8 = 6, R9 = 7, RT = 8, RJ = 9, RQ = 10, RK = 11, RA = 12;
 
 using Hole = std::array<int, 2>;
 const Hole AA{card(S, RA), card(H, RA)}, KK{card(S, RK), card(H, RK)}, QQ{card(S, RQ), card(H, RQ)},
@@ -126,14 +125,23 @@ TEST_P(AllInShapes, PaysEveryPotToItsWinners) {
 INSTANTIATE_TEST_SUITE_P(
     Dealer, AllInShapes,
     ::testing::Values(
-        AllInCase{"ShortestBestTakesMainMiddleTakesSide", {1000, 3000, 5000}, {AA, KK, QQ}, kDryBoard, {},
+        AllInCase{"ShortestBestTakesMainMiddleTakesSide",
+                  {1000, 3000, 5000},
+                  {AA, KK, QQ},
+                  kDryBoard,
+                  {},
                   {3000, 4000, 2000}},
         AllInCase{"BiggestBestTakesAll", {1000, 3000, 5000}, {QQ, KK, AA}, kDryBoard, {}, {0, 0, 9000}},
         AllInCase{"SplitMainPotSideToOne", {1000, 3000, 5000}, {AKa, AKb, J84}, kDryBoard, {}, {1500, 5500, 2000}},
         // The folded small blind's chips are split; the odd chip goes to the
         // first winner after the button.
-        AllInCase{"OddChipAfterTheButton", {1000, 1000, 1000}, {J84, P55, P66}, kRoyalBoard, {false, true, false},
-                  {1012, 975, 1013}, 25},
+        AllInCase{"OddChipAfterTheButton",
+                  {1000, 1000, 1000},
+                  {J84, P55, P66},
+                  kRoyalBoard,
+                  {false, true, false},
+                  {1012, 975, 1013},
+                  25},
         AllInCase{"HeadsUpShortStackDoubles", {700, 5000}, {AA, KK}, kDryBoard, {}, {1400, 4300}},
         AllInCase{"NineStacksEightSidePots",
                   {1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000},
@@ -340,9 +348,9 @@ TEST(Dealer, MessagesOfAHandComeInTheProtocolOrder) {
     ASSERT_TRUE(d.act(12, Move::Check));
     // Round over: the pots with the period that ended, then the flop with zero bets.
     auto got = ids(out);
-    const std::vector<uint16_t> want{wire::CALLED, wire::GAME_NEXT_TURN, wire::CALLED, wire::GAME_NEXT_TURN,
-                                     wire::CHECKED, wire::BET_POOLS, wire::GAME_NEXT_BET_ROUND,
-                                     wire::GAME_NEXT_TURN};
+    const std::vector<uint16_t> want{
+        wire::CALLED,    wire::GAME_NEXT_TURN,      wire::CALLED,        wire::GAME_NEXT_TURN, wire::CHECKED,
+        wire::BET_POOLS, wire::GAME_NEXT_BET_ROUND, wire::GAME_NEXT_TURN};
     EXPECT_EQ(got, want);
     EXPECT_EQ(out[5].body["period"], 1);
     EXPECT_EQ(out[5].body["bet_pools"], engine::Value::array({300}));

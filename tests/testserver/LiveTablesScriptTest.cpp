@@ -11,19 +11,18 @@ using testserver::LiveTables;
 namespace wire = testserver::wire;
 
 TEST(LiveTablesScript, AllInRobotsOfUnequalStacksMakeSidePots) {
-    LiveTables live{Value{
-        {"seed", 5},
-        {"robot_delay", Value::array({0.2, 0.3})},
-        {"players", Value::array({{{"token", "tk"}, {"player_id", 1}, {"chips", 5000}}})},
-        {"rooms", Value::array({{{"room_id", 91},
-                                 {"rule_id", 101},
-                                 {"seats", 5},
-                                 {"small_blind", 10},
-                                 {"min_buyin", 400},
-                                 {"max_buyin", 2000},
-                                 {"robots", 4},
-                                 {"robot_buyins", Value::array({400, 900, 1400, 2000})},
-                                 {"robot_play", "allin"}}})}}};
+    LiveTables live{Value{{"seed", 5},
+                          {"robot_delay", Value::array({0.2, 0.3})},
+                          {"players", Value::array({{{"token", "tk"}, {"player_id", 1}, {"chips", 5000}}})},
+                          {"rooms", Value::array({{{"room_id", 91},
+                                                   {"rule_id", 101},
+                                                   {"seats", 5},
+                                                   {"small_blind", 10},
+                                                   {"min_buyin", 400},
+                                                   {"max_buyin", 2000},
+                                                   {"robots", 4},
+                                                   {"robot_buyins", Value::array({400, 900, 1400, 2000})},
+                                                   {"robot_play", "allin"}}})}}};
     auto now = LiveTables::Clock::time_point() + std::chrono::hours(1);
     auto step = [&] {
         now += std::chrono::milliseconds(100);
@@ -64,14 +63,10 @@ TEST(LiveTablesScript, ARoomsRobotBankLetsItsRobotsBuyInBeyondTheDefault) {
     };
     for (const Case& c : {Case{0, {8, 3880, 1888888}}, Case{2000000000, {8, 3880, 1888888, 888888888}}}) {
         SCOPED_TRACE(c.bank);
-        Value room{{"room_id", 95},
-                   {"rule_id", 101},
-                   {"seats", 5},
-                   {"small_blind", 1},
-                   {"min_buyin", 8},
-                   {"max_buyin", 1000000000},
-                   {"robots", 4},
-                   {"robot_buyins", Value::array({888888888, 1888888, 3880, 8})},
+        Value room{{"room_id", 95},        {"rule_id", 101},
+                   {"seats", 5},           {"small_blind", 1},
+                   {"min_buyin", 8},       {"max_buyin", 1000000000},
+                   {"robots", 4},          {"robot_buyins", Value::array({888888888, 1888888, 3880, 8})},
                    {"robot_play", "allin"}};
         if (c.bank > 0) room["robot_bank"] = c.bank;
         LiveTables live{Value{{"rooms", Value::array({room})}}};
@@ -90,23 +85,22 @@ TEST(LiveTablesScript, ARoomsRobotBankLetsItsRobotsBuyInBeyondTheDefault) {
 // seats before the next hand, so a scripted deck meets the same full table every
 // hand (the free seat kept for a person is not kept where he already sits).
 TEST(LiveTablesScript, BustedRobotsRefillTheirNamedSeatsBesideASeatedPerson) {
-    LiveTables live{Value{
-        {"seed", 5},
-        {"robot_delay", Value::array({0.2, 0.2})},
-        {"wait_seconds", 0.5},
-        {"settle_seconds", 0.5},
-        {"players", Value::array({{{"token", "tk"}, {"player_id", 1}, {"chips", 100000}}})},
-        {"rooms", Value::array({{{"room_id", 96},
-                                 {"rule_id", 101},
-                                 {"seats", 5},
-                                 {"small_blind", 10},
-                                 {"min_buyin", 400},
-                                 {"max_buyin", 2000},
-                                 {"robots", 4},
-                                 {"robot_seats", Value::array({0, 1, 3, 4})},
-                                 {"robot_buyins", Value::array({400, 900, 1400, 2000})},
-                                 {"robot_play", "allin"},
-                                 {"hold_for_person", true}}})}}};
+    LiveTables live{Value{{"seed", 5},
+                          {"robot_delay", Value::array({0.2, 0.2})},
+                          {"wait_seconds", 0.5},
+                          {"settle_seconds", 0.5},
+                          {"players", Value::array({{{"token", "tk"}, {"player_id", 1}, {"chips", 100000}}})},
+                          {"rooms", Value::array({{{"room_id", 96},
+                                                   {"rule_id", 101},
+                                                   {"seats", 5},
+                                                   {"small_blind", 10},
+                                                   {"min_buyin", 400},
+                                                   {"max_buyin", 2000},
+                                                   {"robots", 4},
+                                                   {"robot_seats", Value::array({0, 1, 3, 4})},
+                                                   {"robot_buyins", Value::array({400, 900, 1400, 2000})},
+                                                   {"robot_play", "allin"},
+                                                   {"hold_for_person", true}}})}}};
     auto now = LiveTables::Clock::time_point() + std::chrono::hours(1);
     const auto* t = live.table(96);
     ASSERT_TRUE(t);

@@ -40,7 +40,8 @@ protected:
     std::vector<LiveTables::Send> sent;
 
     void advance(double s) {
-        const auto end = now + std::chrono::duration_cast<LiveTables::Clock::duration>(std::chrono::duration<double>(s));
+        const auto end =
+            now + std::chrono::duration_cast<LiveTables::Clock::duration>(std::chrono::duration<double>(s));
         while (now < end) {
             now += std::chrono::milliseconds(100);
             live.tick(now);
@@ -151,14 +152,34 @@ TEST_F(LiveTablesTest, RobotsPlayAndThePlayerRecordFollowsTheTable) {
 
 TEST(LiveTablesQuickStart, PicksTheBusiestTableThePlayerCanAfford) {
     Value s{{"players", Value::array({{{"token", "tk"}, {"player_id", 1}, {"chips", 5000}}})},
-            {"rooms", Value::array({{{"room_id", 1}, {"rule_id", 101}, {"seats", 9}, {"small_blind", 10},
-                                     {"min_buyin", 400}, {"max_buyin", 2000}, {"robots", 1}},
-                                    {{"room_id", 2}, {"rule_id", 102}, {"seats", 6}, {"small_blind", 25},
-                                     {"min_buyin", 10000}, {"max_buyin", 50000}, {"robots", 3}},
-                                    {{"room_id", 3}, {"rule_id", 201}, {"seats", 9}, {"small_blind", 50},
-                                     {"min_buyin", 400}, {"max_buyin", 2000}, {"robots", 1}},
-                                    {{"room_id", 4}, {"rule_id", 601}, {"seats", 5}, {"small_blind", 10},
-                                     {"min_buyin", 100}, {"max_buyin", 1500}, {"robots", 4},
+            {"rooms", Value::array({{{"room_id", 1},
+                                     {"rule_id", 101},
+                                     {"seats", 9},
+                                     {"small_blind", 10},
+                                     {"min_buyin", 400},
+                                     {"max_buyin", 2000},
+                                     {"robots", 1}},
+                                    {{"room_id", 2},
+                                     {"rule_id", 102},
+                                     {"seats", 6},
+                                     {"small_blind", 25},
+                                     {"min_buyin", 10000},
+                                     {"max_buyin", 50000},
+                                     {"robots", 3}},
+                                    {{"room_id", 3},
+                                     {"rule_id", 201},
+                                     {"seats", 9},
+                                     {"small_blind", 50},
+                                     {"min_buyin", 400},
+                                     {"max_buyin", 2000},
+                                     {"robots", 1}},
+                                    {{"room_id", 4},
+                                     {"rule_id", 601},
+                                     {"seats", 5},
+                                     {"small_blind", 10},
+                                     {"min_buyin", 100},
+                                     {"max_buyin", 1500},
+                                     {"robots", 4},
                                      {"tournament", {{"kind", "sitngo"}, {"buy_in", 100}}}}})}};
     LiveTables live(s);
     live.tick(LiveTables::Clock::time_point() + std::chrono::hours(1));
@@ -203,9 +224,18 @@ TEST(LiveTablesScripted, TheSameHandEveryRun) {
             {"rooms", Value::array()},
             {"more_rooms",
              {{"three",
-               {{"room_id", 93}, {"rule_id", 104}, {"seats", 3}, {"small_blind", 10}, {"min_buyin", 400},
-                {"max_buyin", 2000}, {"robots", 2}, {"list_type", 99}, {"robot_seats", Value::array({0, 2})},
-                {"robot_buyin", 1500}, {"robot_play", "call"}, {"hold_for_person", true},
+               {{"room_id", 93},
+                {"rule_id", 104},
+                {"seats", 3},
+                {"small_blind", 10},
+                {"min_buyin", 400},
+                {"max_buyin", 2000},
+                {"robots", 2},
+                {"list_type", 99},
+                {"robot_seats", Value::array({0, 2})},
+                {"robot_buyin", 1500},
+                {"robot_play", "call"},
+                {"hold_for_person", true},
                 {"decks", Value::array({Value::array({12, 25, 0, 14, 28, 42, 38, 5, 20, 34, 48})})}}}}}};
     LiveTables live(s);
     ASSERT_TRUE(live.isLiveRoom(93));

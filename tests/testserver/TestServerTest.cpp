@@ -544,8 +544,12 @@ protected:
 
 TEST_F(DesktopScenarioTest, LoginRoadRoomEntryAndAHand) {
     // Desktop test login.
-    Value at = post("access_token", {{"is_anonymous", "1"}, {"sid", "id_IDtest"}, {"token", "vexul"},
-                                     {"time", "1700000000"}, {"device", "0"}, {"player_name", "id_IDtest"}});
+    Value at = post("access_token", {{"is_anonymous", "1"},
+                                     {"sid", "id_IDtest"},
+                                     {"token", "vexul"},
+                                     {"time", "1700000000"},
+                                     {"device", "0"},
+                                     {"player_name", "id_IDtest"}});
     ASSERT_TRUE(at["access_token"].is_string());
     ASSERT_GT(engine::val::intOr(at, "player_id", 0), 0);
     std::string token = at["access_token"];
@@ -564,9 +568,9 @@ TEST_F(DesktopScenarioTest, LoginRoadRoomEntryAndAHand) {
     EXPECT_EQ(post("player/items", {{"token", token}, {"player_id", pid}})["items"], Value::array());
     EXPECT_TRUE(post("rank", {{"token", token}, {"player_type", "2"}, {"rank_type", "1"}})["result"].is_array());
     EXPECT_EQ(post("loginpwdcheck", {{"token", token}, {"password", ""}})["status"], true);
-    EXPECT_EQ(engine::val::intOr(post("activity/version_spree", {{"token", token}, {"version", "15100"}}),
-                                 "version", 0),
-              15100);
+    EXPECT_EQ(
+        engine::val::intOr(post("activity/version_spree", {{"token", token}, {"version", "15100"}}), "version", 0),
+        15100);
 
     FrameClient msg(ports_.msg);
     msg.send(3, Value{{"token", token}});

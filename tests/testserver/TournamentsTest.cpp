@@ -151,29 +151,33 @@ using testserver::LiveTables;
 // person, whose turns run out; played to the end on the test's clock.
 TEST(LiveTournaments, ASitAndGoPlaysToTheEndAndPaysThePerson) {
     const Value prizes = Value::array({Value::array({5000, 30}), Value::array({3000, 20}), Value::array({1000, 10})});
-    LiveTables live{Value{
-        {"seed", 5},
-        {"turn_seconds", 1},
-        {"robot_delay", Value::array({0.1, 0.2})},
-        {"settle_seconds", 0.2},
-        {"wait_seconds", 0.2},
-        {"players", Value::array({{{"token", "tk"}, {"player_id", 1}, {"chips", 100000}}})},
-        {"rooms", Value::array({{{"room_id", 6201},
-                                 {"rule_id", 601},
-                                 {"seats", 5},
-                                 {"small_blind", 10},
-                                 {"min_buyin", 1500},
-                                 {"max_buyin", 1500},
-                                 {"robots", 4},
-                                 {"robot_buyin", 1500},
-                                 {"robot_play", "allin"},
-                                 {"hold_for_person", true},
-                                 {"tournament", {{"kind", "sitngo"}, {"buy_in", 1000}, {"start_chips", 1500},
-                                                 {"level_seconds", 30}, {"prizes", prizes}}}}})}}};
+    LiveTables live{Value{{"seed", 5},
+                          {"turn_seconds", 1},
+                          {"robot_delay", Value::array({0.1, 0.2})},
+                          {"settle_seconds", 0.2},
+                          {"wait_seconds", 0.2},
+                          {"players", Value::array({{{"token", "tk"}, {"player_id", 1}, {"chips", 100000}}})},
+                          {"rooms", Value::array({{{"room_id", 6201},
+                                                   {"rule_id", 601},
+                                                   {"seats", 5},
+                                                   {"small_blind", 10},
+                                                   {"min_buyin", 1500},
+                                                   {"max_buyin", 1500},
+                                                   {"robots", 4},
+                                                   {"robot_buyin", 1500},
+                                                   {"robot_play", "allin"},
+                                                   {"hold_for_person", true},
+                                                   {"tournament",
+                                                    {{"kind", "sitngo"},
+                                                     {"buy_in", 1000},
+                                                     {"start_chips", 1500},
+                                                     {"level_seconds", 30},
+                                                     {"prizes", prizes}}}}})}}};
     auto now = LiveTables::Clock::time_point() + std::chrono::hours(1);
     std::vector<LiveTables::Send> sent;
     auto advance = [&](double s) {
-        const auto end = now + std::chrono::duration_cast<LiveTables::Clock::duration>(std::chrono::duration<double>(s));
+        const auto end =
+            now + std::chrono::duration_cast<LiveTables::Clock::duration>(std::chrono::duration<double>(s));
         while (now < end) {
             now += std::chrono::milliseconds(100);
             live.tick(now);
@@ -245,14 +249,16 @@ class LiveRun {
 public:
     explicit LiveRun(const std::string& scenario, const std::function<void(Value&)>& change = {}) {
         std::string error;
-        auto v = testserver::TestServer::loadScenario(std::string(CLIENT_SOURCE_DIR) + "/tests/scenarios/" + scenario, &error);
+        auto v = testserver::TestServer::loadScenario(std::string(CLIENT_SOURCE_DIR) + "/tests/scenarios/" + scenario,
+                                                      &error);
         EXPECT_TRUE(v) << error;
         Value live = v ? (*v)["live"] : Value::object();
         if (change) change(live);
         tables = std::make_unique<LiveTables>(live);
     }
     void advance(double s) {
-        const auto end = now + std::chrono::duration_cast<LiveTables::Clock::duration>(std::chrono::duration<double>(s));
+        const auto end =
+            now + std::chrono::duration_cast<LiveTables::Clock::duration>(std::chrono::duration<double>(s));
         while (now < end) {
             now += std::chrono::milliseconds(100);
             tables->tick(now);
@@ -370,9 +376,8 @@ TEST(LiveTournaments, ReBuyOffersAreTakenRefusedOrLapse) {
                           {"lapsed", 5000, Answer::None, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        LiveRun run("tourney-weekend-play.json", [&](Value& live) {
-            live["more_rooms"]["weekend-60"]["tournament"]["rebuy"]["price"] = c.price;
-        });
+        LiveRun run("tourney-weekend-play.json",
+                    [&](Value& live) { live["more_rooms"]["weekend-60"]["tournament"]["rebuy"]["price"] = c.price; });
         // Only event 60 has a table; the join seats him there.
         EXPECT_FALSE(run.tables->reply("match/mu/join", Value{{"token", kToken}, {"mu_id", "61"}}, 4000));
         auto joined = run.tables->reply("match/mu/join", Value{{"token", kToken}, {"mu_id", "60"}}, 4000);

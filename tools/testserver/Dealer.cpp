@@ -45,9 +45,7 @@ Dealer::Dealer(TableConfig config, uint64_t seed) : cfg_(config), rng_(seed) {
 int64_t Dealer::minBuyIn() const { return cfg_.minBuyIn > 0 ? cfg_.minBuyIn : 20 * bigBlind(); }
 int64_t Dealer::maxBuyIn() const { return std::max(minBuyIn(), cfg_.maxBuyIn > 0 ? cfg_.maxBuyIn : 200 * bigBlind()); }
 
-void Dealer::emit(uint16_t id, Value body, int64_t to) {
-    out_->push_back(Outgoing{id, to, std::move(body)});
-}
+void Dealer::emit(uint16_t id, Value body, int64_t to) { out_->push_back(Outgoing{id, to, std::move(body)}); }
 
 Value Dealer::withRoom(Value body) const {
     body["room_id"] = cfg_.roomId;
@@ -84,8 +82,7 @@ Dealer::SitResult Dealer::sit(int seat, int64_t player, int64_t chips, int64_t a
     s.player = player;
     s.stack = chips;
     s.autoBuyIn = std::clamp<int64_t>(autoBuyIn, 0, maxBuyIn());
-    if (building())
-        emit(wire::SAT_DOWN, withRoom({{"seat", seat}, {"player_id", player}, {"chips", chips}}));
+    if (building()) emit(wire::SAT_DOWN, withRoom({{"seat", seat}, {"player_id", player}, {"chips", chips}}));
     return SitResult::Ok;
 }
 
@@ -105,10 +102,8 @@ std::optional<int64_t> Dealer::stand(int64_t player) {
     s.player = 0;
     if (building()) emit(wire::STANDED_UP, withRoom({{"player_id", player}}));
     if (playing) {
-        if (liveCount() <= 1)
-            winByFold();
-        else if (toAct_ == i || !needsAction(toAct_))
-            afterAction();
+        if (liveCount() <= 1) winByFold();
+        else if (toAct_ == i || !needsAction(toAct_)) afterAction();
     }
     return took;
 }
@@ -120,8 +115,7 @@ std::vector<std::pair<int64_t, int64_t>> Dealer::takeLeavers() {
 }
 
 bool Dealer::canStart() const {
-    return phase_ == Phase::Waiting &&
-           std::count_if(seats_.begin(), seats_.end(), occupiedWithChips) >= 2;
+    return phase_ == Phase::Waiting && std::count_if(seats_.begin(), seats_.end(), occupiedWithChips) >= 2;
 }
 
 int Dealer::nextSeat(int from, bool (*pred)(const Seat&)) const {
@@ -138,9 +132,7 @@ int Dealer::activeCount() const {
     }));
 }
 
-int Dealer::liveCount() const {
-    return static_cast<int>(std::count_if(seats_.begin(), seats_.end(), inHandLive));
-}
+int Dealer::liveCount() const { return static_cast<int>(std::count_if(seats_.begin(), seats_.end(), inHandLive)); }
 
 bool Dealer::needsAction(int i) const {
     if (i < 0) return false;
@@ -166,7 +158,8 @@ bool Dealer::startHand(std::span<const int> deck) {
     std::fill(lastWin_.begin(), lastWin_.end(), 0);
     // Shuffle, then put the given cards first in the given order.
     std::iota(deck_.begin(), deck_.end(), 0);
-    for (int i = 51; i > 0; --i) std::swap(deck_[static_cast<size_t>(i)], deck_[rng_.below(static_cast<uint64_t>(i) + 1)]);
+    for (int i = 51; i > 0; --i)
+        std::swap(deck_[static_cast<size_t>(i)], deck_[rng_.below(static_cast<uint64_t>(i) + 1)]);
     for (size_t k = 0; k < deck.size() && k < deck_.size(); ++k) {
         const int c = deck[k];
         if (c < 0 || c > 51) continue;
@@ -197,7 +190,8 @@ bool Dealer::startHand(std::span<const int> deck) {
         sb_ = nextSeat(button_, [](const Seat& s) { return s.inHand; });
         bb_ = nextSeat(sb_, [](const Seat& s) { return s.inHand; });
     }
-    for (int k = 0, i = sb_; k < players; ++k, i = nextSeat(i, [](const Seat& s) { return s.inHand; })) {
+    for (int k = 0, i = sb_; k < players; ++k, i = nextSeat(
+                                                   i, [](const Seat&s) { return s.inHand; })) {
         auto& c = seats_[static_cast<size_t>(i)].cards;
         c[0] = deck_[static_cast<size_t>(dealt_++)];
         c[1] = deck_[static_cast<size_t>(dealt_++)];
@@ -218,8 +212,8 @@ bool Dealer::startHand(std::span<const int> deck) {
         sendRoundStart();
         for (const auto& s : seats_)
             if (s.inHand)
-                emit(wire::PRIVATE_CARDS, withRoom({{"player_id", s.player}, {"cards", Value::array({s.cards[0], s.cards[1]})}}),
-                     s.player);
+                emit(wire::PRIVATE_CARDS,
+                     withRoom({{"player_id", s.player}, {"cards", Value::array({s.cards[0], s.cards[1]})}}), s.player);
     }
     toAct_ = -1;
     // First to act preflop: after the big blind (heads-up that is the button).
@@ -309,8 +303,7 @@ bool Dealer::act(int64_t player, Move move, int64_t raiseTo) {
     }
     s.acted = true;
     s.mayRaise = false;
-    if (building())
-        emit(msg, withRoom({{"player_id", player}, {"seat_chips", s.bet}, {"chips", s.stack}}));
+    if (building()) emit(msg, withRoom({{"player_id", player}, {"seat_chips", s.bet}, {"chips", s.stack}}));
     if (liveCount() <= 1) {
         winByFold();
         return true;
@@ -376,8 +369,7 @@ void Dealer::refundUncalled() {
 
 std::vector<Pot> Dealer::pots(bool withRound) const {
     std::vector<int64_t> put(seats_.size());
-    for (size_t i = 0; i < seats_.size(); ++i)
-        put[i] = seats_[i].committed - (withRound ? 0 : seats_[i].bet);
+    for (size_t i = 0; i < seats_.size(); ++i) put[i] = seats_[i].committed - (withRound ? 0 : seats_[i].bet);
     std::vector<int64_t> levels;
     for (size_t i = 0; i < seats_.size(); ++i)
         if (inHandLive(seats_[i]) && put[i] > 0) levels.push_back(put[i]);
@@ -592,8 +584,7 @@ Value Dealer::tableInfo(int64_t viewer, int countDown, const std::vector<int64_t
                      {"status", playing ? 1 : 0},
                      {"chips", s.stack},
                      {"last_action", playing ? s.lastAction : wire::kWaitNext}};
-        if (playing && s.player == viewer && !s.folded)
-            row["private_cards"] = Value::array({s.cards[0], s.cards[1]});
+        if (playing && s.player == viewer && !s.folded) row["private_cards"] = Value::array({s.cards[0], s.cards[1]});
         rows.push_back(std::move(row));
         if (playing) bets.push_back({{"seat", i}, {"chips", s.bet}});
     }

@@ -49,11 +49,11 @@ namespace wire {
 inline constexpr int kFold = 1, kCheck = 2, kCall = 3, kRaise = 4, kAllIn = 5, kSmallBlind = 6, kBigBlind = 7,
                      kWaitNext = 8, kWaitBet = 9;
 // Table message ids.
-inline constexpr uint16_t RECEIVE_ERROR = 2, ENTERED_ROOM = 261, SIT_DOWN = 264, SAT_DOWN = 265, STAND_UP = 266, STANDED_UP = 267,
-                          FOLD = 268, FOLDED = 269, CHECK = 270, CHECKED = 271, CALL = 272, CALLED = 273,
-                          RAISE = 274, RAISED = 275, PRIVATE_CARDS = 277, TABLE_INFO = 512, GAME_WAIT = 513,
-                          GAME_NEXT_BET_ROUND = 514, GAME_NEXT_TURN = 515, GAME_SHOW_DOWN = 516, GAME_SETTLE = 517,
-                          BET_POOLS = 518, RECEIVE_MONEY_BALANCE = 65026, SELF_EXITED_ROOM = 65039;
+inline constexpr uint16_t RECEIVE_ERROR = 2, ENTERED_ROOM = 261, SIT_DOWN = 264, SAT_DOWN = 265, STAND_UP = 266,
+                          STANDED_UP = 267, FOLD = 268, FOLDED = 269, CHECK = 270, CHECKED = 271, CALL = 272,
+                          CALLED = 273, RAISE = 274, RAISED = 275, PRIVATE_CARDS = 277, TABLE_INFO = 512,
+                          GAME_WAIT = 513, GAME_NEXT_BET_ROUND = 514, GAME_NEXT_TURN = 515, GAME_SHOW_DOWN = 516,
+                          GAME_SETTLE = 517, BET_POOLS = 518, RECEIVE_MONEY_BALANCE = 65026, SELF_EXITED_ROOM = 65039;
 }  // namespace wire
 
 // Small, fast, seedable generator (splitmix64).

@@ -100,8 +100,8 @@ LiveTables::LiveTables(const Value& section) : rng_(static_cast<uint64_t>(val::i
     }
     settleSeconds_ = std::clamp(val::numOr(section, "settle_seconds", 3), 0.0, 60.0);
     waitSeconds_ = std::clamp(val::numOr(section, "wait_seconds", 2), 0.0, 60.0);
-    const size_t maxTables =
-        static_cast<size_t>(std::clamp<int64_t>(val::intOr(section, "max_tables", kDefaultMaxTables), 0, kMaxTablesCap));
+    const size_t maxTables = static_cast<size_t>(
+        std::clamp<int64_t>(val::intOr(section, "max_tables", kDefaultMaxTables), 0, kMaxTablesCap));
 
     if (const Value* ps = val::field(section, "players"); ps && ps->is_array()) {
         for (const Value& p : *ps) {
@@ -261,11 +261,16 @@ void LiveTables::route(Table& t, std::vector<Outgoing>& out) {
 }
 
 Value LiveTables::playerRow(const Person& p, int64_t roomId) const {
-    return Value{{"player_id", p.id}, {"uid", "u" + std::to_string(p.id)},
-                 {"player_name", p.name}, {"profile_link", ""},
-                 {"pic", ""}, {"chips", p.chips},
-                 {"gold", 0}, {"win_times", 0},
-                 {"play_times", 0}, {"lev", 1},
+    return Value{{"player_id", p.id},
+                 {"uid", "u" + std::to_string(p.id)},
+                 {"player_name", p.name},
+                 {"profile_link", ""},
+                 {"pic", ""},
+                 {"chips", p.chips},
+                 {"gold", 0},
+                 {"win_times", 0},
+                 {"play_times", 0},
+                 {"lev", 1},
                  {"room_id", roomId}};
 }
 
@@ -325,9 +330,9 @@ void LiveTables::fillRobots(Table& t) {
         const int64_t lo = t.dealer.minBuyIn(), hi = std::max(lo, t.dealer.maxBuyIn() / 2);
         int64_t buy = lo + static_cast<int64_t>(rng_.below(static_cast<uint64_t>(hi - lo + 1)));
         if (!t.robotBuyins.empty())
-            buy = std::clamp(t.robotBuyins[t.nextBuyin++ % t.robotBuyins.size()], lo, std::max(lo, t.dealer.maxBuyIn()));
-        else if (t.robotBuyIn > 0)
-            buy = t.robotBuyIn;
+            buy =
+                std::clamp(t.robotBuyins[t.nextBuyin++ % t.robotBuyins.size()], lo, std::max(lo, t.dealer.maxBuyIn()));
+        else if (t.robotBuyIn > 0) buy = t.robotBuyIn;
         if (buy > p->chips) continue;
         if (t.dealer.sit(seat, p->id, buy) == Dealer::SitResult::Ok) {
             p->chips -= buy;
@@ -355,13 +360,13 @@ void LiveTables::runTable(Table& t, Clock::time_point now) {
                 t.turnStart = now;
                 const Person* p = personById(d.toActPlayer());
                 const bool robot = p && p->robot;
-                t.turnDue = now + seconds(robot ? robotMin_ + (robotMax_ - robotMin_) * rng_.unit()
-                                                : d.config().turnSeconds);
+                t.turnDue =
+                    now + seconds(robot ? robotMin_ + (robotMax_ - robotMin_) * rng_.unit() : d.config().turnSeconds);
             }
             if (now < t.turnDue) return;
             Person* p = personById(d.toActPlayer());
             if (p && p->robot) {
-                const RobotMove m = t.novice       ? novice::robotMove(d)
+                const RobotMove m = t.novice        ? novice::robotMove(d)
                                     : t.robotsAllIn ? robotAllIn(d)
                                     : t.robotsCall  ? callingRobot(d)
                                                     : robotDecide(d, rng_);
@@ -413,19 +418,19 @@ void LiveTables::runTable(Table& t, Clock::time_point now) {
                 fillRobots(t);
                 // A tournament starts with every seat taken, or with its number of entrants.
                 const int entrants = t.tour ? t.tour->config().players : 0;
-                bool tourReady = !t.tour || t.tour->started() ||
-                                 (entrants > 0 ? d.seatedCount() >= entrants : !d.freeSeat());
+                bool tourReady =
+                    !t.tour || t.tour->started() || (entrants > 0 ? d.seatedCount() >= entrants : !d.freeSeat());
                 if (t.tour && !t.tour->started()) {
                     if (!tourReady) t.startAt.reset();
                     else if (!t.startAt) t.startAt = now + seconds(t.tour->config().startSeconds);
                     tourReady = tourReady && now >= *t.startAt;
                 }
-                if (d.canStart() && tourReady && (!t.holdForPerson || personSeated(t) || (t.tour && t.tour->started())) && (!t.novice || novice::mayStart(d))) {
+                if (d.canStart() && tourReady &&
+                    (!t.holdForPerson || personSeated(t) || (t.tour && t.tour->started())) &&
+                    (!t.novice || novice::mayStart(d))) {
                     if (t.tour) beforeTournamentHand(t, now);
-                    if (t.novice)
-                        d.startHand(novice::deck(d, ++t.noviceHands));
-                    else
-                        startScriptedHand(t);
+                    if (t.novice) d.startHand(novice::deck(d, ++t.noviceHands));
+                    else startScriptedHand(t);
                     route(t, t.out);
                     // A hand of players all in from the blinds is over at once.
                     settleLeavers(t, now);
@@ -457,7 +462,8 @@ std::optional<Value> LiveTables::reply(const std::string& route, const Value& fo
         if (spinJoin) {
             roomId = -1;
             for (const auto& t : tables_)
-                if (t->dealer.config().ruleId == val::intOr(form, "rule_id", 0) && t->dealer.freeSeat()) roomId = t->dealer.config().roomId;
+                if (t->dealer.config().ruleId == val::intOr(form, "rule_id", 0) && t->dealer.freeSeat())
+                    roomId = t->dealer.config().roomId;
         }
         if (muJoin) {
             // The event's table while it has room, else the scenario's answer (finished).
@@ -490,12 +496,9 @@ std::optional<Value> LiveTables::reply(const std::string& route, const Value& fo
         if (p->room != 0 && p->room != roomId) leaveRoom(*p);
         if (!t) return std::nullopt;
         p->room = roomId;
-        return Value{{"room_id", roomId},
-                     {"ip", "127.0.0.1"},
-                     {"port", tablePort},
-                     {"rule_id", t->dealer.config().ruleId},
-                     {"mu_id", muId},
-                     {"room_name", t->name}};
+        return Value{{"room_id", roomId}, {"ip", "127.0.0.1"},
+                     {"port", tablePort}, {"rule_id", t->dealer.config().ruleId},
+                     {"mu_id", muId},     {"room_name", t->name}};
     }
     if (route == "room") {
         const int64_t roomId = val::intOr(form, "room_id", 0);
@@ -632,7 +635,8 @@ void LiveTables::message(int conn, uint16_t id, const Value& body, Clock::time_p
                 const auto& rules = t->tour->config();
                 const int64_t price = rules.buyIn + rules.fee;
                 ok = !t->tour->started() && price <= p->chips &&
-                     d.sit(static_cast<int>(std::clamp<int64_t>(seat, -1, 99)), p->id, rules.startChips) == Dealer::SitResult::Ok;
+                     d.sit(static_cast<int>(std::clamp<int64_t>(seat, -1, 99)), p->id, rules.startChips) ==
+                         Dealer::SitResult::Ok;
                 if (ok) p->chips -= price;
                 break;
             }
@@ -650,27 +654,17 @@ void LiveTables::message(int conn, uint16_t id, const Value& body, Clock::time_p
             ok = d.seatOf(p->id) >= 0;
             if (ok) standUp(*t, *p);
             break;
-        case wire::FOLD:
-            ok = d.act(p->id, Move::Fold);
-            break;
-        case wire::CHECK:
-            ok = d.act(p->id, Move::Check);
-            break;
-        case wire::CALL:
-            ok = d.act(p->id, Move::Call);
-            break;
-        case wire::RAISE:
-            ok = d.act(p->id, Move::Raise, val::intOr(body, "chips", 0));
-            break;
+        case wire::FOLD: ok = d.act(p->id, Move::Fold); break;
+        case wire::CHECK: ok = d.act(p->id, Move::Check); break;
+        case wire::CALL: ok = d.act(p->id, Move::Call); break;
+        case wire::RAISE: ok = d.act(p->id, Move::Raise, val::intOr(body, "chips", 0)); break;
         case 278:  // SEND_ROOM_MSG: echoed to the room as RECEIVE_ROOM_MSG
             t->out.push_back(Outgoing{279, 0,
                                       Value{{"room_id", d.config().roomId},
                                             {"player_id", p->id},
                                             {"message", val::textOr(body, "message").substr(0, 512)}}});
             break;
-        case kBuyInAgain:
-            ok = buyInAgain(*t, *p);
-            break;
+        case kBuyInAgain: ok = buyInAgain(*t, *p); break;
         default:
             ok = false;  // nothing a live table does (tips)
             break;
@@ -755,7 +749,8 @@ std::optional<Value> LiveTables::muRank(const Person* p, int64_t muId) const {
 void LiveTables::scriptTable(Table& t, const Value& r) {
     if (const Value* seats = val::field(r, "robot_seats"); seats && seats->is_array())
         for (const auto& v : *seats)
-            if (auto s = val::integer(v); s && *s >= 0 && *s < t.dealer.seatCount()) t.robotSeats.push_back(static_cast<int>(*s));
+            if (auto s = val::integer(v); s && *s >= 0 && *s < t.dealer.seatCount())
+                t.robotSeats.push_back(static_cast<int>(*s));
     t.robotBuyIn = std::max<int64_t>(0, val::intOr(r, "robot_buyin", 0));
     t.robotsCall = val::textOr(r, "robot_play") == "call";
     t.holdForPerson = val::truthy(r, "hold_for_person");
@@ -793,9 +788,7 @@ void LiveTables::startScriptedHand(Table& t) {
 }
 
 // Checks when it may, else calls: a hand with such robots runs to the river.
-RobotMove LiveTables::callingRobot(const Dealer& d) {
-    return {d.legal().canCheck ? Move::Check : Move::Call, 0};
-}
+RobotMove LiveTables::callingRobot(const Dealer& d) { return {d.legal().canCheck ? Move::Check : Move::Call, 0}; }
 
 // A search for a live room's number finds it, in whichever list it is.
 void LiveTables::amendSearch(const Value& form, Value& reply) const {
@@ -803,9 +796,9 @@ void LiveTables::amendSearch(const Value& form, Value& reply) const {
     for (const auto& t : tables_) {
         if (std::to_string(t->dealer.config().roomId) != text) continue;
         reply["list"] = Value::array({{{"rule_id", t->dealer.config().ruleId},
-                                        {"room_id", t->dealer.config().roomId},
-                                        {"on_seat", t->dealer.seatedCount()},
-                                        {"is_playing", t->dealer.phase() == Dealer::Phase::Betting ? 1 : 0}}});
+                                       {"room_id", t->dealer.config().roomId},
+                                       {"on_seat", t->dealer.seatedCount()},
+                                       {"is_playing", t->dealer.phase() == Dealer::Phase::Betting ? 1 : 0}}});
     }
 }
 
@@ -834,7 +827,8 @@ void LiveTables::settleLeavers(Table& t, Clock::time_point now) {
         if (p && !p->robot && p->conn != 0 && p->room == t.dealer.config().roomId && !t.rebuyOffer &&
             t.tour->mayRebuy(player)) {
             t.rebuyOffer = Table::RebuyOffer{player, now + seconds(rules.waitSeconds)};
-            t.out.push_back(Outgoing{kCanBuyInAgain, player, Value{{"room_id", t.dealer.config().roomId}, {"chips", rules.price}}});
+            t.out.push_back(
+                Outgoing{kCanBuyInAgain, player, Value{{"room_id", t.dealer.config().roomId}, {"chips", rules.price}}});
             continue;
         }
         out.emplace_back(player, t.handStacks[player]);
@@ -881,7 +875,8 @@ void LiveTables::goOut(Table& t, std::vector<std::pair<int64_t, int64_t>> out) {
         const Prize prize = tour.prizeOf(his);
         p->chips += prize.chips;
         pushBalance(*p);
-        t.out.push_back(Outgoing{kSelfRank, player, Value{{"rank", his}, {"chips", prize.chips}, {"rule_id", tour.config().ruleId}}});
+        t.out.push_back(Outgoing{kSelfRank, player,
+                                 Value{{"rank", his}, {"chips", prize.chips}, {"rule_id", tour.config().ruleId}}});
     }
     if (tour.finished()) {
         // A Sit&Go's and Spin&Go's final ranking; a weekend event tells each his own place only.
@@ -916,7 +911,8 @@ void LiveTables::beforeTournamentHand(Table& t, Clock::time_point now) {
         tour.start(t.dealer, rng_);
         t.tourStart = now;
         if (tour.config().spin)
-            t.out.push_back(Outgoing{kSpinBonus, 0, Value{{"room_id", t.dealer.config().roomId}, {"reward_chips", tour.prizePool()}}});
+            t.out.push_back(Outgoing{kSpinBonus, 0,
+                                     Value{{"room_id", t.dealer.config().roomId}, {"reward_chips", tour.prizePool()}}});
     }
     const double elapsed = std::chrono::duration<double>(now - t.tourStart).count();
     t.dealer.setBlindTimes(tour.blindTimesAt(elapsed));

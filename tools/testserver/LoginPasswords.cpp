@@ -25,10 +25,8 @@ std::optional<Value> LoginPasswords::reply(const std::string& route, const Value
     // Once cleared, a new password is set without an old one.
     const bool ok = pwd ? given == *pwd : given.empty();
     if (ok) {
-        if (route == "setloginpwd")
-            pwd = text(form, "new_password");
-        else
-            pwd.reset();
+        if (route == "setloginpwd") pwd = text(form, "new_password");
+        else pwd.reset();
     }
     return Value{{"is_ok", ok}};
 }

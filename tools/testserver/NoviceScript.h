@@ -18,9 +18,9 @@ inline constexpr std::array<int, 2> kRobotSeats{5, 6};
 inline constexpr int kHands = 5;
 
 struct ScriptedHand {
-    std::array<int, 2> person;      // the person's hole cards
-    std::array<int, 2> robot1;      // seat 5
-    std::array<int, 2> robot2;      // seat 6
+    std::array<int, 2> person;  // the person's hole cards
+    std::array<int, 2> robot1;  // seat 5
+    std::array<int, 2> robot2;  // seat 6
     std::array<int, 5> board;
 };
 // Hand n (1..kHands) of the script.

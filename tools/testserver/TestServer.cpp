@@ -68,8 +68,8 @@ bool validRoute(const std::string& r) {
     if (r.empty() || r.size() > kMaxRouteLength) return false;
     if (r.front() == '/' || r.back() == '/') return false;
     for (char c : r) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                  c == '/' || c == '_' || c == '-' || c == '.';
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '_' ||
+                  c == '-' || c == '.';
         if (!ok) return false;
     }
     return r.find("..") == std::string::npos;
@@ -379,10 +379,8 @@ std::optional<Value> TestServer::loadScenario(const std::string& path, std::stri
 void TestServer::mergeScenario(Value& into, const Value& part) {
     for (const auto& [key, value] : part.items()) {
         auto it = into.find(key);
-        if (it != into.end() && it->is_object() && value.is_object())
-            mergeScenario(*it, value);
-        else
-            into[key] = value;
+        if (it != into.end() && it->is_object() && value.is_object()) mergeScenario(*it, value);
+        else into[key] = value;
     }
 }
 
@@ -468,8 +466,8 @@ struct TestServer::Impl {
     }
 
     // Expands a list of actions (with "run" of sequences) into planned messages.
-    void plan(const Value& list, const TemplateContext& ctx, double& t, int depth,
-              std::vector<Planned>& out, const std::string& where) {
+    void plan(const Value& list, const TemplateContext& ctx, double& t, int depth, std::vector<Planned>& out,
+              const std::string& where) {
         if (!list.is_array()) {
             if (!list.is_null()) slog("scenario: ", where, ": actions must be a list");
             return;
@@ -482,8 +480,8 @@ struct TestServer::Impl {
             t += std::max(0.0, engine::val::numOr(a, "delay", 0));
             if (const Value* run = engine::val::field(a, "run")) {
                 const Value* seqs = engine::val::field(scenario, "sequences");
-                const Value* s = (seqs && run->is_string()) ? engine::val::field(*seqs, run->get<std::string>())
-                                                            : nullptr;
+                const Value* s =
+                    (seqs && run->is_string()) ? engine::val::field(*seqs, run->get<std::string>()) : nullptr;
                 if (!s || depth >= kMaxRunDepth) {
                     slog("scenario: ", where, ": no sequence ", run->dump(), " (or nested too deep)");
                     continue;
@@ -547,9 +545,8 @@ struct TestServer::Impl {
         server.set_payload_max_length(kMaxHttpBody);
         server.set_read_timeout(5, 0);
         server.set_write_timeout(5, 0);
-        server.Post(R"(/api/v1/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
-            handleApi(req, res);
-        });
+        server.Post(R"(/api/v1/(.+))",
+                    [this](const httplib::Request& req, httplib::Response& res) { handleApi(req, res); });
         // Player pictures, as the avatar site serves them: one of the client's
         // anonymous pictures per player, the same one each time.
         auto avatar = [](const std::string& who, httplib::Response& res) {
@@ -679,9 +676,7 @@ struct TestServer::Impl {
 
     // ---- sockets ----
 
-    const Value* socketSection(SocketKind kind) const {
-        return engine::val::field(scenario, socketName(kind));
-    }
+    const Value* socketSection(SocketKind kind) const { return engine::val::field(scenario, socketName(kind)); }
 
     void closeConn(int id, Conn& c, const std::string& why) {
         if (c.closing) return;
@@ -700,8 +695,7 @@ struct TestServer::Impl {
         engine::frame::encodeTo(c.out, msgId, bytes);
         if (!quiet) slog("sent ", socketName(c.kind), " #", id, " id ", msgId);
         if (c.out.size() > kMaxOutput) {
-            addError(std::string(socketName(c.kind)) + " connection " + std::to_string(id) +
-                     ": peer does not read");
+            addError(std::string(socketName(c.kind)) + " connection " + std::to_string(id) + ": peer does not read");
             closeConn(id, c, "output backlog");
             return;
         }
@@ -758,7 +752,8 @@ struct TestServer::Impl {
         slog("received ", socketName(c.kind), " #", id, " id ", msgId);
         {
             std::lock_guard<std::mutex> lock(mu);
-            if (keepRecord(http.size() + socket.size())) socket.push_back(SocketRecord{c.kind, id, msgId, decoded.value});
+            if (keepRecord(http.size() + socket.size()))
+                socket.push_back(SocketRecord{c.kind, id, msgId, decoded.value});
             cv.notify_all();
         }
         const Value& body = decoded.value;
@@ -872,14 +867,13 @@ struct TestServer::Impl {
         auto now = Clock::now();
         {
             std::lock_guard<std::mutex> lock(qmu);
-            auto it = std::stable_partition(pending.begin(), pending.end(),
-                                            [&](const Pending& p) { return p.at > now; });
+            auto it =
+                std::stable_partition(pending.begin(), pending.end(), [&](const Pending& p) { return p.at > now; });
             due.assign(std::make_move_iterator(it), std::make_move_iterator(pending.end()));
             pending.erase(it, pending.end());
         }
-        std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
-            return a.at != b.at ? a.at < b.at : a.seq < b.seq;
-        });
+        std::sort(due.begin(), due.end(),
+                  [](const Pending& a, const Pending& b) { return a.at != b.at ? a.at < b.at : a.seq < b.seq; });
         for (auto& p : due) {
             if (p.conn == 0) {
                 for (auto& [id, c] : conns)
@@ -1001,8 +995,8 @@ struct TestServer::Impl {
         return out;
     }
 
-    LoginPasswords loginPasswords;  // the login passwords set in this run
-    ReplyCycle cycles;              // the next reply of each cycling route
+    LoginPasswords loginPasswords;                  // the login passwords set in this run
+    ReplyCycle cycles;                              // the next reply of each cycling route
     std::map<std::string, std::string> loginNames;  // token -> the name typed at login (under mu)
 
     // As a real server names a player: by the name of the login that made the
@@ -1070,8 +1064,7 @@ bool TestServer::start(Ports wanted) {
     m.httpThread = std::thread([&m] { m.server.listen_after_bind(); });
     m.socketThread = std::thread([&m] { m.socketLoop(); });
     // Requests may come as soon as start() returns.
-    for (int i = 0; i < 500 && !m.server.is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    for (int i = 0; i < 500 && !m.server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     slog("listening: http ", httpPort, ", msg ", msgPort, ", table ", tablePort);
     return true;
 }
@@ -1124,14 +1117,12 @@ bool TestServer::waitForHttp(const std::string& route, std::chrono::milliseconds
     });
 }
 
-bool TestServer::waitForSocket(SocketKind kind, uint16_t id, std::chrono::milliseconds timeout,
-                               size_t count) const {
+bool TestServer::waitForSocket(SocketKind kind, uint16_t id, std::chrono::milliseconds timeout, size_t count) const {
     std::unique_lock<std::mutex> lock(impl_->mu);
     return impl_->cv.wait_for(lock, timeout, [&] {
-        return static_cast<size_t>(std::count_if(impl_->socket.begin(), impl_->socket.end(),
-                                                 [&](const SocketRecord& s) {
-                                                     return s.socket == kind && s.id == id;
-                                                 })) >= count;
+        return static_cast<size_t>(
+                   std::count_if(impl_->socket.begin(), impl_->socket.end(),
+                                 [&](const SocketRecord& s) { return s.socket == kind && s.id == id; })) >= count;
     });
 }
 

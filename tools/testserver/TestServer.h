@@ -109,8 +109,7 @@ public:
     // Waits until a request of the route / a message of the id has been recorded
     // (count of them at least `count`). False on time-out.
     bool waitForHttp(const std::string& route, std::chrono::milliseconds timeout, size_t count = 1) const;
-    bool waitForSocket(SocketKind kind, uint16_t id, std::chrono::milliseconds timeout,
-                       size_t count = 1) const;
+    bool waitForSocket(SocketKind kind, uint16_t id, std::chrono::milliseconds timeout, size_t count = 1) const;
 
     // A peer asked the server to end (/__quit). The owner decides when to stop().
     bool quitRequested() const;

@@ -41,7 +41,8 @@ std::vector<Prize> loadPointsTable(const std::string& file, int64_t ruleId) {
         if (col("R_Id") != ruleId) continue;
         const int64_t place = col("Rank");
         if (place < 1 || place > 9) continue;
-        byPlace[static_cast<int>(place)] = Prize{std::max<int64_t>(0, col("Chips")), std::max<int64_t>(0, col("Points"))};
+        byPlace[static_cast<int>(place)] =
+            Prize{std::max<int64_t>(0, col("Chips")), std::max<int64_t>(0, col("Points"))};
     }
     std::vector<Prize> out;
     for (int p = 1; byPlace.count(p); ++p) out.push_back(byPlace[p]);
@@ -89,7 +90,8 @@ int Tournament::level(double elapsed) const {
 int64_t Tournament::smallBlindAt(double elapsed) const {
     int64_t sb = std::max<int64_t>(1, cfg_.firstSmallBlind);
     // Doubles per level, never past a quarter of all the chips in play.
-    const int64_t cap = std::max<int64_t>(sb, cfg_.startChips * static_cast<int64_t>(std::max<size_t>(entrants_.size(), 2)) / 4);
+    const int64_t cap =
+        std::max<int64_t>(sb, cfg_.startChips * static_cast<int64_t>(std::max<size_t>(entrants_.size(), 2)) / 4);
     for (int l = level(elapsed); l > 0 && sb * 2 <= cap; --l) sb *= 2;
     return sb;
 }
@@ -195,14 +197,15 @@ Value Tournament::selfRankMessage(int64_t player) const {
     return Value{{"rank", place}, {"chips", prizeOf(place).chips}, {"rule_id", cfg_.ruleId}};
 }
 
-bool playRobotTournament(Dealer& table, Tournament& t, const std::vector<int64_t>& players, Rng& rng,
-                         int handsPerLevel, int maxHands) {
+bool playRobotTournament(Dealer& table, Tournament& t, const std::vector<int64_t>& players, Rng& rng, int handsPerLevel,
+                         int maxHands) {
     for (size_t i = 0; i < players.size() && static_cast<int>(i) < table.seatCount(); ++i)
         table.sit(static_cast<int>(i), players[i], t.config().startChips);
     if (table.freeSeat()) return false;
     t.start(table, rng);
     for (int hand = 0; hand < maxHands; ++hand) {
-        table.setBlindTimes(t.blindTimesAt(static_cast<double>(hand / std::max(1, handsPerLevel)) * t.config().levelSeconds));
+        table.setBlindTimes(
+            t.blindTimesAt(static_cast<double>(hand / std::max(1, handsPerLevel)) * t.config().levelSeconds));
         std::map<int64_t, int64_t> startStacks;
         for (int s = 0; s < table.seatCount(); ++s)
             if (table.seat(s).player != 0) startStacks[table.seat(s).player] = table.seat(s).stack;

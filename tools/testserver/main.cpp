@@ -24,8 +24,9 @@
 namespace {
 
 void usage() {
-    engine::log("usage: testserver --scenario FILE [--http-port N] [--msg-port N] [--table-port N] "
-                "[--ports-file FILE] [--record-file FILE]");
+    engine::log(
+        "usage: testserver --scenario FILE [--http-port N] [--msg-port N] [--table-port N] "
+        "[--ports-file FILE] [--record-file FILE]");
 }
 
 bool parsePort(const std::string& s, int* out) {

@@ -30,21 +30,19 @@ constexpr const char* kAndroidClass = "AppActivity";
 constexpr const char* kIosClass = "AppController";
 
 // A phone fact: the Android method's text, or the iOS method's named field.
-std::string phoneFact(const std::string& platform, const char* androidMethod,
-                      const char* iosMethod, const char* iosField) {
+std::string phoneFact(const std::string& platform, const char* androidMethod, const char* iosMethod,
+                      const char* iosField) {
     auto& bridge = engine::nativeBridge();
     if (platform == "android") {
         if (auto r = bridge.callStatic(kAndroidClass, androidMethod)) return *r;
     } else if (platform == "ios") {
-        if (auto r = bridge.callStaticNamed(kIosClass, iosMethod))
-            return engine::val::textOr(*r, iosField);
+        if (auto r = bridge.callStaticNamed(kIosClass, iosMethod)) return engine::val::textOr(*r, iosField);
     }
     return {};
 }
 
 std::string validArea(const std::string& a) {
-    return a == SysConst::AREA_GLOBAL ? std::string(SysConst::AREA_GLOBAL)
-                                      : std::string(SysConst::AREA_ID_ID);
+    return a == SysConst::AREA_GLOBAL ? std::string(SysConst::AREA_GLOBAL) : std::string(SysConst::AREA_ID_ID);
 }
 
 }  // namespace

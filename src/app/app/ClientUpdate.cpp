@@ -61,9 +61,7 @@ ClientUpdate::~ClientUpdate() {
     if (pending_) engine::http().cancel(pending_);
 }
 
-std::string ClientUpdate::serverBase() const {
-    return engine::Settings::instance().updateServer(CURRENT_AREA);
-}
+std::string ClientUpdate::serverBase() const { return engine::Settings::instance().updateServer(CURRENT_AREA); }
 
 void ClientUpdate::run() {
     if (PLATFORM == "windows") {
@@ -76,10 +74,9 @@ void ClientUpdate::run() {
 
 void ClientUpdate::reportVersion() {
     engine::FormFields form{{"device_id", LOCAL_CODE}, {"game_id", GAME_ID}, {"game_version", VERSION}};
-    engine::http().postForm(engine::Settings::instance().versionReportUrl(), form,
-                            [](const engine::HttpResult& r) {
-                                engine::log("version report: ", r.curlCode, " ", r.status, " ", r.body);
-                            });
+    engine::http().postForm(engine::Settings::instance().versionReportUrl(), form, [](const engine::HttpResult& r) {
+        engine::log("version report: ", r.curlCode, " ", r.status, " ", r.body);
+    });
 }
 
 void ClientUpdate::requestList() {
@@ -93,23 +90,23 @@ void ClientUpdate::requestList() {
 void ClientUpdate::get(const std::string& url, double timeout) {
     engine::HttpOptions opt;
     opt.totalTimeout = timeout;
-    pending_ = engine::http().get(url, [this](const engine::HttpResult& r) {
-        pending_ = 0;
-        onDownload(r.curlCode, r.status, r.error, r.body);
-    }, opt);
+    pending_ = engine::http().get(
+        url,
+        [this](const engine::HttpResult& r) {
+            pending_ = 0;
+            onDownload(r.curlCode, r.status, r.error, r.body);
+        },
+        opt);
 }
 
-void ClientUpdate::onDownload(int curlCode, long status, const std::string& error,
-                              const std::string& body) {
+void ClientUpdate::onDownload(int curlCode, long status, const std::string& error, const std::string& body) {
     if (curlCode != 0 || status != 200) {
         engine::log("ClientUpdate download failed: ", curlCode != 0 ? curlCode : status, " ", error);
         end("download failed");
         return;
     }
-    if (requesting == Requesting::List)
-        onList(body);
-    else if (requesting == Requesting::StageFile)
-        onFile(body);
+    if (requesting == Requesting::List) onList(body);
+    else if (requesting == Requesting::StageFile) onFile(body);
 }
 
 void ClientUpdate::onList(const std::string& body) {

@@ -165,7 +165,6 @@ bool looksLikeRes(const std::filesystem::path& p) {
 
 void step(const char* where, const char* name) { engine::debugLog(2, where, ": ", name); }
 
-
 }  // namespace
 
 MyApp::MyApp() {
@@ -211,9 +210,7 @@ std::string MyApp::builtResDir() {
     return {};
 }
 
-void MyApp::registerScene(const std::string& name, SceneFactory factory) {
-    scenes_[name] = std::move(factory);
-}
+void MyApp::registerScene(const std::string& name, SceneFactory factory) { scenes_[name] = std::move(factory); }
 
 bool MyApp::enterScene(const std::string& name, const Value& args) {
     auto it = scenes_.find(name);
@@ -223,10 +220,8 @@ bool MyApp::enterScene(const std::string& name, const Value& args) {
     }
     engine::ScenePtr scene = it->second(args);
     if (!scene) return false;
-    if (inRun_)
-        pending_ = std::move(scene);
-    else
-        engine::director().replaceScene(scene);
+    if (inRun_) pending_ = std::move(scene);
+    else engine::director().replaceScene(scene);
     return true;
 }
 

@@ -198,10 +198,8 @@ Result apply(const Value& list) {
         }
         for (const Value& e : entries(list, "remove")) {
             const std::string path = dir + text(e, "name");
-            if (text(e, "act") == "dir")
-                FileSystem::removeTree(path);
-            else
-                removeFileEntry(path);
+            if (text(e, "act") == "dir") FileSystem::removeTree(path);
+            else removeFileEntry(path);
         }
     } else {
         const std::string listPath = dir + LIST_FILENAME;

@@ -47,8 +47,8 @@ struct Prepared {
 Prepared prepare();
 
 struct Result {
-    bool passed = false;        // every stage entry passed its digest test
-    bool unpackFailed = false;  // an archive did not unpack whole; retried next start
+    bool passed = false;                // every stage entry passed its digest test
+    bool unpackFailed = false;          // an archive did not unpack whole; retried next start
     std::vector<std::string> unpacked;  // staged archives unpacked at this start
     std::vector<std::string> loaded;    // staged packages mounted at this start
 };

@@ -41,4 +41,4 @@ struct WndCatalogueEntry {
 };
 
 #define WND_CATALOGUE(ClassName, ...) \
-    static const WndCatalogueEntry wndCatalogueEntry_##ClassName{#ClassName, __VA_ARGS__}
+    static const WndCatalogueEntry wndCatalogueEntry_##ClassName { #ClassName, __VA_ARGS__ }

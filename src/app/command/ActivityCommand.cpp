@@ -51,7 +51,9 @@ void ActivityCommand::getBankruptcyStatus() { post(U::API_METHOD_BANKRUPTCY); }
 void ActivityCommand::getBankruptcy() { post(U::API_METHOD_BANKRUPTCY_REWARD); }
 void ActivityCommand::getSigninList() { post(U::API_METHOD_SIGN_LIST); }
 void ActivityCommand::signIn() { post(U::API_METHOD_SIGN_DO); }
-void ActivityCommand::getWeeksReward(const Value& params) { post(U::API_METHOD_SIGN_REWARD_WEEK, pick(params, "week")); }
+void ActivityCommand::getWeeksReward(const Value& params) {
+    post(U::API_METHOD_SIGN_REWARD_WEEK, pick(params, "week"));
+}
 void ActivityCommand::jihuoma(const Value& params) { post(U::API_METHOD_JIHUOMA, pick(params, "code")); }
 void ActivityCommand::getLivenessData() { post(U::API_METHOD_LIVENESS_DATA); }
 void ActivityCommand::getLivenessReward(const Value& params) {
@@ -89,7 +91,9 @@ void ActivityCommand::playTurntable() { post(U::API_METHOD_TURNTABLE_PLAY); }
 void ActivityCommand::caishen() { post(U::API_METHOD_CAISHEN); }
 void ActivityCommand::caishenstart() { post(U::API_METHOD_CAISHENSTART); }
 void ActivityCommand::getTokenWheelData() { post(U::API_METHOD_LUCKY_WHEEL_DATA); }
-void ActivityCommand::playTokenWheel(const Value& params) { post(U::API_METHOD_LUCKY_WHEEL_PLAY, pick(params, "type")); }
+void ActivityCommand::playTokenWheel(const Value& params) {
+    post(U::API_METHOD_LUCKY_WHEEL_PLAY, pick(params, "type"));
+}
 void ActivityCommand::getNovTimes() { post(U::API_METHOD_NOV_TIMES); }
 void ActivityCommand::playNovTurnTable() { post(U::API_METHOD_NOV_PLAY_TURNTABLE); }
 void ActivityCommand::playSuperTurnTable() { post(U::API_METHOD_SUPERTURNTABLE_PLAY); }
@@ -99,7 +103,9 @@ void ActivityCommand::getRechargegiftReward(const Value& params) {
     post(U::API_METHOD_RECHARGEGIFT_REWARD, pick(params, "type"));
 }
 void ActivityCommand::getLftarGameData() { post(U::API_METHOD_LFTAR_GAME_DATA); }
-void ActivityCommand::getLftarGameReward(const Value& params) { post(U::API_METHOD_LFTAR_GAME_REWARD, pick(params, "type")); }
+void ActivityCommand::getLftarGameReward(const Value& params) {
+    post(U::API_METHOD_LFTAR_GAME_REWARD, pick(params, "type"));
+}
 void ActivityCommand::getSecretaryData() { post(U::API_METHOD_SECRETARY_DATA); }
 void ActivityCommand::getSecretaryReward() { post(U::API_METHOD_SECRETARY_REWARD); }
 void ActivityCommand::upgradeSecretary() { post(U::API_METHOD_SECRETARY_UPGRADE); }
@@ -121,7 +127,9 @@ void ActivityCommand::getChristmasTopupReward() { post(U::API_METHOD_CHRISTMAS_T
 void ActivityCommand::doNovicesigninAction(int type) { post(U::API_METHOD_NOVICESIGNIN_DO, {{"type", type}}); }
 void ActivityCommand::onGetCardTypeReward() { post(U::API_METHOD_CARDTYPE_REWARD); }
 void ActivityCommand::onGet50MReward() { post(U::API_METHOD_GET_50M_REWARD); }
-void ActivityCommand::onGetScoreLotteryReward(int type) { post(U::API_METHOD_GET_SCORE_LOTTERY_REWARD, {{"type", type}}); }
+void ActivityCommand::onGetScoreLotteryReward(int type) {
+    post(U::API_METHOD_GET_SCORE_LOTTERY_REWARD, {{"type", type}});
+}
 void ActivityCommand::onGetLuckCardTypeReward() { post(U::API_METHOD_GET_LUCK_CARDTYPE_REWARD); }
 void ActivityCommand::onGetQuestionReward(const Value& answers) { post(U::API_METHOD_QUESTION, questionForm(answers)); }
 void ActivityCommand::onGetNationalDayHandReward() { post(U::API_METHOD_NATIONAL_DAY_HAND_REWARD); }

@@ -13,43 +13,43 @@ public:
     void init() {}
 
     // Daily loops.
-    void getDailyRewardStatus();   // "daily/login-reward/status"
+    void getDailyRewardStatus();  // "daily/login-reward/status"
     // "daily/login-reward/get" with the record's `key` (the daily window sends "0").
     void getDailyReward(const engine::Value& params);
-    void get7DayList();            // "activity/7day"
-    void get7DayReward();          // "activity/7day/reward"
-    void tutorialComplete();       // "activity/tutorial"; no reply is read
-    void getBankruptcyStatus();    // "activity/bust"
-    void getBankruptcy();          // "activity/bust-reward"
-    void getSigninList();          // "activity/signin/list"
-    void signIn();                 // "activity/signin/do"
-    void getWeeksReward(const engine::Value& params);  // `week` 1..4
-    void jihuoma(const engine::Value& params);         // `code` as typed
-    void getLivenessData();        // "liveness"
+    void get7DayList();                                   // "activity/7day"
+    void get7DayReward();                                 // "activity/7day/reward"
+    void tutorialComplete();                              // "activity/tutorial"; no reply is read
+    void getBankruptcyStatus();                           // "activity/bust"
+    void getBankruptcy();                                 // "activity/bust-reward"
+    void getSigninList();                                 // "activity/signin/list"
+    void signIn();                                        // "activity/signin/do"
+    void getWeeksReward(const engine::Value& params);     // `week` 1..4
+    void jihuoma(const engine::Value& params);            // `code` as typed
+    void getLivenessData();                               // "liveness"
     void getLivenessReward(const engine::Value& params);  // `rewardId` sent as `reward_id`
     // "liveness/actcenter" / "liveness/replay", each only while its liveness
     // task (14 / 6) counts 0.
     void livenessActivityWnd();
     void livenessFace();
-    void getFirstRechargeState();  // "activity/first-recharge"
-    void getFirstRechargeReward(); // "activity/first-recharge/reward"
+    void getFirstRechargeState();   // "activity/first-recharge"
+    void getFirstRechargeReward();  // "activity/first-recharge/reward"
 
     // Activity list, lucky bag, wheels and games.
     // (list of {type, amount}) sent as JSON text in `bets`.
     void redblackCardBet(const engine::Value& bets);
-    void luckyBagData(const engine::Value& params);       // `type`
-    void luckyBagRankList(const engine::Value& params);   // `start`, `count`
-    void luckyBagAward(const engine::Value& params);      // `type`, `index`
+    void luckyBagData(const engine::Value& params);      // `type`
+    void luckyBagRankList(const engine::Value& params);  // `start`, `count`
+    void luckyBagAward(const engine::Value& params);     // `type`, `index`
     void luckyBagSelfRecord();
-    void luckyBagReset(const engine::Value& params);      // `type`
+    void luckyBagReset(const engine::Value& params);  // `type`
     void getLuckyBagRoomList();
-    void getTempActivityList();    // "activity/list"
+    void getTempActivityList();  // "activity/list"
     void getTurntableTimes();
     void playTurntable();
     void caishen();
     void caishenstart();
     void getTokenWheelData();
-    void playTokenWheel(const engine::Value& params);     // `type` 0, 1, 10, 100
+    void playTokenWheel(const engine::Value& params);  // `type` 0, 1, 10, 100
     void getNovTimes();
     void playNovTurnTable();
     void playSuperTurnTable();
@@ -58,7 +58,7 @@ public:
     void getRechargegiftData();
     void getRechargegiftReward(const engine::Value& params);  // `type`
     void getLftarGameData();
-    void getLftarGameReward(const engine::Value& params);     // `type` 1 or 2
+    void getLftarGameReward(const engine::Value& params);  // `type` 1 or 2
     void getSecretaryData();
     void getSecretaryReward();
     void upgradeSecretary();

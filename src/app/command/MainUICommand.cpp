@@ -106,9 +106,7 @@ void MainUICommand::anonymousChangeAvatar(const Value& args) {
     post(URLConst::API_METHOD_ANONYMOUS_CHANGE_AVATAR, {{"profile_id", member(args, "id")}});
 }
 
-void MainUICommand::updateVersion() {
-    post(URLConst::API_METHOD_UPDATE_VERSION, {{"version", SVN_VERSION}});
-}
+void MainUICommand::updateVersion() { post(URLConst::API_METHOD_UPDATE_VERSION, {{"version", SVN_VERSION}}); }
 
 // ---- Rooms
 
@@ -153,9 +151,7 @@ void MainUICommand::getMuList(const Value& args) {
     post(URLConst::API_METHOD_GET_MU_LIST, {{"type", member(args, "type")}});
 }
 
-void MainUICommand::regMu(const Value& args) {
-    post(URLConst::API_METHOD_REG_MU, {{"mu_id", member(args, "mu_id")}});
-}
+void MainUICommand::regMu(const Value& args) { post(URLConst::API_METHOD_REG_MU, {{"mu_id", member(args, "mu_id")}}); }
 
 void MainUICommand::joinMu(const Value& args) {
     post(URLConst::API_METHOD_JOIN_MU, {{"mu_id", member(args, "mu_id")}});
@@ -277,9 +273,7 @@ void MainUICommand::unequipGift(const Value& args) {
     post(URLConst::API_METHOD_UNEQUIP_ITEM, {{"pos", member(args, "pos")}});
 }
 
-void MainUICommand::playSlot(const Value& args) {
-    post(URLConst::API_METHOD_SLOT, {{"chips", member(args, "chips")}});
-}
+void MainUICommand::playSlot(const Value& args) { post(URLConst::API_METHOD_SLOT, {{"chips", member(args, "chips")}}); }
 
 // ---- Strong box and login password
 

@@ -95,9 +95,7 @@ void RoomCommand::getRoomSitTime() {
     post(URLConst::API_METHOD_ROOM_SIT_TIME, {{"room_id", RoomInfoModel::instance().roomInfo.roomId}});
 }
 
-void RoomCommand::grabLuckyBag(int64_t roomId) {
-    post(URLConst::API_METHOD_GRAB_LUCKY_BAG, {{"room_id", roomId}});
-}
+void RoomCommand::grabLuckyBag(int64_t roomId) { post(URLConst::API_METHOD_GRAB_LUCKY_BAG, {{"room_id", roomId}}); }
 
 // ---- Record forms
 

@@ -45,17 +45,17 @@ public:
     void grabLuckyBag(const engine::Value& args);
 
     // --- HTTP
-    void exitRoom();                                       // "room/exit"
-    void loadChest();                                      // "activity/timebox"
-    void openChest();                                      // "activity/timebox-reward"
+    void exitRoom();   // "room/exit"
+    void loadChest();  // "activity/timebox"
+    void openChest();  // "activity/timebox-reward"
     // Runs the emote liveness report first, then "room/emoji" {emotion_id}.
     void sendRoomEmoji(int64_t emoji);
     void useActiveItem(int64_t toPlayerId, int64_t actId);  // "room/interactive"
-    void sendChips(int64_t playerId, int64_t chips);         // "room/chips/give"
-    void getSendChipsTime();                                 // "room/chips"
-    void getSpinAndGoBonus();                                // "match/spinandgo/reward"
-    void getRoomSitTime();                                   // "room/sittime" {room_id of roomInfo}
-    void grabLuckyBag(int64_t roomId);                       // "activity/lucky-bag/room-bag"
+    void sendChips(int64_t playerId, int64_t chips);        // "room/chips/give"
+    void getSendChipsTime();                                // "room/chips"
+    void getSpinAndGoBonus();                               // "match/spinandgo/reward"
+    void getRoomSitTime();                                  // "room/sittime" {room_id of roomInfo}
+    void grabLuckyBag(int64_t roomId);                      // "activity/lucky-bag/room-bag"
 
 private:
     void send(uint16_t id, const engine::Value& body = nullptr);

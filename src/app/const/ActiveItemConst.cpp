@@ -2,6 +2,4 @@
 
 #include "app/info/ModelMath.h"
 
-int ActiveItemConst::itemOfActId(int64_t actId) {
-    return static_cast<int>(floorMod(actId, 1000)) - 1;
-}
+int ActiveItemConst::itemOfActId(int64_t actId) { return static_cast<int>(floorMod(actId, 1000)) - 1; }

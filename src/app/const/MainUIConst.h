@@ -18,8 +18,7 @@ struct MainUIConst {
     static constexpr int DEVICE_IOS = 2;
 
     // The social-network fan page per area: a setting the start-up may replace.
-    static inline AreaSetting FANS_PAGE_URL{"https://www.facebook.com/pokerid",
-                                            "https://www.facebook.com/pokerglobal"};
+    static inline AreaSetting FANS_PAGE_URL{"https://www.facebook.com/pokerid", "https://www.facebook.com/pokerglobal"};
 
     static constexpr int RANK_CHANNEL_ALL = 1;
     static constexpr int RANK_CHANNEL_FRIENDS = 2;

@@ -27,9 +27,7 @@ const MsgIdEntry* ReceiveMsgIDConst::find(uint16_t id) {
     return nullptr;
 }
 
-const MsgIdEntry* ReceiveMsgIDConst::findByName(std::string_view name) {
-    return findIn(kReceived, name);
-}
+const MsgIdEntry* ReceiveMsgIDConst::findByName(std::string_view name) { return findIn(kReceived, name); }
 
 std::span<const MsgIdEntry> SendMsgIDConst::entries() { return kSent; }
 

@@ -128,10 +128,10 @@ struct RoomConst {
         float x = 0;
         float y = 0;
     };
-    static inline std::vector<std::string> PLAYER_STATE;      // by action code 1..11
-    static inline std::vector<ActivityEntry> ACTIVITIES;      // chest, daily reward, recharge
-    static inline std::vector<std::string> DIALOG_BOX_OPT;    // twelve quick phrases
-    static inline std::vector<Point> DEALER_POINT_POS;        // by place 1..9
-    static inline std::vector<Point> FACE_POS;                // by place 1..9
-    static inline std::vector<Point> DEALER_POINT_INIT_POS;   // one entry: the marker before the first dealer
+    static inline std::vector<std::string> PLAYER_STATE;     // by action code 1..11
+    static inline std::vector<ActivityEntry> ACTIVITIES;     // chest, daily reward, recharge
+    static inline std::vector<std::string> DIALOG_BOX_OPT;   // twelve quick phrases
+    static inline std::vector<Point> DEALER_POINT_POS;       // by place 1..9
+    static inline std::vector<Point> FACE_POS;               // by place 1..9
+    static inline std::vector<Point> DEALER_POINT_INIT_POS;  // one entry: the marker before the first dealer
 };

@@ -35,9 +35,8 @@ void MsgDispatcher::remove(std::string_view name, const ListenerId& id, void* ta
     auto it = lists_.find(name);
     if (it == lists_.end()) return;
     List& list = it->second;
-    auto pos = std::find_if(list.begin(), list.end(), [&](const std::shared_ptr<Entry>& e) {
-        return e->id == id && e->body == target;
-    });
+    auto pos = std::find_if(list.begin(), list.end(),
+                            [&](const std::shared_ptr<Entry>& e) { return e->id == id && e->body == target; });
     if (pos == list.end()) return;
     (*pos)->removed = true;  // a dispatch holding a snapshot skips it from now on
     list.erase(pos);
@@ -57,11 +56,11 @@ void MsgDispatcher::addEventListener(std::string_view name, ListenerFunc func, v
 
 void MsgDispatcher::addEventListener(std::string_view name, PlainListenerFunc func, void* target) {
     if (!func) return;
-    add(name, ListenerId{func}, [func](const SocketEvent& e, void*) { func(e); }, target);
+    add(
+        name, ListenerId{func}, [func](const SocketEvent& e, void*) { func(e); }, target);
 }
 
-void MsgDispatcher::addEventListener(std::string_view name, std::string handlerId, Callback func,
-                                     void* target) {
+void MsgDispatcher::addEventListener(std::string_view name, std::string handlerId, Callback func, void* target) {
     if (!func) return;
     add(name, ListenerId{std::move(handlerId)}, std::move(func), target);
 }
@@ -69,12 +68,10 @@ void MsgDispatcher::addEventListener(std::string_view name, std::string handlerI
 void MsgDispatcher::removeEventListener(std::string_view name, ListenerFunc func, void* target) {
     remove(name, ListenerId{func}, target);
 }
-void MsgDispatcher::removeEventListener(std::string_view name, PlainListenerFunc func,
-                                        void* target) {
+void MsgDispatcher::removeEventListener(std::string_view name, PlainListenerFunc func, void* target) {
     remove(name, ListenerId{func}, target);
 }
-void MsgDispatcher::removeEventListener(std::string_view name, std::string_view handlerId,
-                                        void* target) {
+void MsgDispatcher::removeEventListener(std::string_view name, std::string_view handlerId, void* target) {
     remove(name, ListenerId{std::string(handlerId)}, target);
 }
 

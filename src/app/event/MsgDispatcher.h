@@ -33,15 +33,13 @@ public:
 
     void addEventListener(std::string_view name, ListenerFunc func, void* target = nullptr);
     void addEventListener(std::string_view name, PlainListenerFunc func, void* target = nullptr);
-    void addEventListener(std::string_view name, std::string handlerId, Callback func,
-                          void* target = nullptr);
+    void addEventListener(std::string_view name, std::string handlerId, Callback func, void* target = nullptr);
 
     // Removes the entry whose function and target both match (no target matches
     // an entry registered without one).
     void removeEventListener(std::string_view name, ListenerFunc func, void* target = nullptr);
     void removeEventListener(std::string_view name, PlainListenerFunc func, void* target = nullptr);
-    void removeEventListener(std::string_view name, std::string_view handlerId,
-                             void* target = nullptr);
+    void removeEventListener(std::string_view name, std::string_view handlerId, void* target = nullptr);
 
     bool hasEventListener(std::string_view name, ListenerFunc func) const;
     bool hasEventListener(std::string_view name, PlainListenerFunc func) const;

@@ -20,10 +20,8 @@ bool isSecretKey(std::string_view key) {
 void mask(engine::Value& v) {
     if (v.is_object()) {
         for (auto it = v.begin(); it != v.end(); ++it) {
-            if (isSecretKey(it.key()) && !it.value().is_structured())
-                it.value() = "***";
-            else
-                mask(it.value());
+            if (isSecretKey(it.key()) && !it.value().is_structured()) it.value() = "***";
+            else mask(it.value());
         }
     } else if (v.is_array()) {
         for (auto& e : v) mask(e);
@@ -64,7 +62,6 @@ void URLCallback::callback(std::string_view route, const engine::Value& record) 
         engine::log("URLCallback: no reply function for route ", route);
         return;
     }
-    if (engine::debugLevel() > 0)
-        engine::log("接到了消息--", entry->replyFunction, "--", echoText(record));
+    if (engine::debugLevel() > 0) engine::log("接到了消息--", entry->replyFunction, "--", echoText(record));
     MsgDispatcher::instance().dispatchEvent(SocketEvent(std::string(entry->eventName()), record));
 }

@@ -45,8 +45,7 @@ LivenessInfo::LivenessInfo() {
 
 void LivenessInfo::setLiveness(const engine::Value& record) {
     for (int i = 1; i <= taskNum; ++i) taskList[i] = val::intOr(record, std::to_string(i), 0);
-    for (int i = 1; i <= rewardNum; ++i)
-        rewardList[i] = val::intOr(record, "status" + std::to_string(i), 0);
+    for (int i = 1; i <= rewardNum; ++i) rewardList[i] = val::intOr(record, "status" + std::to_string(i), 0);
     totalValue = val::intOr(record, "liveness", 0);
 }
 
@@ -57,9 +56,7 @@ RechargeGiftInfo::RechargeGiftInfo() {
     info.assign(static_cast<size_t>(giftNum > 0 ? giftNum : 0), 0);
 }
 
-void RechargeGiftInfo::setRewardInfo(int64_t rewardInfo) {
-    info = bitList(rewardInfo, info.size());
-}
+void RechargeGiftInfo::setRewardInfo(int64_t rewardInfo) { info = bitList(rewardInfo, info.size()); }
 
 // ---- TokenWheelInfo ----
 

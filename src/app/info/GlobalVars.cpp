@@ -32,9 +32,7 @@ std::string GlobalVars::getPlayerNameByPlayerId(const engine::Value& id) const {
     return it == otherPlayerInfo.end() ? std::string() : it->second->playerName;
 }
 
-std::string GlobalVars::getPlayerNameByPlayerId(int64_t id) const {
-    return getPlayerNameByPlayerId(engine::Value(id));
-}
+std::string GlobalVars::getPlayerNameByPlayerId(int64_t id) const { return getPlayerNameByPlayerId(engine::Value(id)); }
 
 void GlobalVars::setPurchaseList() {
     purchaseList[0].clear();
@@ -43,8 +41,8 @@ void GlobalVars::setPurchaseList() {
     constexpr std::string_view table = "ProductlistData";
     for (const std::string& key : env.keys(table)) {
         auto cell = [&](std::string_view col) { return env.cell(table, key, col).value_or(""); };
-        ProductInfo p(cell("_goods_type_id"), cell("_id"), cell("_goods_amount"),
-                      cell("_pay_amount"), cell("_pay_type"));
+        ProductInfo p(cell("_goods_type_id"), cell("_id"), cell("_goods_amount"), cell("_pay_amount"),
+                      cell("_pay_type"));
         // Rows of another goods type or without a pack number have no list: skipped.
         if ((p.type != 1 && p.type != 2) || !p.index) continue;
         purchaseList[static_cast<size_t>(p.type - 1)][*p.index] = p;

@@ -21,9 +21,7 @@ std::string twoDigits(int64_t n) {
     return buf;
 }
 
-std::optional<int64_t> wholeNumber(std::string_view text) {
-    return val::integer(engine::Value(std::string(text)));
-}
+std::optional<int64_t> wholeNumber(std::string_view text) { return val::integer(engine::Value(std::string(text))); }
 }  // namespace
 
 // ---- MURoomInfo ----
@@ -54,9 +52,7 @@ bool MURoomInfo::isWeekly() const {
     return !(open && *open == "8");
 }
 
-int64_t MURoomInfo::startTimeToday() const {
-    return startTimeToday(ServerInfoModel::instance().getServerTime());
-}
+int64_t MURoomInfo::startTimeToday() const { return startTimeToday(ServerInfoModel::instance().getServerTime()); }
 
 int64_t MURoomInfo::startTimeWillStart() const {
     return startTimeWillStart(ServerInfoModel::instance().getServerTime());
@@ -93,9 +89,8 @@ int64_t MURoomInfo::startTimeWillStart(int64_t S) const {
 
 // ---- ProductInfo ----
 
-ProductInfo::ProductInfo(std::string_view goodsTypeId, std::string_view id,
-                         std::string_view goodsAmount, std::string_view payAmountText,
-                         std::string_view payTypeText)
+ProductInfo::ProductInfo(std::string_view goodsTypeId, std::string_view id, std::string_view goodsAmount,
+                         std::string_view payAmountText, std::string_view payTypeText)
     : type(wholeNumber(goodsTypeId).value_or(0)),
       amount(wholeNumber(goodsAmount).value_or(0)),
       payAmount(val::num(engine::Value(std::string(payAmountText))).value_or(0)),
@@ -163,10 +158,8 @@ void LobbyInfo::addFriends(const std::vector<engine::Value>& ids) {
 
 void LobbyInfo::addFriends(const engine::Value& ids) {
     std::vector<engine::Value> list;
-    if (ids.is_array())
-        list.assign(ids.begin(), ids.end());
-    else if (!ids.is_null())
-        list.push_back(ids);
+    if (ids.is_array()) list.assign(ids.begin(), ids.end());
+    else if (!ids.is_null()) list.push_back(ids);
     addFriends(list);
 }
 

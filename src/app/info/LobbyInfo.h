@@ -65,7 +65,7 @@ struct ProductInfo {
     ProductInfo(std::string_view goodsTypeId, std::string_view id, std::string_view goodsAmount,
                 std::string_view payAmount, std::string_view payType);
 
-    int64_t type = 0;  // 1 chips, 2 gold
+    int64_t type = 0;              // 1 chips, 2 gold
     std::optional<int64_t> index;  // the number after the first "Pack" in _id
     int64_t amount = 0;
     double payAmount = 0;

@@ -51,15 +51,12 @@ std::string PlayerInfo::getShortName() const { return shortNameOf(playerName, 8,
 
 std::string PlayerInfo::getShortName2() const { return shortNameOf(playerName, 16, 15); }
 
-bool PlayerInfo::isNewPlayer() const {
-    return ServerInfoModel::instance().getServerTime() - createTime < 604800;
-}
+bool PlayerInfo::isNewPlayer() const { return ServerInfoModel::instance().getServerTime() - createTime < 604800; }
 
 std::string PlayerInfo::winRate() const {
     if (playCount == 0 || winCount == 0) return "0";
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f%%",
-                  static_cast<double>(winCount) * 100.0 / static_cast<double>(playCount));
+    std::snprintf(buf, sizeof buf, "%.2f%%", static_cast<double>(winCount) * 100.0 / static_cast<double>(playCount));
     return buf;
 }
 
@@ -100,13 +97,10 @@ bool PlayerInfo::canUseFace(std::string_view faceType) const {
 }
 
 bool PlayerInfo::canGiveChips() const {
-    return ServerInfoModel::instance().getServerTime() - lastGiveChipsTime >=
-           RoomConst::GIVE_CHIPS_GAP;
+    return ServerInfoModel::instance().getServerTime() - lastGiveChipsTime >= RoomConst::GIVE_CHIPS_GAP;
 }
 
-bool PlayerInfo::canUseThirdPartyPurchase() const {
-    return canUseThirdPartyPurchase(currentArea());
-}
+bool PlayerInfo::canUseThirdPartyPurchase() const { return canUseThirdPartyPurchase(currentArea()); }
 
 bool PlayerInfo::canUseThirdPartyPurchase(std::string_view area) const {
     if (area == "id") return playCount > 50;

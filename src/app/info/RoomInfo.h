@@ -74,8 +74,8 @@ struct RoomInfo {
     int64_t spl = 0;
     bool isSimpleRoom = false;
     bool isQuickStart = false;
-    std::map<std::string, int> playersDic;  // player id text to seat, 0 for none
-    std::map<int, int64_t> inGamePlayers;   // seat to player id
+    std::map<std::string, int> playersDic;   // player id text to seat, 0 for none
+    std::map<int, int64_t> inGamePlayers;    // seat to player id
     std::shared_ptr<MURoomInfo> muRoomInfo;  // shared with the lobby's tournament map
     std::shared_ptr<ChestInfo> chestInfo;
     int serviceType = 0;

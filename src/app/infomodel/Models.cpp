@@ -21,6 +21,4 @@ LobbyInfoModel& LobbyInfoModel::instance() { return get<LobbyInfoModel>(); }
 void LobbyInfoModel::resetInstance() { slotOf<LobbyInfoModel>() = std::make_unique<LobbyInfoModel>(); }
 
 ActivityInfoModel& ActivityInfoModel::instance() { return get<ActivityInfoModel>(); }
-void ActivityInfoModel::resetInstance() {
-    slotOf<ActivityInfoModel>() = std::make_unique<ActivityInfoModel>();
-}
+void ActivityInfoModel::resetInstance() { slotOf<ActivityInfoModel>() = std::make_unique<ActivityInfoModel>(); }

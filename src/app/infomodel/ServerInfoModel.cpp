@@ -8,9 +8,7 @@
 #include "engine/base/Scheduler.h"
 
 namespace {
-int64_t deviceSeconds() {
-    return static_cast<int64_t>(std::floor(engine::runtime().clock->now()));
-}
+int64_t deviceSeconds() { return static_cast<int64_t>(std::floor(engine::runtime().clock->now())); }
 }  // namespace
 
 ServerInfoModel::ServerInfoModel() : lang(SysConst::langOfArea(currentArea())) {}

@@ -11,10 +11,10 @@ public:
     // The record held by GlobalVars (there is only one).
     static ServerInfoModel& instance();
 
-    std::string ip;    // API base address with its scheme
-    std::string port;  // API port
+    std::string ip;                    // API base address with its scheme
+    std::string port;                  // API port
     std::optional<std::string> login;  // display name for a new account
-    std::string lang;       // from the area when made: "id_ID" or "en"
+    std::string lang;                  // from the area when made: "id_ID" or "en"
     bool isAnonymous = true;
     std::string isNewPlayer = "0";
     std::string strongBoxPwd;

@@ -11,11 +11,36 @@
 #include "app/utils/StringTools.h"
 
 // The text groups, in load order.
-inline constexpr std::array<std::string_view, 30> LANG_XML{
-    "Activity", "Broadcast", "Card", "Detail", "Dialog", "Face", "Feed", "Font",
-    "GameSetting", "Global", "GM", "Help", "Lobby", "Mail", "NoviceTip", "PrivateRoom",
-    "RedBlackCard", "Room", "RoomService", "Shop", "StrongBox", "Task", "Tournament",
-    "TutorialTip", "VIP", "SignIn", "RechargeGift", "Password", "NationalFestival", "Rank"};
+inline constexpr std::array<std::string_view, 30> LANG_XML{"Activity",
+                                                           "Broadcast",
+                                                           "Card",
+                                                           "Detail",
+                                                           "Dialog",
+                                                           "Face",
+                                                           "Feed",
+                                                           "Font",
+                                                           "GameSetting",
+                                                           "Global",
+                                                           "GM",
+                                                           "Help",
+                                                           "Lobby",
+                                                           "Mail",
+                                                           "NoviceTip",
+                                                           "PrivateRoom",
+                                                           "RedBlackCard",
+                                                           "Room",
+                                                           "RoomService",
+                                                           "Shop",
+                                                           "StrongBox",
+                                                           "Task",
+                                                           "Tournament",
+                                                           "TutorialTip",
+                                                           "VIP",
+                                                           "SignIn",
+                                                           "RechargeGift",
+                                                           "Password",
+                                                           "NationalFestival",
+                                                           "Rank"};
 
 // The three text folders, set by Lang::init.
 extern std::string LANG_XML_UPD_PATH;

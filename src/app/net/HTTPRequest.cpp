@@ -48,10 +48,8 @@ std::vector<std::pair<std::string, std::string>> HTTPRequest::formFields(const V
     for (auto it = form.begin(); it != form.end(); ++it) {
         const Value& v = it.value();
         if (v.is_null()) continue;  // absent: not sent at all
-        if (auto t = engine::val::text(v))
-            out.emplace_back(it.key(), *t);
-        else
-            out.emplace_back(it.key(), v.dump(-1, ' ', false, Value::error_handler_t::replace));
+        if (auto t = engine::val::text(v)) out.emplace_back(it.key(), *t);
+        else out.emplace_back(it.key(), v.dump(-1, ' ', false, Value::error_handler_t::replace));
     }
     return out;
 }
@@ -77,8 +75,7 @@ void HTTPRequest::send(RequestId id) {
     auto it = records_.find(id);
     if (it == records_.end()) return;
     const RetryRecord& rec = it->second;
-    if (engine::debugLevel() > 0)
-        engine::log("发送了消息--", rec.url, "--", netlog::maskedJson(rec.postData));
+    if (engine::debugLevel() > 0) engine::log("发送了消息--", rec.url, "--", netlog::maskedJson(rec.postData));
     // A connect limit but no total limit: a time-out then always means the
     // request never reached the server, so sending it again is safe.
     engine::HttpOptions options;

@@ -23,12 +23,12 @@ struct HttpResult;
 
 class HTTPRequest {
 public:
-    static constexpr int ERROR_CODE_OFFLINE = 7;   // could not connect
-    static constexpr int ERROR_CODE_TIMEOUT = 28;  // timed out (only ever while connecting)
+    static constexpr int ERROR_CODE_OFFLINE = 7;       // could not connect
+    static constexpr int ERROR_CODE_TIMEOUT = 28;      // timed out (only ever while connecting)
     static constexpr int ERROR_CODE_NO_ANSWER = 1028;  // sent, no reply within the answer timeout
     static constexpr int ERROR_CODE_TOO_LARGE = 63;    // reply above the "http_max_reply" setting
-    static constexpr int RECONNECT_TIME = 3;       // highest attempt number still sent
-    static constexpr int OFFLINE_THRESHOLD = 5;    // the alert comes when the count goes above this
+    static constexpr int RECONNECT_TIME = 3;           // highest attempt number still sent
+    static constexpr int OFFLINE_THRESHOLD = 5;        // the alert comes when the count goes above this
 
     using RequestId = uint64_t;
 

@@ -5,8 +5,8 @@
 namespace netlog {
 
 bool isSecretKey(std::string_view key) {
-    static constexpr std::array<std::string_view, 6> kSecret = {
-        "token", "password", "old_password", "new_password", "email", "access_token"};
+    static constexpr std::array<std::string_view, 6> kSecret = {"token",        "password", "old_password",
+                                                                "new_password", "email",    "access_token"};
     for (auto k : kSecret)
         if (k == key) return true;
     return false;
@@ -16,10 +16,8 @@ engine::Value masked(const engine::Value& v) {
     if (v.is_object()) {
         engine::Value out = engine::Value::object();
         for (auto it = v.begin(); it != v.end(); ++it) {
-            if (isSecretKey(it.key()) && !it.value().is_null())
-                out[it.key()] = "***";
-            else
-                out[it.key()] = masked(it.value());
+            if (isSecretKey(it.key()) && !it.value().is_null()) out[it.key()] = "***";
+            else out[it.key()] = masked(it.value());
         }
         return out;
     }

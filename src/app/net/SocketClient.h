@@ -125,7 +125,7 @@ private:
     Config config_;
     std::unique_ptr<engine::TcpSocket> conn_;
     engine::frame::FrameReader reader_;
-    uint64_t generation_ = 0;  // bumped for every new connection object
+    uint64_t generation_ = 0;       // bumped for every new connection object
     bool heardFromServer_ = false;  // a frame arrived on this connection
     double connectedAt_ = 0;        // scheduler time the connection was made
     bool closePending_ = false;     // the peer closed; frames left to dispatch first

@@ -35,8 +35,7 @@ std::optional<engine::Value> ios(const std::string& method, const engine::Value&
 }
 
 // A phone fact: the Android method's text or the iOS method's field.
-std::string fact(const char* androidMethod, const char* iosMethod, const char* iosField,
-                 const std::string& def) {
+std::string fact(const char* androidMethod, const char* iosMethod, const char* iosField, const std::string& def) {
     if (isAndroid()) {
         if (auto r = android(androidMethod)) return *r;
     } else if (isIos()) {
@@ -131,11 +130,8 @@ void createShortCut() {
 void askToUpgrade() {
     engine::scheduler().scheduleOnce(0.1, [] {
         SystemAlert(text(LangConst::GLOBAL_HINT), text(LangConst::LOBBY_ANONYMOUS_UPGRADE),
-                    text(LangConst::GLOBAL_CANCEL), text(LangConst::LOBBY_UPGRADE), {}, [] {
-                        engine::scheduler().scheduleOnce(0.1, [] {
-                            FacebookSDK::instance().anonymousUpgrade();
-                        });
-                    });
+                    text(LangConst::GLOBAL_CANCEL), text(LangConst::LOBBY_UPGRADE), {},
+                    [] { engine::scheduler().scheduleOnce(0.1, [] { FacebookSDK::instance().anonymousUpgrade(); }); });
     });
 }
 
@@ -145,7 +141,8 @@ void askToUpdateClient(std::function<void()> callBack) {
     const bool iosStore = isIos();
     const std::string label(iosStore ? SysConst::BIG_CHANGE_LABEL_IOS.of(CURRENT_AREA)
                                      : SysConst::BIG_CHANGE_LABEL_ANDROID.of(CURRENT_AREA));
-    const std::string url = iosStore ? SysConst::APP_URL_IOS.of(CURRENT_AREA) : SysConst::APP_URL_ANDROID.of(CURRENT_AREA);
+    const std::string url =
+        iosStore ? SysConst::APP_URL_IOS.of(CURRENT_AREA) : SysConst::APP_URL_ANDROID.of(CURRENT_AREA);
     SystemAlert("System Alert", label, "Later", "OK", callBack, [callBack, url] {
         if (callBack) callBack();
         OpenUrl(url);

@@ -30,8 +30,7 @@ bool isFirstStart();
 // The phone's own dialog; off Android it is our in-game alert on the running
 // scene (the first button runs yesFunc, any other noFunc).
 void SystemAlert(const std::string& title, const std::string& text, const std::string& yesLabel,
-                 const std::string& noLabel, std::function<void()> yesFunc = {},
-                 std::function<void()> noFunc = {});
+                 const std::string& noLabel, std::function<void()> yesFunc = {}, std::function<void()> noFunc = {});
 void createShortCut();
 void askToUpgrade();
 // The client-update prompt. Every platform shows it and runs callBack on either
@@ -56,4 +55,3 @@ bool exists(const std::string& path);
 // ---- message socket hook ----
 void regMsgSocketDelegate();
 bool checkMsgSocketReconnect();
-

@@ -91,9 +91,7 @@ bool isAnonymousInitPhoto(std::string_view id) { return id.size() == 1 && id[0] 
 
 std::string headImgDir() { return FS::instance().writablePath() + "res/headImg"; }
 
-std::string headImgPath(const std::string& userId) {
-    return headImgDir() + "/" + getPlayerPhotoNameByUserId(userId);
-}
+std::string headImgPath(const std::string& userId) { return headImgDir() + "/" + getPlayerPhotoNameByUserId(userId); }
 
 std::string getPlayerPhotoNameByUserId(const std::string& userId) {
     if (const Value* rec = recordOf(userId)) {
@@ -140,16 +138,20 @@ void downloadFile(const std::string& url, const std::string&, std::function<void
     const int64_t cap = engine::Settings::instance().integer(engine::settings_key::kAvatarMaxBytes,
                                                              engine::settings_default::kAvatarMaxBytes);
     options.maxBody = cap > 0 ? size_t(cap) : 0;
-    engine::http().get(url, [func](const engine::HttpResult& r) {
-        engine::debugLog(1, "download status ", r.status);
-        if (r.curlCode != 0) engine::log("download failed: ", r.error);
-        if (!func) return;
-        if (r.curlCode == 0 && r.status == 200) {
-            func(Value{{"name", "succeed"}, {"data", Value::binary_t(std::vector<uint8_t>(r.body.begin(), r.body.end()))}});
-        } else {
-            func(Value{{"name", "failed"}});
-        }
-    }, options);
+    engine::http().get(
+        url,
+        [func](const engine::HttpResult& r) {
+            engine::debugLog(1, "download status ", r.status);
+            if (r.curlCode != 0) engine::log("download failed: ", r.error);
+            if (!func) return;
+            if (r.curlCode == 0 && r.status == 200) {
+                func(Value{{"name", "succeed"},
+                           {"data", Value::binary_t(std::vector<uint8_t>(r.body.begin(), r.body.end()))}});
+            } else {
+                func(Value{{"name", "failed"}});
+            }
+        },
+        options);
 }
 
 namespace {
@@ -215,9 +217,8 @@ void downloadHeadImg(const std::string& userId, const std::string& url, HeadImgC
     }
     downloadFile(url, path, [userId, path, callback, value](const Value& result) {
         // Taken back to the game's own step before any file is written.
-        engine::scheduler().scheduleOnce(0.1, [userId, path, callback, value, result] {
-            finishDownload(userId, path, callback, value, result);
-        });
+        engine::scheduler().scheduleOnce(
+            0.1, [userId, path, callback, value, result] { finishDownload(userId, path, callback, value, result); });
     });
 }
 

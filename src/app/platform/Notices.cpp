@@ -147,10 +147,13 @@ void LeftBottomPopLayer::onOpen() {
         }
         if (!params_.userId.empty()) {
             std::weak_ptr<engine::Node> weakFrame = frame;
-            getHeadImg(params_.userId, [weakFrame](const std::optional<std::string>& path, const engine::Value&) {
-                auto f = weakFrame.lock();
-                if (f && path) setImg(*path, f);
-            }, std::string());
+            getHeadImg(
+                params_.userId,
+                [weakFrame](const std::optional<std::string>& path, const engine::Value&) {
+                    auto f = weakFrame.lock();
+                    if (f && path) setImg(*path, f);
+                },
+                std::string());
         }
     }
 
@@ -228,8 +231,8 @@ void LeftBottomPopLayer::moveToBottom() {
         return;
     }
     root->runAction(engine::seq(engine::moveBy(0.1, {0, -layoutSize_.height}), engine::callFunc([self] {
-                                       if (auto s = self.lock()) s->dispose();
-                                   })));
+                                    if (auto s = self.lock()) s->dispose();
+                                })));
 }
 
 void LeftBottomPopLayer::dispose() {

@@ -92,4 +92,3 @@ std::shared_ptr<LeftBottomPopLayer> showLeftBottomPopWnd(LeftBottomPopParams par
 // ---- recharge prompt ----
 // Opens the prompt on the running scene unless one is open there already.
 void showRechargeGuideWnd(const std::optional<std::string>& label = std::nullopt);
-

@@ -28,9 +28,7 @@ float centreY() { return bottom() + height() / 2; }
 Vec2 centre() { return {centreX(), centreY()}; }
 }  // namespace screen
 
-float getScaleH() {
-    return std::min(screen::width() / kLayoutRefWidth, screen::height() / kLayoutRefHeight);
-}
+float getScaleH() { return std::min(screen::width() / kLayoutRefWidth, screen::height() / kLayoutRefHeight); }
 
 namespace {
 // Ratio of the screen to a content extent; a node without size keeps scale 1.

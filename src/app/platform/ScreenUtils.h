@@ -54,11 +54,9 @@ bool backKeyPlatform();
 void addBackKeyEvent(const engine::NodePtr& node, std::function<void()> func = {});
 // One key event delivered to a node's back-key hook (the director's back key
 // comes here as {"keyName": "back"}). True when the node took it.
-bool handleBackKeyEvent(engine::Node* node, const std::function<void()>& func,
-                        const engine::Value& event);
+bool handleBackKeyEvent(engine::Node* node, const std::function<void()>& func, const engine::Value& event);
 
-void setButtonPressAndReleaseScale(engine::Button* button, float pressScale = 1.1f,
-                                   float releaseScale = 1.0f);
+void setButtonPressAndReleaseScale(engine::Button* button, float pressScale = 1.1f, float releaseScale = 1.0f);
 
 // Drag-and-dismiss of a small window: a touch beginning outside the rectangle
 // of `size` centred on the panel disposes the window (unless dontDispose); the

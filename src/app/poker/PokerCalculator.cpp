@@ -43,8 +43,8 @@ constexpr std::array<CodeBits, CARD_COUNT> CODE_BITS = [] {
         const int s = c / NUMBER_PER_SUIT;
         const int r = c % NUMBER_PER_SUIT;
         const int b = 4 * r + 3 - s;
-        t[static_cast<std::size_t>(c)] = {std::uint64_t{1} << b, std::uint64_t{1} << (16 * s + r),
-                                          1u << (8 * s), static_cast<std::uint8_t>(b),
+        t[static_cast<std::size_t>(c)] = {std::uint64_t{1} << b, std::uint64_t{1} << (16 * s + r), 1u << (8 * s),
+                                          static_cast<std::uint8_t>(b),
                                           static_cast<std::uint8_t>(s * NUMBER_PER_SUIT + column(r))};
     }
     return t;

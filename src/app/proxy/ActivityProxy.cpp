@@ -110,7 +110,8 @@ void purchase() { PurchaseSDK::showPurchase(own().canUseThirdPartyPurchase()); }
 // A body that says something: not absent, not an empty record, list or text.
 bool saysSomething(const Value& v) {
     if (v.is_null()) return false;
-    if (v.is_object() || v.is_array() || v.is_string()) return !v.empty() && !(v.is_string() && v.get<std::string>().empty());
+    if (v.is_object() || v.is_array() || v.is_string())
+        return !v.empty() && !(v.is_string() && v.get<std::string>().empty());
     return true;
 }
 // The exact JSON true.
@@ -234,10 +235,8 @@ void ActivityProxy::canClaimGuestReward(const SocketEvent& e) {
 
 void ActivityProxy::onDailyRewardStatus(const SocketEvent& e) {
     if (!e.hasData()) return;
-    if (auto status = val::integer(e.data, "status"))
-        own().rewardInfo.claimDailyRewardStatus = *status;
-    else
-        own().rewardInfo.claimDailyRewardStatus.reset();
+    if (auto status = val::integer(e.data, "status")) own().rewardInfo.claimDailyRewardStatus = *status;
+    else own().rewardInfo.claimDailyRewardStatus.reset();
     if (auto room = RoomScene::current()) room->updateDailyReward();
 }
 
@@ -339,10 +338,8 @@ void ActivityProxy::onLivenessData(const SocketEvent& e) {
     info.luckyPlayer = val::textOr(e.data, "lucky_player");
     const Value* rec = val::field(e.data, "liveness");
     info.setLiveness(rec && rec->is_object() ? *rec : Value::object());
-    if (auto w = wnd<LivenessWnd>(LivenessWnd::WND_KEY))
-        w->handleData();
-    else
-        LivenessWnd::create(proxyutil::runningScene());
+    if (auto w = wnd<LivenessWnd>(LivenessWnd::WND_KEY)) w->handleData();
+    else LivenessWnd::create(proxyutil::runningScene());
 }
 
 void ActivityProxy::onLivenessFace(const SocketEvent&) {
@@ -476,7 +473,8 @@ void ActivityProxy::onLuckyBagRankList(const SocketEvent& e) {
 void ActivityProxy::onLuckyBagAward(const SocketEvent& e) {
     if (!e.data.is_object()) return;
     const int64_t chips = num(e.data, "chips");
-    const std::string label = Lang::instance().parse(LangConst::ACTIVITY_LUCKY_BAG_GET_SUCCESS, {StringTools::partNum(chips)});
+    const std::string label =
+        Lang::instance().parse(LangConst::ACTIVITY_LUCKY_BAG_GET_SUCCESS, {StringTools::partNum(chips)});
     SelfRankLayer::create(proxyutil::runningScene(), Value{{"textLabel", label}, {"chip", chips}}, {});
     const auto type = val::integer(e.data, "type");
     const auto index = val::integer(e.data, "index");
@@ -656,7 +654,8 @@ void ActivityProxy::onTreasureBowlData(const SocketEvent& e) {
     if (info.currentChip > 0 && MainScene::current()) {
         Alert::closeCurrent();
         AlertParams a;
-        a.text = Lang::instance().parse(LangConst::ACTIVITY_TREASURE_GET_CHIPS, {StringTools::partNum(info.currentChip)});
+        a.text =
+            Lang::instance().parse(LangConst::ACTIVITY_TREASURE_GET_CHIPS, {StringTools::partNum(info.currentChip)});
         a.btntext2 = proxyutil::text(LangConst::GLOBAL_RECEIVE);
         a.listener2 = [] { ActivityCommand::instance().getTreasureBowlReward(); };
         Alert::show(std::move(a), proxyutil::runningScene());
@@ -698,8 +697,9 @@ void ActivityProxy::onNationalFestivalReward(const SocketEvent& e) {
 
 std::string ActivityProxy::prizeName(char list, int64_t prize) {
     static const std::vector<std::string> a = {"Diamond", "Chips 200M", "Chips 500M", "Ruby", "Chips 5B"};
-    static const std::vector<std::string> b = {"Chips 10M", "Chips 20M",  "Chips 50M", "Chips 100M",
-                                               "1 Token",   "Paket Emoticon Biasa*7", "Emoji Moon 3 Hari", "Diamond"};
+    static const std::vector<std::string> b = {"Chips 10M",         "Chips 20M", "Chips 50M",
+                                               "Chips 100M",        "1 Token",   "Paket Emoticon Biasa*7",
+                                               "Emoji Moon 3 Hari", "Diamond"};
     static const std::vector<std::string> c = {"Chips 10M", "Chips 50M", "Diamond", "Kartu Merah"};
     const auto& names = list == 'A' ? a : list == 'B' ? b : c;
     if (prize < 0 || prize >= static_cast<int64_t>(names.size())) return "";
@@ -709,9 +709,7 @@ std::string ActivityProxy::prizeName(char list, int64_t prize) {
 namespace {
 void success() { toastKey(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS); }
 // "times" as received, and how many more plays `goal` asks for.
-StrArgs playsLeft(const Value& d, int64_t goal) {
-    return {textOf(d, "times"), std::to_string(goal - num(d, "times"))};
-}
+StrArgs playsLeft(const Value& d, int64_t goal) { return {textOf(d, "times"), std::to_string(goal - num(d, "times"))}; }
 // A prize won: its name, or a log line when the list has none.
 void prizeToast(std::string_view key, char list, const Value& prize) {
     const auto n = val::integer(prize);
@@ -761,7 +759,8 @@ void ActivityProxy::getChristmasReward(const SocketEvent& e) {
     if (!reward) return;
     const int64_t type = num(e.data, "type", -1);
     if (isMinusOne(reward))
-        return toastKey(type == 0 ? LangConst::ACTIVITY_SOCK_NOTENOUGH : LangConst::ACTIVITY_HAT_NOTENOUGH, playsLeft(e.data, 60));
+        return toastKey(type == 0 ? LangConst::ACTIVITY_SOCK_NOTENOUGH : LangConst::ACTIVITY_HAT_NOTENOUGH,
+                        playsLeft(e.data, 60));
     if (type != 0 && type != 1) {
         engine::debugLog(1, "christmas: prize of an unknown type, shown as a plain success");
         return success();
@@ -804,7 +803,8 @@ void ActivityProxy::onGetScoreLotteryReward(const SocketEvent& e) {
 
 void ActivityProxy::onGetLuckCardTypeReward(const SocketEvent& e) {
     if (!e.hasData()) return;
-    if (isMinusOne(&e.data) || !saysSomething(e.data)) return toastKey(LangConst::ACTIVITY_CANT_GET_LUCK_CARDTYPE_REWARD);
+    if (isMinusOne(&e.data) || !saysSomething(e.data))
+        return toastKey(LangConst::ACTIVITY_CANT_GET_LUCK_CARDTYPE_REWARD);
     success();
 }
 

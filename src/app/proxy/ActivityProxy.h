@@ -39,7 +39,7 @@ struct ActivityWndMethodEntry {
     }
 };
 #define ACTIVITY_WND_METHOD(Class, key, method, ...) \
-    static const ActivityWndMethodEntry<Class> activityWndMethod_##Class##_##method{key, #method, __VA_ARGS__}
+    static const ActivityWndMethodEntry<Class> activityWndMethod_##Class##_##method { key, #method, __VA_ARGS__ }
 
 // Opens a window of the catalogue by class name on `parent`; null (and a log
 // line) while no such window is built.

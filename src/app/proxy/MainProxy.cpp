@@ -146,13 +146,12 @@ void MainProxy::createPlayer() {
     gd.remove("tutorialComplete");
     gd.save();
     const ServerInfoModel& s = GlobalVars::instance().serverInfoModel;
-    HTTPRequest::instance().connect(URLConst::API_METHOD_CREATE_PLAYER,
-                                    {{"token", GlobalVars::instance().accessToken},
-                                     {"player_name", s.login.value_or("")},
-                                     {"lang", s.lang},
-                                     {"gender", "m"},
-                                     {"is_anonymous", s.isAnonymous ? 1 : 0},
-                                     {"device", getDeviceNumber()}});
+    HTTPRequest::instance().connect(URLConst::API_METHOD_CREATE_PLAYER, {{"token", GlobalVars::instance().accessToken},
+                                                                         {"player_name", s.login.value_or("")},
+                                                                         {"lang", s.lang},
+                                                                         {"gender", "m"},
+                                                                         {"is_anonymous", s.isAnonymous ? 1 : 0},
+                                                                         {"device", getDeviceNumber()}});
 }
 
 void MainProxy::initSelfStatus() {
@@ -219,9 +218,9 @@ void MainProxy::reconnectRoom() {
 void MainProxy::onAccessToken(const SocketEvent& e) {
     const std::string token = textOf(e.data, "access_token");
     if (token.empty()) {
-        loginFailed(e.data.is_object() ? "access_token: the reply holds no token"
-                                       : "access_token: the reply is not a record",
-                    false);
+        loginFailed(
+            e.data.is_object() ? "access_token: the reply holds no token" : "access_token: the reply is not a record",
+            false);
         return;
     }
     GlobalVars& gv = GlobalVars::instance();
@@ -395,9 +394,9 @@ void MainProxy::onRequestLost(std::string_view route, std::string_view why, bool
     // Whoever waits on the route learns that no reply will come.
     MsgDispatcher::instance().dispatchEvent(
         SocketEvent(std::string(SocketEvent::HTTP_REQUEST_LOST), engine::Value{{"route", std::string(route)}}));
-    static constexpr std::string_view kRoad[] = {
-        URLConst::API_METHOD_GET_ACCESS_TOKEN, URLConst::API_METHOD_GET_PLAYER, URLConst::API_METHOD_CREATE_PLAYER,
-        URLConst::API_PASSWORD_CHECK, URLConst::API_METHOD_UPDATE_VERSION};
+    static constexpr std::string_view kRoad[] = {URLConst::API_METHOD_GET_ACCESS_TOKEN, URLConst::API_METHOD_GET_PLAYER,
+                                                 URLConst::API_METHOD_CREATE_PLAYER, URLConst::API_PASSWORD_CHECK,
+                                                 URLConst::API_METHOD_UPDATE_VERSION};
     for (auto r : kRoad)
         if (r == route) {
             loginFailed(std::string(route) + ": " + std::string(why), unreachable);

@@ -192,17 +192,13 @@ namespace {
 
 void fillCommon(PlayerInfo& p, const Value& d, bool own) {
     auto setInt = [&](std::string_view key, int64_t& out, bool zeroWhenAbsent) {
-        if (auto v = val::integer(d, key))
-            out = *v;
-        else if (zeroWhenAbsent)
-            out = 0;
+        if (auto v = val::integer(d, key)) out = *v;
+        else if (zeroWhenAbsent) out = 0;
     };
     const bool z = !own;  // other records take 0 for a few absent statistics
     p.playerName = val::textOr(d, "player_name");
-    if (auto link = val::text(d, "profile_link"))
-        p.profileLink = *link;
-    else if (has(d, "profile_link"))
-        p.profileLink.reset();
+    if (auto link = val::text(d, "profile_link")) p.profileLink = *link;
+    else if (has(d, "profile_link")) p.profileLink.reset();
     setInt("room_id", p.inRoomId, false);
     setInt("rule_id", p.inRuleId, false);
     setInt("vip_lev", p.vipLevel, z);
@@ -329,10 +325,8 @@ void MainUIProxy::onGiveChipsTime(const SocketEvent& e) {
 
 void MainUIProxy::offline() {
     if (auto loading = WndManager::instance().getWnd("LoadingLayer")) {
-        if (auto w = std::dynamic_pointer_cast<Wnd>(loading))
-            w->dispose();
-        else
-            loading->removeFromParent(true);
+        if (auto w = std::dynamic_pointer_cast<Wnd>(loading)) w->dispose();
+        else loading->removeFromParent(true);
     }
     // Repeated reports (HTTP failures, socket time-outs) share one alert.
     if (offlineAlertOpen_) return;
@@ -362,12 +356,13 @@ void showTopTip(const std::string& label, double time) {
 }
 
 void MainUIProxy::onBanned(const SocketEvent&) {
-    SystemAlert(proxyutil::text(LangConst::GM_FREEZE_TITLE), proxyutil::text(LangConst::GM_FREEZE_LABEL),
-                    proxyutil::text(LangConst::GLOBAL_CONFIRM), proxyutil::text(LangConst::GLOBAL_CONCAL),
-                [] {
-                    if (app) app->closeGame();
-                },
-                nullptr);
+    SystemAlert(
+        proxyutil::text(LangConst::GM_FREEZE_TITLE), proxyutil::text(LangConst::GM_FREEZE_LABEL),
+        proxyutil::text(LangConst::GLOBAL_CONFIRM), proxyutil::text(LangConst::GLOBAL_CONCAL),
+        [] {
+            if (app) app->closeGame();
+        },
+        nullptr);
 }
 
 void MainUIProxy::onPushReward(const SocketEvent& e) {

@@ -146,10 +146,8 @@ void MainUIProxy::onEquipmentsGroup(const SocketEvent& e) {
 
 void MainUIProxy::onStrongboxCheck(const SocketEvent& e) {
     if (!e.hasData()) return;
-    if (val::truthy(e.data, "is_set"))
-        StrongBoxEntranceWnd::create(proxyutil::runningScene(), {{"scale", 1.5}});
-    else
-        StrongBoxCreateWnd::create(proxyutil::runningScene(), {{"scale", 1.5}});
+    if (val::truthy(e.data, "is_set")) StrongBoxEntranceWnd::create(proxyutil::runningScene(), {{"scale", 1.5}});
+    else StrongBoxCreateWnd::create(proxyutil::runningScene(), {{"scale", 1.5}});
 }
 
 void MainUIProxy::onStrongboxSet(const SocketEvent& e) {
@@ -224,10 +222,8 @@ void MainUIProxy::onRequestLost(const SocketEvent& e) {
 void MainUIProxy::onEntrancePasswordSet(const SocketEvent& e) {
     if (!e.hasData()) return;
     const bool ok = val::truthy(e.data, "is_ok");
-    if (auto set = wnd<PasswordSetWnd>())
-        set->receivePwdSet(ok);
-    else if (auto change = wnd<PasswordChangeWnd>())
-        change->receivePwdChange(ok);
+    if (auto set = wnd<PasswordSetWnd>()) set->receivePwdSet(ok);
+    else if (auto change = wnd<PasswordChangeWnd>()) change->receivePwdChange(ok);
 }
 
 void MainUIProxy::onEntrancePasswordClear(const SocketEvent& e) {
@@ -236,8 +232,7 @@ void MainUIProxy::onEntrancePasswordClear(const SocketEvent& e) {
 }
 
 void MainUIProxy::onAnonymouseChangeAvatar(const SocketEvent& e) {
-    if (val::truthy(e.data, "is_ok"))
-        GlobalVars::instance().selfInfo->profileLink = val::textOr(e.data, "id");
+    if (val::truthy(e.data, "is_ok")) GlobalVars::instance().selfInfo->profileLink = val::textOr(e.data, "id");
     if (auto lobby = MainScene::current()) lobby->updatePhoto();
     if (auto page = WndManager::instance().get<UserInfo>("UserInfo")) page->updatePhoto();
     if (auto chooser = wnd<AvatarSelectWnd>()) chooser->updateUsingPhoto();

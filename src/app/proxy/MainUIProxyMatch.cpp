@@ -83,7 +83,8 @@ void MainUIProxy::onMuListSuccess(const SocketEvent& e) {
     // One countdown serves the reminder: the earliest start whose lead time is still ahead.
     const auto wait = LocalNotification::weekendMatchSeconds(starts, now, lead);
     const int64_t reminderStart = wait ? now + lead + *wait : 0;
-    if (auto saved = LocalNotification::getInfoById(WEEKEND_MATCH_NOTIFICATION); saved && saved->isOpen && reminderStart > 0) {
+    if (auto saved = LocalNotification::getInfoById(WEEKEND_MATCH_NOTIFICATION);
+        saved && saved->isOpen && reminderStart > 0) {
         // A reminder whose time has passed is spent: the next tournament gets its own.
         const bool pending = saved->isSet && saved->time > now;
         if (!pending) {
@@ -127,8 +128,8 @@ void MainUIProxy::onMuCountDown(const SocketEvent& e) {
     } else if (engine::Node* parent = proxyutil::tableOrLobby()) {
         auto& lang = Lang::instance();
         DownTipParams tip;
-        tip.text = lang.parse(LangConst::LOBBY_MU_START_ALERT,
-                              {lang.parse(LangConst::TOURNAMENT_WEEKENDTURNAMENT), minutes});
+        tip.text =
+            lang.parse(LangConst::LOBBY_MU_START_ALERT, {lang.parse(LangConst::TOURNAMENT_WEEKENDTURNAMENT), minutes});
         tip.time = 15;
         if (muId > 0) tip.muid = muId;
         DOWNTIP::show(std::move(tip), parent);
@@ -143,10 +144,8 @@ void MainUIProxy::onPrepareJoinMU(const SocketEvent& e) {
         showTopTip(proxyutil::text(LangConst::TOURNAMENT_GAME_FINISH));
         return;
     }
-    if (GlobalVars::instance().selfInfo->inRoomId == 0 && MainScene::current())
-        onEnterRoom(e);
-    else
-        MainUICommand::instance().changeMURoom(*roomId, false);
+    if (GlobalVars::instance().selfInfo->inRoomId == 0 && MainScene::current()) onEnterRoom(e);
+    else MainUICommand::instance().changeMURoom(*roomId, false);
 }
 
 void MainUIProxy::onReceiveSelfRank(const SocketEvent& e) {
@@ -203,8 +202,6 @@ void MainUIProxy::receiveSpinAndSitSelfRank(const SocketEvent& e) {
     const int64_t type = num(e.data, "type");
     auto& lobby = LobbyInfoModel::instance().lobbyInfo;
     const Value self = e.data.value("self_player", Value());
-    if (type == RoomConst::SitngoRoomType)
-        lobby.sitngoRankData["self_player"] = self;
-    else if (type == RoomConst::SpinAndGoRoomType)
-        lobby.spinAndGoRankData["self_player"] = self;
+    if (type == RoomConst::SitngoRoomType) lobby.sitngoRankData["self_player"] = self;
+    else if (type == RoomConst::SpinAndGoRoomType) lobby.spinAndGoRankData["self_player"] = self;
 }

@@ -130,12 +130,9 @@ Value MainUIProxy::getRandomRoomList(int64_t, const Value& rows) {
     for (const auto& r : rows) {
         auto rule = ruleRow(r.value("rule_id", Value()));
         if (!rule) continue;
-        if (rule->_R_Spl == RoomConst::ROOM_SPL_TYPE_SIMPLE)
-            quick.push_back(&r);
-        else if (num(r, "on_seat") == 0)
-            empty.push_back(&r);
-        else
-            playing.push_back(&r);
+        if (rule->_R_Spl == RoomConst::ROOM_SPL_TYPE_SIMPLE) quick.push_back(&r);
+        else if (num(r, "on_seat") == 0) empty.push_back(&r);
+        else playing.push_back(&r);
     }
     Value out = Value::array();
     for (size_t i = 0; i < quick.size() && i < MAX_QUICK; ++i) out.push_back(*quick[i]);

@@ -42,10 +42,8 @@ bool validType(int t) { return t >= MessageConst::MSG_TYPE_RECENT && t <= Messag
 // Both mail windows register under "MsgWnd".
 void refreshMailWnd() {
     auto w = WndManager::instance().getWnd("MsgWnd");
-    if (auto box = std::dynamic_pointer_cast<MailWnd>(w))
-        box->handleData();
-    else if (auto msgs = std::dynamic_pointer_cast<MsgWnd>(w))
-        msgs->handleData();
+    if (auto box = std::dynamic_pointer_cast<MailWnd>(w)) box->handleData();
+    else if (auto msgs = std::dynamic_pointer_cast<MsgWnd>(w)) msgs->handleData();
 }
 
 std::string paramText(const Value& params, size_t i) {
@@ -98,8 +96,7 @@ bool addMailObj(const Value& obj, bool isOnTop) {
             if (m.params.is_array() && !m.params.empty())
                 if (auto pack = proxyutil::row<SpreeData>(paramText(m.params, 0))) m.params[0] = pack->_Name.str();
             break;
-        default:
-            break;
+        default: break;
     }
 
     if (m.tableId == MessageConst::GIFT_PACKAGE_TABLE_ID) {
@@ -122,10 +119,8 @@ bool addMailObj(const Value& obj, bool isOnTop) {
     auto& list = lobby._msgList[m.msgType];
     const int type = m.msgType;
     const bool unread = m.status == 0;
-    if (isOnTop)
-        list.insert(list.begin(), std::move(m));
-    else
-        list.push_back(std::move(m));
+    if (isOnTop) list.insert(list.begin(), std::move(m));
+    else list.push_back(std::move(m));
     if (unread) lobby.msgUnreadList[type] += 1;
     return true;
 }
@@ -154,7 +149,8 @@ void MainUIProxy::onMailList(const SocketEvent& e) {
     for (int t = MessageConst::MSG_TYPE_RECENT; t <= MessageConst::MSG_TYPE_GIFT_PACK; ++t)
         unread = unread || lobby.msgUnreadList[t] > 0;
     if (unread) GameData::instance()["hasNewMsg"] = true;
-    if (auto scene = MainScene::current(); scene && engine::val::truthy(GameData::instance().record(), "hasNewMsg")) scene->getNewMsg();
+    if (auto scene = MainScene::current(); scene && engine::val::truthy(GameData::instance().record(), "hasNewMsg"))
+        scene->getNewMsg();
 }
 
 void MainUIProxy::onReceiveNewMsg(const SocketEvent& e) {
@@ -252,7 +248,8 @@ void MainUIProxy::onRankList(const SocketEvent& e) {
         ids.push_back(p->playerId);
         stored.push_back(p->playerId);
     }
-    if (auto w = WndManager::instance().get<FriendWnd>("FriendWnd")) w->handleData(ids, static_cast<int>(4 - playerType));
+    if (auto w = WndManager::instance().get<FriendWnd>("FriendWnd"))
+        w->handleData(ids, static_cast<int>(4 - playerType));
 }
 
 void MainUIProxy::onFriendAcceptSuccess(const SocketEvent& e) {

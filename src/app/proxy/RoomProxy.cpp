@@ -321,21 +321,17 @@ void RoomProxy::onTableInfo(const SocketEvent& e) {
     t.dealerIndex = *dealer;
     t.smallBlindBet = r.smallBlindBet;
     t.bigBlindBet = t.smallBlindBet * 2;
-    t.playingState = RoomConst::clientState(static_cast<int>(val::intOr(d, "period", 0)),
-                                            static_cast<int>(t.commCards.size()));
+    t.playingState =
+        RoomConst::clientState(static_cast<int>(val::intOr(d, "period", 0)), static_cast<int>(t.commCards.size()));
     const Value* pools = val::field(d, "bet_pools");
-    if (pools && pools->is_array() && t.playingState != RoomConst::STATE_WAIT)
-        t.betPools = potsOf("onTableInfo", d);
-    else
-        t.betPools = {BetPoolsInfo(1, 0)};
+    if (pools && pools->is_array() && t.playingState != RoomConst::STATE_WAIT) t.betPools = potsOf("onTableInfo", d);
+    else t.betPools = {BetPoolsInfo(1, 0)};
 
     t.seatsInfo.clear();
     for (const auto& id : RoomWire::listOf(d, "spectators")) {
         auto pid = val::integer(id);
-        if (pid && *pid > 0)
-            r.playersDic[val::idKey(*pid)] = 0;
-        else if (pid)
-            drop("onTableInfo", "spectator id " + std::to_string(*pid));
+        if (pid && *pid > 0) r.playersDic[val::idKey(*pid)] = 0;
+        else if (pid) drop("onTableInfo", "spectator id " + std::to_string(*pid));
     }
 
     t.holeCards.clear();
@@ -481,18 +477,10 @@ void RoomProxy::onStandedUp(const SocketEvent& e) {
 
 // ---- Betting
 
-void RoomProxy::onFolded(const SocketEvent& e) {
-    bettingAction(e, RoomConst::PLAYER_FOLD, &RoomScene::folded);
-}
-void RoomProxy::onChecked(const SocketEvent& e) {
-    bettingAction(e, RoomConst::PLAYER_CHECK, &RoomScene::checked);
-}
-void RoomProxy::onCalled(const SocketEvent& e) {
-    bettingAction(e, RoomConst::PLAYER_CALL, &RoomScene::called);
-}
-void RoomProxy::onRaised(const SocketEvent& e) {
-    bettingAction(e, RoomConst::PLAYER_RAISE, &RoomScene::raised);
-}
+void RoomProxy::onFolded(const SocketEvent& e) { bettingAction(e, RoomConst::PLAYER_FOLD, &RoomScene::folded); }
+void RoomProxy::onChecked(const SocketEvent& e) { bettingAction(e, RoomConst::PLAYER_CHECK, &RoomScene::checked); }
+void RoomProxy::onCalled(const SocketEvent& e) { bettingAction(e, RoomConst::PLAYER_CALL, &RoomScene::called); }
+void RoomProxy::onRaised(const SocketEvent& e) { bettingAction(e, RoomConst::PLAYER_RAISE, &RoomScene::raised); }
 
 void RoomProxy::onPrivateCards(const SocketEvent& e) {
     const Value& d = e.data;
@@ -691,8 +679,8 @@ void RoomProxy::onBetPools(const SocketEvent& e) {
     t.playingState = static_cast<int>(val::intOr(d, "period", 0));
     // Period 2 may name the round to come before its flop is dealt: the flop then.
     if (t.playingState == RoomConst::STATE_SERVER_FLOP)
-        t.playingState = RoomConst::clientState(RoomConst::STATE_SERVER_FLOP,
-                                                std::max(static_cast<int>(t.commCards.size()), 3));
+        t.playingState =
+            RoomConst::clientState(RoomConst::STATE_SERVER_FLOP, std::max(static_cast<int>(t.commCards.size()), 3));
     t.betPools = potsOf("onBetPools", d);
     if (auto s = scene()) s->updateBetPools();
 }
@@ -842,7 +830,8 @@ void RoomProxy::onReceiveGiveChips(const SocketEvent& e) {
         if (auto v = val::integer(*chips)) rec->money = *v;
     };
     // A gift involving someone without a seat here moves nothing.
-    if (seatIn(room().playersDic, val::idKey(r.fromPlayer)) > 0 && seatIn(room().playersDic, val::idKey(r.toPlayer)) > 0) {
+    if (seatIn(room().playersDic, val::idKey(r.fromPlayer)) > 0 &&
+        seatIn(room().playersDic, val::idKey(r.toPlayer)) > 0) {
         stack(r.fromPlayer, val::field(d, "player_chips"));
         stack(r.toPlayer, val::field(d, "to_player_chips"));
     }
@@ -914,8 +903,7 @@ void RoomProxy::receiveKickSomeone(const SocketEvent& e) {
     r.serviceType = RoomConst::SERVICE_TYPE_KICK_SOMEONE;
     r.fromPlayer = val::intOr(d, "player_id", 0);
     r.toPlayer = val::intOr(d, "kick_player_id", 0);
-    if (isSelf(r.toPlayer))
-        r.sitTime = GlobalVars::instance().serverInfoModel.getServerTime() + RoomConst::KICK_TIME;
+    if (isSelf(r.toPlayer)) r.sitTime = GlobalVars::instance().serverInfoModel.getServerTime() + RoomConst::KICK_TIME;
     if (auto s = scene()) s->receiveRoomServiceInfo();
 }
 
@@ -965,9 +953,9 @@ void RoomProxy::receiveInRoomLuckyBag(const SocketEvent& e) {
 void RoomProxy::onGrabLuckyBag(const SocketEvent& e) {
     if (!hasData(e.data)) return;
     int64_t chips = val::intOr(e.data, "chips", 0);
-    std::string text = chips > 0 ? Lang::instance().parse(LangConst::ACTIVITY_LUCKY_BAG_GET_SUCCESS,
-                                                          {StringTools::partNum(chips)})
-                                 : Lang::instance().parse(LangConst::ACTIVITY_LUCKY_BAG_GET_FAILED);
+    std::string text =
+        chips > 0 ? Lang::instance().parse(LangConst::ACTIVITY_LUCKY_BAG_GET_SUCCESS, {StringTools::partNum(chips)})
+                  : Lang::instance().parse(LangConst::ACTIVITY_LUCKY_BAG_GET_FAILED);
     showLuckyBagResult(text, chips);
 }
 

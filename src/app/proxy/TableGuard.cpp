@@ -41,9 +41,9 @@ bool roundBetsOk(const Value& d) {
     return true;
 }
 
-constexpr std::string_view kAmounts[] = {"chips",       "bet_pools",        "small_blind",     "most_raise_amount",
-                                          "give_chips",  "to_player_chips",  "player_chips",    "reward_chips",
-                                          "host_fee",    "gold"};
+constexpr std::string_view kAmounts[] = {
+    "chips",           "bet_pools",    "small_blind",  "most_raise_amount", "give_chips",
+    "to_player_chips", "player_chips", "reward_chips", "host_fee",          "gold"};
 
 // The start of a message for a log line: a hostile one can be very long.
 std::string brief(const Value& d) {

@@ -29,7 +29,6 @@ inline bool inRange(int64_t v) { return v >= 0 && v <= MAX_AMOUNT; }
 
 // The first `cap` entries of the list `key` (none when absent or not a list);
 // a longer list is cut with a log line.
-std::span<const engine::Value> rows(std::string_view handler, const engine::Value& d, std::string_view key,
-                                    size_t cap);
+std::span<const engine::Value> rows(std::string_view handler, const engine::Value& d, std::string_view key, size_t cap);
 
 }  // namespace tableguard

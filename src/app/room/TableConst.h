@@ -24,7 +24,7 @@ struct CardConst {
     static constexpr int CARD_SUIT_CLUB = CardTypes::CARD_SUIT_CLUB;
     static constexpr int CARD_SUIT_DIAMOND = CardTypes::CARD_SUIT_DIAMOND;
     // Rank names by client rank 1 (ace) .. 13 (king); index 0 is rank 1.
-    static constexpr std::array<std::string_view, 13> CardNumType{"A", "2", "3", "4", "5", "6", "7",
+    static constexpr std::array<std::string_view, 13> CardNumType{"A", "2", "3",  "4", "5", "6", "7",
                                                                   "8", "9", "10", "J", "Q", "K"};
     static constexpr int NUMBER_OF_SUIT = CardTypes::NUMBER_OF_SUIT;
     static constexpr int NUMBER_PER_SUIT = CardTypes::NUMBER_PER_SUIT;
@@ -69,14 +69,13 @@ struct ChipsConst {
     static constexpr size_t BET_KINDS = 27;
     // The chip denominations, ascending: 1, 2 and 5 times 10^k for k = 0..8.
     static constexpr std::array<int64_t, BET_KINDS> Bets{
-        1,         2,         5,         10,         20,         50,         100,      200,      500,
-        1000,      2000,      5000,      10000,      20000,      50000,      100000,   200000,   500000,
-        1000000,   2000000,   5000000,   10000000,   20000000,   50000000,   100000000, 200000000, 500000000};
+        1,       2,       5,       10,       20,       50,       100,       200,       500,
+        1000,    2000,    5000,    10000,    20000,    50000,    100000,    200000,    500000,
+        1000000, 2000000, 5000000, 10000000, 20000000, 50000000, 100000000, 200000000, 500000000};
     // Image name of each denomination (the denomination times 10000).
     static constexpr std::array<std::string_view, BET_KINDS> BetsName{
-        "10K", "20K", "50K", "100K", "200K", "500K", "1M",   "2M",   "5M",
-        "10M", "20M", "50M", "100M", "200M", "500M", "1B",   "2B",   "5B",
-        "10B", "20B", "50B", "100B", "200B", "500B", "1T",   "2T",   "5T"};
+        "10K",  "20K", "50K", "100K", "200K", "500K", "1M",  "2M",   "5M",   "10M",  "20M", "50M", "100M", "200M",
+        "500M", "1B",  "2B",  "5B",   "10B",  "20B",  "50B", "100B", "200B", "500B", "1T",  "2T",  "5T"};
     static constexpr int MostChipSetHeight = 8;
     static constexpr float Scale = 0.6f;
     static constexpr TablePoint CHIP_DELTA_POS{0, 2.8f};

@@ -182,7 +182,8 @@ void LoadingLayer::addStar() {
     engine::NodePtr star = loginart::createStar();
     if (!star) return;
     const float w = screen::width(), h = screen::height();
-    star->setPosition(static_cast<float>(w * (0.25 + 0.5 * random01())), static_cast<float>(h * (0.5 + 0.2 * random01())));
+    star->setPosition(static_cast<float>(w * (0.25 + 0.5 * random01())),
+                      static_cast<float>(h * (0.5 + 0.2 * random01())));
     star->setScale(static_cast<float>(0.5 + 0.5 * random01()));
     star->setVisible(false);
     addChild(star, 2);

@@ -120,8 +120,9 @@ void MainScene::build() {
     addChild(layout_, 0);
     layoutPanels();
     // The big buttons speak the area's language.
-    for (auto [btnName, caption] : {std::pair{"mulaibtn", LangConst::LOBBY_PLAY_NOW}, std::pair{"normalbtn", LangConst::LOBBY_ROOMS},
-                                    std::pair{"matchbtn", LangConst::LOBBY_TOURNAMENTS}})
+    for (auto [btnName, caption] :
+         {std::pair{"mulaibtn", LangConst::LOBBY_PLAY_NOW}, std::pair{"normalbtn", LangConst::LOBBY_ROOMS},
+          std::pair{"matchbtn", LangConst::LOBBY_TOURNAMENTS}})
         if (auto b = std::dynamic_pointer_cast<engine::Button>(node(btnName))) b->setTitleText(text(caption));
 
     buildAvatar();
@@ -195,8 +196,9 @@ void MainScene::layoutPanels() {
 void MainScene::buildAvatar() {
     auto holder = node("headpos");
     engine::Node* parent = holder ? holder.get() : this;
-    const engine::Vec2 centre = holder ? engine::Vec2{holder->getContentSize().width / 2, holder->getContentSize().height / 2}
-                                       : engine::Vec2{80, screen::height() - 70};
+    const engine::Vec2 centre =
+        holder ? engine::Vec2{holder->getContentSize().width / 2, holder->getContentSize().height / 2}
+               : engine::Vec2{80, screen::height() - 70};
 
     auto frame = std::make_shared<engine::Sprite>("common/head2.png");
     frame->setPosition(centre);
@@ -261,16 +263,12 @@ void MainScene::bindControls() {
     });
     onClick("matchbtn", [this] { slideIn(MatchChooseWnd::create(this, {{"scale", getScaleH()}}), SLIDE_TIME); });
     onClick("lotterybtn", [this] {
-        if (self().level >= GAMES_LEVEL)
-            SlotWnd::create(this);
-        else
-            levelAlert(LangConst::ACTIVITY_SLOT_LEVEL_5_CAN_PLAY);
+        if (self().level >= GAMES_LEVEL) SlotWnd::create(this);
+        else levelAlert(LangConst::ACTIVITY_SLOT_LEVEL_5_CAN_PLAY);
     });
     onClick("redblackbtn", [this] {
-        if (self().level >= GAMES_LEVEL)
-            RedBlackCardLayer::create(this, Value{{"scale", getScaleH()}});
-        else
-            levelAlert(LangConst::REDBLACKCARD_LEVEL_5_CAN_PLAY);
+        if (self().level >= GAMES_LEVEL) RedBlackCardLayer::create(this, Value{{"scale", getScaleH()}});
+        else levelAlert(LangConst::REDBLACKCARD_LEVEL_5_CAN_PLAY);
     });
     onClick("wheelbtn", [this] {
         if (GlobalVars::instance().serverInfoModel.isAnonymous) askToUpgrade();

@@ -254,12 +254,12 @@ void RoomScene::buildControls() {
         const char* down;
         int place;
     };
-    const B bs[] = {{"foldButton", LangConst::ROOM_FOLD, RoomConst::PLAYER_FOLD, BUTTON, BUTTON_OFF, 0},
-                    {"checkButton", LangConst::ROOM_CHECK, RoomConst::PLAYER_CHECK, BUTTON_GREEN, BUTTON_GREEN_DOWN, 1},
-                    {"callButton", LangConst::ROOM_CALL, RoomConst::PLAYER_CALL, BUTTON_GREEN, BUTTON_GREEN_DOWN, 1},
-                    {"raiseButton", LangConst::ROOM_RAISE, RoomConst::PLAYER_RAISE, BUTTON_YELLOW, BUTTON_YELLOW_DOWN,
-                     2},
-                    {"allinButton", LangConst::ROOM_ALLIN, RoomConst::PLAYER_ALLIN, BUTTON_RED, BUTTON_RED_DOWN, 2}};
+    const B bs[] = {
+        {"foldButton", LangConst::ROOM_FOLD, RoomConst::PLAYER_FOLD, BUTTON, BUTTON_OFF, 0},
+        {"checkButton", LangConst::ROOM_CHECK, RoomConst::PLAYER_CHECK, BUTTON_GREEN, BUTTON_GREEN_DOWN, 1},
+        {"callButton", LangConst::ROOM_CALL, RoomConst::PLAYER_CALL, BUTTON_GREEN, BUTTON_GREEN_DOWN, 1},
+        {"raiseButton", LangConst::ROOM_RAISE, RoomConst::PLAYER_RAISE, BUTTON_YELLOW, BUTTON_YELLOW_DOWN, 2},
+        {"allinButton", LangConst::ROOM_ALLIN, RoomConst::PLAYER_ALLIN, BUTTON_RED, BUTTON_RED_DOWN, 2}};
     for (const auto& b : bs) {
         auto btn = std::make_shared<engine::Button>(b.image, b.down);
         btn->setName(b.name);
@@ -395,20 +395,20 @@ void RoomScene::initConst() {
                                    {0.71f * w, 0.37f * h}, {0.425f * w, 0.3f * h}, {0.25f * w, 0.37f * h},
                                    {0.13f * w, 0.48f * h}, {0.17f * w, 0.72f * h}, {0.375f * w, 0.79f * h}};
     CardConst::CARD_TYPE_NAME.clear();
-    for (auto k : {LangConst::CARD_HIGH_CARD, LangConst::CARD_ONE_PAIR, LangConst::CARD_TWO_PAIRS,
-                   LangConst::CARD_THREE_OF_A_KIND, LangConst::CARD_STRAIGHT, LangConst::CARD_FLUSH,
-                   LangConst::CARD_FULL_HOUSE, LangConst::CARD_FOUR_OF_A_KIND, LangConst::CARD_STRAIGHT_FLUSH,
-                   LangConst::CARD_ROYAL_FLUSH})
+    for (auto k :
+         {LangConst::CARD_HIGH_CARD, LangConst::CARD_ONE_PAIR, LangConst::CARD_TWO_PAIRS,
+          LangConst::CARD_THREE_OF_A_KIND, LangConst::CARD_STRAIGHT, LangConst::CARD_FLUSH, LangConst::CARD_FULL_HOUSE,
+          LangConst::CARD_FOUR_OF_A_KIND, LangConst::CARD_STRAIGHT_FLUSH, LangConst::CARD_ROYAL_FLUSH})
         CardConst::CARD_TYPE_NAME.push_back(L.parse(k));
     RoomConst::PLAYER_STATE.clear();
-    for (auto k : {LangConst::ROOM_FOLD, LangConst::ROOM_CHECK, LangConst::ROOM_CALL, LangConst::ROOM_RAISE,
-                   LangConst::ROOM_ALLIN, LangConst::GLOBAL_SMALL_BLIND, LangConst::GLOBAL_BIG_BLIND,
-                   LangConst::ROOM_WAIT_NEXT_ROUND, LangConst::ROOM_WAIT_FOR_BET, std::string_view{},
-                   LangConst::GLOBAL_WIN})
+    for (auto k :
+         {LangConst::ROOM_FOLD, LangConst::ROOM_CHECK, LangConst::ROOM_CALL, LangConst::ROOM_RAISE,
+          LangConst::ROOM_ALLIN, LangConst::GLOBAL_SMALL_BLIND, LangConst::GLOBAL_BIG_BLIND,
+          LangConst::ROOM_WAIT_NEXT_ROUND, LangConst::ROOM_WAIT_FOR_BET, std::string_view{}, LangConst::GLOBAL_WIN})
         RoomConst::PLAYER_STATE.push_back(k.empty() ? std::string() : L.parse(k));
     RoomConst::DEALER_POINT_INIT_POS = {{0.56f * w, 0.76f * h}};
-    RoomConst::FACE_POS = {{0.12f * w, 0.3f * h},  {0.32f * w, 0.2f * h},  {0.36f * w, -0.08f * h},
-                           {0.2f * w, -0.05f * h}, {0, -0.03f * h - 15},   {-0.2f * w, -0.05f * h},
+    RoomConst::FACE_POS = {{0.12f * w, 0.3f * h},    {0.32f * w, 0.2f * h},  {0.36f * w, -0.08f * h},
+                           {0.2f * w, -0.05f * h},   {0, -0.03f * h - 15},   {-0.2f * w, -0.05f * h},
                            {-0.36f * w, -0.08f * h}, {-0.32f * w, 0.2f * h}, {-0.12f * w, 0.3f * h}};
 }
 
@@ -593,10 +593,8 @@ void RoomScene::displayClock() {
     const SeatsInfo* rec = seatRec(cur);
     if (auto* b = playerInf(cur); b && playing(rec))
         b->displayClock(static_cast<double>(std::max<int64_t>(0, t.countDown)), turnLength());
-    if (cur == mySeatIndex() && playing(rec))
-        armTurnAlert();
-    else
-        cancelTurnAlert();
+    if (cur == mySeatIndex() && playing(rec)) armTurnAlert();
+    else cancelTurnAlert();
 }
 
 void RoomScene::stopClock(int seat) {
@@ -668,7 +666,9 @@ void RoomScene::drawDealer() {
     }
     marker->setVisible(true);
     auto p = RoomConst::DEALER_POINT_POS[static_cast<size_t>(slot - 1)];
-    marker->setPosition(dealerSpot(tablePoint({p.x - TABLE_W / 2, p.y - TABLE_H / 2}), marker->getWorldBoundingBox().size, RoomInfoModel::instance().tableInfo.dealerIndex));
+    marker->setPosition(dealerSpot(tablePoint({p.x - TABLE_W / 2, p.y - TABLE_H / 2}),
+                                   marker->getWorldBoundingBox().size,
+                                   RoomInfoModel::instance().tableInfo.dealerIndex));
 }
 
 // The seconds before the next hand, counted down once a second on the scene's own timer.
@@ -775,8 +775,8 @@ void RoomScene::opButtonSetUp() {
             auto raise = button(controls_.get(), "raiseButton");
             auto allin = button(controls_.get(), "allinButton");
             ctrl_.maxRaise = getMaxRaise(me);
-            const auto offer = table_rules::ownTurn(
-                st, ctrl_.maxRaise, table_rules::covered(t, me, seatCount(), hand_.folded, T));
+            const auto offer =
+                table_rules::ownTurn(st, ctrl_.maxRaise, table_rules::covered(t, me, seatCount(), hand_.folded, T));
             show(fold);
             if (offer.check) show(check);
             call->setTitleText(tr(LangConst::ROOM_CALL) +
@@ -836,7 +836,8 @@ void RoomScene::setGameHint() {
     const auto& r = RoomInfoModel::instance().roomInfo;
     auto hint = getChildByName("gameHint");
     if (!hint) return;
-    hint->setVisible(ctrl_.gameHintFlag && mySeatIndex() > 0 && r.subType == RoomConst::GameRoomSubType && !tutorialRoom());
+    hint->setVisible(ctrl_.gameHintFlag && mySeatIndex() > 0 && r.subType == RoomConst::GameRoomSubType &&
+                     !tutorialRoom());
 }
 
 void RoomScene::buttonUsage() {
@@ -909,10 +910,8 @@ void RoomScene::pressAction(int action) {
         case RoomConst::PLAYER_CHECK: cmd.check(); break;
         case RoomConst::PLAYER_CALL: cmd.call(); break;
         case RoomConst::PLAYER_ALLIN:
-            if (own->money + own->bet <= maxBet())
-                cmd.call();
-            else
-                cmd.raise(own->money + own->bet);
+            if (own->money + own->bet <= maxBet()) cmd.call();
+            else cmd.raise(own->money + own->bet);
             break;
         default: return;
     }
@@ -1132,10 +1131,8 @@ void RoomScene::setStateWaitOrAllin() {
         if (rec->status == RoomConst::PLAYER_STATE_WAITING) {
             b->setStatus(RoomConst::PLAYER_WAIT_FOR_NEXT);
         } else if (!isFolded(s) && playing(rec) && s != t.currentPlayer) {
-            if (rec->money > 0)
-                b->setStatus(RoomConst::PLAYER_WAIT_FOR_BET);
-            else if (t.playingState > RoomConst::STATE_PREFLOP)
-                b->setStatus(RoomConst::PLAYER_ALLIN);
+            if (rec->money > 0) b->setStatus(RoomConst::PLAYER_WAIT_FOR_BET);
+            else if (t.playingState > RoomConst::STATE_PREFLOP) b->setStatus(RoomConst::PLAYER_ALLIN);
         }
     }
 }
@@ -1164,8 +1161,7 @@ void RoomScene::updateTableInfo() {
     if (t.playingState == RoomConst::STATE_WAIT) setStateWaitOrAllin();
     if (t.playingState > RoomConst::STATE_WAIT && t.playingState < RoomConst::STATE_SETTLE && t.currentPlayer > 0)
         displayClock();
-    else
-        drawClock();
+    else drawClock();
     drawCountdown(true);
     cmd.getSendChipsTime();
     handResync();
@@ -1192,10 +1188,8 @@ void RoomScene::standedUp(int seat) {
     if (seat > 0) {
         // A player who leaves (a bust) while the hand's end is shown keeps his
         // badge, name and cards until that end is over.
-        if (handEndShowing() && playerInf(seat))
-            leaving_.insert(seat);
-        else
-            removeBadge(seat);
+        if (handEndShowing() && playerInf(seat)) leaving_.insert(seat);
+        else removeBadge(seat);
         handStoodUp(seat);
     }
     // The own seat is read afresh: after the own stand-up every empty seat offers a sit.

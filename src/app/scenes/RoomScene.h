@@ -441,7 +441,6 @@ private:
     };
     Services services_;
 
-
     // --- Table modes, notices, overlays, activity panel and leaving (RoomSceneModes.cpp)
 public:
     bool isTutorialRoom() const;
@@ -519,5 +518,4 @@ private:
     std::map<std::string, int> feedMap_;
     uint64_t backKey_ = 0;
     bool tornDown_ = false;
-
 };

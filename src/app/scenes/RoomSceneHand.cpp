@@ -189,10 +189,8 @@ void RoomScene::layBetPlate(int seat) {
     const float width = std::max(BET_PLATE_MIN_W, BET_LABEL_FROM + std::min(w, BET_LABEL_MAX) + BET_LABEL_END);
     const std::string file = left ? BET_PLATE_LEFT : BET_PLATE;
     if (plate->getFile() != file) plate->setTexture(file);
-    if (left)
-        plate->setCapInsets(BET_PLATE_H / 2, BET_PLATE_H / 2, BET_PLATE_MARK * 2, BET_PLATE_H / 2);
-    else
-        plate->setCapInsets(BET_PLATE_MARK * 2, BET_PLATE_H / 2, BET_PLATE_H / 2, BET_PLATE_H / 2);
+    if (left) plate->setCapInsets(BET_PLATE_H / 2, BET_PLATE_H / 2, BET_PLATE_MARK * 2, BET_PLATE_H / 2);
+    else plate->setCapInsets(BET_PLATE_MARK * 2, BET_PLATE_H / 2, BET_PLATE_H / 2, BET_PLATE_H / 2);
     plate->setContentSize({width, BET_PLATE_H});
     const float mark = left ? width - BET_PLATE_MARK : BET_PLATE_MARK;
     plate->setAnchorPoint({mark / width, 0.5f});
@@ -284,7 +282,8 @@ void RoomScene::buildHand() {
     auto win = engine::director().getWinSize();
     // The hand-ranking button at the bottom left, over the chat bar; its panel
     // opens upwards from there, no taller than the screen leaves it.
-    cardTypeLayer_ = CardTypeLayer::create({{0, 0}, HAND_TYPE_X, HAND_TYPE_Y, this, std::min(1.0f, win.height / 720.0f)});
+    cardTypeLayer_ =
+        CardTypeLayer::create({{0, 0}, HAND_TYPE_X, HAND_TYPE_Y, this, std::min(1.0f, win.height / 720.0f)});
     cardTypeLayer_->setLocalZOrder(Z_HAND_TYPE);
     if (auto panel = cardTypeLayer_->findByName("cardTypePanel")) {
         const float room = win.height - HAND_TYPE_Y - HAND_TYPE_X, tall = panel->getContentSize().height;
@@ -317,7 +316,7 @@ void RoomScene::rotatePrivateCard(int card, TableCard& c) {
     c.home = {centre.x - 0.4f * sz.width, centre.y - 0.5f * sz.height};
     c.card->placeAt(c.home.x, c.home.y);
     c.card->setCardRotation(card == 1 ? -static_cast<float>(CardConst::ROTATION_DEGREE)
-                                  : static_cast<float>(CardConst::ROTATION_DEGREE));
+                                      : static_cast<float>(CardConst::ROTATION_DEGREE));
 }
 
 std::shared_ptr<engine::Sprite> RoomScene::cardBack(int seat, int card) {
@@ -541,7 +540,8 @@ void RoomScene::handAction() {
             if (s == mySeatIndex() && !b->isVisible()) continue;
             b->stopAllActions();
             b->setVisible(true);
-            b->runAction(engine::seq(engine::easeInOut(engine::moveTo(DurationConst::Fold, deckPos())), engine::hide()));
+            b->runAction(
+                engine::seq(engine::easeInOut(engine::moveTo(DurationConst::Fold, deckPos())), engine::hide()));
         }
         return;
     }
@@ -556,8 +556,8 @@ void RoomScene::handStoodUp(int seat) {
     // The seat's plate goes with its player: his bet, still in the hand, writes its own amount.
     if (auto it = chipSet_.find(seat); it != chipSet_.end() && it->second && !hand_.startRecount) {
         const auto& chips = it->second->set->chips();
-        const bool swept = std::any_of(chips.begin(), chips.end(),
-                                       [](const auto& c) { return c->getNumberOfRunningActions() > 0; });
+        const bool swept =
+            std::any_of(chips.begin(), chips.end(), [](const auto& c) { return c->getNumberOfRunningActions() > 0; });
         if (!swept) it->second->set->setLabelShown(true);
     }
     for (int k = 1; k <= 2; ++k) {
@@ -572,9 +572,11 @@ void RoomScene::handStoodUp(int seat) {
     if (mySeatIndex() == 0 && !revealed && !hand_.holeCards.empty()) {
         // The hand's card list holds them too, value beside card.
         for (size_t i = hand_.cardArr.size(); i-- > 0;) {
-            if (std::find(hand_.holeCards.begin(), hand_.holeCards.end(), hand_.cardArr[i]) == hand_.holeCards.end()) continue;
+            if (std::find(hand_.holeCards.begin(), hand_.holeCards.end(), hand_.cardArr[i]) == hand_.holeCards.end())
+                continue;
             hand_.cardArr.erase(hand_.cardArr.begin() + static_cast<long>(i));
-            if (i < hand_.cardValueArr.size()) hand_.cardValueArr.erase(hand_.cardValueArr.begin() + static_cast<long>(i));
+            if (i < hand_.cardValueArr.size())
+                hand_.cardValueArr.erase(hand_.cardValueArr.begin() + static_cast<long>(i));
         }
         hand_.holeCards.clear();
         if (cardTypeLayer_) cardTypeLayer_->setCardType(-1);
@@ -791,15 +793,14 @@ void RoomScene::flopCommCard(int index) {
     const auto& t = table();
     if (t.playingState < RoomConst::STATE_FLOP || index < 1) return;
     if (static_cast<int>(t.commCards.size()) < index) {
-        if (t.playingState >= RoomConst::STATE_SHOW_DOWN)
-            showDown();
-        else
-            showCardType();
+        if (t.playingState >= RoomConst::STATE_SHOW_DOWN) showDown();
+        else showCardType();
         return;
     }
     if (static_cast<int>(hand_.commCards.size()) >= index) return;  // already on the table
     // Cards are laid in order: a gap before this one is filled first.
-    while (static_cast<int>(hand_.commCards.size()) < index - 1) flopCommCard(static_cast<int>(hand_.commCards.size()) + 1);
+    while (static_cast<int>(hand_.commCards.size()) < index - 1)
+        flopCommCard(static_cast<int>(hand_.commCards.size()) + 1);
     const auto at = boardPos(index);
     const float scale = CardConst::COMM_CARD_SCALE * (tableSize().width / (TABLE_W * 0.9f));
     auto c = drawCard("board_" + std::to_string(index), t.commCards[static_cast<size_t>(index - 1)], scale, at.x, at.y);
@@ -842,9 +843,9 @@ void RoomScene::suppleCards() {
             hideCardBacks(s);
             const auto at = privCardPos(s);
             for (int k = 1; k <= 2; ++k) {
-                auto c = drawCard("shown_" + std::to_string(s) + "_" + std::to_string(k),
-                                  rec->privCards[static_cast<size_t>(k - 1)], SHOWN_CARD_SCALE * seatScale(s), at.x,
-                                  at.y);
+                auto c =
+                    drawCard("shown_" + std::to_string(s) + "_" + std::to_string(k),
+                             rec->privCards[static_cast<size_t>(k - 1)], SHOWN_CARD_SCALE * seatScale(s), at.x, at.y);
                 rotatePrivateCard(k, *c);
                 c->card->flipCard();
                 hand_.privCards[s].push_back(c);
@@ -877,7 +878,8 @@ bool RoomScene::notAllFold(int seat) const {
     for (int s = 1; s <= seatCount(); ++s) {
         if (s == seat) continue;
         // A player revealed at the settle was in the showdown, though he may have left since.
-        if (auto shown = hand_.privCards.find(s); shown != hand_.privCards.end() && shown->second.size() >= 2) return true;
+        if (auto shown = hand_.privCards.find(s); shown != hand_.privCards.end() && shown->second.size() >= 2)
+            return true;
         const SeatsInfo* rec = seatRec(s);
         if (!rec || hand_.folded.count(s) || !seatNode(s)) continue;
         if (rec->lastAction == RoomConst::PLAYER_FOLD || rec->lastAction == RoomConst::PLAYER_WAIT_FOR_NEXT) continue;
@@ -899,7 +901,8 @@ void RoomScene::showDown() {
         showWinGlow(s, type);
         // One payout per hand: a later winner's start replaces the earlier one's.
         handTimer_->stopActionByTag(PAYOUT_TAG);
-        auto start = engine::seq(engine::delayTime(SHOWDOWN_TO_PAYOUT), engine::callFunc([this] { onGetWinChipSet(); }));
+        auto start =
+            engine::seq(engine::delayTime(SHOWDOWN_TO_PAYOUT), engine::callFunc([this] { onGetWinChipSet(); }));
         start->setTag(PAYOUT_TAG);
         handTimer_->runAction(start);
         if (rec->isMe && s == me) {
@@ -942,10 +945,10 @@ void RoomScene::removeYouWin() {
     youWin_->stopAllActions();
     // Its top meets the screen's: a window opened meanwhile may freeze it there.
     const float top = win.height - youWin_->getContentSize().height * youWin_->getScaleY() / 2;
-    youWin_->runAction(engine::seq(
-        engine::together(engine::easeInOut(engine::moveTo(DurationConst::YouWin, {win.width / 2, top})),
-                         engine::fadeOut(DurationConst::YouWin)),
-        engine::hide()));
+    youWin_->runAction(
+        engine::seq(engine::together(engine::easeInOut(engine::moveTo(DurationConst::YouWin, {win.width / 2, top})),
+                                     engine::fadeOut(DurationConst::YouWin)),
+                    engine::hide()));
 }
 
 bool RoomScene::handEndShowing() const {
@@ -983,8 +986,7 @@ void RoomScene::moveChipSetFromPlayer(int64_t bet, int seat) {
         auto it = chipSet_.find(seat);
         if (it != chipSet_.end() && it->second) {
             if (it->second->set->getBet() != bet) it->second->set->updateBet(bet);
-        }
-        else if (bet > 0)
+        } else if (bet > 0)
             chipSet_[seat] = makeBetStack("bet_stack_" + std::to_string(seat), bet, seat, betSpot(seat));
         if (auto fl = flights_.find(seat); fl != flights_.end()) {
             disposeStack(fl->second);
@@ -1053,8 +1055,7 @@ void RoomScene::moveChipSetToBetPools(int seat, int pot, bool updatePot, double 
         if (updatePot) {
             auto drawn = betPoolChipSet_.find(pot);
             const bool isDrawn = drawn != betPoolChipSet_.end() && drawn->second;
-            if (!isDrawn && potAmount(pot) > 0)
-                drawPot(pot, potAmount(pot));
+            if (!isDrawn && potAmount(pot) > 0) drawPot(pot, potAmount(pot));
             else if (isDrawn && t.betPools.size() >= static_cast<size_t>(pot)) {
                 drawn->second->set->updateBet(potAmount(pot));
                 fitPotLabel(drawn->second);
@@ -1180,10 +1181,8 @@ void RoomScene::showWinCardsResult(int pot) {
         const SeatsInfo* rec = handRec(s);
         if (!rec) return;
         std::vector<int> codes;
-        if (s == me && rec->isMe && t.holeCards.size() >= 2)
-            codes = {t.holeCards[0].value, t.holeCards[1].value};
-        else if (rec->privCards.size() >= 2)
-            codes = {rec->privCards[0].value, rec->privCards[1].value};
+        if (s == me && rec->isMe && t.holeCards.size() >= 2) codes = {t.holeCards[0].value, t.holeCards[1].value};
+        else if (rec->privCards.size() >= 2) codes = {rec->privCards[0].value, rec->privCards[1].value};
         if (codes.empty() || hand_.privCards[s].size() < 2) return;
         for (size_t i = 0; i < 5; ++i) codes.push_back(t.commCards[i].value);
         PokerCalculator calc(codes);
@@ -1201,8 +1200,7 @@ void RoomScene::showWinCardsResult(int pot) {
         auto& c = hand_.commCards[static_cast<size_t>(i)];
         if (boardUsed[static_cast<size_t>(i)] != 0)
             c->card->moveBy(0, static_cast<float>(CardConst::CommLiftingHeight), DurationConst::ShowWinCards);
-        else
-            hand_.settleBoardUnused.push_back(i + 1);
+        else hand_.settleBoardUnused.push_back(i + 1);
     }
     for (const auto& w : winners)
         for (int k : w.used)
@@ -1289,10 +1287,8 @@ void RoomScene::showCardType() {
 
 void RoomScene::cardTypeHint(int type) {
     if (!cardTypeLayer_) return;
-    if (cardTypeLayer_->isPanelVisible())
-        cardTypeLayer_->moveCardType(type);
-    else
-        cardTypeLayer_->setCardType(type);
+    if (cardTypeLayer_->isPanelVisible()) cardTypeLayer_->moveCardType(type);
+    else cardTypeLayer_->setCardType(type);
 }
 
 // --- Table messages of this part

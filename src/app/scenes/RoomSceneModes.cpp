@@ -70,10 +70,8 @@ bool clearKeyOn(const std::string& key, const engine::Node* scene) {
     auto w = WndManager::instance().getWnd(key);
     for (auto* p = w ? w->getParent() : nullptr; p; p = p->getParent())
         if (p == scene) {
-            if (auto wnd = std::dynamic_pointer_cast<Wnd>(w))
-                wnd->dispose();
-            else
-                WndManager::instance().removeWnd(key);
+            if (auto wnd = std::dynamic_pointer_cast<Wnd>(w)) wnd->dispose();
+            else WndManager::instance().removeWnd(key);
             return true;
         }
     return false;
@@ -94,9 +92,7 @@ bool RoomScene::isWeekendMatch() const {
 }
 bool RoomScene::isSimpleRoom() const { return roomRec().isSimpleRoom; }
 
-std::string RoomScene::getBgPath() const {
-    return isWeekendMatch() || isSitngo() || isSpinAndGo() ? BG_WEEKEND : BG;
-}
+std::string RoomScene::getBgPath() const { return isWeekendMatch() || isSitngo() || isSpinAndGo() ? BG_WEEKEND : BG; }
 std::string RoomScene::getTable() const {
     return isWeekendMatch() || isSitngo() || isSpinAndGo() ? TABLE_WEEKEND : TABLE;
 }
@@ -143,10 +139,10 @@ void RoomScene::initModes() {
     const bool ringGame = r.subType == RoomConst::GameRoomSubType && !isTutorialRoom();
     if (ringGame) {
         auto& L = Lang::instance();
-        RoomConst::ACTIVITIES = {{L.parse(LangConst::ACTIVITY_CHEST), L.parse(LangConst::GLOBAL_RECEIVE)},
-                                 {L.parse(LangConst::ACTIVITY_DAILY_REWARD), L.parse(LangConst::GLOBAL_RECEIVE)},
-                                 {L.parse(LangConst::ROOM_NORMAL_NOT_ENOUGH_CHIPS) + "?",
-                                  L.parse(LangConst::GLOBAL_RECHARGE_RIGHT_NOW)}};
+        RoomConst::ACTIVITIES = {
+            {L.parse(LangConst::ACTIVITY_CHEST), L.parse(LangConst::GLOBAL_RECEIVE)},
+            {L.parse(LangConst::ACTIVITY_DAILY_REWARD), L.parse(LangConst::GLOBAL_RECEIVE)},
+            {L.parse(LangConst::ROOM_NORMAL_NOT_ENOUGH_CHIPS) + "?", L.parse(LangConst::GLOBAL_RECHARGE_RIGHT_NOW)}};
         float scale = std::min({1.0f, win.width / 1280.0f, win.height / 720.0f});
         auto panel = RoomActivityPanel::create(this, win.width - 10, 110, scale);
         panel->setSeatSource([this] { return mySeatIndex(); });
@@ -183,7 +179,8 @@ void RoomScene::initModes() {
         table->setSwallowTouches(false);
         table->addTouchEventListener([this](engine::Widget*, engine::Widget::TouchEventType t) {
             if (t != engine::Widget::TouchEventType::Began) return;
-            if (auto panel = std::dynamic_pointer_cast<RoomActivityPanel>(activityPanel_); panel && panel->getPanelVisible())
+            if (auto panel = std::dynamic_pointer_cast<RoomActivityPanel>(activityPanel_);
+                panel && panel->getPanelVisible())
                 panel->setRoomRewardPanelVisible(false);
             if (auto rule = std::dynamic_pointer_cast<ParlayRule>(parlayRule_); rule && rule->isRuleVisible())
                 rule->setRuleVisible(false);
@@ -316,7 +313,8 @@ void RoomScene::updateBonusLabel(std::optional<int64_t> prize) {
     if (!spinAndGoBonusLabel_) return;
     auto& L = Lang::instance();
     if (bonus_ > 0)
-        spinAndGoBonusLabel_->setString(L.parse(LangConst::TOURNAMENT_SPIN_AND_GO_BONUS, {StringTools::partNum(bonus_)}));
+        spinAndGoBonusLabel_->setString(
+            L.parse(LangConst::TOURNAMENT_SPIN_AND_GO_BONUS, {StringTools::partNum(bonus_)}));
     else
         spinAndGoBonusLabel_->setString(
             L.parse(LangConst::TOURNAMENT_SPIN_AND_GO_BONUS, {StringTools::partNum(roomRec().R_Buy)}) + "(?)");
@@ -445,8 +443,8 @@ void RoomScene::luckyBagArmaturePlay() {
     if (!luckyBag_) return;
     luckyBag_->stopAllActions();
     luckyBag_->setScale(1);
-    luckyBag_->runAction(engine::repeatForever(
-        engine::sequence({engine::scaleTo(0.3, 1.15f), engine::scaleTo(0.3, 1.0f)})));
+    luckyBag_->runAction(
+        engine::repeatForever(engine::sequence({engine::scaleTo(0.3, 1.15f), engine::scaleTo(0.3, 1.0f)})));
     luckyBagAction_ = true;
 }
 
@@ -458,10 +456,8 @@ void RoomScene::luckyBagArmatureStop() {
 }
 
 void RoomScene::tapLuckyBag() {
-    if (luckyBagAction_)
-        RoomCommand::instance().grabLuckyBag(roomRec().roomId);
-    else
-        LuckyBagWnd::create(this);
+    if (luckyBagAction_) RoomCommand::instance().grabLuckyBag(roomRec().roomId);
+    else LuckyBagWnd::create(this);
     luckyBagArmatureStop();
 }
 
@@ -549,10 +545,8 @@ void RoomScene::closeRoomMiddleLabel() {
 bool RoomScene::leaveTable(bool isDispatch) {
     auto scene = current();
     if (!scene) return false;
-    if (isDispatch)
-        scene->closeRoomScene(true);
-    else
-        scene->closeScene(true);
+    if (isDispatch) scene->closeRoomScene(true);
+    else scene->closeScene(true);
     return true;
 }
 
@@ -643,8 +637,8 @@ void RoomScene::showWaitingLayer(const std::string& text) {
         addChild(layer, 30);
         makeLabel(layer.get(), "text", 24, win.width / 2, win.height / 2)->setAnchorPoint({0.5f, 0.5f});
         // The way back to the lobby when the server never confirms.
-        auto back = makeButton(layer.get(), "back", tr(LangConst::ROOM_RETURN_LOBBY), win.width / 2, win.height / 2 - 100,
-                               220);
+        auto back =
+            makeButton(layer.get(), "back", tr(LangConst::ROOM_RETURN_LOBBY), win.width / 2, win.height / 2 - 100, 220);
         back->addClickEventListener([](engine::Widget*) {
             RoomCommand::instance().exitRoom();
             auto& self = *GlobalVars::instance().selfInfo;

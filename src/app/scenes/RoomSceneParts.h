@@ -57,7 +57,8 @@ constexpr double ALERT_AHEAD = 5;
 
 inline std::string tr(std::string_view k) { return Lang::instance().parse(k); }
 
-inline std::shared_ptr<engine::Label> makeLabel(engine::Node* parent, const std::string& name, float size, float x, float y) {
+inline std::shared_ptr<engine::Label> makeLabel(engine::Node* parent, const std::string& name, float size, float x,
+                                                float y) {
     auto l = std::make_shared<engine::Label>("", "Arial", size);
     l->setName(name);
     l->setPosition({x, y});
@@ -65,8 +66,9 @@ inline std::shared_ptr<engine::Label> makeLabel(engine::Node* parent, const std:
     return l;
 }
 
-inline std::shared_ptr<engine::Button> makeButton(engine::Node* parent, const std::string& name, const std::string& title,
-                                           float x, float y, float w = 150, float h = 56) {
+inline std::shared_ptr<engine::Button> makeButton(engine::Node* parent, const std::string& name,
+                                                  const std::string& title, float x, float y, float w = 150,
+                                                  float h = 56) {
     auto b = std::make_shared<engine::Button>(BUTTON, BUTTON_OFF);
     b->setName(name);
     b->setScale9Enabled(true);

@@ -99,7 +99,8 @@ void RoomScene::buildServices() {
     // Any touch on the table closes the dealer menu.
     auto closer = engine::TouchListener::create();
     closer->onBegan = [this](const engine::Touch&) {
-        if (services_.dealerFuncLayer && services_.dealerFuncLayer->isVisible()) services_.dealerFuncLayer->removeLayer();
+        if (services_.dealerFuncLayer && services_.dealerFuncLayer->isVisible())
+            services_.dealerFuncLayer->removeLayer();
         return false;
     };
     addTouchListener(closer);
@@ -221,7 +222,8 @@ void RoomScene::playFace(int seat, const std::string& kind, int index) {
         p.x = 0.f, p.y = 0.f;
         p.scaleX = p.scaleY = FACE_SCALE;
         p.removeFunc = done;
-        if (auto a = ArmatureManager::instance().createArmature(p)) a->getAnimation()->playWithIndex(0, -1, 0), playing = true;
+        if (auto a = ArmatureManager::instance().createArmature(p))
+            a->getAnimation()->playWithIndex(0, -1, 0), playing = true;
     }
     if (!playing) holder->runAction(engine::sequence({engine::delayTime(STAND_IN_SECONDS), engine::removeSelf()}));
 }
@@ -280,21 +282,21 @@ void RoomScene::moveActiveItem(Vec2 from, Vec2 to, int itemId) {
     pic->setPosition(from);
     services_.facePanel->addChild(pic, 2);
     std::weak_ptr<engine::Node> layer = services_.facePanel;
-    pic->runAction(engine::sequence(
-        {engine::easeBackInOut(engine::moveTo(USE_ACTIVE_ITEM, to)), engine::callFunc([layer, to, itemId] {
-             auto l = layer.lock();
-             if (!l) return;
-             ArmatureParams p;
-             p.armatureType = ArmatureManager::ACTIVE_ITEM;
-             p.id = std::to_string(itemId);
-             p.parent = l.get();
-             p.x = to.x, p.y = to.y;
-             if (auto a = ArmatureManager::instance().createArmature(p)) {
-                 a->setName("active_item_hit");
-                 a->getAnimation()->playWithIndex(0, -1, 0);
-             }
-         }),
-         engine::removeSelf()}));
+    pic->runAction(engine::sequence({engine::easeBackInOut(engine::moveTo(USE_ACTIVE_ITEM, to)),
+                                     engine::callFunc([layer, to, itemId] {
+                                         auto l = layer.lock();
+                                         if (!l) return;
+                                         ArmatureParams p;
+                                         p.armatureType = ArmatureManager::ACTIVE_ITEM;
+                                         p.id = std::to_string(itemId);
+                                         p.parent = l.get();
+                                         p.x = to.x, p.y = to.y;
+                                         if (auto a = ArmatureManager::instance().createArmature(p)) {
+                                             a->setName("active_item_hit");
+                                             a->getAnimation()->playWithIndex(0, -1, 0);
+                                         }
+                                     }),
+                                     engine::removeSelf()}));
 }
 
 void RoomScene::addFriendFlight(int fromSeat, int toSeat) {
@@ -417,11 +419,13 @@ void RoomScene::refreshPlayerPopup(int seat) {
 void RoomScene::showRoomTopLabel(const std::string& text, double time) {
     if (auto shown = WndManager::instance().get<RoomTopLabel>(std::string(RoomTopLabel::WND_KEY))) shown->dispose();
     auto win = engine::director().getWinSize();
-    RoomTopLabel::create(this, {{"label", text}, {"time", std::max(0.0, time)}, {"x", win.width / 2}, {"y", win.height}});
+    RoomTopLabel::create(this,
+                         {{"label", text}, {"time", std::max(0.0, time)}, {"x", win.width / 2}, {"y", win.height}});
 }
 
 void RoomScene::closeServiceNotices() {
-    if (auto shown = WndManager::instance().get<RoomTopLabel>(std::string(RoomTopLabel::WND_KEY)); shown && shown->getParent() == this)
+    if (auto shown = WndManager::instance().get<RoomTopLabel>(std::string(RoomTopLabel::WND_KEY));
+        shown && shown->getParent() == this)
         shown->dispose();
     closeRoomMiddleLabel();
 }
@@ -463,4 +467,3 @@ void RoomScene::getChestReward(int64_t reward, int64_t nextChips) {
                           : L.parse(LangConst::ROOM_CHEST_COMPLETE);
     showRoomTopLabel(text, 5);
 }
-

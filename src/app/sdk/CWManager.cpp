@@ -24,9 +24,9 @@ std::string CWManager::getAppPushRegId() {
 std::string CWManager::getPushExtraMsg(const std::string& callbackName) {
     if (sdk::isAndroid()) return sdk::android("getPushExtraMsg", {callbackName}).value_or("");
     if (sdk::isIos())
-        return sdk::iosText(
-            sdk::ios("getPushExtraMsg", Value::object(), {{"callBackFunc", [](const std::string& r) { pushDelegate(r); }}}),
-            "extraMsg");
+        return sdk::iosText(sdk::ios("getPushExtraMsg", Value::object(),
+                                     {{"callBackFunc", [](const std::string& r) { pushDelegate(r); }}}),
+                            "extraMsg");
     return {};
 }
 
@@ -58,10 +58,8 @@ void CWManager::pushToServer(const Value& mid, const Value& pushId, const std::s
 }
 
 void CWManager::universalMethod(int64_t mid, const std::string& json) {
-    if (sdk::isAndroid())
-        sdk::android("CWManager", {std::to_string(mid), json});
-    else if (sdk::isIos())
-        sdk::ios("CWManager", Value{{"mid", std::to_string(mid)}, {"paramStr", json}});
+    if (sdk::isAndroid()) sdk::android("CWManager", {std::to_string(mid), json});
+    else if (sdk::isIos()) sdk::ios("CWManager", Value{{"mid", std::to_string(mid)}, {"paramStr", json}});
 }
 
 void CWManager::registerAtLogin() {

@@ -38,20 +38,20 @@ int stackCount(int64_t total) {
 }
 
 const std::vector<float>& deltaX(int n) {
-    static const std::vector<std::vector<float>> t{{0},           {0, 78},           {0, 78, 39},
-                                                   {0, 78, 39, 117}, {0, 78, 156, 39, 117}, {0, 78, 156, 39, 117, 195}};
+    static const std::vector<std::vector<float>> t{
+        {0}, {0, 78}, {0, 78, 39}, {0, 78, 39, 117}, {0, 78, 156, 39, 117}, {0, 78, 156, 39, 117, 195}};
     return t[std::clamp(n, 1, 6) - 1];
 }
 
 const std::vector<float>& deltaY(int n) {
-    static const std::vector<std::vector<float>> t{{0},           {0, 0},            {0, 0, -28},
-                                                   {0, 0, -28, -28}, {0, 0, 0, -28, -28}, {0, 0, 0, -28, -28, -28}};
+    static const std::vector<std::vector<float>> t{
+        {0}, {0, 0}, {0, 0, -28}, {0, 0, -28, -28}, {0, 0, 0, -28, -28}, {0, 0, 0, -28, -28, -28}};
     return t[std::clamp(n, 1, 6) - 1];
 }
 
 const std::vector<int>& dropWeight(int n) {
-    static const std::vector<std::vector<int>> t{{1}, {1, 1}, {2, 2, 3}, {2, 3, 3, 2}, {2, 4, 2, 3, 3},
-                                                 {2, 4, 4, 3, 3, 2}};
+    static const std::vector<std::vector<int>> t{{1},          {1, 1},          {2, 2, 3},
+                                                 {2, 3, 3, 2}, {2, 4, 2, 3, 3}, {2, 4, 4, 3, 3, 2}};
     return t[std::clamp(n, 1, 6) - 1];
 }
 
@@ -182,10 +182,8 @@ void ChipEffective::drop(size_t index) {
     const bool last = index + 1 == chips_.size();
     chip->runAction(engine::seq(
         engine::delayTime(wait), engine::callFunc([this, index, last] {
-            if (last)
-                SoundManager::instance().playSound(SoundConst::CHIPEFFECTIVE_END);
-            else
-                drop(index + 1);
+            if (last) SoundManager::instance().playSound(SoundConst::CHIPEFFECTIVE_END);
+            else drop(index + 1);
         }),
         engine::easeExponentialIn(engine::moveTo(chipfx::DROP_DURATION, {chip->getFinalX(), chip->getFinalY()})),
         engine::callFunc([this, index] { landed(index); })));

@@ -19,9 +19,9 @@ namespace chipfx {
 
 // Value of a chip of each colour (index = colour, 1..6).
 inline constexpr std::array<int64_t, 7> CHIP_MAP{0, 1, 100, 10'000, 1'000'000, 100'000'000, 10'000'000'000};
-inline constexpr std::array<int64_t, 11> CHIP_BOUND{199,         9'999,         19'999,        999'999,
-                                                    1'999'999,   99'999'999,    199'999'999,   9'999'999'999,
-                                                    19'999'999'999, 999'999'999'999, 1'999'999'999'999};
+inline constexpr std::array<int64_t, 11> CHIP_BOUND{
+    199,         9'999,         19'999,         999'999,         1'999'999,        99'999'999,
+    199'999'999, 9'999'999'999, 19'999'999'999, 999'999'999'999, 1'999'999'999'999};
 inline constexpr int64_t CHIP_LOW_BASE = 200;
 inline constexpr std::array<int64_t, 6> CHIP_STACK_BOUND{0, 10, 100, 200, 250, 300};
 inline constexpr float HEIGHT = 8;

@@ -49,9 +49,9 @@ void FacebookFeedManager::buildCatalogue() {
     const std::string youGet = t(LangConst::FEED_YOU_GET);
     DAILY_AWARD_FEED = kind("1", "1", {youGet + t(LangConst::FEED_DAILY_REWARD)});
     std::vector<std::string> cards;
-    for (std::string_view card : {LangConst::CARD_THREE_OF_A_KIND, LangConst::CARD_STRAIGHT, LangConst::CARD_FLUSH,
-                                  LangConst::CARD_FULL_HOUSE, LangConst::CARD_FOUR_OF_A_KIND,
-                                  LangConst::CARD_STRAIGHT_FLUSH, LangConst::CARD_ROYAL_FLUSH})
+    for (std::string_view card :
+         {LangConst::CARD_THREE_OF_A_KIND, LangConst::CARD_STRAIGHT, LangConst::CARD_FLUSH, LangConst::CARD_FULL_HOUSE,
+          LangConst::CARD_FOUR_OF_A_KIND, LangConst::CARD_STRAIGHT_FLUSH, LangConst::CARD_ROYAL_FLUSH})
         cards.push_back(youGet + t(LangConst::GLOBAL_CARD_TYPE) + t(card));
     CARD_TYPE_FEED = kind("2", std::nullopt, cards);
     WIN_STREAK_FEED = kind("3", std::nullopt,
@@ -108,8 +108,8 @@ void FacebookFeedManager::post(const FeedKind& kind, const std::string& subType,
     GlobalVars& gv = GlobalVars::instance();
     std::vector<std::string> values = data.arr;
     values.push_back(gv.selfInfo ? gv.selfInfo->playerName : std::string());
-    Value record = feedRecord(kind, subType, *row, values, data.extra, gv.selfInfo ? gv.selfInfo->userId : "",
-                              currentArea());
+    Value record =
+        feedRecord(kind, subType, *row, values, data.extra, gv.selfInfo ? gv.selfInfo->userId : "", currentArea());
     auto callBack = data.callBack;
     FacebookSDK::instance().postFeed(record.dump(), [callBack](const std::string& result) {
         if (!FacebookSDK::isPostSuccess(result)) return;

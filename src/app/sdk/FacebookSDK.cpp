@@ -118,17 +118,13 @@ bool FacebookSDK::isPostSuccess(const std::string& result) {
 }
 
 void FacebookSDK::login(Callback callback) {
-    if (sdk::isAndroid())
-        sdk::android("fbLogin", {}, {callback});
-    else if (sdk::isIos())
-        sdk::ios("fbLogin", Value::object(), {{"listener", callback}});
+    if (sdk::isAndroid()) sdk::android("fbLogin", {}, {callback});
+    else if (sdk::isIos()) sdk::ios("fbLogin", Value::object(), {{"listener", callback}});
 }
 
 void FacebookSDK::anonymousLogin(Callback callback) {
-    if (sdk::isAndroid())
-        sdk::android("anonymousLogin", {}, {callback});
-    else if (sdk::isIos())
-        sdk::ios("anonymousLogin", Value::object(), {{"listener", callback}});
+    if (sdk::isAndroid()) sdk::android("anonymousLogin", {}, {callback});
+    else if (sdk::isIos()) sdk::ios("anonymousLogin", Value::object(), {{"listener", callback}});
 }
 
 LoginParams FacebookSDK::getLoginParams() {
@@ -166,10 +162,8 @@ void FacebookSDK::anonymousUpgrade() {
     upgradeUserId_ = self ? self->userId : std::string();
     upgradePlayerId_ = self ? self->playerId : 0;
     Callback cb = [](const std::string& result) { FacebookSDK::instance().onUpgradeResult(result); };
-    if (sdk::isAndroid())
-        sdk::android("anonymousUpgrade", {}, {cb});
-    else if (sdk::isIos())
-        sdk::ios("anonymousUpgrade", Value::object(), {{"listener", cb}});
+    if (sdk::isAndroid()) sdk::android("anonymousUpgrade", {}, {cb});
+    else if (sdk::isIos()) sdk::ios("anonymousUpgrade", Value::object(), {{"listener", cb}});
 }
 
 void FacebookSDK::onUpgradeResult(const std::string& result) {
@@ -220,18 +214,15 @@ void FacebookSDK::inviteFriends(const std::string& style, const std::string& mes
         return;
     }
     const std::string uid = userId.empty() && gv.selfInfo ? gv.selfInfo->userId : userId;
-    if (sdk::isAndroid())
-        sdk::android("inviteFriends", {style, message, uid, data}, {callback});
+    if (sdk::isAndroid()) sdk::android("inviteFriends", {style, message, uid, data}, {callback});
     else if (sdk::isIos())
         sdk::ios("inviteFriends", Value{{"inviteStyle", style}, {"msg", message}, {"userId", uid}, {"data", data}},
                  {{"listener", callback}});
 }
 
 void FacebookSDK::logout() {
-    if (sdk::isAndroid())
-        sdk::android("logout");
-    else if (sdk::isIos())
-        sdk::ios("fbLogout");
+    if (sdk::isAndroid()) sdk::android("logout");
+    else if (sdk::isIos()) sdk::ios("fbLogout");
 }
 
 void FacebookSDK::isNewPlayer(const std::string& flag) {

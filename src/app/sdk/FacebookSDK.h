@@ -19,8 +19,10 @@ struct LoginParams {
     std::string port;
     std::string playerName;
 
-    bool empty() const { return sid.empty() && token.empty() && isAnonymous.empty() && uid.empty() &&
-                                ip.empty() && port.empty() && playerName.empty(); }
+    bool empty() const {
+        return sid.empty() && token.empty() && isAnonymous.empty() && uid.empty() && ip.empty() && port.empty() &&
+               playerName.empty();
+    }
     engine::Value toValue() const;
     static LoginParams fromValue(const engine::Value& v);
 };

@@ -59,8 +59,8 @@ int64_t LocalNotification::dailySigninSeconds(int64_t periodStart, int64_t serve
     return s;
 }
 
-std::optional<int64_t> LocalNotification::weekendMatchSeconds(const std::vector<int64_t>& startTimes,
-                                                              int64_t serverNow, int64_t delta) {
+std::optional<int64_t> LocalNotification::weekendMatchSeconds(const std::vector<int64_t>& startTimes, int64_t serverNow,
+                                                              int64_t delta) {
     std::optional<int64_t> best;
     for (int64_t t : startTimes)
         if (t - delta > serverNow && (!best || t < *best)) best = t;
@@ -76,7 +76,10 @@ std::optional<int64_t> LocalNotification::activityEndSeconds(int64_t endTime, in
 
 Value LocalNotification::alarmRequest(int64_t seconds, int id, const std::string& ticker, const std::string& title,
                                       const std::string& msg) {
-    return Value{{"sec", std::to_string(seconds)}, {"ticker", ticker}, {"title", title}, {"msg", msg},
+    return Value{{"sec", std::to_string(seconds)},
+                 {"ticker", ticker},
+                 {"title", title},
+                 {"msg", msg},
                  {"id", std::to_string(id)}};
 }
 
@@ -122,20 +125,15 @@ bool LocalNotification::alarm(int64_t seconds, int id) {
     if (!row || row->_Open.str() != "1") return false;
     if (!checkOpenById(id)) return false;
     Value request = alarmRequest(seconds, id, row->_Ticker.str(), row->_Title.str(), row->_Msg.str());
-    if (sdk::isAndroid())
-        sdk::android("alarm", {request.dump()});
-    else if (sdk::isIos())
-        sdk::ios("alarm", request);
-    else
-        engine::debugLog(1, "local notification ", id, " in ", seconds, " s (no phone to raise it)");
+    if (sdk::isAndroid()) sdk::android("alarm", {request.dump()});
+    else if (sdk::isIos()) sdk::ios("alarm", request);
+    else engine::debugLog(1, "local notification ", id, " in ", seconds, " s (no phone to raise it)");
     return true;
 }
 
 void LocalNotification::killAlarmById(int id) {
-    if (sdk::isAndroid())
-        sdk::android("killAlarm", {std::to_string(id)});
-    else if (sdk::isIos())
-        sdk::ios("killAlarm", Value{{"id", std::to_string(id)}});
+    if (sdk::isAndroid()) sdk::android("killAlarm", {std::to_string(id)});
+    else if (sdk::isIos()) sdk::ios("killAlarm", Value{{"id", std::to_string(id)}});
 }
 
 bool LocalNotification::schedule(int id, int64_t seconds) {

@@ -21,12 +21,11 @@ engine::Node* runningScene() { return engine::director().getRunningScene().get()
 
 void openTopupList(bool tokenPage) {
     GlobalVars::instance().setPurchaseList();
-    if (auto w = TopupWnd::create(runningScene(), {{"showTokenPage", tokenPage}})) w->setLocalZOrder(PurchaseSDK::PAGE_Z);
+    if (auto w = TopupWnd::create(runningScene(), {{"showTokenPage", tokenPage}}))
+        w->setLocalZOrder(PurchaseSDK::PAGE_Z);
 }
 
-bool rechargeGiftOpen() {
-    return WndManager::instance().hasWnd(PurchaseSDK::RECHARGE_GIFT_WND_KEY);
-}
+bool rechargeGiftOpen() { return WndManager::instance().hasWnd(PurchaseSDK::RECHARGE_GIFT_WND_KEY); }
 }  // namespace
 
 void PurchaseSDK::openPage(bool canUseThirdPartyPurchase, bool tokenPage) {
@@ -35,10 +34,8 @@ void PurchaseSDK::openPage(bool canUseThirdPartyPurchase, bool tokenPage) {
         sdk::android(canUseThirdPartyPurchase ? "showThirdPartyPurchase" : "showPurchase", {page});
     } else if (sdk::isIos()) {
         auto answer = sdk::ios("showPurchase");
-        if (sdk::iosText(answer, "canUseIAP") == "1")
-            openTopupList(tokenPage);
-        else
-            DOWNTIP::show(Lang::instance().parse(LangConst::GLOBAL_NETWORK_CONNECT_ERROR), 3);
+        if (sdk::iosText(answer, "canUseIAP") == "1") openTopupList(tokenPage);
+        else DOWNTIP::show(Lang::instance().parse(LangConst::GLOBAL_NETWORK_CONNECT_ERROR), 3);
     } else {
         openTopupList(tokenPage);
     }
@@ -48,7 +45,8 @@ void PurchaseSDK::showPurchase(bool canUseThirdPartyPurchase, bool tokenPage) {
     const bool giftRunning = GlobalVars::instance().isActivityOpen(ActivityConst::ACTIVITY_RECHARGE_GIFT);
     if (giftRunning && !rechargeGiftOpen()) {
         auto page = [canUseThirdPartyPurchase, tokenPage] { openPage(canUseThirdPartyPurchase, tokenPage); };
-        if (auto w = RechargeGiftWnd::create(runningScene(), Value::object(), std::move(page))) w->setLocalZOrder(PAGE_Z);
+        if (auto w = RechargeGiftWnd::create(runningScene(), Value::object(), std::move(page)))
+            w->setLocalZOrder(PAGE_Z);
         return;
     }
     openPage(canUseThirdPartyPurchase, tokenPage);

@@ -31,9 +31,13 @@ public:
     void preloadSound(std::span<const int> ids);
     void unloadSound(std::span<const int> ids);
     template <size_t N>
-    void preloadSound(const std::array<int, N>& ids) { preloadSound(std::span<const int>(ids)); }
+    void preloadSound(const std::array<int, N>& ids) {
+        preloadSound(std::span<const int>(ids));
+    }
     template <size_t N>
-    void unloadSound(const std::array<int, N>& ids) { unloadSound(std::span<const int>(ids)); }
+    void unloadSound(const std::array<int, N>& ids) {
+        unloadSound(std::span<const int>(ids));
+    }
 
     // Plays once or looping at the caller's volume (else the player's); the
     // handle, or 0 when nothing was started.

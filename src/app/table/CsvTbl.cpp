@@ -50,10 +50,8 @@ void CsvTbl::init(const RowClass& rowClass, std::string keyName, std::string_vie
         std::string key(cells[0]);
         auto it = _datas.find(key);
         if (it != _datas.end()) {
-            if (key.empty())
-                engine::log(_keyName, "最後一行 應該不是空數據,雖然看著是沒有東西,可能有空格");
-            else
-                engine::log(_keyName, " id: ", key, "重复");
+            if (key.empty()) engine::log(_keyName, "最後一行 應該不是空數據,雖然看著是沒有東西,可能有空格");
+            else engine::log(_keyName, " id: ", key, "重复");
             it->second = std::shared_ptr<const TblRow>(std::move(row));
         } else {
             _keys.push_back(key);

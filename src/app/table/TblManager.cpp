@@ -49,9 +49,7 @@ std::optional<std::string> TblManager::cell(std::string_view className, std::str
     return row->get(column);
 }
 
-int TblManager::dataRowCount(std::string_view className) const {
-    return std::max(0, GetTblLength(className) - 2);
-}
+int TblManager::dataRowCount(std::string_view className) const { return std::max(0, GetTblLength(className) - 2); }
 
 std::vector<std::string> TblManager::keys(std::string_view className) const {
     const CsvTbl* t = table(className);

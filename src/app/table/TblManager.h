@@ -32,8 +32,7 @@ public:
     int GetTblLength(std::string_view className) const;
     const CsvTbl* table(std::string_view className) const;
     // One cell by column name ("_Time"); none when the table, row or column is missing.
-    std::optional<std::string> cell(std::string_view className, std::string_view key,
-                                    std::string_view column) const;
+    std::optional<std::string> cell(std::string_view className, std::string_view key, std::string_view column) const;
     // Data rows (the two header rows left out); 0 for an unregistered class name.
     int dataRowCount(std::string_view className) const;
     // Row keys in file order; empty for an unregistered class name.

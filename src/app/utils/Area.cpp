@@ -28,8 +28,8 @@ void appendSearchPathOnce(const std::string& path) {
 AreaDataPaths addAreaDataSearchPaths(std::string_view kind) {
     const std::string lang = currentLanguage();
     const std::string tail = std::string(kind) + "/" + lang + "/";
-    AreaDataPaths p{engine::FileSystem::instance().writablePath() + "upd/" + currentArea() + "/" + tail,
-                    "res/" + tail, "assets/res/" + tail};
+    AreaDataPaths p{engine::FileSystem::instance().writablePath() + "upd/" + currentArea() + "/" + tail, "res/" + tail,
+                    "assets/res/" + tail};
     appendSearchPathOnce(p.upd);
     appendSearchPathOnce(p.res);
     appendSearchPathOnce(p.android);

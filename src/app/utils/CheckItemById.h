@@ -36,17 +36,44 @@ public:
     static std::optional<int64_t> toId(int64_t id) { return id; }
     static std::optional<int64_t> toId(std::optional<int64_t> id) { return id; }
 
-    template <typename T> static bool isActiveGift(const T& id) { return inList(toId(id), ACTIVE_GIFT_LIST); }
-    template <typename T> static bool isGAFSprite(const T& id) { return inList(toId(id), GAF_LIST); }
-    template <typename T> static bool isPhotoFrame(const T& id) { return inList(toId(id), PHOTO_FRAME_LIST); }
-    template <typename T> static bool isReliefCard(const T& id) { return toId(id) == RELIEF_CARD_ID; }
-    template <typename T> static bool isWeekendMatchCard(const T& id) { return toId(id) == WEEKEND_MATCH_CARD; }
-    template <typename T> static bool isTyphon(const T& id) { return toId(id) == ITEM_TYPHON; }
-    template <typename T> static bool isDuang(const T& id) { return inList(toId(id), DUANG_LIST); }
+    template <typename T>
+    static bool isActiveGift(const T& id) {
+        return inList(toId(id), ACTIVE_GIFT_LIST);
+    }
+    template <typename T>
+    static bool isGAFSprite(const T& id) {
+        return inList(toId(id), GAF_LIST);
+    }
+    template <typename T>
+    static bool isPhotoFrame(const T& id) {
+        return inList(toId(id), PHOTO_FRAME_LIST);
+    }
+    template <typename T>
+    static bool isReliefCard(const T& id) {
+        return toId(id) == RELIEF_CARD_ID;
+    }
+    template <typename T>
+    static bool isWeekendMatchCard(const T& id) {
+        return toId(id) == WEEKEND_MATCH_CARD;
+    }
+    template <typename T>
+    static bool isTyphon(const T& id) {
+        return toId(id) == ITEM_TYPHON;
+    }
+    template <typename T>
+    static bool isDuang(const T& id) {
+        return inList(toId(id), DUANG_LIST);
+    }
     // Uses per interaction pack: 1, 10, 30, 50 or 100; 0 for any other id.
-    template <typename T> static int getHudongPropBase(const T& id) { return hudongBase(toId(id)); }
+    template <typename T>
+    static int getHudongPropBase(const T& id) {
+        return hudongBase(toId(id));
+    }
     // The VIP level 1-4 of a VIP card id, 0 for any other id.
-    template <typename T> static int isVIPCard(const T& id) { return vipLevel(toId(id)); }
+    template <typename T>
+    static int isVIPCard(const T& id) {
+        return vipLevel(toId(id));
+    }
 
 private:
     static bool inList(std::optional<int64_t> id, std::span<const int64_t> list);

@@ -37,12 +37,8 @@ Date::Date(int64_t seconds) : timeStamp(seconds) {
     dateTable.sec = tm.tm_sec;
 }
 
-std::string Date::YearMonthDate() const {
-    return std::to_string(year()) + "-" + cmpt(month()) + "-" + cmpt(date());
-}
+std::string Date::YearMonthDate() const { return std::to_string(year()) + "-" + cmpt(month()) + "-" + cmpt(date()); }
 
-std::string Date::HourMinuteSecond() const {
-    return cmpt(hours()) + ":" + cmpt(minutes()) + ":" + cmpt(seconds());
-}
+std::string Date::HourMinuteSecond() const { return cmpt(hours()) + ":" + cmpt(minutes()) + ":" + cmpt(seconds()); }
 
 std::string Date::DateFullString() const { return YearMonthDate() + " " + HourMinuteSecond(); }

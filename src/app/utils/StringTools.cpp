@@ -51,8 +51,7 @@ std::optional<Whole> parseWhole(std::string_view text) {
     // Other number forms ("1e6", ".5"): read as a double and truncate.
     double d = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
-    if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(d) || std::fabs(d) >= 1e18)
-        return std::nullopt;
+    if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(d) || std::fabs(d) >= 1e18) return std::nullopt;
     int64_t v = static_cast<int64_t>(d);
     w.negative = v < 0;
     w.digits = std::to_string(v < 0 ? -static_cast<uint64_t>(v) : static_cast<uint64_t>(v));
@@ -189,9 +188,7 @@ std::string StringTools::MultiDigit(std::string_view value, int width) {
     return std::string(w - value.size(), '0') + std::string(value);
 }
 
-std::string StringTools::MultiDigit(int64_t value, int width) {
-    return MultiDigit(std::to_string(value), width);
-}
+std::string StringTools::MultiDigit(int64_t value, int width) { return MultiDigit(std::to_string(value), width); }
 
 std::string StringTools::secondToTimer(double seconds) {
     if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
@@ -238,8 +235,7 @@ std::string StringTools::forEachStrReplace(std::string_view text, const StrArgs&
     return out;
 }
 
-std::string StringTools::strReplaceByOrder(const StrEntry& entry, const StrArgs& args,
-                                           std::string_view sep) {
+std::string StringTools::strReplaceByOrder(const StrEntry& entry, const StrArgs& args, std::string_view sep) {
     if (entry.order.empty()) return forEachStrReplace(entry.content, args);
     StrArgs selected;
     for (const std::string& piece : split(entry.order, sep)) {

@@ -16,8 +16,7 @@ struct StrArg {
     StrArg(std::string_view s) : text(s) {}
     StrArg(const char* s) : text(s ? s : "") {}
     template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-    StrArg(T v) : text(std::to_string(v)) {}
+    requires(!std::same_as<T, bool> && !std::same_as<T, char>) StrArg(T v) : text(std::to_string(v)) {}
     StrArg(double v);
 };
 using StrArgs = std::vector<StrArg>;
@@ -63,6 +62,5 @@ public:
     // argument is never searched for placeholders itself.
     static std::string forEachStrReplace(std::string_view text, const StrArgs& args);
     // Selects the arguments by the entry's order (indexes cut at `sep`), then fills.
-    static std::string strReplaceByOrder(const StrEntry& entry, const StrArgs& args,
-                                         std::string_view sep = ",");
+    static std::string strReplaceByOrder(const StrEntry& entry, const StrArgs& args, std::string_view sep = ",");
 };

@@ -16,7 +16,7 @@ public:
     explicit AchievementWnd(engine::Value params = engine::Value::object());
     // Builds it, registers its key and adds it to `parent` when given.
     static std::shared_ptr<AchievementWnd> create(engine::Node* parent = nullptr,
-                                       engine::Value params = engine::Value::object());
+                                                  engine::Value params = engine::Value::object());
 
     // Redraws from the lobby's achievement list: ids in it show as reached.
     void handleData();

@@ -48,7 +48,9 @@ void notOpen() { DOWNTIP::show(Lang::instance().parse(LangConst::ACTIVITY_NOT_OP
 void purchase() { PurchaseSDK::showPurchase(own().canUseThirdPartyPurchase()); }
 }  // namespace
 
-ActivityCenterWnd::ActivityCenterWnd(Value) : Wnd(std::string(WND_KEY), centreParams()) { setName("ActivityCenterWnd"); }
+ActivityCenterWnd::ActivityCenterWnd(Value) : Wnd(std::string(WND_KEY), centreParams()) {
+    setName("ActivityCenterWnd");
+}
 
 std::shared_ptr<ActivityCenterWnd> ActivityCenterWnd::create(engine::Node* parent, Value params) {
     auto w = makeWnd<ActivityCenterWnd>(std::move(params));
@@ -73,8 +75,12 @@ void ActivityCenterWnd::onOpen() {
     rulesList_->setBounceEnabled(false);
     rulesList_->setVisible(false);
     onClick(close_, [this] { dispose(); });
-    onClick(left_, [this] { if (preSelected_ > 1) changeSelectedItem(preSelected_ - 1); });
-    onClick(right_, [this] { if (preSelected_ > 0 && preSelected_ < static_cast<int>(data_.size())) changeSelectedItem(preSelected_ + 1); });
+    onClick(left_, [this] {
+        if (preSelected_ > 1) changeSelectedItem(preSelected_ - 1);
+    });
+    onClick(right_, [this] {
+        if (preSelected_ > 0 && preSelected_ < static_cast<int>(data_.size())) changeSelectedItem(preSelected_ + 1);
+    });
     onClick(func_, &ActivityCenterWnd::pressAction);
     if (auto root = layout()) {
         activityviews::fitCentre(*root);
@@ -94,7 +100,8 @@ std::vector<std::shared_ptr<const ActivitiesData>> ActivityCenterWnd::listedRows
         const std::string temp = row->_TempActId.str();
         if (temp != "0" && !g.isActivityOpen(temp)) continue;
         if (row->_Id.str() == "9" && g.serverInfoModel.getServerTime() > NationalFestivalInfo::END_TIME) continue;
-        if (row->_Id.str() != "9" && number(row->_TempActId) == 22 && g.canShowNovicesigninWnd != number(row->_Number) - 19)
+        if (row->_Id.str() != "9" && number(row->_TempActId) == 22 &&
+            g.canShowNovicesigninWnd != number(row->_Number) - 19)
             continue;
         out.push_back(row);
     }
@@ -120,7 +127,8 @@ void ActivityCenterWnd::handleData() {
         tab->setTouchEnabled(true);
         tab->addClickEventListener([this, index](engine::Widget*) { changeSelectedItem(index); });
         activityviews::mark(*tab, "activitycenter/kuang2.png", TAB_W / 2, TAB_H / 2, "tabframe");
-        frames_.push_back(activityviews::mark(*tab, "activitycenter/kuang3.png", TAB_W / 2, TAB_H / 2, "tabsel" + std::to_string(index)));
+        frames_.push_back(activityviews::mark(*tab, "activitycenter/kuang3.png", TAB_W / 2, TAB_H / 2,
+                                              "tabsel" + std::to_string(index)));
         frames_.back()->setVisible(false);
         strip_->addItemChild(tab);
     }
@@ -138,7 +146,8 @@ void ActivityCenterWnd::changeSelectedItem(int index) {
     strip_->setInnerContainerPosition({-180.0f * static_cast<float>(index - 1), 0});
     preSelected_ = index;
     const auto& row = *data_[static_cast<size_t>(index - 1)];
-    if (auto pic = layout()->findAs<engine::ImageView>("picture")) pic->loadTexture("Activity/" + row._Pic.str() + ".jpg");
+    if (auto pic = layout()->findAs<engine::ImageView>("picture"))
+        pic->loadTexture("Activity/" + row._Pic.str() + ".jpg");
     setText("entryTitle", row._Name.str());
     setText("dateLine", dateLine(row._TempActId.str()));
     const auto pieces = StringTools::split(row._Text.str(), "|");
@@ -223,9 +232,9 @@ void ActivityCenterWnd::handClick(const std::string& id) {
         case 2: SigninWnd::create(scene); break;
         case 3: g.isActivityOpen("1") ? openWnd("BigWheelWnd", true) : notOpen(); break;
         case 4:
-            FacebookSDK::instance().inviteFriends(FacebookSDK::INVITE_ALL,
-                                                  Lang::instance().parse(LangConst::GLOBAL_INVITE_FRIENDS_MSG, {own().playerName}), "",
-                                                  {});
+            FacebookSDK::instance().inviteFriends(
+                FacebookSDK::INVITE_ALL,
+                Lang::instance().parse(LangConst::GLOBAL_INVITE_FRIENDS_MSG, {own().playerName}), "", {});
             break;
         case 5: g.isActivityOpen("10") ? openWnd("TokenWheelWnd", true) : notOpen(); break;
         case 6:

@@ -46,11 +46,11 @@ void ActivityScene::onOpen() {
     liveness_ = need<engine::Button>("huoyuedu");
     seven_ = need<engine::Button>("novice7day");
     const std::string_view keys[] = {LangConst::RANK_GAMECENTER, LangConst::RANK_DAILYGIFT, LangConst::RANK_DAILYSIGNIN,
-                          LangConst::RANK_LIVENESS, LangConst::RANK_SEVENDAY};
+                                     LangConst::RANK_LIVENESS, LangConst::RANK_SEVENDAY};
     // Captions act at once, on the touch's start.
-    const std::function<void()> captionActs[] = {
-        [this] { dispose(); }, [this] { openDaily(); }, [this] { openSignin(); }, [this] { openLiveness(); },
-        [this] { openSevenDay(); }};
+    const std::function<void()> captionActs[] = {[this] { dispose(); }, [this] { openDaily(); },
+                                                 [this] { openSignin(); }, [this] { openLiveness(); },
+                                                 [this] { openSevenDay(); }};
     for (int i = 0; i < 5; ++i) {
         const std::string name = "Label" + std::to_string(i + 1);
         auto label = need<engine::Text>(name);
@@ -69,10 +69,10 @@ void ActivityScene::onOpen() {
         root->setAnchorPoint({0.5f, 0.5f});
         root->setPosition({screen::left() + 304 * s, screen::centreY()});
     }
-    dailyBadge_ = activityviews::mark(*daily_, BADGE, daily_->getContentSize().width - 12, daily_->getContentSize().height - 12,
-                                      "dailyBadge");
-    sevenBadge_ = activityviews::mark(*seven_, BADGE, seven_->getContentSize().width - 12, seven_->getContentSize().height - 12,
-                                      "sevenBadge");
+    dailyBadge_ = activityviews::mark(*daily_, BADGE, daily_->getContentSize().width - 12,
+                                      daily_->getContentSize().height - 12, "dailyBadge");
+    sevenBadge_ = activityviews::mark(*seven_, BADGE, seven_->getContentSize().width - 12,
+                                      seven_->getContentSize().height - 12, "sevenBadge");
     dailyBadge_->setVisible(false);
     sevenBadge_->setVisible(false);
     onClick(close_, [this] { dispose(); });
@@ -133,7 +133,8 @@ void ActivityScene::dispose() {
     closing_ = true;
     std::weak_ptr<engine::Node> weak = weak_from_this();
     bg_->runAction(engine::seq(engine::fadeOut(FADE_SECONDS), engine::callFunc([weak] {
-        if (auto self = std::static_pointer_cast<ActivityScene>(weak.lock())) self->Wnd::dispose();
-    })));
+                                   if (auto self = std::static_pointer_cast<ActivityScene>(weak.lock()))
+                                       self->Wnd::dispose();
+                               })));
     if (!bg_->getParent()) Wnd::dispose();
 }

@@ -19,7 +19,6 @@ using engine::Value;
 
 WND_CATALOGUE(BankruptcyLayer, [](engine::Node* parent) { return BankruptcyLayer::create(parent); });
 
-
 BankruptcyLayer::BankruptcyLayer(Value params)
     : Wnd(std::string(WND_KEY), activityviews::modalParams(BankruptcyLayer::LAYOUT)),
       params_(std::move(params)),
@@ -74,9 +73,7 @@ void BankruptcyLayer::onOpen() {
 void BankruptcyLayer::pressButton() {
     auto keep = shared_from_this();
     // The press follows the state of now, whatever the caption says.
-    if (GlobalVars::instance().selfInfo->canClaimBankruptcy())
-        ActivityCommand::instance().getBankruptcy();
-    else
-        PurchaseSDK::showPurchase(GlobalVars::instance().selfInfo->canUseThirdPartyPurchase());
+    if (GlobalVars::instance().selfInfo->canClaimBankruptcy()) ActivityCommand::instance().getBankruptcy();
+    else PurchaseSDK::showPurchase(GlobalVars::instance().selfInfo->canUseThirdPartyPurchase());
     dispose();
 }

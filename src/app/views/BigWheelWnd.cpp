@@ -20,8 +20,10 @@
 using engine::Value;
 
 WND_CATALOGUE(BigWheelWnd, [](engine::Node* parent) { return BigWheelWnd::create(parent); });
-ACTIVITY_WND_METHOD(BigWheelWnd, "bigwheelwnd", receiveCaishen, [](BigWheelWnd& w, const Value& a) { w.receiveCaishen(a); });
-ACTIVITY_WND_METHOD(BigWheelWnd, "bigwheelwnd", receiveStartCaishen, [](BigWheelWnd& w, const Value& a) { w.receiveStartCaishen(a); });
+ACTIVITY_WND_METHOD(BigWheelWnd, "bigwheelwnd", receiveCaishen,
+                    [](BigWheelWnd& w, const Value& a) { w.receiveCaishen(a); });
+ACTIVITY_WND_METHOD(BigWheelWnd, "bigwheelwnd", receiveStartCaishen,
+                    [](BigWheelWnd& w, const Value& a) { w.receiveStartCaishen(a); });
 
 namespace {
 WndParams bigParams() {
@@ -38,7 +40,8 @@ int64_t cellNumber(const char* table, int row, const char* col) {
 std::string cellText(const char* table, int row, const char* col) {
     return TblManager::instance().cell(table, std::to_string(row), col).value_or("");
 }
-std::shared_ptr<engine::Text> makeText(const std::string& s, float size, engine::Size box, engine::Color3B colour = {255, 255, 255}) {
+std::shared_ptr<engine::Text> makeText(const std::string& s, float size, engine::Size box,
+                                       engine::Color3B colour = {255, 255, 255}) {
     auto t = std::make_shared<engine::Text>(s, "Tahoma", size);
     t->setTextColor(colour);
     if (box.width > 0) t->setTextAreaSize(box);
@@ -122,9 +125,11 @@ std::shared_ptr<engine::Node> BigWheelWnd::pictureOf(int row, float scale, bool 
     pic->setScale(scale);
     box->addChild(pic);
     if (!prize.amount.empty()) {
-        auto amount = makeText(prize.amount, overlay ? 30 : 18, {}, overlay ? engine::Color3B{230, 40, 40} : engine::Color3B{255, 255, 255});
+        auto amount = makeText(prize.amount, overlay ? 30 : 18, {},
+                               overlay ? engine::Color3B{230, 40, 40} : engine::Color3B{255, 255, 255});
         amount->setName("amount");
-        amount->setPosition(0, overlay ? -pic->getContentSize().height * scale / 2 - 24 : -pic->getContentSize().height * scale / 2 - 10);
+        amount->setPosition(0, overlay ? -pic->getContentSize().height * scale / 2 - 24
+                                       : -pic->getContentSize().height * scale / 2 - 10);
         box->addChild(amount);
     }
     return box;
@@ -166,7 +171,8 @@ void BigWheelWnd::initRulePanel() {
         auto t = makeText(s, 14, {86, rowH});
         t->setTextHorizontalAlignment(engine::TextHAlign::Center);
         t->setTextVerticalAlignment(engine::TextVAlign::Center);
-        t->setPosition(45.f + 90.f * static_cast<float>(col), table->getContentSize().height - 4 - rowH * (static_cast<float>(row) + 0.5f));
+        t->setPosition(45.f + 90.f * static_cast<float>(col),
+                       table->getContentSize().height - 4 - rowH * (static_cast<float>(row) + 0.5f));
         table->addChild(t);
     };
     cellAt(lang.parse(LangConst::ACTIVITY_CAISHEN_RECHARGE_CHIPS), 0, 0);

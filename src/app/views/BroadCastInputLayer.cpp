@@ -59,7 +59,8 @@ void BroadCastInputLayer::onOpen() {
     bg_->setPosition({static_cast<float>(val::numOr(params_, "x", win.width / 2)),
                       static_cast<float>(val::numOr(params_, "y", win.height / 2))});
 
-    field_ = std::make_shared<engine::TextField>(Lang::instance().parse(LangConst::GM_INPUT_DETAIL), "Arial", kFontSize);
+    field_ =
+        std::make_shared<engine::TextField>(Lang::instance().parse(LangConst::GM_INPUT_DETAIL), "Arial", kFontSize);
     field_->setName("broadcastfield");
     field_->setTextColor({20, 20, 26});
     field_->setPlaceHolderColor({120, 110, 96});
@@ -105,10 +106,8 @@ void BroadCastInputLayer::send() {
     const std::string text = field_->getString();
     if (text.empty()) {
         const std::string hint = Lang::instance().parse(LangConst::DIALOG_HINT_CANT_INPUT_BLANK);
-        if (auto room = RoomScene::current())
-            room->showRoomTopLabel(hint, 3);
-        else if (auto lobby = MainScene::current())
-            lobby->showDownTip(hint, 3);
+        if (auto room = RoomScene::current()) room->showRoomTopLabel(hint, 3);
+        else if (auto lobby = MainScene::current()) lobby->showDownTip(hint, 3);
         return;
     }
     // The loudspeaker is spent when the server says the broadcast went out.

@@ -28,7 +28,8 @@ public:
     // The field's text after an insertion: a line break before the last two
     // bytes once the text is wider than the area, then the last character off
     // while it is taller. Every cut falls on a character boundary.
-    static std::string reflow(std::string text, float (*width)(const std::string&), float (*height)(const std::string&));
+    static std::string reflow(std::string text, float (*width)(const std::string&),
+                              float (*height)(const std::string&));
     engine::TextFieldPtr field() const { return field_; }
 
 protected:

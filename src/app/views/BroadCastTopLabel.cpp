@@ -22,7 +22,8 @@ using engine::Value;
 namespace val = engine::val;
 
 WND_CATALOGUE(BroadCastTopLabel, [](engine::Node* parent) {
-    return BroadCastTopLabel::create(parent, {{"playerName", "Budi"}, {"label", "[Budi] halo semua"}, {"roomId", 2001}, {"time", 15}});
+    return BroadCastTopLabel::create(
+        parent, {{"playerName", "Budi"}, {"label", "[Budi] halo semua"}, {"roomId", 2001}, {"time", 15}});
 });
 
 namespace {
@@ -46,7 +47,8 @@ BroadCastTopLabel::Shown BroadCastTopLabel::shownLabel(const std::string& label)
 }
 
 BroadCastTopLabel::BroadCastTopLabel(Value params)
-    : Wnd({}, WndParams{nullptr, 70, 1, false, LAYOUT, {}}), params_(params.is_object() ? std::move(params) : Value::object()) {
+    : Wnd({}, WndParams{nullptr, 70, 1, false, LAYOUT, {}}),
+      params_(params.is_object() ? std::move(params) : Value::object()) {
     setName("BroadCastTopLabel");
 }
 
@@ -115,7 +117,8 @@ void BroadCastTopLabel::slideOut() {
     bg_->stopAllActions();
     bg_->runAction(engine::seq(engine::easeInOut(engine::moveBy(SLIDE, {0, bg_->getContentSize().height})),
                                engine::callFunc([weak] {
-                                   if (auto self = std::static_pointer_cast<BroadCastTopLabel>(weak.lock())) self->dispose();
+                                   if (auto self = std::static_pointer_cast<BroadCastTopLabel>(weak.lock()))
+                                       self->dispose();
                                })));
 }
 

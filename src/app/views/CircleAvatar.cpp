@@ -31,8 +31,8 @@ CircleAvatar::CircleAvatar(float size) : size_(size) {
 
 bool CircleAvatar::plainId(std::string_view userId) {
     return !userId.empty() && userId.size() <= 64 && std::all_of(userId.begin(), userId.end(), [](unsigned char c) {
-               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-           });
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
 }
 
 void CircleAvatar::show(const std::string& path) {
@@ -54,8 +54,6 @@ void CircleAvatar::load(const std::string& userId, bool useBlacklist) {
         if (!self || !path || self->asked_ != userId) return;
         self->show(*path);
     };
-    if (useBlacklist)
-        getHeadImgWithBlacklist(userId, done);
-    else
-        getHeadImg(userId, done);
+    if (useBlacklist) getHeadImgWithBlacklist(userId, done);
+    else getHeadImg(userId, done);
 }

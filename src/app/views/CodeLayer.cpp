@@ -16,9 +16,10 @@ using engine::Value;
 
 WND_CATALOGUE(CodeLayer, [](engine::Node* parent) { return CodeLayer::create(parent); });
 
-
 CodeLayer::CodeLayer(engine::Node* parent, Value params)
-    : Wnd(std::string(WND_KEY), activityviews::modalParams(CodeLayer::LAYOUT)), owner_(parent), params_(std::move(params)) {
+    : Wnd(std::string(WND_KEY), activityviews::modalParams(CodeLayer::LAYOUT)),
+      owner_(parent),
+      params_(std::move(params)) {
     setName("CodeLayer");
 }
 

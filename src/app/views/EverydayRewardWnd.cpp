@@ -17,7 +17,9 @@ bool canClaim() {
 }
 }  // namespace
 
-EverydayRewardWnd::EverydayRewardWnd() : Wnd({}, activityviews::modalParams(EverydayRewardWnd::LAYOUT)) { setName("EverydayRewardWnd"); }
+EverydayRewardWnd::EverydayRewardWnd() : Wnd({}, activityviews::modalParams(EverydayRewardWnd::LAYOUT)) {
+    setName("EverydayRewardWnd");
+}
 
 std::shared_ptr<EverydayRewardWnd> EverydayRewardWnd::create(engine::Node* parent) {
     auto w = makeWnd<EverydayRewardWnd>();

@@ -85,7 +85,8 @@ float FeedbackReviewWnd::rowHeight(const Value& t) {
 std::string FeedbackReviewWnd::rowText(const Value& t) {
     auto& lang = Lang::instance();
     const auto& own = GlobalVars::instance().selfInfo;
-    std::string out = (own ? own->playerName : std::string()) + " ( " + socialrows::localDateTime(val::intOr(t, "created_time", 0)) + " ) :\n";
+    std::string out = (own ? own->playerName : std::string()) + " ( " +
+                      socialrows::localDateTime(val::intOr(t, "created_time", 0)) + " ) :\n";
     out += ticketText(t, "msg") + "\n";
     out += "[ " + lang.parse(LangConst::GM_CUSTOMER_SERVICE) + " ] :\n";
     out += (answered(t) ? ticketText(t, "replied_msg") : lang.parse(LangConst::GM_WAIT_FOR_REPLY)) + "\n";

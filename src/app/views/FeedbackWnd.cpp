@@ -36,7 +36,8 @@ void FeedbackWnd::onOpen() {
     for (int i = 1; i <= 4; ++i) {
         ticks_[i - 1] = need<engine::CheckBox>("reporttick" + std::to_string(i));
         setKeyText("reportkind" + std::to_string(i), kinds[i - 1]);
-        ticks_[i - 1]->addEventListener([this, i](engine::CheckBox*, engine::CheckBox::EventType) { selectCheckType(i); });
+        ticks_[i - 1]->addEventListener(
+            [this, i](engine::CheckBox*, engine::CheckBox::EventType) { selectCheckType(i); });
     }
 
     auto frame = need<engine::ImageView>("topframe");

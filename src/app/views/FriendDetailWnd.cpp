@@ -64,10 +64,8 @@ void FriendDetailWnd::onOpen() {
     updateTraceButton();
     vipRec_.clear();
     handleData();
-    if (playerId_ == GlobalVars::instance().selfInfo->playerId)
-        MainUICommand::instance().loadPlayerInfo();
-    else
-        MainUICommand::instance().loadPlayerInfo({{"player_id", playerId_}});
+    if (playerId_ == GlobalVars::instance().selfInfo->playerId) MainUICommand::instance().loadPlayerInfo();
+    else MainUICommand::instance().loadPlayerInfo({{"player_id", playerId_}});
 
     // A touch that begins outside the card closes it; one that moves drags it.
     auto touch = engine::TouchListener::create();

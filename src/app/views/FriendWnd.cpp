@@ -40,7 +40,8 @@ std::shared_ptr<engine::Text> label(const std::string& text, float size, engine:
 }
 
 engine::ButtonPtr rowButton(const std::string& caption) {
-    auto b = std::make_shared<engine::Button>("friend/friendbtn1.png", "friend/friendbtn2.png", "friend/friendbtn2.png");
+    auto b =
+        std::make_shared<engine::Button>("friend/friendbtn1.png", "friend/friendbtn2.png", "friend/friendbtn2.png");
     b->setName("friendbtn");
     b->setTitleText(caption);
     b->setTitleFontSize(24);
@@ -127,9 +128,10 @@ void FriendWnd::selectTab(int tab) {
     lock_ = true;
     std::weak_ptr<Node> weak = weak_from_this();
     marker_->stopAllActions();
-    marker_->runAction(engine::seq(engine::moveTo(kSlideSeconds, tabAreas_[tab - 1]->getPosition()), engine::callFunc([weak] {
-                                       if (auto self = std::static_pointer_cast<FriendWnd>(weak.lock())) self->lock_ = false;
-                                   })));
+    marker_->runAction(
+        engine::seq(engine::moveTo(kSlideSeconds, tabAreas_[tab - 1]->getPosition()), engine::callFunc([weak] {
+                        if (auto self = std::static_pointer_cast<FriendWnd>(weak.lock())) self->lock_ = false;
+                    })));
 }
 
 void FriendWnd::handleData() {
@@ -181,10 +183,8 @@ engine::WidgetPtr FriendWnd::makeRow(int64_t playerId) {
     std::weak_ptr<engine::Button> weakBtn = b;
     onClick(b, [this, playerId, atTable, weakBtn] {
         auto btn = weakBtn.lock();
-        if (atTable)
-            trace(playerId, btn);
-        else
-            inviteOffline(playerId, btn);
+        if (atTable) trace(playerId, btn);
+        else inviteOffline(playerId, btn);
     });
     row->addChild(b);
     return row;

@@ -21,9 +21,12 @@
 
 using engine::Value;
 
-WND_CATALOGUE(LftarGameWnd, [](engine::Node* parent) { return LftarGameWnd::create(parent, Value{{"scale", getScaleH()}}); });
+WND_CATALOGUE(LftarGameWnd, [](engine::Node* parent) {
+    return LftarGameWnd::create(parent, Value{{"scale", getScaleH()}});
+});
 ACTIVITY_WND_METHOD(LftarGameWnd, "LftarGameWnd", handleData, [](LftarGameWnd& w, const Value&) { w.handleData(); });
-ACTIVITY_WND_METHOD(LftarGameWnd, "LftarGameWnd", receiveReward, [](LftarGameWnd& w, const Value&) { w.receiveReward(); });
+ACTIVITY_WND_METHOD(LftarGameWnd, "LftarGameWnd", receiveReward,
+                    [](LftarGameWnd& w, const Value&) { w.receiveReward(); });
 
 namespace {
 WndParams lftarParams() {
@@ -79,7 +82,8 @@ void LftarGameWnd::onOpen() {
             markBroken("missing text node under item_" + std::to_string(i + 1));
             labels_[i] = std::make_shared<engine::Text>();
         } else {
-            name->setString(TblManager::instance().cell("ItemData", std::to_string(prize.itemId), "_Name").value_or(""));
+            name->setString(
+                TblManager::instance().cell("ItemData", std::to_string(prize.itemId), "_Name").value_or(""));
         }
         claims_[i] = need<engine::Button>("claimButton_" + std::to_string(i + 1));
         setKeyText("claimButton_" + std::to_string(i + 1), LangConst::GLOBAL_RECEIVE);

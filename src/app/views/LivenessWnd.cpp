@@ -70,8 +70,10 @@ void LivenessWnd::onOpen() {
     need<engine::Text>("otherlabel");
     setText("pointlabel", Lang::instance().parse(LangConst::ACTIVITY_LIVENESS_VALUE) + ":");
     const std::pair<const char*, std::string_view> heads[] = {
-        {"tasktitlelabel1", LangConst::ACTIVITY_LIVENESS_TASK}, {"tasktitlelabel2", LangConst::ACTIVITY_LIVENESS_PROCESS},
-        {"tasktitlelabel3", LangConst::ACTIVITY_LIVENESS_POINT}, {"rewardtitlelabel1", LangConst::ACTIVITY_DAILY_REWARD},
+        {"tasktitlelabel1", LangConst::ACTIVITY_LIVENESS_TASK},
+        {"tasktitlelabel2", LangConst::ACTIVITY_LIVENESS_PROCESS},
+        {"tasktitlelabel3", LangConst::ACTIVITY_LIVENESS_POINT},
+        {"rewardtitlelabel1", LangConst::ACTIVITY_DAILY_REWARD},
         {"rewardtitlelabel2", LangConst::ACTIVITY_LIVENESS_CLEAR_LABEL}};
     for (const auto& [node, key] : heads) {
         need<engine::Text>(node);
@@ -80,7 +82,8 @@ void LivenessWnd::onOpen() {
     auto root = layout();
     if (root) {
         const auto size = root->getContentSize();
-        auto title = label(Lang::instance().parse(LangConst::ACTIVITY_LIVENESS_TITLE), 36, {size.width / 2, size.height / 2 + 260});
+        auto title = label(Lang::instance().parse(LangConst::ACTIVITY_LIVENESS_TITLE), 36,
+                           {size.width / 2, size.height / 2 + 260});
         title->setName("livenessTitle");
         root->addChild(title, 5);
     }
@@ -104,9 +107,10 @@ void LivenessWnd::onOpen() {
     activityviews::mark(*rightbg1, "friend/head1.png", head.x, head.y, "livenessRing");
     activityviews::mark(*rightbg1, "activityscene/liveness/lievnesshat.png", head.x + 50, head.y + 40, "livenessHat");
     std::weak_ptr<engine::Sprite> weakAvatar = avatar;
-    getHeadImg(GlobalVars::instance().selfInfo->userId, [weakAvatar](const std::optional<std::string>& path, const Value&) {
-        if (auto a = weakAvatar.lock(); a && path) setImg(*path, a);
-    });
+    getHeadImg(GlobalVars::instance().selfInfo->userId,
+               [weakAvatar](const std::optional<std::string>& path, const Value&) {
+                   if (auto a = weakAvatar.lock(); a && path) setImg(*path, a);
+               });
 
     list_ = std::make_shared<engine::ListView>();
     list_->setName("tasklist");
@@ -239,9 +243,12 @@ void LivenessWnd::handleData() {
     }
     if (!rowTasks_.empty()) {
         // A day's maximum of 0 shows an empty bar.
-        const float p = info.totalLiveness > 0 ? 100.0f * static_cast<float>(points_) / static_cast<float>(info.totalLiveness) : 0;
+        const float p =
+            info.totalLiveness > 0 ? 100.0f * static_cast<float>(points_) / static_cast<float>(info.totalLiveness) : 0;
         bar_->setProgress(p);
-        if (p > 0 && p < 100) barMark_ = activityviews::mark(*bar_, "activityscene/liveness/prohead.png", 977 * p / 100 - 10, 24, "barMark");
+        if (p > 0 && p < 100)
+            barMark_ =
+                activityviews::mark(*bar_, "activityscene/liveness/prohead.png", 977 * p / 100 - 10, 24, "barMark");
     }
     for (size_t i = 0; i < tiers_.size(); ++i) {
         auto& t = tiers_[i];
@@ -262,7 +269,8 @@ void LivenessWnd::handleData() {
         }
     }
     const std::string lucky = info.luckyPlayer.empty() ? "?" : info.luckyPlayer;
-    setText("otherlabel", Lang::instance().parse(LangConst::ACTIVITY_LUCKY_PLAYER, {StringTools::partNum(LUCKY_BONUS), lucky}));
+    setText("otherlabel",
+            Lang::instance().parse(LangConst::ACTIVITY_LUCKY_PLAYER, {StringTools::partNum(LUCKY_BONUS), lucky}));
 }
 
 void LivenessWnd::claimTier(int tier) {
@@ -279,8 +287,13 @@ void LivenessWnd::taskAction(int taskId) {
     using L = LivenessInfo;
     switch (taskId) {
         case L::TASK_SIGN: SigninWnd::create(scene); break;
-        case L::TASK_PLAY_10: case L::TASK_PLAY_30: case L::TASK_PLAY_60: case L::TASK_WIN_10:
-        case L::TASK_FACE: case L::TASK_ACTIVE_ITEM: case L::TASK_SEND_GIFT:
+        case L::TASK_PLAY_10:
+        case L::TASK_PLAY_30:
+        case L::TASK_PLAY_60:
+        case L::TASK_WIN_10:
+        case L::TASK_FACE:
+        case L::TASK_ACTIVE_ITEM:
+        case L::TASK_SEND_GIFT:
             if (lobby) lobby->fastBegin();
             break;
         case L::TASK_SLOT:
@@ -291,15 +304,20 @@ void LivenessWnd::taskAction(int taskId) {
             if (level >= 5) openActivityWnd("RedBlackCardLayer", scene);
             else levelAlert(LangConst::REDBLACKCARD_LEVEL_5_CAN_PLAY);
             break;
-        case L::TASK_SIT_N_GO: if (lobby) lobby->openSitAndGoPage(); break;
-        case L::TASK_SPIN_N_GO: if (lobby) lobby->openSpinAndGoPage(); break;
+        case L::TASK_SIT_N_GO:
+            if (lobby) lobby->openSitAndGoPage();
+            break;
+        case L::TASK_SPIN_N_GO:
+            if (lobby) lobby->openSpinAndGoPage();
+            break;
         case L::TASK_ACTIVITY_WND:
             ActivityCenterWnd::create(scene);
             ActivityCommand::instance().livenessActivityWnd();
             break;
         case L::TASK_WHEEL: openActivityWnd("WheelWnd", scene); break;
         case L::TASK_VIP_TYPE_3: ShopWnd::create(scene); break;
-        case L::TASK_RECHARGE_20K: case L::TASK_RECHARGE_200K:
+        case L::TASK_RECHARGE_20K:
+        case L::TASK_RECHARGE_200K:
             PurchaseSDK::showPurchase(GlobalVars::instance().selfInfo->canUseThirdPartyPurchase());
             break;
         default: break;  // the feed task, and ids the window has no action for

@@ -28,9 +28,11 @@ WND_CATALOGUE(LuckyBagAdWnd, [](engine::Node* parent) { return LuckyBagAdWnd::cr
 WND_CATALOGUE(LuckyBagWnd, [](engine::Node* parent) { return LuckyBagWnd::create(parent); });
 WND_CATALOGUE(LuckyBagRecordWnd, [](engine::Node* parent) { return LuckyBagRecordWnd::create(parent); });
 ACTIVITY_WND_METHOD(LuckyBagWnd, "luckybagwnd", receiveData, [](LuckyBagWnd& w, const Value&) { w.receiveData(); });
-ACTIVITY_WND_METHOD(LuckyBagWnd, "luckybagwnd", receiveRankList, [](LuckyBagWnd& w, const Value&) { w.receiveRankList(); });
+ACTIVITY_WND_METHOD(LuckyBagWnd, "luckybagwnd", receiveRankList,
+                    [](LuckyBagWnd& w, const Value&) { w.receiveRankList(); });
 ACTIVITY_WND_METHOD(LuckyBagWnd, "luckybagwnd", receiveReward, [](LuckyBagWnd& w, const Value& a) {
-    w.receiveReward(static_cast<int>(engine::val::intOr(a, "level", 0)), static_cast<int>(engine::val::intOr(a, "bag", 0)));
+    w.receiveReward(static_cast<int>(engine::val::intOr(a, "level", 0)),
+                    static_cast<int>(engine::val::intOr(a, "bag", 0)));
 });
 ACTIVITY_WND_METHOD(LuckyBagRecordWnd, "luckybagrecordwnd", receiveSelfRecord,
                     [](LuckyBagRecordWnd& w, const Value&) { w.receiveSelfRecord(); });
@@ -206,7 +208,8 @@ void LuckyBagWnd::labelTabs() {
     for (int t = 1; t <= TIER_NUM; ++t) {
         const auto& band = ActivityConst::LUCKY_BAG_BLIND_LIST[static_cast<size_t>(t - 1)];
         TabLabel l;
-        l.label = text(LangConst::GLOBAL_BIG_BLIND) + "\n" + StringTools::partNum(band.st) + " - " + StringTools::partNum(band.ed);
+        l.label = text(LangConst::GLOBAL_BIG_BLIND) + "\n" + StringTools::partNum(band.st) + " - " +
+                  StringTools::partNum(band.ed);
         l.size = 16;
         l.color = idArea() ? kDarkGreen : (t == tier() ? kWhite : kRed);
         labels.emplace_back(l);
@@ -251,7 +254,8 @@ void LuckyBagWnd::receiveData() {
     const auto& band = record().bagList[static_cast<size_t>(tier() - 1)];
     const bool guest = GlobalVars::instance().serverInfoModel.isAnonymous;
     for (int b = 1; b <= BAG_NUM; ++b)
-        setBag(b, bagState(band.playTimes, band.award[static_cast<size_t>(b - 1)], band.feed[static_cast<size_t>(b - 1)], b, guest));
+        setBag(b, bagState(band.playTimes, band.award[static_cast<size_t>(b - 1)],
+                           band.feed[static_cast<size_t>(b - 1)], b, guest));
     reset_->setVisible(band.playTimes >= ActivityConst::LUCKY_BAG_PER_GAME_LIST.back());
 }
 
@@ -292,12 +296,13 @@ void LuckyBagWnd::receiveRankList() {
         size_t n = 0;
         for (const auto& r : rows) {
             ++n;
-            auto row = engine::LayoutLoader::instance().load("LuckyBagWnd/LuckyBagRankListItem_" + std::string(n % 2 ? "1" : "0") +
-                                                              ".ExportJson");
+            auto row = engine::LayoutLoader::instance().load("LuckyBagWnd/LuckyBagRankListItem_" +
+                                                             std::string(n % 2 ? "1" : "0") + ".ExportJson");
             if (!row) continue;
             row->setName("rankRow");
             need<engine::Text>(*row, "rankTxt")->setString(std::to_string(n));
-            eventwnd::setFittedText(*need<engine::Text>(*row, "nameTxt"), engine::val::textOr(r, "player_name"), kRankNameWidth);
+            eventwnd::setFittedText(*need<engine::Text>(*row, "nameTxt"), engine::val::textOr(r, "player_name"),
+                                    kRankNameWidth);
             need<engine::Text>(*row, "chipTxt")->setString(StringTools::partNum(engine::val::intOr(r, "bag_chips", 0)));
             rankList_->pushBackCustomItem(row);
         }
@@ -314,7 +319,8 @@ void LuckyBagWnd::receiveSelfRank() {
 
 void LuckyBagWnd::openRecord() {
     hint_->setVisible(false);
-    LuckyBagRecordWnd::create(getParent(), Value{{"scale", scale_}, {"titelColor", {ruleColor_.r, ruleColor_.g, ruleColor_.b}}});
+    LuckyBagRecordWnd::create(getParent(),
+                              Value{{"scale", scale_}, {"titelColor", {ruleColor_.r, ruleColor_.g, ruleColor_.b}}});
 }
 
 // ---------------------------------------------------------------- record window

@@ -101,7 +101,8 @@ public:
 
     // params: "scale", "titelColor" ([r, g, b], white by default).
     explicit LuckyBagRecordWnd(engine::Value params);
-    static std::shared_ptr<LuckyBagRecordWnd> create(engine::Node* parent, engine::Value params = engine::Value::object());
+    static std::shared_ptr<LuckyBagRecordWnd> create(engine::Node* parent,
+                                                     engine::Value params = engine::Value::object());
     void receiveSelfRecord();
     // A record time as the device's local date and time.
     static std::string timeText(int64_t epoch);

@@ -50,7 +50,8 @@ void rebuildTab(int t) {
         for (int k = MessageConst::MSG_TYPE_FRIEND; k <= MessageConst::MSG_TYPE_GIFT_PACK; ++k)
             for (const auto& m : l._msgList[k])
                 if (m.status == 0) recent.push_back(m);
-        std::stable_sort(recent.begin(), recent.end(), [](const MsgInfo& a, const MsgInfo& b) { return a.time > b.time; });
+        std::stable_sort(recent.begin(), recent.end(),
+                         [](const MsgInfo& a, const MsgInfo& b) { return a.time > b.time; });
         l.msgUnreadList[t] = unreadIn(recent);
         l._msgList[t] = std::move(recent);
         return;

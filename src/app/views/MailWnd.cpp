@@ -99,9 +99,9 @@ void MailWnd::onOpen() {
 
 void MailWnd::drawTabTitles() {
     // Each tab names its own kind of mail: chips, system, gift packs.
-    const std::array<std::string_view, kTabs> keys = {LangConst::GAMESETTING_MAIL, LangConst::GLOBAL_FRIEND,
-                                                      LangConst::GAMESETTING_MAIL_TYPE2, LangConst::GAMESETTING_MAIL_TYPE3,
-                                                      LangConst::GAMESETTING_MAIL_TYPE4};
+    const std::array<std::string_view, kTabs> keys = {
+        LangConst::GAMESETTING_MAIL, LangConst::GLOBAL_FRIEND, LangConst::GAMESETTING_MAIL_TYPE2,
+        LangConst::GAMESETTING_MAIL_TYPE3, LangConst::GAMESETTING_MAIL_TYPE4};
     for (int i = 1; i <= kTabs; ++i) setKeyText("typetitle" + std::to_string(i), keys[i - 1]);
 }
 
@@ -112,10 +112,11 @@ void MailWnd::selectTab(int tab) {
     lock_ = true;
     std::weak_ptr<Node> weak = weak_from_this();
     slide_->stopAllActions();
-    slide_->runAction(engine::seq(engine::moveTo(kSlideSeconds, {tabButtons_[tab - 1]->getPositionX(), slide_->getPositionY()}),
-                                  engine::callFunc([weak] {
-                                      if (auto self = std::static_pointer_cast<MailWnd>(weak.lock())) self->lock_ = false;
-                                  })));
+    slide_->runAction(
+        engine::seq(engine::moveTo(kSlideSeconds, {tabButtons_[tab - 1]->getPositionX(), slide_->getPositionY()}),
+                    engine::callFunc([weak] {
+                        if (auto self = std::static_pointer_cast<MailWnd>(weak.lock())) self->lock_ = false;
+                    })));
     handleData();
 }
 
@@ -143,8 +144,9 @@ void MailWnd::handleData() {
 void MailWnd::relist(bool keepOffset) {
     const engine::Vec2 offset = list_->getInnerContainerPosition();
     // Only the rows in view exist and are bound as they scroll in.
-    list_->setReusableRows(rowIds_.size(), kRowSize, [this] { return makeRow(); },
-                           [this](engine::Widget& row, size_t index) { bindRow(row, index); });
+    list_->setReusableRows(
+        rowIds_.size(), kRowSize, [this] { return makeRow(); },
+        [this](engine::Widget& row, size_t index) { bindRow(row, index); });
     if (keepOffset) list_->setInnerContainerPosition(offset);
 }
 
@@ -290,10 +292,8 @@ void MailWnd::unselectAllMail() {
 }
 
 void MailWnd::toggleSelectAll() {
-    if (hasSelectAll_)
-        unselectAllMail();
-    else
-        selectAllMail();
+    if (hasSelectAll_) unselectAllMail();
+    else selectAllMail();
 }
 
 void MailWnd::deleteTicked() {

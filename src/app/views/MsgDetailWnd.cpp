@@ -49,7 +49,6 @@ void appendEntries(const std::string& list, const std::string& prefix, std::vect
     }
 }
 
-
 }  // namespace
 
 MsgDetailWnd::MsgDetailWnd(MsgInfo mail, engine::Node* parent)

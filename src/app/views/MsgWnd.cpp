@@ -67,7 +67,8 @@ void MsgWnd::onOpen() {
         panel->setPosition({win.width / 2, win.height / 2});
         panel->setScale(scale_);
     }
-    close_ = std::make_shared<engine::Button>("NewListWnd/rankwnd_closebtn_up.png", "NewListWnd/rankwnd_closebtn_down.png");
+    close_ =
+        std::make_shared<engine::Button>("NewListWnd/rankwnd_closebtn_up.png", "NewListWnd/rankwnd_closebtn_down.png");
     close_->setName("msgclose");
     close_->setScale(scale_);
     close_->setPosition({40 * scale_, win.height - 40 * scale_});
@@ -80,16 +81,14 @@ void MsgWnd::onOpen() {
     setKeyText("deleteSelectedBtn", LangConst::MAIL_DELETE_SELECTED);
     deleteSelected_->setTitleFontSize(16);
     selectAll_->addEventListener([this](engine::CheckBox*, engine::CheckBox::EventType e) {
-        if (e == engine::CheckBox::EventType::Selected)
-            selectedAll();
-        else
-            unselectedAll();
+        if (e == engine::CheckBox::EventType::Selected) selectedAll();
+        else unselectedAll();
     });
     onClick(deleteSelected_, &MsgWnd::deleteSelected);
 
-    const std::array<std::string_view, kTabs> captions = {LangConst::GAMESETTING_MAIL, LangConst::GLOBAL_FRIEND,
-                                                          LangConst::GAMESETTING_MAIL_TYPE3, LangConst::GAMESETTING_MAIL_TYPE3,
-                                                          LangConst::GAMESETTING_MAIL_TYPE3};
+    const std::array<std::string_view, kTabs> captions = {
+        LangConst::GAMESETTING_MAIL, LangConst::GLOBAL_FRIEND, LangConst::GAMESETTING_MAIL_TYPE3,
+        LangConst::GAMESETTING_MAIL_TYPE3, LangConst::GAMESETTING_MAIL_TYPE3};
     need<engine::Widget>("msgTabBar");
     for (int i = 1; i <= kTabs; ++i) {
         auto tab = need<engine::CheckBox>("mc_btn_" + std::to_string(i));
@@ -225,16 +224,14 @@ void MsgWnd::tapDelete(int64_t mailId) {
 }
 
 void MsgWnd::setTicked(int64_t mailId, bool ticked) {
-    if (ticked)
-        prepareDelDic_.insert(std::to_string(mailId));
-    else
-        prepareDelDic_.erase(std::to_string(mailId));
+    if (ticked) prepareDelDic_.insert(std::to_string(mailId));
+    else prepareDelDic_.erase(std::to_string(mailId));
     checkSelectedAll();
 }
 
 void MsgWnd::checkSelectedAll() {
-    const bool all = !checkBoxs_.empty() &&
-                     std::all_of(checkBoxs_.begin(), checkBoxs_.end(), [](const auto& kv) { return kv.second->isSelected(); });
+    const bool all = !checkBoxs_.empty() && std::all_of(checkBoxs_.begin(), checkBoxs_.end(),
+                                                        [](const auto& kv) { return kv.second->isSelected(); });
     selectAll_->setSelected(all);
 }
 

@@ -25,7 +25,8 @@ public:
     // params: `scale` (default 1), `index` (tab 1..5 to show; default 1),
     // `x`, `y` (background place; default the screen centre).
     MsgWnd(engine::Node* parent, engine::Value params, std::function<void()> closeCallBack);
-    static std::shared_ptr<MsgWnd> create(engine::Node* parent = nullptr, engine::Value params = engine::Value::object(),
+    static std::shared_ptr<MsgWnd> create(engine::Node* parent = nullptr,
+                                          engine::Value params = engine::Value::object(),
                                           std::function<void()> closeCallBack = {});
 
     void handleData();

@@ -20,11 +20,13 @@
 
 using engine::Value;
 
-WND_CATALOGUE(NationalFestivalPlayPopup, [](engine::Node* parent) { return NationalFestivalPlayPopup::create(parent, getScaleH()); });
+WND_CATALOGUE(NationalFestivalPlayPopup,
+              [](engine::Node* parent) { return NationalFestivalPlayPopup::create(parent, getScaleH()); });
 WND_CATALOGUE(NationalFestivalWnd, [](engine::Node* parent) {
     return NationalFestivalWnd::create(parent, Value{{"scale", getScaleH()}});
 });
-ACTIVITY_WND_METHOD(NationalFestivalWnd, "NationalFestivalWnd", handleData, [](NationalFestivalWnd& w, const Value&) { w.handleData(); });
+ACTIVITY_WND_METHOD(NationalFestivalWnd, "NationalFestivalWnd", handleData,
+                    [](NationalFestivalWnd& w, const Value&) { w.handleData(); });
 
 namespace {
 
@@ -64,7 +66,8 @@ constexpr std::array<RowDef, NationalFestivalWnd::ROW_NUM> kRows{{
 // The quick seat of the festival: only from the lobby, after the window closed.
 bool festivalQuickSeat() {
     if (!MainScene::current()) return false;
-    if (auto w = WndManager::instance().get<NationalFestivalWnd>(std::string(NationalFestivalWnd::WND_KEY))) w->dispose();
+    if (auto w = WndManager::instance().get<NationalFestivalWnd>(std::string(NationalFestivalWnd::WND_KEY)))
+        w->dispose();
     MainScene::current()->playNow();
     return true;
 }
@@ -107,10 +110,11 @@ void NationalFestivalWnd::onOpen() {
     icon->setName("nfwTitleIcon");
     icon->setPosition({title->getPosition().x - title->getContentSize().width / 2 - 26, title->getPosition().y});
     panel->addChild(icon);
-    auto period = makeText("periodLabel",
-                           Lang::instance().parse(LangConst::SHOP_REWARDS_TIME,
-                                                  {eventwnd::periodText(NationalFestivalInfo::START_TIME, NationalFestivalInfo::END_TIME)}),
-                           18, {255, 255, 255});
+    auto period = makeText(
+        "periodLabel",
+        Lang::instance().parse(LangConst::SHOP_REWARDS_TIME, {eventwnd::periodText(NationalFestivalInfo::START_TIME,
+                                                                                   NationalFestivalInfo::END_TIME)}),
+        18, {255, 255, 255});
     period->setPosition({ps.width / 2, ps.height - 62});
     panel->addChild(period);
 
@@ -133,7 +137,8 @@ void NationalFestivalWnd::onOpen() {
         t->setAnchorPoint({0, 0.5f});
         t->setPosition({44, rs.height / 2});
         bg->addChild(t);
-        auto b = std::make_shared<engine::Button>("NationalFestivalWnd/nfw_btn_up.png", "NationalFestivalWnd/nfw_btn_down.png");
+        auto b = std::make_shared<engine::Button>("NationalFestivalWnd/nfw_btn_up.png",
+                                                  "NationalFestivalWnd/nfw_btn_down.png");
         b->setName("rowButton" + std::to_string(i + 1));
         b->setTitleText(text(kRows[static_cast<size_t>(i)].buttonKey));
         b->setTitleFontSize(16);
@@ -188,7 +193,8 @@ void NationalFestivalWnd::tapRow(int row) {
         case 1:
         case 2:
         case 3:
-            eventwnd::openOver(*this, [] { PurchaseSDK::showPurchase(GlobalVars::instance().selfInfo->canUseThirdPartyPurchase()); });
+            eventwnd::openOver(
+                *this, [] { PurchaseSDK::showPurchase(GlobalVars::instance().selfInfo->canUseThirdPartyPurchase()); });
             break;
         case 4: openPlayPopup(); break;
         case 5:
@@ -238,14 +244,17 @@ void NationalFestivalPlayPopup::onOpen() {
     chip->setName("popChip");
     chip->setPosition({s.width / 4, s.height / 2 + 24});
     bg->addChild(chip);
-    message_ = makeText("popMessage", text(reached ? LangConst::NATIONALFESTIVAL_PLAY_REACH_TIMES : LangConst::NATIONALFESTIVAL_PLAY_LESS_TIMES),
-                        24, {255, 255, 255});
+    message_ = makeText(
+        "popMessage",
+        text(reached ? LangConst::NATIONALFESTIVAL_PLAY_REACH_TIMES : LangConst::NATIONALFESTIVAL_PLAY_LESS_TIMES), 24,
+        {255, 255, 255});
     message_->setTextAreaSize({310, 130});
     message_->setTextVerticalAlignment(engine::TextVAlign::Center);
     message_->setPosition({s.width * 0.62f, s.height / 2 + 40});
     message_->setScale(0.7f);
     bg->addChild(message_);
-    count_ = makeText("popCount", std::to_string(f.count) + "/" + std::to_string(NationalFestivalInfo::PLAY_CARDS_TIMES), 30, kRed);
+    count_ = makeText("popCount",
+                      std::to_string(f.count) + "/" + std::to_string(NationalFestivalInfo::PLAY_CARDS_TIMES), 30, kRed);
     count_->setPosition({s.width / 4, s.height / 2 - 40});
     bg->addChild(count_);
     const char* up = "Activity/TokenWheelWnd/tokenwheelwnd_btn_up.png";
@@ -278,6 +287,5 @@ void NationalFestivalPlayPopup::tapLeft() {
     left_->setEnabled(false);
     if (f.count >= NationalFestivalInfo::PLAY_CARDS_TIMES && f.reward == 0)
         ActivityCommand::instance().getNationalFestivalReward();
-    else
-        festivalQuickSeat();
+    else festivalQuickSeat();
 }

@@ -42,7 +42,8 @@ public:
 
     // params: "scale" (default 1).
     explicit NationalFestivalWnd(engine::Value params);
-    static std::shared_ptr<NationalFestivalWnd> create(engine::Node* parent, engine::Value params = engine::Value::object());
+    static std::shared_ptr<NationalFestivalWnd> create(engine::Node* parent,
+                                                       engine::Value params = engine::Value::object());
 
     // The festival record changed; nothing on screen follows it.
     void handleData() {}

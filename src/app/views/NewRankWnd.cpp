@@ -97,7 +97,9 @@ void NewRankWnd::onOpen() {
     bg->setContentSize(win);
     bg->setPosition({win.width / 2, win.height / 2});
     addChild(bg, 0);
-    addChild(label(Lang::instance().parse(LangConst::GLOBAL_RANK), 36, {win.width / 2, win.height - 40}, "ranktitle", {0.5f, 0.5f}), 1);
+    addChild(label(Lang::instance().parse(LangConst::GLOBAL_RANK), 36, {win.width / 2, win.height - 40}, "ranktitle",
+                   {0.5f, 0.5f}),
+             1);
     auto bar = std::make_shared<engine::ImageView>("rank/newslidebg.png");
     bar->setName("rankslidebg");
     bar->setPosition({win.width / 2, win.height - 105});
@@ -154,12 +156,13 @@ void NewRankWnd::selectTab(int tab) {
     preSelect_ = tab;
     std::weak_ptr<Node> weak = weak_from_this();
     marker_->stopAllActions();
-    marker_->runAction(engine::seq(engine::moveTo(kSlideSeconds, tabAreas_[tab - 1]->getPosition()), engine::callFunc([weak, tab] {
-                                       auto self = std::static_pointer_cast<NewRankWnd>(weak.lock());
-                                       if (!self) return;
-                                       self->sendRequest(tab);
-                                       self->lock_ = false;
-                                   })));
+    marker_->runAction(
+        engine::seq(engine::moveTo(kSlideSeconds, tabAreas_[tab - 1]->getPosition()), engine::callFunc([weak, tab] {
+                        auto self = std::static_pointer_cast<NewRankWnd>(weak.lock());
+                        if (!self) return;
+                        self->sendRequest(tab);
+                        self->lock_ = false;
+                    })));
 }
 
 void NewRankWnd::sendRequest(int tab) {
@@ -180,7 +183,8 @@ void NewRankWnd::handleData(const Value& rows, int channel) {
     entries_.clear();
     spent_.clear();
     ownLine_ = false;
-    const bool tourney = channel == MainUIConst::RANK_CHANNEL_SIT_N_GO || channel == MainUIConst::RANK_CHANNEL_SPIN_N_GO;
+    const bool tourney =
+        channel == MainUIConst::RANK_CHANNEL_SIT_N_GO || channel == MainUIConst::RANK_CHANNEL_SPIN_N_GO;
     if (tourney) {
         if (Value* self = ownRecord(channel)) {
             (*self)["rank"] = ownRankText(*self);
@@ -192,8 +196,9 @@ void NewRankWnd::handleData(const Value& rows, int channel) {
     for (const auto& row : rows_)
         if (row.is_object()) entries_.push_back({row, ++rank});
     // Only the rows in view exist: a board of a hundred rows asks for a few avatars at a time.
-    list_->setReusableRows(entries_.size(), kRow, [] { return makeRowShell(); },
-                           [this](engine::Widget& item, size_t index) { bindRow(item, index); });
+    list_->setReusableRows(
+        entries_.size(), kRow, [] { return makeRowShell(); },
+        [this](engine::Widget& item, size_t index) { bindRow(item, index); });
 }
 
 engine::WidgetPtr NewRankWnd::makeRowShell() {
@@ -208,10 +213,8 @@ void NewRankWnd::bindRow(engine::Widget& item, size_t index) {
     item.removeAllChildren();
     if (index >= entries_.size()) return;
     const Entry& e = entries_[index];
-    if (e.rank == 0)
-        fillOwnLine(item, e.data, index);
-    else
-        fillRow(item, e.data, e.rank, index);
+    if (e.rank == 0) fillOwnLine(item, e.data, index);
+    else fillRow(item, e.data, e.rank, index);
 }
 
 void NewRankWnd::fillRow(engine::Widget& item, const Value& row, size_t rank, size_t index) {
@@ -222,8 +225,9 @@ void NewRankWnd::fillRow(engine::Widget& item, const Value& row, size_t rank, si
     plate->setPosition({60, kRow.height / 2});
     item.addChild(plate);
     if (rank > 3) {
-        auto n = label(std::to_string(rank), 30, {plate->getContentSize().width / 2, plate->getContentSize().height / 2},
-                       "ranknumber", {0.5f, 0.5f});
+        auto n =
+            label(std::to_string(rank), 30, {plate->getContentSize().width / 2, plate->getContentSize().height / 2},
+                  "ranknumber", {0.5f, 0.5f});
         plate->addChild(n);
     }
     auto avatar = CircleAvatar::create(80);
@@ -231,15 +235,17 @@ void NewRankWnd::fillRow(engine::Widget& item, const Value& row, size_t rank, si
     item.addChild(avatar);
     avatar->load(textField(row, "uid"), true);
     item.addChild(label(socialrows::shortName(textField(row, "player_name")), 28, {220, kRow.height / 2}, "rankname"));
-    const bool tourney = channel == MainUIConst::RANK_CHANNEL_SIT_N_GO || channel == MainUIConst::RANK_CHANNEL_SPIN_N_GO;
+    const bool tourney =
+        channel == MainUIConst::RANK_CHANNEL_SIT_N_GO || channel == MainUIConst::RANK_CHANNEL_SPIN_N_GO;
     auto chipIcon = std::make_shared<engine::ImageView>("rank/smallchips.png");
     chipIcon->setPosition({560, kRow.height / 2});
     item.addChild(chipIcon);
     item.addChild(label(StringTools::numberShorten(textField(row, tourney ? "win_chips" : "chips")), 26,
-                         {590, kRow.height / 2}, "rankchips"));
+                        {590, kRow.height / 2}, "rankchips"));
     auto& lang = Lang::instance();
     if (channel == MainUIConst::RANK_CHANNEL_ALL) {
-        auto b = rowButton("rank/addfriendbtn1.png", "rank/addfriendbtn2.png", "+" + lang.parse(LangConst::GLOBAL_FRIEND));
+        auto b =
+            rowButton("rank/addfriendbtn1.png", "rank/addfriendbtn2.png", "+" + lang.parse(LangConst::GLOBAL_FRIEND));
         const Value pid = row.value("player_id", Value());
         std::weak_ptr<engine::Button> weakBtn = b;
         b->setEnabled(!spent_.count(index));
@@ -273,15 +279,15 @@ void NewRankWnd::fillRow(engine::Widget& item, const Value& row, size_t rank, si
         onClick(b, [this, index, uid, weakBtn] {
             spent_.insert(index);
             const std::string name = GlobalVars::instance().selfInfo->playerName;
-            FacebookSDK::instance().inviteFriends(FacebookSDK::INVITE_ONE,
-                                                  Lang::instance().parse(LangConst::GLOBAL_INVITE_FRIENDS_MSG, {name}),
-                                                  FacebookSDK::INVITE_FRIEND_GIVE_CHIPS, [](const std::string&) {}, uid);
+            FacebookSDK::instance().inviteFriends(
+                FacebookSDK::INVITE_ONE, Lang::instance().parse(LangConst::GLOBAL_INVITE_FRIENDS_MSG, {name}),
+                FacebookSDK::INVITE_FRIEND_GIVE_CHIPS, [](const std::string&) {}, uid);
             if (auto btn = weakBtn.lock()) btn->setEnabled(false);
         });
         item.addChild(b);
     } else {
         item.addChild(label(textField(row, "win_times") + "/" + textField(row, "match_times"), 26,
-                             {kRow.width - 110, kRow.height / 2}, "rankrecord", {0.5f, 0.5f}));
+                            {kRow.width - 110, kRow.height / 2}, "rankrecord", {0.5f, 0.5f}));
     }
 }
 
@@ -292,8 +298,8 @@ void NewRankWnd::fillOwnLine(engine::Widget& item, const Value& self, size_t ind
     auto plate = std::make_shared<engine::ImageView>("rank/otherrank.png");
     plate->setName("rankplate");
     plate->setPosition({60, kRow.height / 2});
-    plate->addChild(label(rankText, 18, {plate->getContentSize().width / 2, plate->getContentSize().height / 2}, "ownranknumber",
-                          {0.5f, 0.5f}));
+    plate->addChild(label(rankText, 18, {plate->getContentSize().width / 2, plate->getContentSize().height / 2},
+                          "ownranknumber", {0.5f, 0.5f}));
     item.addChild(plate);
     auto avatar = CircleAvatar::create(80);
     avatar->setPosition({160, kRow.height / 2});
@@ -303,7 +309,8 @@ void NewRankWnd::fillOwnLine(engine::Widget& item, const Value& self, size_t ind
     auto chipIcon = std::make_shared<engine::ImageView>("rank/smallchips.png");
     chipIcon->setPosition({560, kRow.height / 2});
     item.addChild(chipIcon);
-    item.addChild(label(StringTools::numberShorten(textField(self, "win_chips")), 26, {590, kRow.height / 2}, "rankchips"));
+    item.addChild(
+        label(StringTools::numberShorten(textField(self, "win_chips")), 26, {590, kRow.height / 2}, "rankchips"));
     auto share = rowButton("rank/feedfbbtn1.png", "rank/feedfbbtn2.png", "f");
     share->setName("rankshare");
     std::weak_ptr<engine::Button> weakBtn = share;
@@ -313,8 +320,9 @@ void NewRankWnd::fillOwnLine(engine::Widget& item, const Value& self, size_t ind
         auto& feeds = FacebookFeedManager::instance();
         FeedCallData data;
         data.arr = {rankText};
-        feeds.call(channel == MainUIConst::RANK_CHANNEL_SIT_N_GO ? &feeds.SIT_AND_GO_RANK_FEED : &feeds.SPIN_AND_GO_RANK_FEED,
-                   std::move(data));
+        feeds.call(
+            channel == MainUIConst::RANK_CHANNEL_SIT_N_GO ? &feeds.SIT_AND_GO_RANK_FEED : &feeds.SPIN_AND_GO_RANK_FEED,
+            std::move(data));
         if (auto btn = weakBtn.lock()) btn->setEnabled(false);
     });
     item.addChild(share);

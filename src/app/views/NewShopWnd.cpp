@@ -61,7 +61,8 @@ std::string shortDate(int64_t t) {
 }
 
 engine::ButtonPtr priceButton(engine::Widget& row, float scale) {
-    auto b = std::make_shared<engine::Button>("NewListWnd/shopwnd_list_buybtn_up.png", "NewListWnd/shopwnd_list_buybtn_down.png",
+    auto b = std::make_shared<engine::Button>("NewListWnd/shopwnd_list_buybtn_up.png",
+                                              "NewListWnd/shopwnd_list_buybtn_down.png",
                                               "NewListWnd/shopwnd_list_buybtn_disabled.png");
     b->setTitleFontName("Arial");
     b->setTitleFontSize(18);
@@ -83,7 +84,8 @@ NewShopWnd::NewShopWnd(Value params, std::function<void()> closeCallBack)
     if (!params_.is_object()) params_ = Value::object();
 }
 
-std::shared_ptr<NewShopWnd> NewShopWnd::create(engine::Node* parent, Value params, std::function<void()> closeCallBack) {
+std::shared_ptr<NewShopWnd> NewShopWnd::create(engine::Node* parent, Value params,
+                                               std::function<void()> closeCallBack) {
     auto w = makeWnd<NewShopWnd>(std::move(params), std::move(closeCallBack));
     w->attachTo(parent);
     return w;
@@ -112,7 +114,8 @@ void NewShopWnd::onOpen() {
     panel->setScale(std::min(scale_, std::min(win.width / 854.0f, win.height / 480.0f)));
     panel->setPosition({win.width / 2, win.height / 2 - 10});
     if (auto root = layout()) root->setContentSize(win);
-    auto close = std::make_shared<engine::Button>("NewListWnd/rankwnd_closebtn_up.png", "NewListWnd/rankwnd_closebtn_down.png");
+    auto close =
+        std::make_shared<engine::Button>("NewListWnd/rankwnd_closebtn_up.png", "NewListWnd/rankwnd_closebtn_down.png");
     close->setName("closeButton");
     close->setPosition({46, win.height - 46});
     addChild(close, kCloseZ);
@@ -127,7 +130,8 @@ void NewShopWnd::onOpen() {
     auto bar = need<engine::Widget>("shopTabBar");
     tabBar_ = TabButtonBar::create(bar, [this] { selectItem(); });
     const Lang& lang = Lang::instance();
-    tabBar_->setLabels({TabLabel{lang.parse(LangConst::GLOBAL_PROP), 20}, TabLabel{lang.parse(LangConst::SHOP_GIFT), 20},
+    tabBar_->setLabels({TabLabel{lang.parse(LangConst::GLOBAL_PROP), 20},
+                        TabLabel{lang.parse(LangConst::SHOP_GIFT), 20},
                         TabLabel{lang.parse(LangConst::SHOP_PAKET), 20}});
 
     auto& g = GlobalVars::instance();
@@ -157,7 +161,8 @@ void NewShopWnd::selectItem() {
     }
     itemList_->setVisible(true);
     std::weak_ptr<engine::Node> weak = weak_from_this();
-    itemList_->setReusableRows(items(shown_).size(), kRowSize,
+    itemList_->setReusableRows(
+        items(shown_).size(), kRowSize,
         [weak]() -> engine::WidgetPtr {
             auto row = engine::LayoutLoader::instance().load(ROW_LAYOUT);
             auto w = std::static_pointer_cast<NewShopWnd>(weak.lock());
@@ -165,12 +170,14 @@ void NewShopWnd::selectItem() {
             auto b = priceButton(*row, w->scale_);
             b->setName("pricebtn");
             b->addClickEventListener([weak, r = row.get()](engine::Widget*) {
-                if (auto s = std::static_pointer_cast<NewShopWnd>(weak.lock())) s->buyRow(static_cast<size_t>(r->getTag()));
+                if (auto s = std::static_pointer_cast<NewShopWnd>(weak.lock()))
+                    s->buyRow(static_cast<size_t>(r->getTag()));
             });
             // The row takes its own taps, so one on the price button only buys.
             row->setTouchEnabled(true);
             row->addClickEventListener([weak, r = row.get()](engine::Widget*) {
-                if (auto s = std::static_pointer_cast<NewShopWnd>(weak.lock())) s->tapRow(static_cast<size_t>(r->getTag()));
+                if (auto s = std::static_pointer_cast<NewShopWnd>(weak.lock()))
+                    s->tapRow(static_cast<size_t>(r->getTag()));
             });
             return row;
         },
@@ -272,7 +279,8 @@ void NewShopWnd::showPacks() {
         };
         for (const auto& e : pack->items) {
             auto it = tbl.getRow<ItemData>(std::to_string(e.id));
-            fill(shop::pictureFile(e.id, "prop"), (it ? it->_Name.str() : std::string()) + " x " + std::to_string(e.count));
+            fill(shop::pictureFile(e.id, "prop"),
+                 (it ? it->_Name.str() : std::string()) + " x " + std::to_string(e.count));
         }
         for (const auto& e : pack->fragments) {
             auto rc = tbl.getRow<RewardcenterData>(std::to_string(e.id));

@@ -25,7 +25,8 @@ public:
     static constexpr const char* PACK_LAYOUT = "NewListWnd/RewardsListItem.ExportJson";
 
     explicit NewShopWnd(engine::Value params = engine::Value::object(), std::function<void()> closeCallBack = nullptr);
-    static std::shared_ptr<NewShopWnd> create(engine::Node* parent = nullptr, engine::Value params = engine::Value::object(),
+    static std::shared_ptr<NewShopWnd> create(engine::Node* parent = nullptr,
+                                              engine::Value params = engine::Value::object(),
                                               std::function<void()> closeCallBack = nullptr);
 
     // Shows the tab the tab bar holds.

@@ -16,15 +16,15 @@
 class NoteInput : public engine::Node {
 public:
     struct Params {
-        size_t lineBytes = 53;     // bytes per line
-        size_t displayLines = 6;   // lines below the first; the last takes the rest
-        size_t coverFields = 9;    // transparent fields over the area
-        size_t maxChars = 1000;    // characters the note holds
-        std::string placeholder;   // of the first line
-        float width = 700;         // of the area
+        size_t lineBytes = 53;    // bytes per line
+        size_t displayLines = 6;  // lines below the first; the last takes the rest
+        size_t coverFields = 9;   // transparent fields over the area
+        size_t maxChars = 1000;   // characters the note holds
+        std::string placeholder;  // of the first line
+        float width = 700;        // of the area
         float fontSize = 24;
-        float lineGap = 25;        // between display lines
-        float coverGap = 20;       // between the transparent fields
+        float lineGap = 25;   // between display lines
+        float coverGap = 20;  // between the transparent fields
     };
 
     // The lines of `text`: the first line and `displayLines` more, each at most

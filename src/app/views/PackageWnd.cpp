@@ -100,10 +100,11 @@ void PackageWnd::onOpen() {
     list_->setPosition({frame->getContentSize().width / 2, frame->getContentSize().height / 2});
     frame->addChild(list_);
     std::weak_ptr<engine::Node> weak = weak_from_this();
-    list_->setReusableRows(0, ROW_SIZE, [] { return std::make_shared<engine::Widget>(); },
-                           [weak](engine::Widget& row, size_t index) {
-                               if (auto w = std::static_pointer_cast<PackageWnd>(weak.lock())) w->fillRow(row, index);
-                           });
+    list_->setReusableRows(
+        0, ROW_SIZE, [] { return std::make_shared<engine::Widget>(); },
+        [weak](engine::Widget& row, size_t index) {
+            if (auto w = std::static_pointer_cast<PackageWnd>(weak.lock())) w->fillRow(row, index);
+        });
     scheduleWndTimer(0.2, [] { MainUICommand::instance().loadPackage(); });
 }
 
@@ -138,8 +139,9 @@ void PackageWnd::handleData(int tab) {
         for (const auto& r : records)
             if (r.is_object() && listed(r, tab)) rows_.push_back(r);
     }
-    list_->setReusableRows(rows_.size(), ROW_SIZE, [] { return std::make_shared<engine::Widget>(); },
-                           [this](engine::Widget& row, size_t index) { fillRow(row, index); });
+    list_->setReusableRows(
+        rows_.size(), ROW_SIZE, [] { return std::make_shared<engine::Widget>(); },
+        [this](engine::Widget& row, size_t index) { fillRow(row, index); });
     list_->jumpToTop();
 }
 
@@ -173,8 +175,9 @@ void PackageWnd::fillRow(engine::Widget& row, size_t index) {
     rowButtons_[index] = btn;
     const Lang& lang = Lang::instance();
     if (tab_ == 1) {
-        btn->setTitleText(CheckItemById::isTyphon(id) ? lang.parse(LangConst::GLOBAL_USE) + ": " + std::to_string(left(rec))
-                                                      : lang.parse(LangConst::GLOBAL_USE));
+        btn->setTitleText(CheckItemById::isTyphon(id)
+                              ? lang.parse(LangConst::GLOBAL_USE) + ": " + std::to_string(left(rec))
+                              : lang.parse(LangConst::GLOBAL_USE));
         if (const int base = CheckItemById::getHudongPropBase(id); base > 0) {
             const int64_t uses = usesLeft(rec, base);
             auto count = std::make_shared<engine::Text>(std::to_string(uses), "Arial", 30);
@@ -185,7 +188,8 @@ void PackageWnd::fillRow(engine::Widget& row, size_t index) {
         }
         btn->setEnabled(!pendingUse_ || *pendingUse_ != val::intOr(rec, "pos", -1));
     } else {
-        btn->setTitleText(lang.parse(val::intOr(rec, "is_equip", 0) == 0 ? LangConst::GLOBAL_EQUIP : LangConst::GLOBAL_UNEQUIP));
+        btn->setTitleText(
+            lang.parse(val::intOr(rec, "is_equip", 0) == 0 ? LangConst::GLOBAL_EQUIP : LangConst::GLOBAL_UNEQUIP));
     }
     std::weak_ptr<engine::Node> weak = weak_from_this();
     btn->addClickEventListener([weak, index](engine::Widget*) {
@@ -208,14 +212,12 @@ void PackageWnd::useRow(size_t index) {
     const int64_t pos = val::intOr(rec, "pos", 0);
     if (tab_ == 2) {
         const bool wear = val::intOr(rec, "is_equip", 0) == 0;
-        if (wear)
-            MainUICommand::instance().equipGift({{"pos", pos}});
-        else
-            MainUICommand::instance().unequipGift({{"pos", pos}});
+        if (wear) MainUICommand::instance().equipGift({{"pos", pos}});
+        else MainUICommand::instance().unequipGift({{"pos", pos}});
         rec["is_equip"] = wear ? 1 : 0;
         if (Value* stored = recordAt(pos)) (*stored)["is_equip"] = wear ? 1 : 0;
         if (auto b = rowButtons_[index].lock())
-                b->setTitleText(Lang::instance().parse(wear ? LangConst::GLOBAL_UNEQUIP : LangConst::GLOBAL_EQUIP));
+            b->setTitleText(Lang::instance().parse(wear ? LangConst::GLOBAL_UNEQUIP : LangConst::GLOBAL_EQUIP));
         return;
     }
     if (CheckItemById::isWeekendMatchCard(id)) {
@@ -234,7 +236,8 @@ void PackageWnd::useRow(size_t index) {
         auto card = TblManager::instance().getRow<CardData>(std::to_string(id));
         const int64_t limit = card ? card->_Chips_Limit.intOr(0) : 0;
         if (GlobalVars::instance().selfInfo->money >= limit) {
-            DOWNTIP::show(Lang::instance().parse(LangConst::DETAIL_CANT_USE_RELIEF_CARD, {StringTools::partNum(limit)}), 5, this);
+            DOWNTIP::show(Lang::instance().parse(LangConst::DETAIL_CANT_USE_RELIEF_CARD, {StringTools::partNum(limit)}),
+                          5, this);
             return;
         }
     }
@@ -250,7 +253,8 @@ void PackageWnd::useResult(int64_t pos, bool ok) {
     Value* rec = recordAt(pos);
     if (!ok) {
         auto item = rec ? itemOf(*rec) : nullptr;
-        DOWNTIP::show(Lang::instance().parse(LangConst::SHOP_USE_FAILED, {item ? item->_Name.str() : std::string()}), 5, this);
+        DOWNTIP::show(Lang::instance().parse(LangConst::SHOP_USE_FAILED, {item ? item->_Name.str() : std::string()}), 5,
+                      this);
     } else if (rec) {
         (*rec)["used_count"] = val::intOr(*rec, "used_count", 0) + 1;
     }

@@ -20,7 +20,7 @@ public:
     explicit PasswordSetWnd(engine::Value params = engine::Value::object(), WndParams base = {});
     static std::shared_ptr<PasswordSetWnd> create(engine::Node* parent = nullptr,
                                                   engine::Value params = engine::Value::object(),
-                                                    std::function<void()> onClose = {});
+                                                  std::function<void()> onClose = {});
 
     void confirm();
     void receivePwdSet(bool isOK = false);

@@ -39,7 +39,8 @@ PresentWnd::PresentWnd(Value params, std::function<void()> closeCallBack)
     if (!params_.is_object()) params_ = Value::object();
 }
 
-std::shared_ptr<PresentWnd> PresentWnd::create(engine::Node* parent, Value params, std::function<void()> closeCallBack) {
+std::shared_ptr<PresentWnd> PresentWnd::create(engine::Node* parent, Value params,
+                                               std::function<void()> closeCallBack) {
     auto w = makeWnd<PresentWnd>(std::move(params), std::move(closeCallBack));
     // An item that is not for sale: the dialog is not shown at all.
     if (w->refused()) {
@@ -136,7 +137,9 @@ void PresentWnd::updatePlayerPanel() {
     friendList_->addItemEventListener([weak, entries](engine::ListView* list, engine::ListView::EventType t) {
         auto w = std::static_pointer_cast<PresentWnd>(weak.lock());
         const long i = list->getCurSelectedIndex();
-        if (!w || t != engine::ListView::EventType::SelectedItemEnd || i < 0 || static_cast<size_t>(i) >= entries.size()) return;
+        if (!w || t != engine::ListView::EventType::SelectedItemEnd || i < 0 ||
+            static_cast<size_t>(i) >= entries.size())
+            return;
         w->selectPlayer(entries[static_cast<size_t>(i)].first, entries[static_cast<size_t>(i)].second);
         w->friendList_->setVisible(false);
     });
@@ -204,8 +207,8 @@ void PresentWnd::giveItem() {
     const int64_t id = item_->_Id.toInt().value_or(0), qty = quantity_, to = recipient_;
     const int type = shop::buyType(*item_);
     AlertParams a;
-    a.text = lang.parse(LangConst::SHOP_GIVE_ITEM_TO_PLAYER,
-                        {"[" + item_->_Name.str() + "] * " + std::to_string(qty), friendRec ? friendRec->playerName : ""});
+    a.text = lang.parse(LangConst::SHOP_GIVE_ITEM_TO_PLAYER, {"[" + item_->_Name.str() + "] * " + std::to_string(qty),
+                                                              friendRec ? friendRec->playerName : ""});
     a.btntext1 = lang.parse(LangConst::GLOBAL_CANCEL);
     a.btntext2 = lang.parse(LangConst::GLOBAL_CONFIRM);
     std::weak_ptr<engine::Node> weak = weak_from_this();

@@ -21,7 +21,8 @@ public:
     static constexpr const char* ROW_LAYOUT = "NewListWnd/PresentFriendListItem.ExportJson";
 
     explicit PresentWnd(engine::Value params = engine::Value::object(), std::function<void()> closeCallBack = nullptr);
-    static std::shared_ptr<PresentWnd> create(engine::Node* parent = nullptr, engine::Value params = engine::Value::object(),
+    static std::shared_ptr<PresentWnd> create(engine::Node* parent = nullptr,
+                                              engine::Value params = engine::Value::object(),
                                               std::function<void()> closeCallBack = nullptr);
 
     int64_t quantity() const { return quantity_; }

@@ -41,10 +41,14 @@ constexpr const char* kTabLayout = "Views/TabButtonBar.ExportJson";
 int chipPicture(long long chips) {
     switch (chips) {
         case 5000: return 1;
-        case 50000: case 100000: case 200000: return 2;
-        case 300000: case 500000: return 3;
+        case 50000:
+        case 100000:
+        case 200000: return 2;
+        case 300000:
+        case 500000: return 3;
         case 1000000: return 4;
-        case 1500000: case 2000000: return 5;
+        case 1500000:
+        case 2000000: return 5;
         default: return 0;
     }
 }
@@ -201,8 +205,9 @@ void RechargeGiftWnd::receiveData() {
             if (tier->_limit1.str() == "0" && tier->_limit2.empty())
                 hint->setString(lang.parse(LangConst::RECHARGEGIFT_RECHARGE_ANY));
             else if (chipGoal > 0)
-                hint->setString(lang.parse(LangConst::RECHARGEGIFT_RECHARGE_GIFT_TITLE,
-                                           {StringTools::partNum(chipGoal) + " " + lang.parse(LangConst::GLOBAL_CHIP), "", ""}));
+                hint->setString(
+                    lang.parse(LangConst::RECHARGEGIFT_RECHARGE_GIFT_TITLE,
+                               {StringTools::partNum(chipGoal) + " " + lang.parse(LangConst::GLOBAL_CHIP), "", ""}));
             else if (goldGoal > 0)
                 hint->setString(lang.parse(LangConst::RECHARGEGIFT_RECHARGE_GIFT_TITLE,
                                            {tier->_limit2.str() + " " + lang.parse(LangConst::GLOBAL_GOLD), "", ""}));
@@ -260,7 +265,8 @@ void RechargeGiftWnd::receiveData() {
         // Rewards: the chips, then up to three items.
         if (auto first = row->findAs<engine::ImageView>("item_1")) {
             first->setVisible(true);
-            first->loadTexture("RechargeGiftWnd/rgw_chip_" + std::to_string(chipPicture(tier->_chips.intOr(0))) + ".png");
+            first->loadTexture("RechargeGiftWnd/rgw_chip_" + std::to_string(chipPicture(tier->_chips.intOr(0))) +
+                               ".png");
             auto cap = std::make_shared<engine::Text>(
                 StringTools::partNum(tier->_chips.intOr(0)) + " " + lang.parse(LangConst::GLOBAL_CHIP), "Tahoma", 12);
             cap->setName("chipCaption");
@@ -291,10 +297,8 @@ void RechargeGiftWnd::receiveData() {
 void RechargeGiftWnd::tapTier(int k) {
     auto& info = ActivityInfoModel::instance().rechargeGiftInfo;
     const bool claimed = static_cast<size_t>(k) <= info.info.size() && info.info[static_cast<size_t>(k - 1)] == 1;
-    if (!claimed)
-        ActivityCommand::instance().getRechargegiftReward(engine::Value{{"type", k}});
-    else
-        FacebookFeedManager::instance().call(&FacebookFeedManager::instance().RECHARGE_GIFT);
+    if (!claimed) ActivityCommand::instance().getRechargegiftReward(engine::Value{{"type", k}});
+    else FacebookFeedManager::instance().call(&FacebookFeedManager::instance().RECHARGE_GIFT);
     if (auto it = tierBtns_.find(k); it != tierBtns_.end()) it->second->setEnabled(false);
 }
 

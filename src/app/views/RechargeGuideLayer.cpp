@@ -33,10 +33,8 @@ void RechargeGuideLayer::onOpen() {
     const float scale = static_cast<float>(engine::val::numOr(params_, "scale", 1));
     panel->setScale(scale);
     auto x = engine::val::num(params_, "x"), y = engine::val::num(params_, "y");
-    if (x && y)
-        panel->setPosition({static_cast<float>(*x), static_cast<float>(*y)});
-    else
-        panel->setPosition({win.width / 2, win.height / 2});
+    if (x && y) panel->setPosition({static_cast<float>(*x), static_cast<float>(*y)});
+    else panel->setPosition({win.width / 2, win.height / 2});
     if (auto root = layout()) root->setContentSize(win);
 
     auto message = std::make_shared<engine::Text>("", "Tahoma", 20);
@@ -47,10 +45,8 @@ void RechargeGuideLayer::onOpen() {
     message->setPosition({panel->getContentSize().width / 2, panel->getContentSize().height / 2 - 10});
     panel->addChild(message, 2);
     const Value* label = engine::val::field(params_, "label");
-    if (label && label->is_string())
-        message->setString(label->get<std::string>());
-    else
-        setKeyText("message", LangConst::GLOBAL_NOT_ENOUGH_CHIPS_OR_GOLD);
+    if (label && label->is_string()) message->setString(label->get<std::string>());
+    else setKeyText("message", LangConst::GLOBAL_NOT_ENOUGH_CHIPS_OR_GOLD);
 
     auto close = need<engine::Button>("closeButton");
     auto yesBtn = need<engine::Button>("yesButton");

@@ -78,10 +78,12 @@ std::string oddsText(double odds) { return "x" + engine::val::numberText(odds); 
 
 const std::array<std::string_view, RedBlackCardLayer::AREA_NUM>& RedBlackCardLayer::nameKeys() {
     static const std::array<std::string_view, AREA_NUM> keys{
-        LangConst::REDBLACKCARD_RED_CARD,      LangConst::REDBLACKCARD_BLACK_CARD,     LangConst::REDBLACKCARD_ONE_HEART_CARD,
-        LangConst::REDBLACKCARD_ONE_DIAMOND_CARD, LangConst::REDBLACKCARD_ONE_SPADE_CARD, LangConst::REDBLACKCARD_ONE_CLUB_CARD,
-        LangConst::REDBLACKCARD_TWO_HEART_CARD, LangConst::REDBLACKCARD_TWO_DIAMOND_CARD, LangConst::REDBLACKCARD_TWO_SPADE_CARD,
-        LangConst::REDBLACKCARD_TWO_CLUB_CARD, LangConst::REDBLACKCARD_SAME_CARD};
+        LangConst::REDBLACKCARD_RED_CARD,       LangConst::REDBLACKCARD_BLACK_CARD,
+        LangConst::REDBLACKCARD_ONE_HEART_CARD, LangConst::REDBLACKCARD_ONE_DIAMOND_CARD,
+        LangConst::REDBLACKCARD_ONE_SPADE_CARD, LangConst::REDBLACKCARD_ONE_CLUB_CARD,
+        LangConst::REDBLACKCARD_TWO_HEART_CARD, LangConst::REDBLACKCARD_TWO_DIAMOND_CARD,
+        LangConst::REDBLACKCARD_TWO_SPADE_CARD, LangConst::REDBLACKCARD_TWO_CLUB_CARD,
+        LangConst::REDBLACKCARD_SAME_CARD};
     return keys;
 }
 
@@ -98,8 +100,16 @@ std::vector<int> RedBlackCardLayer::winningAreas(const std::array<int, CARD_NUM>
         }
     }
     const int red = heart + diamond, black = spade + club;
-    const std::array<bool, AREA_NUM> wins{red > black, black > red, heart == 1, diamond == 1, spade == 1, club == 1,
-                                          heart == 2, diamond == 2, spade == 2, club == 2,
+    const std::array<bool, AREA_NUM> wins{red > black,
+                                          black > red,
+                                          heart == 1,
+                                          diamond == 1,
+                                          spade == 1,
+                                          club == 1,
+                                          heart == 2,
+                                          diamond == 2,
+                                          spade == 2,
+                                          club == 2,
                                           heart == 3 || diamond == 3 || spade == 3 || club == 3};
     std::vector<int> out;
     for (int a = 1; a <= AREA_NUM; ++a)
@@ -123,7 +133,8 @@ RedBlackCardLayer::Offer RedBlackCardLayer::chipOffer(int64_t freeChips, int64_t
         o.current = BET_LIST[static_cast<size_t>(o.highest - 1)];
         o.lowest = o.highest;
     } else {
-        o.current = std::clamp(current, BET_LIST[static_cast<size_t>(o.lowest - 1)], BET_LIST[static_cast<size_t>(o.highest - 1)]);
+        o.current = std::clamp(current, BET_LIST[static_cast<size_t>(o.lowest - 1)],
+                               BET_LIST[static_cast<size_t>(o.highest - 1)]);
     }
     return o;
 }
@@ -131,7 +142,8 @@ RedBlackCardLayer::Offer RedBlackCardLayer::chipOffer(int64_t freeChips, int64_t
 Value RedBlackCardLayer::betList(const std::array<int64_t, AREA_NUM>& stakes) {
     Value list = Value::array();
     for (int a = 1; a <= AREA_NUM; ++a)
-        if (const int64_t s = stakes[static_cast<size_t>(a - 1)]; s > 0) list.push_back(Value{{"type", a - 1}, {"amount", s}});
+        if (const int64_t s = stakes[static_cast<size_t>(a - 1)]; s > 0)
+            list.push_back(Value{{"type", a - 1}, {"amount", s}});
     return list;
 }
 
@@ -237,14 +249,16 @@ void RedBlackCardLayer::updateBetPanel(bool showList) {
     }
     // Smallest at the bottom of a column as tall as its chips.
     const float x = betList_->getContentSize().width / 2;
-    betList_->setContentSize({betList_->getContentSize().width, kChipPitch * static_cast<float>(std::max<size_t>(shown.size(), 1)) + 12});
+    betList_->setContentSize(
+        {betList_->getContentSize().width, kChipPitch * static_cast<float>(std::max<size_t>(shown.size(), 1)) + 12});
     for (size_t i = 0; i < shown.size(); ++i) {
         shown[i]->setPosition({x, 34 + kChipPitch * static_cast<float>(i)});
         shown[i]->setScale(kChipScale);
     }
     setChipListShown(showList && o.lowest > 0 && o.highest > 0);
     for (size_t i = 0; i < BET_LIST.size(); ++i)
-        if (BET_LIST[i] == currentBet_) betIcon_->loadTextureNormal("RedBlackCard/chip_" + std::to_string(i + 1) + ".png");
+        if (BET_LIST[i] == currentBet_)
+            betIcon_->loadTextureNormal("RedBlackCard/chip_" + std::to_string(i + 1) + ".png");
     betIcon_->setTitleText(StringTools::partNum(currentBet_));
 }
 
@@ -368,7 +382,8 @@ void RedBlackCardLayer::receiveResult(const Value& cards, int64_t reward) {
             rec.detail.push_back(a);
         }
     }
-    if (std::llround(sum) != reward) engine::log("RedBlackCardLayer: return ", reward, " differs from the stakes' ", sum);
+    if (std::llround(sum) != reward)
+        engine::log("RedBlackCardLayer: return ", reward, " differs from the stakes' ", sum);
     if (reward > 0) {
         records_.push_back(std::move(rec));
         if (records_.size() > RECORD_LIMIT_NUM) records_.erase(records_.begin());
@@ -422,9 +437,7 @@ void RedBlackCardLayer::clearBoard() {
     updateBetPanel(false);
 }
 
-void RedBlackCardLayer::openRecord() {
-    RedBlackCardRecordLayer::create(getParent(), records_, scale_);
-}
+void RedBlackCardLayer::openRecord() { RedBlackCardRecordLayer::create(getParent(), records_, scale_); }
 
 void RedBlackCardLayer::openRule() { RedBlackCardRuleLayer::create(getParent(), scale_); }
 
@@ -524,7 +537,8 @@ RedBlackCardRecordLayer::RedBlackCardRecordLayer(float scale, std::vector<RedBla
 RedBlackCardRecordLayer::~RedBlackCardRecordLayer() = default;
 
 std::shared_ptr<RedBlackCardRecordLayer> RedBlackCardRecordLayer::create(engine::Node* parent,
-                                                                         std::vector<RedBlackCardLayer::Record> records, float scale) {
+                                                                         std::vector<RedBlackCardLayer::Record> records,
+                                                                         float scale) {
     auto w = makeWnd<RedBlackCardRecordLayer>(scale, std::move(records));
     w->attachTo(parent, eventwnd::kPageZ);
     return w;

@@ -80,7 +80,8 @@ public:
     explicit RedBlackCardLayer(engine::Value params);
     ~RedBlackCardLayer() override;
     // Disposes a red-black window already open, then builds this one on `parent`.
-    static std::shared_ptr<RedBlackCardLayer> create(engine::Node* parent, engine::Value params = engine::Value::object());
+    static std::shared_ptr<RedBlackCardLayer> create(engine::Node* parent,
+                                                     engine::Value params = engine::Value::object());
 
     // One deal's result: the reply's cards and return.
     void receiveResult(const engine::Value& cards, int64_t reward);
@@ -159,7 +160,8 @@ public:
     static constexpr const char* LAYOUT = "RedBlackCard/RedBlackCardRecordLayer.ExportJson";
     RedBlackCardRecordLayer(float scale, std::vector<RedBlackCardLayer::Record> records);
     ~RedBlackCardRecordLayer() override;
-    static std::shared_ptr<RedBlackCardRecordLayer> create(engine::Node* parent, std::vector<RedBlackCardLayer::Record> records,
+    static std::shared_ptr<RedBlackCardRecordLayer> create(engine::Node* parent,
+                                                           std::vector<RedBlackCardLayer::Record> records,
                                                            float scale = 1);
     // The label of a record's row.
     static std::string rowText(const RedBlackCardLayer::Record& r);

@@ -25,7 +25,8 @@ namespace val = engine::val;
 
 namespace {
 
-constexpr std::array<const char*, RoomListWnd::kTabs> kTabImages = {"xinshouX", "chujiX", "zhongjiX", "gaojiX", "fastX"};
+constexpr std::array<const char*, RoomListWnd::kTabs> kTabImages = {"xinshouX", "chujiX", "zhongjiX", "gaojiX",
+                                                                    "fastX"};
 constexpr std::array<const char*, RoomListWnd::kColumns> kSortKeys = {"room_id", "_R_Blind", "_R_MaxBuy", "onplay"};
 constexpr const char* kArrowDown = "NormalRoomList/ydown.png";  // ascending
 constexpr const char* kArrowUp = "NormalRoomList/yup.png";      // descending
@@ -35,8 +36,8 @@ constexpr float kColumnX[RoomListWnd::kColumns] = {230, 530, 800, 1050};
 constexpr float kNameWidth = 300;
 
 const std::array<std::string_view, RoomListWnd::kTabs> kTabCaptions = {
-    LangConst::LOBBY_TAB_NEWER, LangConst::LOBBY_TAB_PRIMARY, LangConst::LOBBY_TAB_INTERMEDIATE, LangConst::LOBBY_TAB_SENIOR,
-    LangConst::LOBBY_TAB_QUICK};
+    LangConst::LOBBY_TAB_NEWER, LangConst::LOBBY_TAB_PRIMARY, LangConst::LOBBY_TAB_INTERMEDIATE,
+    LangConst::LOBBY_TAB_SENIOR, LangConst::LOBBY_TAB_QUICK};
 // The caption sits right of the tab's suit mark, inside its rim.
 constexpr float kTabCaptionX = 130;
 constexpr float kTabCaptionWidth = 150;
@@ -50,17 +51,21 @@ std::string tabImage(int tab, bool selected) {
 // The tab's image and the colour of its caption for its state.
 void showTab(engine::ImageView& img, int tab, bool selected) {
     img.loadTexture(tabImage(tab, selected));
-    if (auto caption = img.findAs<engine::Text>("tabtxt" + std::to_string(tab))) caption->setTextColor(selected ? kTabInk : kTabMuted);
+    if (auto caption = img.findAs<engine::Text>("tabtxt" + std::to_string(tab)))
+        caption->setTextColor(selected ? kTabInk : kTabMuted);
 }
 
 using row_text::numberOf;
 
-std::shared_ptr<engine::Text> textNode(const engine::Node& n, std::string_view name) { return n.findAs<engine::Text>(name); }
+std::shared_ptr<engine::Text> textNode(const engine::Node& n, std::string_view name) {
+    return n.findAs<engine::Text>(name);
+}
 
 using row_text::setFitting;
 
 bool plainDigits(const std::string& s) {
-    return !s.empty() && s.size() <= 18 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+    return !s.empty() && s.size() <= 18 &&
+           std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -68,7 +73,9 @@ bool plainDigits(const std::string& s) {
 WND_CATALOGUE(RoomListWnd, [](engine::Node* parent) { return RoomListWnd::create(parent); });
 
 RoomListWnd::RoomListWnd(engine::Node* parent, Value params)
-    : Wnd(std::string(WND_KEY), WndParams{parent, 0, 1, true, LAYOUT, {}}), parentScene_(parent), params_(std::move(params)) {
+    : Wnd(std::string(WND_KEY), WndParams{parent, 0, 1, true, LAYOUT, {}}),
+      parentScene_(parent),
+      params_(std::move(params)) {
     setName(std::string(WND_KEY));
 }
 
@@ -85,7 +92,8 @@ int RoomListWnd::calcRoomType() {
 void RoomListWnd::onOpen() {
     auto& gv = GlobalVars::instance();
     const int tab = gv.lastSelectedRoomType >= 1 && gv.lastSelectedRoomType <= kTabs
-                        ? static_cast<int>(gv.lastSelectedRoomType) : calcRoomType();
+                        ? static_cast<int>(gv.lastSelectedRoomType)
+                        : calcRoomType();
     buildScreen();
     // Registered before the first listing: its reply may come at once.
     registerKey();
@@ -122,7 +130,7 @@ void RoomListWnd::buildScreen() {
     setText("chiptxt", StringTools::partNum(GlobalVars::instance().selfInfo->money));
     setKeyText("quicktxt", LangConst::LOBBY_QUICK_ROOM);
     const std::array<std::string_view, kColumns> heads = {LangConst::ROOM_ID_ROOM, LangConst::ROOM_SMALL_BIG_BLIND,
-                                                         LangConst::ROOM_MIN_BUY, LangConst::ROOM_PLAYER};
+                                                          LangConst::ROOM_MIN_BUY, LangConst::ROOM_PLAYER};
     for (int c = 1; c <= kColumns; ++c) {
         const std::string n = std::to_string(c);
         const size_t i = static_cast<size_t>(c - 1);
@@ -145,12 +153,13 @@ void RoomListWnd::buildScreen() {
     onClick(onlyQuick, &RoomListWnd::toggleOnlyQuick);
     quickTick_->setVisible(false);
 
-    for (const char* n : {"xinshoubtn", "chujibtn", "zhongjibtn", "gaojibtn", "fastbtn"}) need(*desk, n)->setVisible(false);
+    for (const char* n : {"xinshoubtn", "chujibtn", "zhongjibtn", "gaojibtn", "fastbtn"})
+        need(*desk, n)->setVisible(false);
     for (int t = 1; t <= kTabs; ++t) {
         auto img = need<engine::ImageView>(*desk, "tab" + std::to_string(t));
         // The caption in the area's language; a long one shrinks to the tab.
-        auto caption = std::make_shared<engine::Text>(
-            Lang::instance().parse(kTabCaptions[static_cast<size_t>(t - 1)]), "Tahoma", 26);
+        auto caption = std::make_shared<engine::Text>(Lang::instance().parse(kTabCaptions[static_cast<size_t>(t - 1)]),
+                                                      "Tahoma", 26);
         caption->setName("tabtxt" + std::to_string(t));
         caption->setPosition({kTabCaptionX, img->getContentSize().height / 2});
         const float cw = caption->getContentSize().width;
@@ -190,9 +199,11 @@ void RoomListWnd::buildSetting() {
     bg->setSwallowTouches(true);
     setKeyText("hidefulltxt", LangConst::ROOM_NOT_FULL);
     setKeyText("hideemptytxt", LangConst::ROOM_NOT_EMPTY);
-    for (const auto& [box, fn] : {std::pair{hideFull, &RoomListWnd::setHideFull}, std::pair{hideEmpty, &RoomListWnd::setHideEmpty}}) {
+    for (const auto& [box, fn] :
+         {std::pair{hideFull, &RoomListWnd::setHideFull}, std::pair{hideEmpty, &RoomListWnd::setHideEmpty}}) {
         box->setSelected(false);
-        box->addEventListener([this, fn = fn](engine::CheckBox* c, engine::CheckBox::EventType) { (this->*fn)(c->isSelected()); });
+        box->addEventListener(
+            [this, fn = fn](engine::CheckBox* c, engine::CheckBox::EventType) { (this->*fn)(c->isSelected()); });
     }
     roomIdField_->setPlaceHolder(Lang::instance().parse(LangConst::LOBBY_INPUT_ROOM_ID));
     onClick(searchButton, &RoomListWnd::search);
@@ -225,24 +236,34 @@ void RoomListWnd::handleRoomListData(int64_t listKey) {
         for (const auto& row : it->second)
             if (row.is_object() && !hidden(row)) shown_.push_back(row);
     // Only the rows in view are built; scrolling rebinds them.
-    list_->setReusableRows(shown_.size(), kRowSize, [this] { return makeRowItem(); },
-                           [this](engine::Widget& item, size_t i) { bindRow(item, i); });
+    list_->setReusableRows(
+        shown_.size(), kRowSize, [this] { return makeRowItem(); },
+        [this](engine::Widget& item, size_t i) { bindRow(item, i); });
     list_->jumpToTop();
 }
 
 bool RoomListWnd::isEmpty(const Value& row) { return numberOf(row, "onplay") == 0; }
-bool RoomListWnd::isFull(const Value& row) { return !isEmpty(row) && numberOf(row, "onplay") == numberOf(row, "sit_num"); }
+bool RoomListWnd::isFull(const Value& row) {
+    return !isEmpty(row) && numberOf(row, "onplay") == numberOf(row, "sit_num");
+}
 
 bool RoomListWnd::hidden(const Value& row) const {
-    return (onlyQuick_ && !row.value("isSimpleRoom", false)) || (notFull_ && isFull(row)) || (notEmpty_ && isEmpty(row));
+    return (onlyQuick_ && !row.value("isSimpleRoom", false)) || (notFull_ && isFull(row)) ||
+           (notEmpty_ && isEmpty(row));
 }
 
 std::string RoomListWnd::columnText(const Value& row, int column) {
-    auto text = [&](const char* k) { return val::text(row.value(k, Value())).value_or(std::to_string(numberOf(row, k))); };
+    auto text = [&](const char* k) {
+        return val::text(row.value(k, Value())).value_or(std::to_string(numberOf(row, k)));
+    };
     switch (column) {
-        case 1: return std::to_string(numberOf(row, "room_id")) + " / " + val::text(row.value("_R_Name", Value())).value_or("");
-        case 2: return StringTools::numberShorten(text("_R_Blind")) + "/" + StringTools::numberShorten(text("_R_BigBlind"));
-        case 3: return StringTools::numberShorten(text("_R_MinBuy")) + "/" + StringTools::numberShorten(text("_R_MaxBuy"));
+        case 1:
+            return std::to_string(numberOf(row, "room_id")) + " / " +
+                   val::text(row.value("_R_Name", Value())).value_or("");
+        case 2:
+            return StringTools::numberShorten(text("_R_Blind")) + "/" + StringTools::numberShorten(text("_R_BigBlind"));
+        case 3:
+            return StringTools::numberShorten(text("_R_MinBuy")) + "/" + StringTools::numberShorten(text("_R_MaxBuy"));
         case 4: return std::to_string(numberOf(row, "onplay")) + " / " + std::to_string(numberOf(row, "sit_num"));
         default: return {};
     }
@@ -398,6 +419,6 @@ void RoomListWnd::dispose() {
     const float w = engine::director().getWinSize().width;
     std::weak_ptr<engine::Node> weak = weak_from_this();
     runAction(engine::seq(engine::moveTo(kSlideSeconds, {w, getPositionY()}), engine::callFunc([weak] {
-        if (auto self = std::static_pointer_cast<RoomListWnd>(weak.lock())) self->Wnd::dispose();
-    })));
+                              if (auto self = std::static_pointer_cast<RoomListWnd>(weak.lock())) self->Wnd::dispose();
+                          })));
 }

@@ -69,7 +69,7 @@ void RoomTopLabel::onOpen() {
     });
     scheduleWndTimer(time, [this, h] {
         if (auto r = layout())
-            r->runAction(engine::sequence({engine::easeInOut(engine::moveBy(SLIDE, {0, h})),
-                                           engine::callFunc([this] { dispose(); })}));
+            r->runAction(engine::sequence(
+                {engine::easeInOut(engine::moveBy(SLIDE, {0, h})), engine::callFunc([this] { dispose(); })}));
     });
 }

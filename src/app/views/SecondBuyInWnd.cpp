@@ -77,8 +77,8 @@ void SecondBuyInWnd::pressYes() {
     }
     // The toast stands on the window, so it goes when the window goes.
     auto& lang = Lang::instance();
-    DOWNTIP::show(lang.parse(LangConst::SHOP_DO_NOT_HAVE_ENOUGH, {lang.parse(LangConst::GLOBAL_CHIP)}),
-                  TOAST_SECONDS, this);
+    DOWNTIP::show(lang.parse(LangConst::SHOP_DO_NOT_HAVE_ENOUGH, {lang.parse(LangConst::GLOBAL_CHIP)}), TOAST_SECONDS,
+                  this);
 }
 
 void SecondBuyInWnd::stopCountdown() {

@@ -29,7 +29,9 @@
 
 using engine::Value;
 
-WND_CATALOGUE(SecretaryWnd, [](engine::Node* parent) { return SecretaryWnd::create(parent, Value{{"scale", getScaleH()}}); });
+WND_CATALOGUE(SecretaryWnd, [](engine::Node* parent) {
+    return SecretaryWnd::create(parent, Value{{"scale", getScaleH()}});
+});
 ACTIVITY_WND_METHOD(SecretaryWnd, "SecretaryWnd", handleData, [](SecretaryWnd& w, const Value&) { w.handleData(); });
 ACTIVITY_WND_METHOD(SecretaryWnd, "SecretaryWnd", setUpgrade, [](SecretaryWnd& w, const Value&) { w.setUpgrade(); });
 ACTIVITY_WND_METHOD(SecretaryWnd, "SecretaryWnd", receiveReward,
@@ -130,7 +132,8 @@ void SecretaryWnd::onOpen() {
     corner->setPosition(o);
     corner->setScale(scale_ * 0.5f);
     addChild(corner, -1);
-    close_ = std::make_shared<engine::Button>("NewListWnd/rankwnd_closebtn_up.png", "NewListWnd/rankwnd_closebtn_down.png");
+    close_ =
+        std::make_shared<engine::Button>("NewListWnd/rankwnd_closebtn_up.png", "NewListWnd/rankwnd_closebtn_down.png");
     close_->setName("closeButton");
     close_->setScale(scale_ * 0.7f);
     close_->setPosition({o.x + 40 * scale_, o.y + win.height - 40 * scale_});
@@ -177,7 +180,8 @@ void SecretaryWnd::onOpen() {
         setText("day" + std::to_string(d) + "_reward", r ? StringTools::partNum(*r) : "");
     }
     auto barAt = need<engine::Node>("progressBarBg");
-    progress_ = Progress::create("SecretaryWnd/secretarywnd_progressbar_bg.png", "SecretaryWnd/secretarywnd_progressbar_cover.png");
+    progress_ = Progress::create("SecretaryWnd/secretarywnd_progressbar_bg.png",
+                                 "SecretaryWnd/secretarywnd_progressbar_cover.png");
     progress_->setName("progressBar");
     progress_->setAnchorPoint({0.5f, 0.5f});
     barAt->addChild(progress_);
@@ -220,7 +224,8 @@ void SecretaryWnd::onOpen() {
     tabs_ = TabButtonBar::create(bar, [weak] {
         if (auto s = std::static_pointer_cast<SecretaryWnd>(weak.lock())) s->selectItem();
     });
-    tabs_->setLabels({TabLabel{text(LangConst::ACTIVITY_SECRETARY_TAB0), 18}, TabLabel{text(LangConst::ACTIVITY_SECRETARY_TAB1), 18}});
+    tabs_->setLabels({TabLabel{text(LangConst::ACTIVITY_SECRETARY_TAB0), 18},
+                      TabLabel{text(LangConst::ACTIVITY_SECRETARY_TAB1), 18}});
     addBackKeyEvent(shared_from_this(), [weak] {
         if (auto s = std::static_pointer_cast<SecretaryWnd>(weak.lock())) s->dispose();
     });
@@ -238,10 +243,8 @@ void SecretaryWnd::selectItem() {
     const bool first = !tabs_ || tabs_->getSelectedIndex() != PAGE_2;
     panel1_->setVisible(first);
     panel2_->setVisible(!first);
-    if (first)
-        setKeyText("bubbleLabel", LangConst::ACTIVITY_SECRETARY_TODAY_SAVE, {self().playerName});
-    else
-        setKeyText("bubbleLabel", LangConst::ACTIVITY_SECRETARY_LAST_SAVE, {StringTools::partNum(info().todaySave)});
+    if (first) setKeyText("bubbleLabel", LangConst::ACTIVITY_SECRETARY_TODAY_SAVE, {self().playerName});
+    else setKeyText("bubbleLabel", LangConst::ACTIVITY_SECRETARY_LAST_SAVE, {StringTools::partNum(info().todaySave)});
 }
 
 float SecretaryWnd::progress() const { return progress_ ? progress_->getProgress() : 0; }
@@ -260,7 +263,8 @@ void SecretaryWnd::handleData() {
         name->setVisible(has);
         chip->setVisible(has);
         if (has) {
-            eventwnd::setFittedText(*name, engine::val::textOr(list[static_cast<size_t>(i - 1)], "player_name"), kTopNameWidth);
+            eventwnd::setFittedText(*name, engine::val::textOr(list[static_cast<size_t>(i - 1)], "player_name"),
+                                    kTopNameWidth);
             chip->setString(StringTools::partNum(engine::val::intOr(list[static_cast<size_t>(i - 1)], "chips", 0)));
         }
     }
@@ -288,7 +292,8 @@ void SecretaryWnd::receiveReward(bool isOK) {
     if (!isOK) return;
     int64_t reward = info().lastSave;
     if (const auto r = dayReward(currentDay())) reward += *r;
-    setKeyText("bubbleLabel", LangConst::ACTIVITY_SECRETARY_SAVE_FETCHED, {self().playerName, StringTools::partNum(reward)});
+    setKeyText("bubbleLabel", LangConst::ACTIVITY_SECRETARY_SAVE_FETCHED,
+               {self().playerName, StringTools::partNum(reward)});
     DOWNTIP::show(text(LangConst::ACTIVITY_SECRETARY_FETCH_SUCCESS, {StringTools::partNum(reward)}));
 }
 
@@ -327,8 +332,7 @@ void SecretaryWnd::fillRows() {
         if (pos >= 1 && pos <= n)
             row.setContent(engine::val::textOr(list[static_cast<size_t>(pos - 1)], "player_name"),
                            engine::val::intOr(list[static_cast<size_t>(pos - 1)], "chips", 0));
-        else
-            row.setContent("", 0);
+        else row.setContent("", 0);
         row.node()->setPosition(slots_[static_cast<size_t>(i - 1)]);
         row.setOpacity(i == SCROLL_NUM ? 0 : 255);
     }

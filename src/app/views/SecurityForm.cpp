@@ -159,6 +159,4 @@ void SecurityWnd::onEdit(const std::shared_ptr<engine::TextField>& field, std::f
     });
 }
 
-void SecurityWnd::toast(const std::string& text) {
-    DOWNTIP::show(text, 3, getParent() ? getParent() : nullptr);
-}
+void SecurityWnd::toast(const std::string& text) { DOWNTIP::show(text, 3, getParent() ? getParent() : nullptr); }

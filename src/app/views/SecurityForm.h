@@ -26,8 +26,8 @@ bool checkEmail(std::string_view text);
 // pass the exact range of the amount arithmetic.
 constexpr size_t MAX_AMOUNT_DIGITS = 15;
 struct Amount {
-    int64_t value = 0;      // server units; 0 when empty
-    bool tooLong = false;   // more than MAX_AMOUNT_DIGITS digits: refused
+    int64_t value = 0;     // server units; 0 when empty
+    bool tooLong = false;  // more than MAX_AMOUNT_DIGITS digits: refused
 };
 // The field's digits (every other character dropped) read as a whole number,
 // divided by 10000 in the "id" area.

@@ -54,7 +54,8 @@ void SelfRankLayer::onOpen() {
     const float scale = number(params_, "scale").value_or(1);
     engine::Vec2 align{0.5f, 0.5f};
     if (const Value* a = val::field(params_, "align"); a && a->is_array() && a->size() == 2)
-        align = {static_cast<float>(val::num((*a)[0]).value_or(0.5)), static_cast<float>(val::num((*a)[1]).value_or(0.5))};
+        align = {static_cast<float>(val::num((*a)[0]).value_or(0.5)),
+                 static_cast<float>(val::num((*a)[1]).value_or(0.5))};
     table_dialog::dimAndPlace(*this, scale, number(params_, "x"), number(params_, "y"), align);
 
     auto bg = need<engine::ImageView>("bg");

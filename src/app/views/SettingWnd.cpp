@@ -103,9 +103,8 @@ void SettingWnd::bindButtonFunc() {
         if (on) vibrate(VIBRATE_TIME);
         GameData::instance().save();
     });
-    sound_->addEventListener([](engine::CheckBox* b, engine::CheckBox::EventType) {
-        GlobalVars::instance().isVolumeOn = b->isSelected();
-    });
+    sound_->addEventListener(
+        [](engine::CheckBox* b, engine::CheckBox::EventType) { GlobalVars::instance().isVolumeOn = b->isSelected(); });
     volume_->addEventListener([](engine::Slider* sl, engine::Slider::EventType type) {
         if (type == engine::Slider::EventType::SlideBallDown) {
             // The bar takes the touched place at once; measured on the bar itself, so
@@ -162,8 +161,6 @@ void SettingWnd::handleData() {
 
 void SettingWnd::pressPassword() {
     engine::Node* parent = runningScene(getParent() ? getParent() : this);
-    if (!GlobalVars::instance().serverInfoModel.entrancePwd.empty())
-        PasswordChangeWnd::create(parent);
-    else
-        PasswordSetWnd::create(parent);
+    if (!GlobalVars::instance().serverInfoModel.entrancePwd.empty()) PasswordChangeWnd::create(parent);
+    else PasswordSetWnd::create(parent);
 }

@@ -20,9 +20,11 @@ public:
     static constexpr float SLIDE_LEFT = 330;
     static constexpr float SLIDE_WIDTH = 430;
     // Switch node, caption node; row and alarm id = index + 1.
-    static constexpr std::string_view SWITCHES[5][2] = {
-        {"bonus", "BonLabel"}, {"event1", "event1Label"}, {"event3", "event3Label"},
-        {"tuma", "tumLabel"}, {"event2", "event2Label"}};
+    static constexpr std::string_view SWITCHES[5][2] = {{"bonus", "BonLabel"},
+                                                        {"event1", "event1Label"},
+                                                        {"event3", "event3Label"},
+                                                        {"tuma", "tumLabel"},
+                                                        {"event2", "event2Label"}};
 
     explicit SettingWnd(engine::Value params = engine::Value::object());
     static std::shared_ptr<SettingWnd> create(engine::Node* parent = nullptr,

@@ -11,8 +11,9 @@
 
 WND_CATALOGUE(SevendayRewardWnd, [](engine::Node* parent) { return SevendayRewardWnd::create(parent); });
 
-
-SevendayRewardWnd::SevendayRewardWnd() : Wnd(WND_KEY, activityviews::modalParams(SevendayRewardWnd::LAYOUT)) { setName("SevendayRewardWnd"); }
+SevendayRewardWnd::SevendayRewardWnd() : Wnd(WND_KEY, activityviews::modalParams(SevendayRewardWnd::LAYOUT)) {
+    setName("SevendayRewardWnd");
+}
 
 std::shared_ptr<SevendayRewardWnd> SevendayRewardWnd::create(engine::Node* parent) {
     auto w = makeWnd<SevendayRewardWnd>();

@@ -29,7 +29,8 @@ struct Group {
 // The privileges are the same for every card; row 1 slot 1 shows the card's chips.
 const std::array<Group, 4> kGroups{{
     {LangConst::VIP_CHIP_REWARD, {LangConst::VIP_SOME_CHIPS, LangConst::VIP_TRIPLE_CHEST, "", ""}},
-    {LangConst::VIP_GIFT_REWARD, {LangConst::VIP_WEEK_PACKAGE, LangConst::VIP_ACTIVE_PRIVILEGE, LangConst::VIP_AUTO_SIGN, ""}},
+    {LangConst::VIP_GIFT_REWARD,
+     {LangConst::VIP_WEEK_PACKAGE, LangConst::VIP_ACTIVE_PRIVILEGE, LangConst::VIP_AUTO_SIGN, ""}},
     {LangConst::VIP_FUNC_REWARD, {LangConst::VIP_ROOM_PRIVILEGE, LangConst::VIP_FREE_NORMAL_FACE, "", ""}},
     {LangConst::VIP_SPECIAL_REWARD, {LangConst::VIP_EXCLUSIVE_FACE, LangConst::VIP_HONOUR_LABEL, "", ""}},
 }};
@@ -52,7 +53,8 @@ ShopVIPWnd::ShopVIPWnd(Value params, std::function<void()> closeCallBack)
     if (!params_.is_object()) params_ = Value::object();
 }
 
-std::shared_ptr<ShopVIPWnd> ShopVIPWnd::create(engine::Node* parent, Value params, std::function<void()> closeCallBack) {
+std::shared_ptr<ShopVIPWnd> ShopVIPWnd::create(engine::Node* parent, Value params,
+                                               std::function<void()> closeCallBack) {
     auto w = makeWnd<ShopVIPWnd>(std::move(params), std::move(closeCallBack));
     w->attachTo(parent);
     return w;

@@ -16,7 +16,8 @@ public:
     static constexpr const char* ROW_LAYOUT = "NewListWnd/ShopVIPListItem.ExportJson";
 
     explicit ShopVIPWnd(engine::Value params = engine::Value::object(), std::function<void()> closeCallBack = nullptr);
-    static std::shared_ptr<ShopVIPWnd> create(engine::Node* parent = nullptr, engine::Value params = engine::Value::object(),
+    static std::shared_ptr<ShopVIPWnd> create(engine::Node* parent = nullptr,
+                                              engine::Value params = engine::Value::object(),
                                               std::function<void()> closeCallBack = nullptr);
     void handleData();
     void setCloseCallBack(std::function<void()> fn) { closeCallBack_ = std::move(fn); }

@@ -144,10 +144,8 @@ void ShopWnd::selectTab(int tab) {
     const bool first = state_ == 0;
     state_ = tab;
     markTabs();
-    if (tab == 3)
-        handlePaket();
-    else
-        handleItemData(tab);
+    if (tab == 3) handlePaket();
+    else handleItemData(tab);
     const engine::Vec2 to{tabs_[tab - 1]->getPositionX(), slideItem_->getPositionY()};
     if (first) {
         slideItem_->setPosition(to);
@@ -156,8 +154,8 @@ void ShopWnd::selectTab(int tab) {
     lock_ = true;
     std::weak_ptr<engine::Node> weak = weak_from_this();
     slideItem_->runAction(engine::seq(engine::moveTo(0.2, to), engine::callFunc([weak] {
-        if (auto w = std::static_pointer_cast<ShopWnd>(weak.lock())) w->lock_ = false;
-    })));
+                                          if (auto w = std::static_pointer_cast<ShopWnd>(weak.lock())) w->lock_ = false;
+                                      })));
 }
 
 void ShopWnd::handleItemData(int tab) {
@@ -165,7 +163,8 @@ void ShopWnd::handleItemData(int tab) {
     paketPanel_->setVisible(false);
     itemList_->setVisible(true);
     std::weak_ptr<engine::Node> weak = weak_from_this();
-    itemList_->setReusableRows(list(tab).size(), kRowSize,
+    itemList_->setReusableRows(
+        list(tab).size(), kRowSize,
         [weak]() -> engine::WidgetPtr {
             auto row = std::make_shared<engine::Widget>();
             row->setContentSize(kRowSize);
@@ -186,10 +185,12 @@ void ShopWnd::handleItemData(int tab) {
             auto buy = buyButton(*row, {kBuyX, kRowSize.height / 2});
             buy->setName("buybtn");
             pic->addClickEventListener([weak, row = row.get()](engine::Widget*) {
-                if (auto w = std::static_pointer_cast<ShopWnd>(weak.lock())) w->openDetail(static_cast<size_t>(row->getTag()));
+                if (auto w = std::static_pointer_cast<ShopWnd>(weak.lock()))
+                    w->openDetail(static_cast<size_t>(row->getTag()));
             });
             buy->addClickEventListener([weak, row = row.get()](engine::Widget*) {
-                if (auto w = std::static_pointer_cast<ShopWnd>(weak.lock())) w->buyRow(static_cast<size_t>(row->getTag()));
+                if (auto w = std::static_pointer_cast<ShopWnd>(weak.lock()))
+                    w->buyRow(static_cast<size_t>(row->getTag()));
             });
             return row;
         },
@@ -299,10 +300,8 @@ void ShopWnd::clearFriendData() {
 }
 
 void ShopWnd::toggleFriendList() {
-    if (friendBg_->isVisible())
-        friendBg_->setVisible(false);
-    else
-        showFriendList();
+    if (friendBg_->isVisible()) friendBg_->setVisible(false);
+    else showFriendList();
 }
 
 void ShopWnd::showFriendList() {
@@ -367,7 +366,8 @@ void ShopWnd::handlePaket() {
         std::vector<std::pair<std::string, std::string>> slots;
         for (const auto& e : pack->items) {
             auto it = tbl.getRow<ItemData>(std::to_string(e.id));
-            slots.push_back({shop::pictureFile(e.id, "prop"), (it ? it->_Name.str() : std::string()) + " x " + std::to_string(e.count)});
+            slots.push_back({shop::pictureFile(e.id, "prop"),
+                             (it ? it->_Name.str() : std::string()) + " x " + std::to_string(e.count)});
         }
         for (const auto& e : pack->fragments) {
             auto rc = tbl.getRow<RewardcenterData>(std::to_string(e.id));

@@ -197,7 +197,8 @@ void SigninWnd::receiveResult() {
             flash->addClickEventListener([this, n](engine::Widget*) { openBox(n); });
             boxNode->addChild(flash, 4);
             boxMarks_[n - 1].push_back(flash);
-            boxMarks_[n - 1].push_back(activityviews::mark(*boxNode, "activityscene/dailysignin/getflag.png", 40, 80, "flag"));
+            boxMarks_[n - 1].push_back(
+                activityviews::mark(*boxNode, "activityscene/dailysignin/getflag.png", 40, 80, "flag"));
         } else {
             boxes_[n - 1] = Box::Opened;
             boxNode->loadTexture("activityscene/dailysignin/cannotget_box.png");
@@ -206,7 +207,8 @@ void SigninWnd::receiveResult() {
     }
     LoadingActionLayer::removeCurrent();
     if (auto label = layout()->findByName("timelabel")) label->setVisible(total != 0);
-    const int64_t left = secondsLeft(val::intOr(s, "start_time", 0), GlobalVars::instance().serverInfoModel.getServerTime());
+    const int64_t left =
+        secondsLeft(val::intOr(s, "start_time", 0), GlobalVars::instance().serverInfoModel.getServerTime());
     dayMark_ = floorDiv(left - 5, DAY);
     if (left > 0) ended_ = false;
     timer_ = schedule([this](double) { tick(); }, 1.0);
@@ -268,7 +270,9 @@ void SigninWnd::dispose() {
 
 // ---- the weekly box popup
 
-RewardDisplayWnd::RewardDisplayWnd(int id) : Wnd(WND_KEY, activityviews::modalParams(LAYOUT)), id_(id) { setName("RewardDisplayWnd"); }
+RewardDisplayWnd::RewardDisplayWnd(int id) : Wnd(WND_KEY, activityviews::modalParams(LAYOUT)), id_(id) {
+    setName("RewardDisplayWnd");
+}
 
 std::shared_ptr<RewardDisplayWnd> RewardDisplayWnd::create(engine::Node* parent, int id) {
     auto w = makeWnd<RewardDisplayWnd>(id);
@@ -302,7 +306,10 @@ void RewardDisplayWnd::initData(int id) {
     const auto entries = rewardEntries(id, true);
     entries_ = showEntries(*root, entries, 8);
     static const std::vector<float> three{136, 246, 356}, four{82, 189, 296, 403}, five{139, 230, 321, 412, 503};
-    const std::vector<float>* xs = entries.size() == 3 ? &three : entries.size() == 4 ? &four : entries.size() == 5 ? &five : nullptr;
+    const std::vector<float>* xs = entries.size() == 3   ? &three
+                                   : entries.size() == 4 ? &four
+                                   : entries.size() == 5 ? &five
+                                                         : nullptr;
     if (!xs) return;
     for (size_t i = 0; i < xs->size(); ++i)
         if (auto item = root->findByName("item" + std::to_string(i + 1)))

@@ -48,7 +48,9 @@ public:
     int endRequests() const { return endRequests_; }
 
     // (start_time, server time) the seconds left in the cycle.
-    static int64_t secondsLeft(int64_t startTime, int64_t serverNow) { return startTime + CYCLE_DAYS * DAY - serverNow; }
+    static int64_t secondsLeft(int64_t startTime, int64_t serverNow) {
+        return startTime + CYCLE_DAYS * DAY - serverNow;
+    }
     // The countdown text for R seconds left ("" before the day word is known).
     static std::string countdownText(int64_t r);
 

@@ -94,7 +94,8 @@ void SlotWnd::onOpen() {
     autoplay_ = need<engine::CheckBox>("autoplay_checkbox");
     select_ = need<engine::Button>("selectbtn");
     selectPanel_ = need("select_panel");
-    for (size_t i = 0; i < betLabels_.size(); ++i) betLabels_[i] = need<engine::Button>("Label" + std::to_string(i + 1));
+    for (size_t i = 0; i < betLabels_.size(); ++i)
+        betLabels_[i] = need<engine::Button>("Label" + std::to_string(i + 1));
     betTxt_ = need<engine::Text>("bettxt");
     detail_ = need<engine::Button>("detailbtn");
     detailPanel_ = need("detailpanel");
@@ -118,7 +119,8 @@ void SlotWnd::onOpen() {
     autoplay_->setSelected(false);
     std::weak_ptr<engine::Node> weak = weak_from_this();
     autoplay_->addEventListener([weak](engine::CheckBox*, engine::CheckBox::EventType type) {
-        if (auto w = std::static_pointer_cast<SlotWnd>(weak.lock())) w->setAutoplay(type == engine::CheckBox::EventType::Selected);
+        if (auto w = std::static_pointer_cast<SlotWnd>(weak.lock()))
+            w->setAutoplay(type == engine::CheckBox::EventType::Selected);
     });
     lever_->addTouchEventListener([weak](engine::Widget* sender, engine::Widget::TouchEventType type) {
         auto w = std::static_pointer_cast<SlotWnd>(weak.lock());
@@ -188,10 +190,8 @@ void SlotWnd::leverDrag(float drop) {
 void SlotWnd::leverUp() {
     if (!dragging_) return;
     dragging_ = false;
-    if (armed_)
-        startSlot();
-    else
-        leverBack(0.3);
+    if (armed_) startSlot();
+    else leverBack(0.3);
 }
 
 void SlotWnd::startSlot() {
@@ -219,8 +219,9 @@ void SlotWnd::startSlot() {
             showRechargeGuideWnd();
             notEnoughMoneyCnt_ = 0;
         } else {
-            DOWNTIP::show(Lang::instance().parse(LangConst::SHOP_DO_NOT_HAVE_ENOUGH, {Lang::instance().parse(LangConst::GLOBAL_CHIP)}), 5,
-                          this);
+            DOWNTIP::show(Lang::instance().parse(LangConst::SHOP_DO_NOT_HAVE_ENOUGH,
+                                                 {Lang::instance().parse(LangConst::GLOBAL_CHIP)}),
+                          5, this);
         }
         leverBack(0.3);
     }
@@ -228,7 +229,8 @@ void SlotWnd::startSlot() {
 
 void SlotWnd::handleData(const Value& reply) {
     bool ok = false;
-    const auto symbols = reelSymbols(engine::val::field(reply, "card") ? *engine::val::field(reply, "card") : Value(), &ok);
+    const auto symbols =
+        reelSymbols(engine::val::field(reply, "card") ? *engine::val::field(reply, "card") : Value(), &ok);
     const auto won = engine::val::integer(reply, "chips");
     if (!ok || (reply.contains("chips") && !won)) {
         // Symbols the reels do not hold: nothing turns and nothing is paid here.
@@ -251,14 +253,14 @@ void SlotWnd::runReel(int i, int symbol, double lap, bool last) {
     const int cells = kSymbols - symbol;
     int* laps = &ptimes_[static_cast<size_t>(i - 1)];
     strip->stopAllActions();
-    strip->runAction(engine::seq(
-        engine::place(rest), engine::moveBy(lap, lapBy), engine::callFunc([laps] { *laps = 1; }),
-        engine::place(rest), engine::moveBy(lap, lapBy), engine::callFunc([laps] { *laps = 2; }),
-        engine::place(rest), engine::moveBy(1, lapBy),
-        engine::place(rest), engine::moveBy(0.2 * cells, {0, -cells * kCell}), engine::callFunc([this, laps, last] {
-            *laps = 0;
-            if (last) reelsStopped();
-        })));
+    strip->runAction(engine::seq(engine::place(rest), engine::moveBy(lap, lapBy),
+                                 engine::callFunc([laps] { *laps = 1; }), engine::place(rest),
+                                 engine::moveBy(lap, lapBy), engine::callFunc([laps] { *laps = 2; }),
+                                 engine::place(rest), engine::moveBy(1, lapBy), engine::place(rest),
+                                 engine::moveBy(0.2 * cells, {0, -cells * kCell}), engine::callFunc([this, laps, last] {
+                                     *laps = 0;
+                                     if (last) reelsStopped();
+                                 })));
 }
 
 int SlotWnd::reelShows(int i) const {
@@ -272,10 +274,8 @@ int SlotWnd::reelShows(int i) const {
 void SlotWnd::reelsStopped() {
     spinGuard().end();
     lights_->setVisible(false);
-    if (wonChips_ != 0)
-        result(LangConst::ACTIVITY_WIN_CHIP, {StringTools::numberShorten(wonChips_)}, kWinColour);
-    else
-        result(LangConst::ACTIVITY_LOSE_CHIP, {}, kLoseColour);
+    if (wonChips_ != 0) result(LangConst::ACTIVITY_WIN_CHIP, {StringTools::numberShorten(wonChips_)}, kWinColour);
+    else result(LangConst::ACTIVITY_LOSE_CHIP, {}, kLoseColour);
     SoundManager::instance().pauseSound(SoundConst::SLOT_BG);
     if (bgAnim_) bgAnim_->getAnimation()->stop();
     if (heldChips_ > 0) {

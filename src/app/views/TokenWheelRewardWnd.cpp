@@ -13,7 +13,8 @@
 #include "app/views/TokenWheelWnd.h"
 #include "app/views/WheelKit.h"
 
-WND_CATALOGUE(TokenWheelRewardWnd, [](engine::Node* parent) { return TokenWheelRewardWnd::create(parent, 1234567, getScaleH()); });
+WND_CATALOGUE(TokenWheelRewardWnd,
+              [](engine::Node* parent) { return TokenWheelRewardWnd::create(parent, 1234567, getScaleH()); });
 
 namespace {
 WndParams popupParams() {

@@ -24,9 +24,13 @@
 
 using engine::Value;
 
-WND_CATALOGUE(TokenWheelWnd, [](engine::Node* parent) { return TokenWheelWnd::create(parent, Value{{"scale", getScaleH()}}); });
-ACTIVITY_WND_METHOD(TokenWheelWnd, "TokenWheelWnd", updateFreeTimeLeft, [](TokenWheelWnd& w, const Value&) { w.updateFreeTimeLeft(); });
-ACTIVITY_WND_METHOD(TokenWheelWnd, "TokenWheelWnd", receiveAndPlay, [](TokenWheelWnd& w, const Value&) { w.receiveAndPlay(); });
+WND_CATALOGUE(TokenWheelWnd, [](engine::Node* parent) {
+    return TokenWheelWnd::create(parent, Value{{"scale", getScaleH()}});
+});
+ACTIVITY_WND_METHOD(TokenWheelWnd, "TokenWheelWnd", updateFreeTimeLeft,
+                    [](TokenWheelWnd& w, const Value&) { w.updateFreeTimeLeft(); });
+ACTIVITY_WND_METHOD(TokenWheelWnd, "TokenWheelWnd", receiveAndPlay,
+                    [](TokenWheelWnd& w, const Value&) { w.receiveAndPlay(); });
 ACTIVITY_WND_METHOD(TokenWheelWnd, "TokenWheelWnd", spinFailed, [](TokenWheelWnd& w, const Value&) { w.spinFailed(); });
 
 namespace {
@@ -37,8 +41,9 @@ WndParams tokenParams() {
     return p;
 }
 
-const std::array<std::string_view, 4> LEVEL_TEXT = {LangConst::ACTIVITY_TOKEN_WHEEL_0, LangConst::ACTIVITY_TOKEN_WHEEL_1,
-                                                    LangConst::ACTIVITY_TOKEN_WHEEL_2, LangConst::ACTIVITY_TOKEN_WHEEL_3};
+const std::array<std::string_view, 4> LEVEL_TEXT = {
+    LangConst::ACTIVITY_TOKEN_WHEEL_0, LangConst::ACTIVITY_TOKEN_WHEEL_1, LangConst::ACTIVITY_TOKEN_WHEEL_2,
+    LangConst::ACTIVITY_TOKEN_WHEEL_3};
 
 std::string column(int token) { return "_Chips_" + std::to_string(token); }
 
@@ -46,7 +51,6 @@ int64_t chipsOfRow(int row, int token) {
     auto c = TblManager::instance().cell("TokenwheelData", std::to_string(row), column(token));
     return c ? engine::val::integer(Value(*c)).value_or(0) : 0;
 }
-
 
 PlayerInfo& self() { return *GlobalVars::instance().selfInfo; }
 }  // namespace
@@ -98,13 +102,15 @@ void TokenWheelWnd::onOpen() {
     recharge_ = need<engine::Button>("rechargeButton");
     down_ = need<engine::Button>("downButton");
     close_ = need<engine::Button>("closeButton");
-    for (int n = 1; n <= 3; ++n) entries_[static_cast<size_t>(n - 1)] = need<engine::Button>("selectButton_" + std::to_string(n));
+    for (int n = 1; n <= 3; ++n)
+        entries_[static_cast<size_t>(n - 1)] = need<engine::Button>("selectButton_" + std::to_string(n));
     countDown_ = need<engine::Text>("countDownLabel");
     tokenDesc_ = need<engine::Text>("tokenDescLabel");
     need<engine::Text>("timeLabel");
     need<engine::Text>("detailLabel");
     need<engine::Text>("tokenLabel");
-    for (int i = 1; i <= WHEEL_ITEM_COUNT; ++i) items_[static_cast<size_t>(i - 1)] = need<engine::Text>("item_" + std::to_string(i));
+    for (int i = 1; i <= WHEEL_ITEM_COUNT; ++i)
+        items_[static_cast<size_t>(i - 1)] = need<engine::Text>("item_" + std::to_string(i));
 
     if (auto root = layout()) {
         root->setScale(scale_);
@@ -116,7 +122,8 @@ void TokenWheelWnd::onOpen() {
     setKeyText("timeLabel", LangConst::SHOP_REWARDS_TIME,
                {wheelkit::activityPeriod(ActivityConst::ACTIVITY_TOKEN_WHEEL, "%m/%d/%y").value_or("--")});
     auto& lang = Lang::instance();
-    setText("detailLabel", lang.parse(LangConst::ACTIVITY_TOKEN_WHEEL_RULE_1) + "\n" + lang.parse(LangConst::ACTIVITY_TOKEN_WHEEL_RULE_2));
+    setText("detailLabel", lang.parse(LangConst::ACTIVITY_TOKEN_WHEEL_RULE_1) + "\n" +
+                               lang.parse(LangConst::ACTIVITY_TOKEN_WHEEL_RULE_2));
     const int rows = tokenWheelInfo().rewardNum;
     for (int level = 1; level <= 3; ++level) {
         const int token = TOKEN_BY_INDEX[static_cast<size_t>(level)];
@@ -130,7 +137,8 @@ void TokenWheelWnd::onOpen() {
     onClick(recharge_, [] { PurchaseSDK::showPurchase(self().canUseThirdPartyPurchase(), true); });
     onClick(down_, &TokenWheelWnd::toggleLevels);
     onClick(close_, [this] { dispose(); });
-    for (int k = 1; k <= 3; ++k) onClick(entries_[static_cast<size_t>(k - 1)], [this, k] {
+    for (int k = 1; k <= 3; ++k)
+        onClick(entries_[static_cast<size_t>(k - 1)], [this, k] {
             downPanel_->setVisible(false);
             updateSelectLabels(k);
         });
@@ -216,7 +224,8 @@ void TokenWheelWnd::updateFreeTimeLeftLabel() {
     const std::string text = wheelkit::countdownText(tokenWheelInfo().freeTimeLeft);
     countDown_->setString(text);
     if (selectedIndex_ != 0) return;
-    if (auto popup = WndManager::instance().get<TokenWheelRewardWnd>(TokenWheelRewardWnd::WND_KEY)) popup->updateLabel(text);
+    if (auto popup = WndManager::instance().get<TokenWheelRewardWnd>(TokenWheelRewardWnd::WND_KEY))
+        popup->updateLabel(text);
 }
 
 void TokenWheelWnd::receiveAndPlay() {

@@ -62,7 +62,9 @@ public:
     // Label i (1..20) stands for this position of the cycle in arrangement `flag`.
     static int positionOfLabel(int pos, int label, int flag);
     // Where the wheel rests after a spin into arrangement `flag`.
-    static float targetAngle(int flag) { return static_cast<float>(360 * TURN_TIMES[static_cast<size_t>(flag - 1)] - 8); }
+    static float targetAngle(int flag) {
+        return static_cast<float>(360 * TURN_TIMES[static_cast<size_t>(flag - 1)] - 8);
+    }
     // The chips of a position at a token count, 0 when the table has none.
     static int64_t prizeAt(int pos, int token);
 

@@ -85,7 +85,8 @@ void TopupWnd::onOpen() {
 }
 
 void TopupWnd::buildList(int kind) {
-    if (auto cover = WndManager::instance().get<LoadingActionLayer>(std::string(LoadingActionLayer::WND_KEY))) cover->dispose();
+    if (auto cover = WndManager::instance().get<LoadingActionLayer>(std::string(LoadingActionLayer::WND_KEY)))
+        cover->dispose();
     auto& list = *lists_[kind - 1];
     list.removeAllItems();
     const auto& packs = GlobalVars::instance().purchaseList[static_cast<size_t>(kind - 1)];

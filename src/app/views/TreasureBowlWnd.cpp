@@ -19,8 +19,11 @@
 
 using engine::Value;
 
-WND_CATALOGUE(TreasureBowlWnd, [](engine::Node* parent) { return TreasureBowlWnd::create(parent, Value{{"scale", getScaleH()}}); });
-ACTIVITY_WND_METHOD(TreasureBowlWnd, "TreasureBowlWnd", receiveSelfRank, [](TreasureBowlWnd& w, const Value&) { w.receiveSelfRank(); });
+WND_CATALOGUE(TreasureBowlWnd, [](engine::Node* parent) {
+    return TreasureBowlWnd::create(parent, Value{{"scale", getScaleH()}});
+});
+ACTIVITY_WND_METHOD(TreasureBowlWnd, "TreasureBowlWnd", receiveSelfRank,
+                    [](TreasureBowlWnd& w, const Value&) { w.receiveSelfRank(); });
 ACTIVITY_WND_METHOD(TreasureBowlWnd, "TreasureBowlWnd", receiveRankList, [](TreasureBowlWnd& w, const Value& a) {
     if (auto page = engine::val::integer(a)) w.receiveRankList(static_cast<int>(*page));
 });
@@ -80,7 +83,8 @@ void TreasureBowlWnd::onOpen() {
     rule0->setPosition({16, bonus->getPosition().y});
     rulePanel->addChild(rule0);
     std::string rules;
-    for (int i = 1; i <= RULE_NUM; ++i) rules += Lang::instance().parse("activity_treasure_rule_" + std::to_string(i)) + "\n";
+    for (int i = 1; i <= RULE_NUM; ++i)
+        rules += Lang::instance().parse("activity_treasure_rule_" + std::to_string(i)) + "\n";
     auto ruleText = std::make_shared<engine::Text>(rules, "Tahoma", 14);
     ruleText->setName("ruleText");
     ruleText->setTextAreaSize({290, 116});
@@ -103,7 +107,8 @@ void TreasureBowlWnd::onOpen() {
         row->setPosition({ps.width / 2, ps.height - 16 - kRowPitch * static_cast<float>(k - 1)});
         row->setVisible(false);
         rankPanel->addChild(row);
-        rows_[static_cast<size_t>(k - 1)] = {row, need<engine::Text>(*row, "playerRank"), need<engine::Text>(*row, "playerName"),
+        rows_[static_cast<size_t>(k - 1)] = {row, need<engine::Text>(*row, "playerRank"),
+                                             need<engine::Text>(*row, "playerName"),
                                              need<engine::Text>(*row, "playerChip")};
     }
     registerKey();

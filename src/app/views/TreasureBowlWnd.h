@@ -23,7 +23,8 @@ public:
 
     // params: "scale" (default 1), "x", "y".
     explicit TreasureBowlWnd(engine::Value params);
-    static std::shared_ptr<TreasureBowlWnd> create(engine::Node* parent, engine::Value params = engine::Value::object());
+    static std::shared_ptr<TreasureBowlWnd> create(engine::Node* parent,
+                                                   engine::Value params = engine::Value::object());
 
     void receiveSelfRank();
     void receiveRankList(int page = 0);

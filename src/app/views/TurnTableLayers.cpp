@@ -20,7 +20,8 @@ WND_CATALOGUE(NovTurnTableLayer, [](engine::Node* parent) { return NovTurnTableL
 WND_CATALOGUE(SuperTurnTableLayer, [](engine::Node* parent) { return SuperTurnTableLayer::create(parent); });
 ACTIVITY_WND_METHOD(NovTurnTableLayer, "testlayer", handleData,
                     [](NovTurnTableLayer& w, const Value& a) { w.handleData(engine::val::intOr(a, "times", 0)); });
-ACTIVITY_WND_METHOD(NovTurnTableLayer, "testlayer", startTurntable, [](NovTurnTableLayer& w, const Value& a) { w.startTurntable(a); });
+ACTIVITY_WND_METHOD(NovTurnTableLayer, "testlayer", startTurntable,
+                    [](NovTurnTableLayer& w, const Value& a) { w.startTurntable(a); });
 ACTIVITY_WND_METHOD(SuperTurnTableLayer, "superTurnTableWnd", selectReward, [](SuperTurnTableLayer& w, const Value& a) {
     w.selectReward(static_cast<int>(engine::val::integer(a).value_or(0)));
 });
@@ -105,7 +106,8 @@ void NovTurnTableLayer::startTurntable(const Value& reply) {
     spinGuard().begin();
     start_->setEnabled(false);
     const int k = wheelkit::randomInt(1, 3);
-    wheelkit::turnTo(*arrow_, targetAngle(k, *r), 2.0 * k, engine::ease::sineOut(), [this, reply] { endRotate(reply); });
+    wheelkit::turnTo(*arrow_, targetAngle(k, *r), 2.0 * k, engine::ease::sineOut(),
+                     [this, reply] { endRotate(reply); });
 }
 
 void NovTurnTableLayer::endRotate(const Value& reply) {

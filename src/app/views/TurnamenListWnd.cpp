@@ -31,8 +31,10 @@ WND_CATALOGUE(TurnamenListWnd, [](engine::Node* parent) { return TurnamenListWnd
 namespace {
 
 constexpr const char* FONT = "Arial";
-constexpr std::array<const char*, TurnamenListWnd::kColumns> kSortKeys = {"room_id", "is_playing", "R_Buy", "R_Fee", "onplay"};
-constexpr std::array<const char*, TurnamenListWnd::kCards> kCardNames = {"sng50", "sng80", "sng100", "sng200", "sng500", "sng1B"};
+constexpr std::array<const char*, TurnamenListWnd::kColumns> kSortKeys = {"room_id", "is_playing", "R_Buy", "R_Fee",
+                                                                          "onplay"};
+constexpr std::array<const char*, TurnamenListWnd::kCards> kCardNames = {"sng50",  "sng80",  "sng100",
+                                                                         "sng200", "sng500", "sng1B"};
 constexpr std::array<const char*, 3> kTabButtons = {"sitandgobtn", "spinandgobtn", "dewabtn"};
 constexpr std::array<const char*, 3> kTabCaptionNames = {"sitandgotxt", "spinandgotxt", "dewatxt"};
 constexpr std::array<int64_t, 2> kWeekendIds = {RoomConst::Weekend1MuId, RoomConst::Weekend2MuId};
@@ -45,7 +47,8 @@ const engine::Size kRowSize{1180, 62};
 constexpr float kNameWidth = 300;
 
 // The fixed prize help: tiers 1..8 per buy-in selector.
-constexpr std::array<const char*, TurnamenListWnd::kCards> kSelectorLabels = {"50M", "80M", "100M", "200M", "500M", "1B"};
+constexpr std::array<const char*, TurnamenListWnd::kCards> kSelectorLabels = {"50M",  "80M",  "100M",
+                                                                              "200M", "500M", "1B"};
 constexpr const char* kPrizes[TurnamenListWnd::kCards][8] = {
     {"50B", "10B", "5B", "1.250M", "500M", "300M", "200M", "100M"},
     {"80B", "16B", "8B", "2B", "800M", "480M", "320M", "160M"},
@@ -75,7 +78,6 @@ std::shared_ptr<engine::Text> makeText(const std::string& name, const std::strin
     t->setTextColor(color);
     return t;
 }
-
 
 // A status of "0" (text or number) is an event that has not started.
 bool notStarted(const Value& status) {
@@ -135,7 +137,7 @@ void TurnamenListWnd::buildScreen() {
     setText("halltitle", lang(LangConst::LOBBY_TOURNAMENTS));
 
     const std::array<std::string_view, 3> captions = {LangConst::TOURNAMENT_SITNGO, LangConst::TOURNAMENT_SPINNGO,
-                                                     LangConst::TOURNAMENT_WEEKENDTURNAMENT};
+                                                      LangConst::TOURNAMENT_WEEKENDTURNAMENT};
     auto tabbar = need<engine::ImageView>("tabbar");
     for (size_t i = 0; i < 3; ++i) {
         tabs_[i] = need<engine::Button>(kTabButtons[i]);
@@ -156,8 +158,8 @@ void TurnamenListWnd::buildScreen() {
     // Sit&Go header: an arrow and a caption per column, both acting on touch-down.
     roomtitle_ = need<engine::ImageView>("roomtitle");
     const std::array<std::string_view, kColumns> heads = {LangConst::TOURNAMENT_ROOM_ID, LangConst::TOURNAMENT_STATUS,
-                                                         LangConst::TOURNAMENT_MAX_BUY, LangConst::TOURNAMENT_MIN_BUY,
-                                                         LangConst::TOURNAMENT_PLAYER};
+                                                          LangConst::TOURNAMENT_MAX_BUY, LangConst::TOURNAMENT_MIN_BUY,
+                                                          LangConst::TOURNAMENT_PLAYER};
     for (int c = 1; c <= kColumns; ++c) {
         const size_t i = static_cast<size_t>(c - 1);
         auto head = need<engine::Text>("titletxt" + std::to_string(c));
@@ -166,7 +168,8 @@ void TurnamenListWnd::buildScreen() {
         if (hw > 140) head->setScale(140 / hw);
         arrows_[i] = need<engine::ImageView>("arrow" + std::to_string(c));
         arrows_[i]->loadTexture("MatchList/down.png");
-        for (auto w : {std::static_pointer_cast<engine::Widget>(head), std::static_pointer_cast<engine::Widget>(arrows_[i])}) {
+        for (auto w :
+             {std::static_pointer_cast<engine::Widget>(head), std::static_pointer_cast<engine::Widget>(arrows_[i])}) {
             w->setTouchEnabled(true);
             w->addTouchEventListener([this, c](engine::Widget*, engine::Widget::TouchEventType t) {
                 if (t == engine::Widget::TouchEventType::Began) touchHeader(c);
@@ -235,7 +238,8 @@ void TurnamenListWnd::buildScreen() {
 
 void TurnamenListWnd::layCards() {
     const float y = designHeight() / 2 - 60;
-    for (int i = 1; i <= kCards; ++i) cards_[static_cast<size_t>(i - 1)]->setPosition({kFirstCardX + kCardSpacing * (i - 1), y});
+    for (int i = 1; i <= kCards; ++i)
+        cards_[static_cast<size_t>(i - 1)]->setPosition({kFirstCardX + kCardSpacing * (i - 1), y});
     dianzhui_->setPosition({197, designHeight() - 160});
 }
 
@@ -246,11 +250,12 @@ void TurnamenListWnd::buildHelp() {
     addChild(help_, 20);
     const engine::Size win = engine::director().getWinSize();
     const std::array<std::string_view, 3> titles = {LangConst::TOURNAMENT_SITNGO, LangConst::TOURNAMENT_SPINNGO,
-                                                   LangConst::TOURNAMENT_WEEKENDTURNAMENT};
+                                                    LangConst::TOURNAMENT_WEEKENDTURNAMENT};
     const std::array<std::array<std::string_view, 3>, 3> lines = {{
         {LangConst::TOURNAMENT_SITNGO_HELP_1, LangConst::TOURNAMENT_SITNGO_HELP_2, LangConst::TOURNAMENT_SITNGO_HELP_3},
         {LangConst::TOURNAMENT_SPIN_AND_GO_HELP_1, {}, {}},
-        {LangConst::TOURNAMENT_WEEKEND_HELP_1, LangConst::TOURNAMENT_WEEKEND_HELP_2, LangConst::TOURNAMENT_WEEKEND_HELP_3},
+        {LangConst::TOURNAMENT_WEEKEND_HELP_1, LangConst::TOURNAMENT_WEEKEND_HELP_2,
+         LangConst::TOURNAMENT_WEEKEND_HELP_3},
     }};
     for (int n = 1; n <= 3; ++n) {
         const size_t k = static_cast<size_t>(n - 1);
@@ -267,7 +272,8 @@ void TurnamenListWnd::buildHelp() {
         }
         need<engine::Text>(p + "title")->setString(lang(titles[k]));
         for (size_t i = 0; i < 3; ++i)
-            if (!lines[k][i].empty()) need<engine::Text>(p + "line" + std::to_string(i + 1))->setString(lang(lines[k][i]));
+            if (!lines[k][i].empty())
+                need<engine::Text>(p + "line" + std::to_string(i + 1))->setString(lang(lines[k][i]));
         // Weak: the close button lies inside the panel it hides.
         std::weak_ptr<engine::Node> panel = rules_[k];
         onClick(need<engine::Button>(p + "closebtn"), [panel] {
@@ -361,14 +367,19 @@ void TurnamenListWnd::showHelp() {
     rules_[static_cast<size_t>(state_ - 1)]->setVisible(true);
 }
 
-void TurnamenListWnd::topUp() { PurchaseSDK::showPurchase(GlobalVars::instance().selfInfo->canUseThirdPartyPurchase()); }
+void TurnamenListWnd::topUp() {
+    PurchaseSDK::showPurchase(GlobalVars::instance().selfInfo->canUseThirdPartyPurchase());
+}
 
 // ---- Sit&Go
 
 std::string TurnamenListWnd::columnText(const Value& row, int column) {
     switch (column) {
-        case 1: return std::to_string(numberOf(row, "room_id")) + "/" + val::text(row.value("_R_Name", Value())).value_or("");
-        case 2: return lang(numberOf(row, "is_playing") == 1 ? LangConst::LOBBY_SNG_GAMING : LangConst::LOBBY_SNG_WAITING);
+        case 1:
+            return std::to_string(numberOf(row, "room_id")) + "/" +
+                   val::text(row.value("_R_Name", Value())).value_or("");
+        case 2:
+            return lang(numberOf(row, "is_playing") == 1 ? LangConst::LOBBY_SNG_GAMING : LangConst::LOBBY_SNG_WAITING);
         case 3: return StringTools::numberShorten(fieldText(row, "R_Buy"));
         case 4: return StringTools::numberShorten(fieldText(row, "R_Fee"));
         case 5: return std::to_string(numberOf(row, "onplay")) + "/" + std::to_string(numberOf(row, "sit_num"));
@@ -390,15 +401,17 @@ void TurnamenListWnd::handleSitAndGoData() {
         for (const auto& r : it->second)
             if (r.is_object()) rows_.push_back(r);
     // Only the rows in view are built; scrolling rebinds them.
-    list_->setReusableRows(rows_.size(), kRowSize, [this] { return makeRowItem(); },
-                           [this](engine::Widget& item, size_t i) { bindRow(item, i); });
+    list_->setReusableRows(
+        rows_.size(), kRowSize, [this] { return makeRowItem(); },
+        [this](engine::Widget& item, size_t i) { bindRow(item, i); });
     list_->jumpToTop();
 }
 
 std::shared_ptr<Progress> TurnamenListWnd::makeRoomProcess(int64_t seated, int64_t seats) {
     auto bar = Progress::create("MatchList/process2.png", "MatchList/process1.png");
     bar->setName("process");
-    const float pct = seats > 0 ? std::clamp(static_cast<float>(seated) * 100.0f / static_cast<float>(seats), 0.0f, 100.0f) : 0.0f;
+    const float pct =
+        seats > 0 ? std::clamp(static_cast<float>(seated) * 100.0f / static_cast<float>(seats), 0.0f, 100.0f) : 0.0f;
     bar->setProgress(pct);
     if (seated > 0 && seated < seats) {
         auto mark = std::make_shared<engine::Sprite>("MatchList/process3.png");
@@ -488,7 +501,8 @@ void TurnamenListWnd::addLoadingActionLayer(double seconds) {
 }
 
 void TurnamenListWnd::notEnoughChips() {
-    DOWNTIP::show(Lang::instance().parse(LangConst::SHOP_DO_NOT_HAVE_ENOUGH, {lang(LangConst::GLOBAL_CHIP)}), kTipSeconds, this);
+    DOWNTIP::show(Lang::instance().parse(LangConst::SHOP_DO_NOT_HAVE_ENOUGH, {lang(LangConst::GLOBAL_CHIP)}),
+                  kTipSeconds, this);
 }
 
 // ---- Spin&Go

@@ -74,9 +74,9 @@ public:
     // Player actions (the controls call these).
     void touchHeader(int column);  // 1..5
     void chooseRow(size_t index);
-    void tapCard(int card);        // 1..6
-    void register_(int card);      // 1, 2
-    void join(int card);           // 1, 2
+    void tapCard(int card);    // 1..6
+    void register_(int card);  // 1, 2
+    void join(int card);       // 1, 2
     void refresh();
     void showHelp();
     void chooseRuleSelector(int n);  // 1..6

@@ -36,7 +36,8 @@ TurnamentRankWnd::TurnamentRankWnd(engine::Node* parent, std::vector<Value> rows
 }
 
 std::shared_ptr<TurnamentRankWnd> TurnamentRankWnd::create(engine::Node* parent, std::vector<Value> rows) {
-    if (auto open = WndManager::instance().get<TurnamentRankWnd>(std::string(WND_KEY)); open && open->getParent()) return open;
+    if (auto open = WndManager::instance().get<TurnamentRankWnd>(std::string(WND_KEY)); open && open->getParent())
+        return open;
     return makeWnd<TurnamentRankWnd>(parent, std::move(rows));
 }
 
@@ -71,12 +72,13 @@ void TurnamentRankWnd::handleData(std::vector<Value> rows) {
         if (n <= 3) medal->loadTexture("room/buypopwnd/sng_rank_" + std::to_string(n) + ".png");
         std::weak_ptr<engine::Node> weak = need<engine::ImageView>(*item, "head");
         const std::string pic = val::textOr(row, "pic");
-        getHeadImg(val::textOr(row, "uid"),
-                   [weak](const std::optional<std::string>& path, const Value&) {
-                       // A picture for a row that is gone is dropped.
-                       if (auto node = weak.lock(); node && node->getParent() && path && !path->empty()) setImg(*path, node);
-                   },
-                   pic.empty() ? std::nullopt : std::optional<std::string>(pic));
+        getHeadImg(
+            val::textOr(row, "uid"),
+            [weak](const std::optional<std::string>& path, const Value&) {
+                // A picture for a row that is gone is dropped.
+                if (auto node = weak.lock(); node && node->getParent() && path && !path->empty()) setImg(*path, node);
+            },
+            pic.empty() ? std::nullopt : std::optional<std::string>(pic));
         list_->pushBackCustomItem(item);
     }
     list_->jumpToTop();

@@ -20,8 +20,8 @@ WndParams alertParams(const TutorialAlertParams& p) {
     return w;
 }
 
-std::shared_ptr<engine::Label> text(engine::Node* parent, const char* name, std::string_view key, float size,
-                                    float x, float y, float width) {
+std::shared_ptr<engine::Label> text(engine::Node* parent, const char* name, std::string_view key, float size, float x,
+                                    float y, float width) {
     auto l = std::make_shared<engine::Label>(Lang::instance().parse(key), "Tahoma", size);
     l->setName(name);
     l->setDimensions(width, 0);

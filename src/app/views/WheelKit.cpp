@@ -69,10 +69,8 @@ std::string countdownText(int64_t seconds) {
     if (seconds < 0) seconds = 0;
     const long long h = seconds / 3600, m = (seconds / 60) % 60, s = seconds % 60;
     char buf[48];
-    if (h > 0)
-        std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", h, m, s);
-    else
-        std::snprintf(buf, sizeof buf, "%02lld:%02lld", m, s);
+    if (h > 0) std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", h, m, s);
+    else std::snprintf(buf, sizeof buf, "%02lld:%02lld", m, s);
     return buf;
 }
 

@@ -41,8 +41,7 @@ float norm360(float deg);
 
 // Turns `node` to `target` in `seconds` along `curve`, then runs `done`. Any
 // earlier turn of the node is stopped where it is.
-void turnTo(engine::Node& node, float target, double seconds, engine::ease::Fn curve,
-            std::function<void()> done = {});
+void turnTo(engine::Node& node, float target, double seconds, engine::ease::Fn curve, std::function<void()> done = {});
 bool isTurning(const engine::Node& node);
 
 // One spin at a time: set when a play request goes out, cleared when the

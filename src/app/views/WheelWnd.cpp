@@ -55,7 +55,8 @@ void WheelWnd::onOpen() {
     auto lightsA = need("lightsA"), lightsB = need("lightsB");
     lightsB->setVisible(false);
     for (const auto& half : {lightsA, lightsB})
-        half->runAction(engine::repeatForever(engine::seq(engine::delayTime(kLightSeconds), engine::toggleVisibility())));
+        half->runAction(
+            engine::repeatForever(engine::seq(engine::delayTime(kLightSeconds), engine::toggleVisibility())));
     if (auto root = layout()) wheelkit::fitAndCentre(*root, *panel_);
 
     setKeyText("startButton", LangConst::LOBBY_MU_START_TIME);

@@ -60,9 +60,7 @@ std::string currencyText(int type) {
     return Lang::instance().parse(type == CHIPS ? LangConst::GLOBAL_CHIP : LangConst::GLOBAL_GOLD);
 }
 
-std::string priceLabel(const ItemData& item) {
-    return totalText(item, 1) + " " + currencyText(buyType(item));
-}
+std::string priceLabel(const ItemData& item) { return totalText(item, 1) + " " + currencyText(buyType(item)); }
 
 std::string totalText(const ItemData& item, int64_t quantity) {
     if (quantity == 1 && buyType(item) == GOLD) return item._Value_Gold.str();
@@ -103,7 +101,8 @@ std::vector<ItemRow> listShopProps() {
         if (r->_Show == "1" && r->_Type == "1" && r->_Money_Type == "2" && r->_Sub_Type != "4" &&
             r->_Value_Gold.toNumber().value_or(0) > 0)
             out.push_back(r);
-    std::sort(out.begin(), out.end(), [](const ItemRow& a, const ItemRow& b) { return numberOf(a->_Id) < numberOf(b->_Id); });
+    std::sort(out.begin(), out.end(),
+              [](const ItemRow& a, const ItemRow& b) { return numberOf(a->_Id) < numberOf(b->_Id); });
     return out;
 }
 
@@ -186,7 +185,8 @@ void buyOne(const ItemData& item, engine::Node* over) {
         shortBalanceTip(buyType(item), over);
         return;
     }
-    MainUICommand::instance().buyItem({{"item_id", item._Id.toInt().value_or(0)}, {"buy_type", buyType(item)}, {"number", 1}});
+    MainUICommand::instance().buyItem(
+        {{"item_id", item._Id.toInt().value_or(0)}, {"buy_type", buyType(item)}, {"number", 1}});
 }
 
 bool buySpree(int position, engine::Node* over) {

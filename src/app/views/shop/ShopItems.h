@@ -75,8 +75,7 @@ bool buySpree(int position, engine::Node* over);
 std::string pictureFile(int64_t itemId, std::string_view folder);
 // The item's picture on `parent` at `pos`, fitted into `box`: the looping
 // animation of an animated item, else the image of its folder. Named "pic".
-engine::NodePtr addPicture(engine::Node& parent, int64_t itemId, std::string_view folder, engine::Vec2 pos,
-                           float box);
+engine::NodePtr addPicture(engine::Node& parent, int64_t itemId, std::string_view folder, engine::Vec2 pos, float box);
 
 }  // namespace shop
 

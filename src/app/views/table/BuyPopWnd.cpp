@@ -67,8 +67,8 @@ int64_t BuyLadder::amount(int64_t minBuy, int64_t maxBuy, int64_t ownChips, doub
 
 double BuyLadder::linear(int64_t minBuy, int64_t maxBuy, int64_t amount) {
     if (maxBuy <= minBuy) return 0;
-    const double v = 100.0 * static_cast<double>(std::max<int64_t>(amount - minBuy, 0)) /
-                     static_cast<double>(maxBuy - minBuy);
+    const double v =
+        100.0 * static_cast<double>(std::max<int64_t>(amount - minBuy, 0)) / static_cast<double>(maxBuy - minBuy);
     return std::min(v, 100.0);
 }
 
@@ -78,14 +78,17 @@ double BuyLadder::startSlider(int64_t minBuy, int64_t maxBuy, int64_t ownChips) 
     return std::min(linear(minBuy, maxBuy, start) + 1, 100.0);
 }
 
-BuyPopWnd::BuyPopWnd(BuyPopParams p) : Wnd(KEY, [&] {
-      WndParams w;
-      w.parent = p.parent;
-      w.zOrder = 100;
-      w.modal = true;
-      w.layout = LAYOUT;
-      return w;
-  }()), p_(std::move(p)) {
+BuyPopWnd::BuyPopWnd(BuyPopParams p)
+    : Wnd(KEY,
+          [&] {
+              WndParams w;
+              w.parent = p.parent;
+              w.zOrder = 100;
+              w.modal = true;
+              w.layout = LAYOUT;
+              return w;
+          }()),
+      p_(std::move(p)) {
     setName("BuyPopWnd");
 }
 
@@ -174,12 +177,15 @@ void BuyPopWnd::confirm() {
     dispose();
 }
 
-StandUpWnd::StandUpWnd(StandUpParams p) : Wnd(KEY, [] {
-      WndParams w;
-      w.modal = true;
-      w.layout = LAYOUT;
-      return w;
-  }()), p_(std::move(p)) {
+StandUpWnd::StandUpWnd(StandUpParams p)
+    : Wnd(KEY,
+          [] {
+              WndParams w;
+              w.modal = true;
+              w.layout = LAYOUT;
+              return w;
+          }()),
+      p_(std::move(p)) {
     setName("StandUpWnd");
 }
 

@@ -122,9 +122,8 @@ void ChipSet::moveBase(float x, float y, std::optional<int> type) {
     if (!sameType) placeLabel();
 }
 
-void ChipSet::moveTo(float x, float y, double duration, std::function<void()> onComplete,
-                     std::function<void()> onStart, double delay, std::optional<bool> labelMode,
-                     bool hideOnArrival) {
+void ChipSet::moveTo(float x, float y, double duration, std::function<void()> onComplete, std::function<void()> onStart,
+                     double delay, std::optional<bool> labelMode, bool hideOnArrival) {
     if (chips_.empty()) return;
     if (labelMode && !*labelMode && label_) label_->setVisible(false);
     const size_t n = chips_.size();
@@ -141,7 +140,8 @@ void ChipSet::moveTo(float x, float y, double duration, std::function<void()> on
                 if (onStart) onStart();
             }));
         }
-        steps.push_back(easeOut(engine::moveTo(duration, {x, y + ChipsConst::CHIP_DELTA_POS.y * static_cast<float>(m)})));
+        steps.push_back(
+            easeOut(engine::moveTo(duration, {x, y + ChipsConst::CHIP_DELTA_POS.y * static_cast<float>(m)})));
         std::weak_ptr<Chip> weak = chip;
         const bool last = m + 1 == n;
         steps.push_back(callFunc([weak, hideOnArrival, last, onComplete] {

@@ -14,7 +14,8 @@
 using namespace engine;
 namespace art = service_art;
 
-WND_CATALOGUE(DealerFuncLayer, [](Node* parent) { return DealerFuncLayer::create(DealerFuncParams{.parent = parent}); });
+WND_CATALOGUE(DealerFuncLayer,
+              [](Node* parent) { return DealerFuncLayer::create(DealerFuncParams{.parent = parent}); });
 
 DealerFuncLayer::DealerFuncLayer(DealerFuncParams p) : Wnd({}, WndParams{p.parent, 30, 1, false, {}, {}}), p_(p) {}
 

@@ -108,7 +108,8 @@ void NoviceCardTypeBoard::setBoard(const Hands& privCards, const std::array<int,
         auto row = rows_[static_cast<size_t>(p + 1)];
         for (const char* n : {"name", "type", "plus"}) row->removeChildByName(n);
         const auto& hole = privCards[static_cast<size_t>(p)];
-        std::array<int, 7> codes{hole[0], hole[1], commCards[0], commCards[1], commCards[2], commCards[3], commCards[4]};
+        std::array<int, 7> codes{hole[0],      hole[1],      commCards[0], commCards[1],
+                                 commCards[2], commCards[3], commCards[4]};
         PokerCalculator calc(std::span<const int>(codes.data(), codes.size()));
         const int type = calc.getType();
         const auto& names = CardConst::CARD_TYPE_NAME;

@@ -25,8 +25,8 @@ public:
                         std::array<std::string, 3> nameArr, int winnerIndex);
     ~NoviceCardTypeBoard() override;
     static std::shared_ptr<NoviceCardTypeBoard> create(NoviceRoomLayer* guide, Hands privCards,
-                                                       std::array<int, 5> commCards,
-                                                       std::array<std::string, 3> nameArr, int winnerIndex);
+                                                       std::array<int, 5> commCards, std::array<std::string, 3> nameArr,
+                                                       int winnerIndex);
 
     void setBoard(const Hands& privCards, const std::array<int, 5>& commCards,
                   const std::array<std::string, 3>& nameArr, int winnerIndex);

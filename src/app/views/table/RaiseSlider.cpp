@@ -101,8 +101,8 @@ void RaiseSlider::setIsRoundFirstRaise(bool b) {
 }
 
 void RaiseSlider::setButtonLabels() {
-    static const char* labels[3][3] = {{"5BB", "4BB", "3BB"}, {"1POT", "2/3 pot", "1/2 pot"},
-                                       {"5 Lipat", "4 Lipat", "3 Lipat"}};
+    static const char* labels[3][3] = {
+        {"5BB", "4BB", "3BB"}, {"1POT", "2/3 pot", "1/2 pot"}, {"5 Lipat", "4 Lipat", "3 Lipat"}};
     buttonType_ = !isRoundFirstRaise_ ? 3 : (isFirstRound_ ? 1 : 2);
     for (int i = 0; i < 3; ++i)
         if (quick_[i + 1]) quick_[i + 1]->setTitleText(labels[buttonType_ - 1][i]);

@@ -41,8 +41,7 @@ std::string RoomActivityPanel::timeText(int64_t seconds) {
     if (h > 0)
         std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", static_cast<long long>(h), static_cast<long long>(m),
                       static_cast<long long>(s));
-    else
-        std::snprintf(buf, sizeof buf, "%02lld:%02lld", static_cast<long long>(m), static_cast<long long>(s));
+    else std::snprintf(buf, sizeof buf, "%02lld:%02lld", static_cast<long long>(m), static_cast<long long>(s));
     return buf;
 }
 
@@ -102,7 +101,8 @@ void RoomActivityPanel::pushRoomReward(const std::string& name) {
     } else {
         row.label->setString("HOT");
         row.buttonEnabled = true;
-        onClick(row.button, [] { PurchaseSDK::showPurchase(GlobalVars::instance().selfInfo->canUseThirdPartyPurchase()); });
+        onClick(row.button,
+                [] { PurchaseSDK::showPurchase(GlobalVars::instance().selfInfo->canUseThirdPartyPurchase()); });
     }
     row.button->setEnabled(row.buttonEnabled && getPanelVisible());
     rows_[name] = std::move(row);

@@ -4,9 +4,8 @@
 
 #include "app/app/WndCatalogue.h"
 
-WND_CATALOGUE(RoomMiddleLabel, [](engine::Node* parent) {
-    return RoomMiddleLabel::create({.label = "-", .parent = parent});
-});
+WND_CATALOGUE(RoomMiddleLabel,
+              [](engine::Node* parent) { return RoomMiddleLabel::create({.label = "-", .parent = parent}); });
 
 RoomMiddleLabel::RoomMiddleLabel(RoomMiddleLabelParams p)
     : Wnd(std::string(WND_KEY), WndParams{p.parent, 40, 1, false, {}, {}}),

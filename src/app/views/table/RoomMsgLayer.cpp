@@ -185,8 +185,10 @@ void RoomMsgPanel::onOpen() {
     appendFormateMsg(tr(LangConst::DIALOG_MAIN_HINT));
     appendFormateMsg(Lang::instance().parse(LangConst::DIALOG_WELCOME, {GlobalVars::instance().selfInfo->playerName}));
 
-    onClick(art::icon(r, "faceButton", "room/RoomMsgPanel/face_btn.png", "", {54, 44}, {56, 56}), &RoomMsgPanel::showFaces);
-    onClick(art::icon(r, "chatButton", "room/RoomMsgPanel/chat_btn.png", "", {120, 44}, {56, 56}), &RoomMsgPanel::showPhrases);
+    onClick(art::icon(r, "faceButton", "room/RoomMsgPanel/face_btn.png", "", {54, 44}, {56, 56}),
+            &RoomMsgPanel::showFaces);
+    onClick(art::icon(r, "chatButton", "room/RoomMsgPanel/chat_btn.png", "", {120, 44}, {56, 56}),
+            &RoomMsgPanel::showPhrases);
     auto white = art::frame(r, "whiteBg", art::INPUT, {540, 50}, {430, 44}, 2);
     input_ = std::make_shared<TextField>(std::string(50, ' '), "Tahoma", 24);
     input_->setName("input");
@@ -200,7 +202,8 @@ void RoomMsgPanel::onOpen() {
 }
 
 void RoomMsgPanel::initFace(std::string_view set, Node& page) {
-    const bool usable = GlobalVars::instance().selfInfo->canUseFace(set) && (set != FaceConst::FACE_TYPE_2 || ringTable());
+    const bool usable =
+        GlobalVars::instance().selfInfo->canUseFace(set) && (set != FaceConst::FACE_TYPE_2 || ringTable());
     const int n = FaceConst::FaceTypeLength(set);
     for (int k = 0; k < n; ++k) {
         float x = 40 + 84.0f * static_cast<float>(k % 10), y = 150 - 84.0f * static_cast<float>(k / 10);

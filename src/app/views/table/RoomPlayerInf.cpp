@@ -142,9 +142,7 @@ Color3B RoomPlayerInf::statusColour(int status) {
     }
 }
 
-std::string RoomPlayerInf::statusImage(int status) {
-    return "room/player/state" + std::to_string(status) + ".png";
-}
+std::string RoomPlayerInf::statusImage(int status) { return "room/player/state" + std::to_string(status) + ".png"; }
 
 void RoomPlayerInf::fitAction() {
     actionText_->setScale(1);
@@ -169,7 +167,9 @@ std::shared_ptr<RoomPlayerInf> RoomPlayerInf::create(Node* parent, int64_t playe
 }
 
 RoomPlayerInf::RoomPlayerInf(int64_t playerId, TouchFn onTouch, float x, float y, int slot)
-    : playerId_(playerId), status_(RoomConst::PLAYER_WAIT_FOR_NEXT), changeTranPos_(slot),
+    : playerId_(playerId),
+      status_(RoomConst::PLAYER_WAIT_FOR_NEXT),
+      changeTranPos_(slot),
       clickFunc_(std::move(onTouch)) {
     const bool me = isMe();
     const std::string baseName = me ? "room/player/self" : "room/player/other";
@@ -290,12 +290,11 @@ std::shared_ptr<PlayerInfo> RoomPlayerInf::playerInfo() const {
 
 Size RoomPlayerInf::scaledSize() const { return {BG_W * getScaleX(), BG_H * getScaleY()}; }
 
-void RoomPlayerInf::setTouchable(bool on) {
-    base_->setEnabled(on);
-}
+void RoomPlayerInf::setTouchable(bool on) { base_->setEnabled(on); }
 
 void RoomPlayerInf::placeGift(bool rotated) {
-    const bool right = rotated ? (changeTranPos_ >= 2 && changeTranPos_ <= 4) : (changeTranPos_ >= 1 && changeTranPos_ <= 4);
+    const bool right =
+        rotated ? (changeTranPos_ >= 2 && changeTranPos_ <= 4) : (changeTranPos_ >= 1 && changeTranPos_ <= 4);
     // Right of the badge from its right edge, left of it centred 35 units out.
     giftBtn_->setAnchorPoint({right ? 0.f : 0.5f, 0.5f});
     giftBtn_->setPosition(right ? GIFT_RIGHT_X : GIFT_LEFT_X, kCy + (rotated ? 20.f : 10.f));
@@ -460,7 +459,8 @@ void RoomPlayerInf::showWinBg(int handType) {
     if (handType <= CardConst::ROYAL_FLUSH) {
         statusImg_->setTexture("room/player/cardtype" + std::to_string(handType + 1) + ".png");
         const auto& names = CardConst::CARD_TYPE_NAME;
-        actionText_->setString(static_cast<size_t>(handType) < names.size() ? names[static_cast<size_t>(handType)] : "");
+        actionText_->setString(static_cast<size_t>(handType) < names.size() ? names[static_cast<size_t>(handType)]
+                                                                            : "");
         actionText_->setColor({255, 255, 255});
         fitAction();
     }
@@ -468,17 +468,11 @@ void RoomPlayerInf::showWinBg(int handType) {
     showName(false);
 }
 
-void RoomPlayerInf::removeWinBg() {
-    glow_->setVisible(false);
-}
+void RoomPlayerInf::removeWinBg() { glow_->setVisible(false); }
 
-void RoomPlayerInf::setFold() {
-    photo_->setOpacity(128);
-}
+void RoomPlayerInf::setFold() { photo_->setOpacity(128); }
 
-void RoomPlayerInf::clearFold() {
-    photo_->setOpacity(255);
-}
+void RoomPlayerInf::clearFold() { photo_->setOpacity(255); }
 
 void RoomPlayerInf::displayClock(double secondsLeft, double turnLength) {
     removeClock();

@@ -62,8 +62,8 @@ public:
     static constexpr float GIFT_SIZE = 40;
     static constexpr float VIP_X = -30, VIP_Y = 33;
     static constexpr float BADGE_SCALE = 1.3f;
-    static constexpr float NAME_FONT = 17;    // the name's size, the least an amount is drawn at
-    static constexpr float MONEY_ROOM = 74;   // the chip line's width inside its frame
+    static constexpr float NAME_FONT = 17;   // the name's size, the least an amount is drawn at
+    static constexpr float MONEY_ROOM = 74;  // the chip line's width inside its frame
     static constexpr float GIFT_ANIM_SCALE = 0.75f;
     static constexpr int BADGE_Z = 30;
 

@@ -84,7 +84,8 @@ void RoomServiceLayer::onOpen() {
 
     // 1. Close and the two tabs.
     onClick(art::icon(r, "closeButton", art::CLOSE, "", {W - 26, H - 26}, {48, 48}), [this] { dispose(); });
-    auto profile = art::tab(r, "playerInfoChannel", tr(LangConst::ROOMSERVICE_DETAIL_PROFILE), {110, H - 40}, {180, 50});
+    auto profile =
+        art::tab(r, "playerInfoChannel", tr(LangConst::ROOMSERVICE_DETAIL_PROFILE), {110, H - 40}, {180, 50});
     auto stats = art::tab(r, "satisticChannel", tr(LangConst::ROOMSERVICE_STATISTICS), {300, H - 40}, {180, 50});
     profile->setSelected(true);
     profile->addEventListener([this](CheckBox*, CheckBox::EventType) { showTab(true); });
@@ -113,7 +114,7 @@ void RoomServiceLayer::onOpen() {
 
     // 2. Friend request; no private chat at the table.
     auto friendBtn = addFriend_ = art::button(*info, "addFriendButton", art::GREEN, art::GREEN_DOWN,
-                                 tr(LangConst::GAMESETTING_ADD_FRIEND), {560, 250}, {190, 56});
+                                              tr(LangConst::GAMESETTING_ADD_FRIEND), {560, 250}, {190, 56});
     friendBtn->setVisible(!LobbyInfoModel::instance().lobbyInfo.isFriend(p_.playerId) && !isMe());
     onClick(friendBtn, &RoomServiceLayer::pressAddFriend);
     auto priv = art::button(*info, "privChatButton", art::BLUE, art::BLUE_DOWN, "", {560, 320}, {190, 56});
@@ -191,7 +192,7 @@ void RoomServiceLayer::updatePlayerInfoPanel() {
     auto p = playerInfo();
     auto& info = infoPanel_;
     auto line = [&](int i, const std::string& s) { infoLines_[static_cast<size_t>(i - 1)]->setString(s); };
-        const std::string& name = p->playerName;
+    const std::string& name = p->playerName;
     line(1, "Lv." + std::to_string(p->level) + "   " +
                 (name.size() > NAME_BYTES ? cutUtf8(name, NAME_BYTES - 3) + "..." : name));
     line(2, "ID: " + std::to_string(p_.playerId));
@@ -232,7 +233,8 @@ void RoomServiceLayer::updateSatisticPanel() {
 
 void RoomServiceLayer::pressAddFriend() {
     if (!LobbyInfoModel::instance().lobbyInfo.isFriend(p_.playerId)) {
-        MainUICommand::instance().addFriend(Value{{"playerId", p_.playerId}, {"msg", tr(LangConst::ROOM_LET_US_MAKE_FRIEND)}});
+        MainUICommand::instance().addFriend(
+            Value{{"playerId", p_.playerId}, {"msg", tr(LangConst::ROOM_LET_US_MAKE_FRIEND)}});
         dispose();
         return;
     }

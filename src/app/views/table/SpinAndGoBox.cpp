@@ -53,7 +53,8 @@ void SpinAndGoBox::setScroll(int64_t key) {
         spinTimer_ = schedule(
             [this](double) {
                 ++tick_;
-                for (size_t i = 0; i < reels_.size(); ++i) reels_[i]->setString(std::to_string((tick_ + static_cast<int>(i) * 3) % 10));
+                for (size_t i = 0; i < reels_.size(); ++i)
+                    reels_[i]->setString(std::to_string((tick_ + static_cast<int>(i) * 3) % 10));
             },
             0.08);
     } else if (key == SCROLL_KEY_STOP) {
