@@ -36,7 +36,12 @@ fi
 
 # Tracked C++ files under the given paths, minus the ones left alone.
 list_files() {
-  git ls-files -z -- "${paths[@]}" |
+  # Tracked files in a git checkout; every file under the paths in an unpacked copy.
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z -- "${paths[@]}"
+  else
+    find "${paths[@]}" -type f -print0
+  fi |
     while IFS= read -r -d '' f; do
       case "$f" in
         *.cpp|*.cc|*.cxx|*.h|*.hpp|*.hh|*.inl) ;;

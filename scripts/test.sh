@@ -6,6 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+# CI keeps the tree in the project's style (scripts/format.sh formats it).
+[ "${CI:-}" = "true" ] && bash scripts/format.sh --check
 # Ninja for a new build folder; a folder made before keeps its own generator.
 generator() { [ -f "$1/CMakeCache.txt" ] || echo "-G Ninja"; }
 BUILD=${BUILD_DIR:-build}
