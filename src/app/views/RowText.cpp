@@ -24,6 +24,7 @@ void setFitting(engine::Text& t, const std::string& full, float maxWidth, const 
     std::string_view kept = full;
     while (t.getContentSize().width > maxWidth && !kept.empty()) {
         kept = utf8Prefix(kept, kept.size() - 1);
+        while (!kept.empty() && kept.back() == ' ') kept.remove_suffix(1);
         t.setString(std::string(kept) + "..." + tail);
     }
 }
