@@ -142,6 +142,8 @@ TEST_F(Overlays, ResultPopupFaceButtonsAndCallbacks) {
 }
 
 TEST_F(Overlays, ResultPopupFaceStandsClearOfThePanelTopAndTheMessage) {
+    // The faces' animations from the packaged resources, wherever the test starts.
+    engine::Settings::instance().set("res_dir", packagedRes());
     ArmatureManager::resetInstance();
     ArmatureManager::instance().init();
     for (int64_t chip : {250000, 0}) {
