@@ -137,6 +137,49 @@ TEST_P(ShopAreas, LongRowTextsStopShortOfThePriceButton) {
     engine::director().resize(1280, 720);
 }
 
+// A pack's item captions keep their count on their one line: a name too long
+// for the slot gives way to "...", never the count.
+TEST_P(ShopAreas, PackCaptionsKeepTheCountBesideTheName) {
+    auto captions = [](const engine::Node& root, const std::string& name) {
+        std::vector<const engine::Text*> out;
+        std::vector<const engine::Node*> todo{&root};
+        while (!todo.empty()) {
+            const engine::Node* n = todo.back();
+            todo.pop_back();
+            if (n->getName() == name)
+                if (auto t = dynamic_cast<const engine::Text*>(n)) out.push_back(t);
+            for (const auto& c : n->getChildren()) todo.push_back(c.get());
+        }
+        return out;
+    };
+    auto check = [](const std::vector<const engine::Text*>& shown, size_t& cut) {
+        ASSERT_GE(shown.size(), 6u);
+        for (const engine::Text* t : shown) {
+            const std::string s = t->getString();
+            SCOPED_TRACE(s);
+            const size_t x = s.rfind(" x ");
+            ASSERT_NE(x, std::string::npos);
+            ASSERT_GT(x, 0u);  // some of the name is left
+            EXPECT_FALSE(s.substr(x + 3).empty());
+            EXPECT_EQ(s.substr(x + 3).find_first_not_of("0123456789"), std::string::npos);
+            EXPECT_EQ(t->getLabel()->lineCount(), 1);
+            if (s.find("... x ") != std::string::npos) ++cut;
+        }
+    };
+    size_t cut = 0;
+    auto w = ShopWnd::create(running_.get());
+    engine::scheduler().advance(0.05);
+    w->selectTab(3);
+    engine::scheduler().advance(0.3);
+    check(captions(*w, "slotLabel"), cut);
+    w->dispose();
+    auto list = NewShopWnd::create(running_.get(), {{"index", 3}});
+    engine::scheduler().advance(0.05);
+    check(captions(*list, "caption"), cut);
+    list->dispose();
+    EXPECT_GT(cut, 0u);  // the narrow slots cut at least one name
+}
+
 INSTANTIATE_TEST_SUITE_P(BothAreas, ShopAreas, ::testing::Values("id", "global"));
 
 class Shop : public ProxyFixture {

@@ -32,6 +32,29 @@ TEST_F(WidgetTest, ToastSlidesInStaysThreeSecondsAndSlidesAway) {
     EXPECT_EQ(t->getParent(), nullptr);
 }
 
+TEST_F(WidgetTest, ToastTextStaysOnScreenBelowTheTopEdge) {
+    struct Case {
+        const char* text;
+        int lines;
+    };
+    const Case cases[] = {{"Saved", 1},
+                          {"Item ini tidak bisa dipakai sekarang, batas harian sudah tercapai hari ini", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto t = DOWNTIP::show(c.text, 3);
+        advance(0.6);  // resting
+        auto label = t->banner()->findAs<Text>("label_txt");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getLabel()->lineCount(), c.lines);
+        // The lines fit their box, and the box keeps a margin below the screen's top.
+        EXPECT_LE(label->getLabel()->getContentSize().height, label->getContentSize().height);
+        const Rect box = label->getWorldBoundingBox();
+        EXPECT_LE(box.maxY(), 720 - 6);
+        EXPECT_GE(box.minY(), t->banner()->getWorldBoundingBox().minY());
+        t->dispose();
+    }
+}
+
 TEST_F(WidgetTest, ToastLetsTouchesPassBelow) {
     int clicks = 0;
     auto under = std::make_shared<Button>("images/common/btn_green.png");

@@ -4,10 +4,13 @@
 
 #include "WidgetFixture.h"
 #include "app/lang/LangConst.h"
+#include "app/sdk/Animations.h"
 #include "app/utils/StringTools.h"
 #include "app/views/SelfRankLayer.h"
 #include "app/views/SitngoResultWnd.h"
 #include "app/views/TurnamentRankWnd.h"
+#include "engine/core/Label.h"
+#include "engine/ui/Animation.h"
 #include "tests/support/Screen.h"
 #include "app/views/table/SpinAndGoBox.h"
 
@@ -136,6 +139,33 @@ TEST_F(Overlays, ResultPopupFaceButtonsAndCallbacks) {
         EXPECT_EQ(layer->getParent(), nullptr);
     }
     EXPECT_EQ(SelfRankLayer::create(nullptr, {{"chip", 1}}), nullptr);
+}
+
+TEST_F(Overlays, ResultPopupFaceStandsClearOfThePanelTopAndTheMessage) {
+    ArmatureManager::resetInstance();
+    ArmatureManager::instance().init();
+    for (int64_t chip : {250000, 0}) {
+        SCOPED_TRACE(chip);
+        auto layer = SelfRankLayer::create(scene.get(), {{"textLabel", "Kamu menang 250K chip!"}, {"chip", chip}});
+        ASSERT_NE(layer, nullptr);
+        auto bg = layer->findByName("bg");
+        auto face = std::dynamic_pointer_cast<engine::Armature>(layer->findByName("face"));
+        ASSERT_NE(face, nullptr);
+        ASSERT_EQ(face->getParent(), bg.get());
+        const engine::Node* body = face->getBone("body");
+        ASSERT_TRUE(body && !body->getChildren().empty());
+        const float h = body->getChildren().front()->getContentSize().height * face->getScaleY();
+        EXPECT_GE(h, 90.0f);  // drawn large, not at the seat emotes' size
+        const float top = face->getPositionY() + h / 2;
+        EXPECT_FLOAT_EQ(bg->getContentSize().height - top, 30.0f);
+        EXPECT_FLOAT_EQ(face->getPositionX(), bg->getContentSize().width / 2);
+        // A one-line message stays below the face.
+        auto message = std::dynamic_pointer_cast<engine::Label>(layer->findByName("textLabel"));
+        ASSERT_NE(message, nullptr);
+        EXPECT_LT(message->getPositionY() + message->getFontSize(), face->getPositionY() - h / 2);
+        layer->dispose();
+    }
+    ArmatureManager::resetInstance();
 }
 
 TEST_F(Overlays, FinalRankingShowsNinePlacesAtMostAndOnlyThoseItHas) {

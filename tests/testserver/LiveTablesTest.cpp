@@ -100,6 +100,11 @@ TEST_F(LiveTablesTest, RobotsPlayAndThePlayerRecordFollowsTheTable) {
     ASSERT_TRUE(profile);
     EXPECT_FALSE((*profile)["player_name"].get<std::string>().empty());
 
+    // Watching, he is in the room all the same: his record names it.
+    Value watching{{"room_id", 0}};
+    live.amend("player", Value{{"token", "tk"}}, watching);
+    EXPECT_EQ(watching["room_id"], 77);
+
     // More than he has is refused; a buy-in moves chips from the record to the table.
     live.message(5, wire::SIT_DOWN, Value{{"seat", 2}, {"chips", 6000}}, now);
     EXPECT_EQ(live.chipsOf(1), 5000);

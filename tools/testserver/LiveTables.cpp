@@ -559,7 +559,9 @@ void LiveTables::amend(const std::string& route, const Value& form, Value& reply
             if (!q->robot && q->token == val::textOr(form, "token")) p = q.get();
         if (!p) return;
         reply["chips"] = p->chips;
-        if (const Table* t = tableOf(p->room); t && t->dealer.seatOf(p->id) >= 0) {
+        // The room the player is in, seated or watching, as the lobby and the
+        // table's room line read it.
+        if (const Table* t = tableOf(p->room)) {
             reply["room_id"] = p->room;
             reply["rule_id"] = t->dealer.config().ruleId;
         }

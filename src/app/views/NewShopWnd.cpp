@@ -35,6 +35,7 @@ namespace {
 constexpr engine::Size kRowSize{800, 90};
 constexpr int kCloseZ = 5;
 constexpr int kPageZ = kCloseZ + 5;
+constexpr float kCaptionWidth = 92;
 
 int offsetSeconds() {
     auto& rt = engine::runtime();
@@ -265,27 +266,28 @@ void NewShopWnd::showPacks() {
         if (auto t = row->findAs<engine::Text>("titleLabel")) t->setString(pack->title);
         if (auto t = row->findAs<engine::Text>("hintLabel")) t->setString(pack->hint);
         int n = 1;
-        auto fill = [&](const std::string& image, const std::string& caption) {
+        auto fill = [&](const std::string& image, const std::string& name, int64_t count) {
             auto pic = row->findAs<engine::ImageView>("item_" + std::to_string(n++));
             if (!pic) return;
             pic->setVisible(true);
             pic->loadTexture(image);
-            auto cap = std::make_shared<engine::Text>(caption, "Arial", 11);
+            // One line: a long name gives way, its count stays beside it.
+            auto cap = std::make_shared<engine::Text>("", "Arial", 11);
             cap->setName("caption");
-            cap->setTextAreaSize({92, 30});
+            row_text::setFitting(*cap, name, kCaptionWidth - 4, " x " + std::to_string(count));
+            cap->setTextAreaSize({kCaptionWidth, 30});
             cap->setTextHorizontalAlignment(engine::TextHAlign::Center);
             cap->setPosition({pic->getPositionX(), pic->getPositionY() - 40});
             row->addChild(cap, 3);
         };
         for (const auto& e : pack->items) {
             auto it = tbl.getRow<ItemData>(std::to_string(e.id));
-            fill(shop::pictureFile(e.id, "prop"),
-                 (it ? it->_Name.str() : std::string()) + " x " + std::to_string(e.count));
+            fill(shop::pictureFile(e.id, "prop"), it ? it->_Name.str() : std::string(), e.count);
         }
         for (const auto& e : pack->fragments) {
             auto rc = tbl.getRow<RewardcenterData>(std::to_string(e.id));
-            fill("RewardCenter/Fragment_" + std::to_string(e.id) + ".png",
-                 (rc ? rc->_Name.str() : std::string()) + " x " + std::to_string(e.count));
+            fill("RewardCenter/Fragment_" + std::to_string(e.id) + ".png", rc ? rc->_Name.str() : std::string(),
+                 e.count);
         }
         for (; n <= 4; ++n)
             if (auto pic = row->findByName("item_" + std::to_string(n))) pic->setVisible(false);

@@ -19,12 +19,13 @@ int64_t numberOf(const engine::Value& row, const char* key) {
     return 0;
 }
 
-void setFitting(engine::Text& t, const std::string& full, float maxWidth) {
-    t.setString(full);
+void setFitting(engine::Text& t, const std::string& full, float maxWidth, const std::string& tail) {
+    t.setString(full + tail);
     std::string_view kept = full;
     while (t.getContentSize().width > maxWidth && !kept.empty()) {
         kept = utf8Prefix(kept, kept.size() - 1);
-        t.setString(std::string(kept) + "...");
+        while (!kept.empty() && kept.back() == ' ') kept.remove_suffix(1);
+        t.setString(std::string(kept) + "..." + tail);
     }
 }
 

@@ -13,6 +13,7 @@ namespace row_text {
 int64_t numberOf(const engine::Value& row, const char* key);
 // Writes `full`; while it is wider than `maxWidth`, whole characters go from
 // its end and "..." stands in for them.
-void setFitting(engine::Text& t, const std::string& full, float maxWidth);
+// With `tail` ("x 2" after a name), only `full` is cut: the tail always shows.
+void setFitting(engine::Text& t, const std::string& full, float maxWidth, const std::string& tail = {});
 
 }  // namespace row_text

@@ -10,6 +10,7 @@
 #include "app/sdk/Animations.h"
 #include "app/views/TableDialog.h"
 #include "engine/core/Label.h"
+#include "engine/ui/Animation.h"
 
 using engine::Value;
 namespace val = engine::val;
@@ -21,6 +22,18 @@ WND_CATALOGUE(SelfRankLayer, [](engine::Node* parent) {
 namespace {
 constexpr const char* FONT = "Tahoma";
 const engine::Size kMessageBox{420, 120};
+
+// The table's emote faces are drawn small; the popup shows them larger.
+constexpr float kFaceScale = 2;
+constexpr float kFaceGap = 30;
+
+// The face's drawn height: its body bone's picture, at the armature's scale.
+float faceHeight(const engine::Armature& face) {
+    float h = 48;
+    if (const engine::Node* body = face.getBone("body"); body && !body->getChildren().empty())
+        if (const float drawn = body->getChildren().front()->getContentSize().height; drawn > 0) h = drawn;
+    return h * face.getScaleY();
+}
 
 std::optional<float> number(const Value& v, const char* key) {
     if (auto n = val::num(v.value(key, Value()))) return static_cast<float>(*n);
@@ -75,10 +88,14 @@ void SelfRankLayer::onOpen() {
     face.id = faceId_;
     face.parent = bg.get();
     face.x = bs.width / 2;
-    face.y = bs.height - 30;
+    face.y = bs.height - kFaceGap;
+    face.scaleX = face.scaleY = kFaceScale;
     face.isLoop = true;
     if (auto a = ArmatureManager::instance().createArmature(face)) {
         a->setName("face");
+        // The armature turns about its centre: its top edge, not its centre,
+        // keeps the gap below the panel's edge.
+        a->setPositionY(bs.height - kFaceGap - faceHeight(*a) / 2);
         a->getAnimation()->playWithIndex(0, -1, 1);
     }
 

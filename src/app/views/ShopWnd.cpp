@@ -30,6 +30,7 @@ constexpr engine::Size kRowSize{1000, 126};
 constexpr float kTextX = 180;
 constexpr float kBuyX = 860;
 constexpr float kTextGap = 16;
+constexpr float kSlotCaptionWidth = 140;
 constexpr engine::Color3B kTabOn{60, 36, 6};
 constexpr engine::Color3B kTabOff{240, 226, 190};
 
@@ -363,16 +364,19 @@ void ShopWnd::handlePaket() {
         flag->setPosition({50, h - 36});
         row->addChild(flag, 3);
         // Three slots: the pack's items, then a fragment, joined by "+".
-        std::vector<std::pair<std::string, std::string>> slots;
+        struct Slot {
+            std::string image, name, count;
+        };
+        std::vector<Slot> slots;
         for (const auto& e : pack->items) {
             auto it = tbl.getRow<ItemData>(std::to_string(e.id));
-            slots.push_back({shop::pictureFile(e.id, "prop"),
-                             (it ? it->_Name.str() : std::string()) + " x " + std::to_string(e.count)});
+            slots.push_back({shop::pictureFile(e.id, "prop"), it ? it->_Name.str() : std::string(),
+                             " x " + std::to_string(e.count)});
         }
         for (const auto& e : pack->fragments) {
             auto rc = tbl.getRow<RewardcenterData>(std::to_string(e.id));
             slots.push_back({"RewardCenter/Fragment_" + std::to_string(e.id) + ".png",
-                             (rc ? rc->_Name.str() : std::string()) + " x " + std::to_string(e.count)});
+                             rc ? rc->_Name.str() : std::string(), " x " + std::to_string(e.count)});
         }
         if (slots.size() > 3) slots.resize(3);
         for (size_t j = 0; j < slots.size(); ++j) {
@@ -381,13 +385,15 @@ void ShopWnd::handlePaket() {
             frame->setPosition({x, h / 2 + 12});
             frame->setScale(0.7f);
             row->addChild(frame, 1);
-            auto pic = std::make_shared<engine::Sprite>(slots[j].first);
+            auto pic = std::make_shared<engine::Sprite>(slots[j].image);
             pic->setPosition({x, h / 2 + 12});
             const auto sz = pic->getContentSize();
             if (sz.width > 0) pic->setScale(64 / std::max(sz.width, sz.height));
             row->addChild(pic, 2);
-            auto cap = text(*row, "slotLabel", slots[j].second, 14, {x, 24}, {0.5f, 0.5f});
-            cap->setTextAreaSize({140, 36});
+            // One line: a long name gives way, its count stays beside it.
+            auto cap = text(*row, "slotLabel", "", 14, {x, 24}, {0.5f, 0.5f});
+            row_text::setFitting(*cap, slots[j].name, kSlotCaptionWidth - 4, slots[j].count);
+            cap->setTextAreaSize({kSlotCaptionWidth, 36});
             cap->setTextHorizontalAlignment(engine::TextHAlign::Center);
             cap->setTextVerticalAlignment(engine::TextVAlign::Center);
             if (j + 1 < slots.size()) text(*row, "plus", "+", 34, {x + 75, h / 2 + 12}, {0.5f, 0.5f});
