@@ -60,7 +60,28 @@ GAF_NAMES = (["loading_donghua", "treasurebowl", "mat", "g5002", "g5003", "g5004
 def frame_prefix(name):
     if name == "loading_donghua":
         return "loading"
-    return name if name in GIFT_GLYPHS or name in GAF_FACES else "pulse"
+    return name if name in GIFT_GLYPHS or name in GAF_FACES or name in OWN_SIZE else "pulse"
+
+
+# Frame animations drawn at a size of their own (the rest are 64 x 64).
+OWN_SIZE = {"treasurebowl": (96, 80)}
+
+
+def treasurebowl_frames():
+    # The bowl's coins hop up and a shine crosses them; frame 0 is the bowl at rest.
+    for i in range(4):
+        lift = [0, 4, 7, 3][i]
+        coins = "".join(
+            f'  <circle cx="{cx}" cy="{cy - lift * k}" r="{r}" fill="#FFE08A" stroke="#A87420" stroke-width="2"/>\n'
+            for cx, cy, r, k in [(34, 28, 12, 1.0), (56, 24, 13, 0.7), (46, 34, 11, 1.2)])
+        shine = "" if i == 0 else (
+            f'  <path d="M{24 + 16 * i} 8 L{27 + 16 * i} 15 L{34 + 16 * i} 18 L{27 + 16 * i} 21 L{24 + 16 * i} 28 '
+            f'L{21 + 16 * i} 21 L{14 + 16 * i} 18 L{21 + 16 * i} 15 Z" fill="#fff4c0" fill-opacity="0.9"/>\n')
+        svg(os.path.join(ART, "gaf", "frames", f"treasurebowl_{i}.svg"), 96, 80,
+            '  <defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#F3D88A"/>'
+            '<stop offset="1" stop-color="#8A6420"/></linearGradient></defs>\n' + coins +
+            '  <path d="M8 38 H88 Q84 70 48 74 Q12 70 8 38 Z" fill="url(#g)" stroke="#8A6420" stroke-width="3"/>\n'
+            '  <rect x="30" y="72" width="36" height="6" rx="3" fill="#8A6420"/>\n' + shine)
 
 
 def gaf_files():
@@ -68,7 +89,7 @@ def gaf_files():
         doc = {
             "format": "frames",
             "fps": 8,
-            "size": [64, 64],
+            "size": list(OWN_SIZE.get(name, (64, 64))),
             "anchor": [0.5, 0.5],
             "loop": name == "loading_donghua",
             "frames": [f"frames/{frame_prefix(name)}_{i}.png" for i in range(4)],
@@ -404,6 +425,7 @@ def gift_frames():
 
 def main():
     gaf_frames()
+    treasurebowl_frames()
     gift_frames()
     face_frames()
     face_buttons()

@@ -27,6 +27,7 @@
 #include "app/views/table/SpinAndGoBox.h"
 #include "tests/support/Screen.h"
 #include "engine/core/Touch.h"
+#include "engine/ui/Animation.h"
 
 using engine::Value;
 
@@ -328,6 +329,30 @@ TEST_F(RoomSceneModesTest, ActivityExtrasOnlyWhileTheirActivityRuns) {
     auto bagWnd = WndManager::instance().get<Wnd>("luckybagwnd");
     ASSERT_NE(bagWnd, nullptr);
     EXPECT_EQ(bagWnd->getParent(), scene_.get());
+}
+
+// The bowl's emblem is its frame animation held on the first frame: a win
+// plays it through once and it comes back to rest on that frame, still shown.
+TEST_F(RoomSceneModesTest, TheTreasureBowlPlaysOnceAndRestsOnItsFirstFrame) {
+    kind(RoomConst::SeniorRoomType);
+    GlobalVars::instance().activityOpenList[std::string(ActivityConst::ACTIVITY_TREASURE_BOWL)].status = 1;
+    open();
+    auto bowl = std::dynamic_pointer_cast<engine::FrameAnimation>(node("treasurebowl"));
+    ASSERT_NE(bowl, nullptr);
+    ASSERT_GT(bowl->getTotalFrameCount(), 1u);
+    EXPECT_FALSE(bowl->isPlaying());
+    EXPECT_EQ(bowl->getCurrentFrameIndex(), 1u);
+    for (int play = 0; play < 2; ++play) {
+        SCOPED_TRACE(play);
+        scene_->playTreasurebowl();
+        engine::scheduler().advance(bowl->getDuration() / 2, 0.02);
+        EXPECT_TRUE(bowl->isPlaying());
+        EXPECT_GT(bowl->getCurrentFrameIndex(), 1u);
+        engine::scheduler().advance(bowl->getDuration() + 1, 0.02);
+        EXPECT_FALSE(bowl->isPlaying());
+        EXPECT_EQ(bowl->getCurrentFrameIndex(), 1u);
+        EXPECT_TRUE(shown("treasurebowl"));
+    }
 }
 
 // The bowl's emblem opens the bowl over the table; its play button sits a

@@ -1,6 +1,7 @@
 // Where the table's own controls lie at the three screen sizes: the hand-type
 // button beside the chat bar, the raise panel beside the seats, and nothing of
 // the table drawn over a dimmed window.
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -113,8 +114,9 @@ TEST_F(TableLayoutTest, NothingOfTheTableDrawsOverADim) {
     for (const auto& n : drawnAbove(*chat)) EXPECT_TRUE(isDim(*n)) << n->getName() << " over the chat panel";
 }
 
-// The raise panel at a full table: clear of every badge and stack, and its
-// minus and plus buttons clear of the slider's knob at both ends.
+// The raise panel at a full table: clear of every badge, stack, gift icon and
+// card back, and its minus and plus buttons clear of the slider's knob at both
+// ends.
 TEST_F(TableLayoutTest, TheRaisePanelLiesClearOfTheSeats) {
     for (auto size : SIZES) {
         SCOPED_TRACE(sizeName(size));
@@ -125,6 +127,18 @@ TEST_F(TableLayoutTest, TheRaisePanelLiesClearOfTheSeats) {
         round(1, 2, 3, 1, {{2, 50}, {3, 100}});
         holeCards(0, 13);
         run(3);
+        // Coming back mid-hand lays every seat's card backs on their spots at once.
+        engine::Value rows = engine::Value::array();
+        for (const auto& p : ps)
+            rows.push_back(
+                {{"seat", p.seat - 1}, {"player_id", p.pid}, {"status", 1}, {"chips", p.chips}, {"last_action", 0}});
+        publish(TABLE_INFO, {{"rule_id", RULE},
+                             {"blind_seat", 2},
+                             {"small_blind_seat", 1},
+                             {"dealer_seat", 0},
+                             {"period", 1},
+                             {"players", rows}});
+        run(0.5);
         turn(SELF);
         run(0.5);
         auto raise = control("opButtons", "raiseButton");
@@ -138,10 +152,22 @@ TEST_F(TableLayoutTest, TheRaisePanelLiesClearOfTheSeats) {
         for (int s = 1; s <= 9; ++s) {
             auto seat = seatNode(s);
             ASSERT_NE(seat, nullptr);
-            for (const char* part : {"playerBg", "chips"}) {
+            for (const char* part : {"playerBg", "chips", "giftButton"}) {
                 auto n = seat->findByName(part);
                 ASSERT_NE(n, nullptr) << s << " " << part;
+                if (!shownOnScreen(*n)) continue;
                 EXPECT_FALSE(panel.intersects(n->getWorldBoundingBox())) << "seat " << s << " " << part;
+            }
+            if (s == 5) continue;  // the player's own cards lie face up in the badge
+            for (int k = 1; k <= 2; ++k) {
+                const auto name = "cardBack_" + std::to_string(s) + "_" + std::to_string(k);
+                auto back = scene_->findByName(name);
+                ASSERT_NE(back, nullptr) << name;
+                ASSERT_TRUE(shownOnScreen(*back)) << name;
+                // Dealt: beside its badge, not still at the deck.
+                const auto b = back->getWorldBoundingBox(), badge = seat->findByName("playerBg")->getWorldBoundingBox();
+                ASSERT_LT(std::abs(b.midX() - badge.midX()), badge.size.width) << name;
+                EXPECT_FALSE(panel.intersects(back->getWorldBoundingBox())) << name;
             }
         }
         auto knob = [&] {

@@ -327,7 +327,8 @@ void RoomScene::buildControls() {
     });
     const float sliderScale = scale_ * 0.8f;
     ctrl_.raiseBar->setPanelScale(sliderScale);
-    // At the screen's right edge, right of the side seats' badges and stacks.
+    // A narrow column at the screen's right edge, right of the side seats'
+    // badges, stacks, gift slots and card backs.
     const auto panel = ctrl_.raiseBar->root()->getContentSize();
     ctrl_.raiseBar->setPos(win.width - 4 * scale_ - panel.width / 2 * sliderScale,
                            y + bh * scale_ / 2 + 12 * scale_ + panel.height / 2 * sliderScale);

@@ -24,6 +24,7 @@
 #include "app/net/RoomSocket.h"
 #include "app/platform/ScreenUtils.h"
 #include "app/platform/Notices.h"
+#include "app/sdk/Animations.h"
 #include "app/sdk/FacebookFeedManager.h"
 #include "app/sdk/SoundConst.h"
 #include "app/sdk/SoundManager.h"
@@ -40,6 +41,7 @@
 #include "app/views/table/SpinAndGoBox.h"
 #include "app/views/table/BuyPopWnd.h"
 #include "engine/base/Log.h"
+#include "engine/ui/Animation.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/Label.h"
@@ -63,6 +65,7 @@ constexpr const char* RANK_TIP = "room/rankTipBg.png";
 constexpr const char* SIMPLE_RULE_BTN = "room/simpleroom/simpleroomrulebtn.png";
 constexpr const char* LUCKY_BAG = "room/luckyBag.png";
 constexpr const char* TREASURE_BOWL = "room/treasurebowl.png";
+constexpr const char* TREASURE_BOWL_ANIM = "treasurebowl";
 
 // Every window under `key` that stands on `scene` (or in it) is let go;
 // true when there was one.
@@ -161,13 +164,32 @@ void RoomScene::initModes() {
     }
     if (r.roomType == RoomConst::SeniorRoomType &&
         GlobalVars::instance().isActivityOpen(ActivityConst::ACTIVITY_TREASURE_BOWL)) {
-        auto bowl = std::make_shared<engine::Sprite>(TREASURE_BOWL);
+        // The bowl's frame animation, held on its first frame; after each play it comes back to it.
+        GAFParams p;
+        p.parent = this;
+        p.name = GAFConst::nameOf(TREASURE_BOWL_ANIM);
+        p.x = 110;
+        p.y = 160;
+        p.stopNotRemove = true;
+        std::shared_ptr<engine::Node> bowl;
+        if (auto anim = GAFSprite::create(p); anim && anim->getAnimation()->isLoaded()) {
+            std::weak_ptr<engine::FrameAnimation> weak = anim->getAnimation();
+            anim->getAnimation()->setAnimationFinishedCallback([weak](engine::FrameAnimation*) {
+                if (auto a = weak.lock()) a->gotoAndStop(1);
+            });
+            anim->gotoAndStop(1);
+            bowl = anim->getAnimation();
+        } else {
+            if (anim) anim->getAnimation()->removeFromParent(true);
+            bowl = std::make_shared<engine::Sprite>(TREASURE_BOWL);  // the still emblem stands in
+            bowl->setAnchorPoint({0.5f, 0.5f});
+            bowl->setPosition({110, 160});
+            addChild(bowl);
+        }
         bowl->setName("treasurebowl");
         bowl->setContentSize({96, 80});
-        bowl->setAnchorPoint({0.5f, 0.5f});
-        bowl->setPosition({110, 160});
+        bowl->setLocalZOrder(7);
         ::addTouchListener(bowl, [this] { TreasureBowlWnd::create(this, engine::Value{{"scale", scale_}}); });
-        addChild(bowl, 7);
         treasureBowl_ = bowl;
     }
     if (activityPanel_ || parlayRule_) {
@@ -463,6 +485,11 @@ void RoomScene::tapLuckyBag() {
 
 void RoomScene::playTreasurebowl() {
     if (!treasureBowl_) return;
+    if (auto anim = std::dynamic_pointer_cast<engine::FrameAnimation>(treasureBowl_)) {
+        anim->gotoAndPlay(1);
+        return;
+    }
+    // The still stand-in: a short swell.
     treasureBowl_->stopAllActions();
     treasureBowl_->setScale(1);
     treasureBowl_->runAction(engine::sequence({engine::scaleTo(0.25, 1.2f), engine::scaleTo(0.25, 1.0f)}));

@@ -26,10 +26,10 @@ RaiseSlider::RaiseSlider(std::function<void()> raiseFunc) : raiseFunc_(std::move
         const int n = i + 1;
         if (quick_[i]) quick_[i]->addClickEventListener([this, n](Widget*) { pressQuick(n); });
     }
-    if (auto add = bg_->findAs<Button>("AddButton"))
-        add->addClickEventListener([this](Widget*) { setSliderButton(1); });
-    if (auto minus = bg_->findAs<Button>("MinusButton"))
-        minus->addClickEventListener([this](Widget*) { setSliderButton(-1); });
+    auto add = bg_->findAs<Button>("AddButton");
+    auto minus = bg_->findAs<Button>("MinusButton");
+    if (add) add->addClickEventListener([this](Widget*) { setSliderButton(1); });
+    if (minus) minus->addClickEventListener([this](Widget*) { setSliderButton(-1); });
 
     slider_ = std::make_shared<Slider>();
     slider_->setName("RaiseSlider");
@@ -37,10 +37,16 @@ RaiseSlider::RaiseSlider(std::function<void()> raiseFunc) : raiseFunc_(std::move
     slider_->loadBarTexture("room/sliderbar/slider_track_v.png");
     slider_->loadProgressBarTexture("room/sliderbar/slider_bar_v.png");
     slider_->loadSlidBallTextures("room/sliderbar/slider_bar_button.png");
-    // Short enough that the knob at either end stays clear of the plus and minus buttons.
+    // Between the minus and plus buttons, short enough that the knob at either
+    // end stays clear of them.
     slider_->setContentSize({24, 240});
     slider_->setAnchorPoint({0.5f, 0.5f});
     slider_->setPosition(36, 200);
+    if (add && minus && add->getPositionY() - minus->getPositionY() > SLIDER_CLEARANCE + 40) {
+        const auto lo = minus->getPosition(), hi = add->getPosition();
+        slider_->setContentSize({24, hi.y - lo.y - SLIDER_CLEARANCE});
+        slider_->setPosition(lo.x, (lo.y + hi.y) / 2);
+    }
     slider_->addEventListener([this](Slider*, Slider::EventType t) {
         if (t != Slider::EventType::PercentChanged) return;
         if (!settingValue_) value_ = std::clamp(slider_->getPercent() / 100.0, 0.0, 1.0);

@@ -15,6 +15,8 @@ class RaiseSlider : public engine::Node {
 public:
     static constexpr const char* LAYOUT = "room/raiseslider/raiseslider.json";
     static constexpr int PANEL_Z = 50;
+    // Taken off the distance between the minus and plus buttons for the slider.
+    static constexpr float SLIDER_CLEARANCE = 88;
 
     explicit RaiseSlider(std::function<void()> raiseFunc);
     static std::shared_ptr<RaiseSlider> create(engine::Node* parent, std::function<void()> raiseFunc);
