@@ -334,6 +334,8 @@ TEST_F(RoomSceneModesTest, ActivityExtrasOnlyWhileTheirActivityRuns) {
 // The bowl's emblem is its frame animation held on the first frame: a win
 // plays it through once and it comes back to rest on that frame, still shown.
 TEST_F(RoomSceneModesTest, TheTreasureBowlPlaysOnceAndRestsOnItsFirstFrame) {
+    // The animation and its frames as the client finds them, wherever the test starts.
+    table_client::ClientResources resources;
     kind(RoomConst::SeniorRoomType);
     GlobalVars::instance().activityOpenList[std::string(ActivityConst::ACTIVITY_TREASURE_BOWL)].status = 1;
     open();
