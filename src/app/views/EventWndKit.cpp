@@ -1,8 +1,6 @@
 #include "app/views/EventWndKit.h"
 
 #include <ctime>
-#include <set>
-#include <vector>
 
 #include "app/info/GlobalVars.h"
 #include "app/platform/ScreenUtils.h"
@@ -53,19 +51,6 @@ void quickSeat() {
     }
     auto table = RoomScene::current();
     if (table && table->mySeatIndex() == 0) table->quickPlaySitDown();
-}
-
-void openOver(const engine::Node& self, const std::function<void()>& open) {
-    auto scene = engine::director().getRunningScene();
-    if (!scene) return open();
-    std::set<const engine::Node*> before;
-    for (const auto& c : scene->getChildren()) before.insert(c.get());
-    open();
-    const int top = self.getParent() == scene.get() ? self.getLocalZOrder() : kWndZ;
-    std::vector<engine::NodePtr> added;
-    for (const auto& c : scene->getChildren())
-        if (!before.count(c.get()) && c->getLocalZOrder() <= top) added.push_back(c);
-    for (const auto& c : added) c->setLocalZOrder(top + 1);
 }
 
 std::string periodText(int64_t start, int64_t end) {

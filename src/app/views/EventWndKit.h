@@ -3,7 +3,6 @@
 // centred on the screen at the window's scale; the quick seat of their play
 // buttons; activity periods as local short dates.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,10 +29,6 @@ void placeLayout(const engine::WidgetPtr& layout, const engine::Value& params, f
 // The play buttons' quick seat, run after the window closed: in the lobby its
 // quick seat; at a table where the player has no seat, the table's sit-down.
 void quickSeat();
-// Runs `open` and lifts every window it added to the running scene over
-// `self`: the event windows stand high, and what they open (the purchase page,
-// the shop, the recharge prompt) would otherwise open beneath them.
-void openOver(const engine::Node& self, const std::function<void()>& open);
 // "start - end", each the device's short local date; "" without a period.
 std::string periodText(int64_t start, int64_t end);
 // The period of a temporary activity from the last activity list, or "".

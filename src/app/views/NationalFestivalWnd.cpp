@@ -192,16 +192,13 @@ void NationalFestivalWnd::tapRow(int row) {
     switch (row) {
         case 1:
         case 2:
-        case 3:
-            eventwnd::openOver(
-                *this, [] { PurchaseSDK::showPurchase(GlobalVars::instance().selfInfo->canUseThirdPartyPurchase()); });
-            break;
+        case 3: PurchaseSDK::showPurchase(GlobalVars::instance().selfInfo->canUseThirdPartyPurchase()); break;
         case 4: openPlayPopup(); break;
         case 5:
-            eventwnd::openOver(*this, [] {
-                NewShopWnd::create(engine::director().getRunningScene().get(),
-                                   Value{{"scale", getScaleH()}, {"index", MainUIConst::SHOP_CHANNEL_GIFT}});
-            });
+            // Over the event windows, which stand high; the purchase pages stand higher still.
+            NewShopWnd::create(engine::director().getRunningScene().get(),
+                               Value{{"scale", getScaleH()}, {"index", MainUIConst::SHOP_CHANNEL_GIFT}})
+                ->setLocalZOrder(eventwnd::kWndZ + 1);
             break;
         case 6: festivalQuickSeat(); break;
         default: break;

@@ -283,7 +283,7 @@ void RedBlackCardLayer::tapArea(int area) {
     Area& ar = areas_[static_cast<size_t>(area - 1)];
     int64_t& s = selectBets_[static_cast<size_t>(area - 1)];
     if (totalBet_ + currentBet_ > self().effectiveMoney()) {
-        eventwnd::openOver(*this, [] { showRechargeGuideWnd(); });
+        showRechargeGuideWnd();
     } else {
         s += currentBet_;
         totalBet_ += currentBet_;
@@ -306,7 +306,7 @@ void RedBlackCardLayer::sendBet() {
         return;
     }
     if (self().effectiveMoney() < totalBet_) {
-        eventwnd::openOver(*this, [] { showRechargeGuideWnd(); });
+        showRechargeGuideWnd();
         return;
     }
     ActivityCommand::instance().redblackCardBet(betList(selectBets_));

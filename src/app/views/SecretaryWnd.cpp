@@ -299,7 +299,7 @@ void SecretaryWnd::receiveReward(bool isOK) {
 
 void SecretaryWnd::tapUpgrade() {
     if (self().yuanbao < UPGRADE_TOKEN) {
-        eventwnd::openOver(*this, [] { PurchaseSDK::showPurchase(self().canUseThirdPartyPurchase(), true); });
+        PurchaseSDK::showPurchase(self().canUseThirdPartyPurchase(), true);
         return;
     }
     std::weak_ptr<Node> weak = weak_from_this();
