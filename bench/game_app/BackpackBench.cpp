@@ -51,24 +51,14 @@ bool prepare(benchmark::State& state) {
 
 void BM_BackpackOpen500Items(benchmark::State& state) {
     if (!prepare(state)) return;
-    engine::Director& d = engine::director();
-    auto scene = std::make_shared<engine::Scene>();
-    d.replaceScene(scene);
-    d.frame(1.0 / 60.0);
-    for (auto _ : state) {
-        auto w = PackageWnd::create(scene.get());
-        w->handleData(1);
-        d.frame(1.0 / 60.0);
-        if (w->rows().size() != 500) {
-            state.SkipWithError("the 500 records are not listed");
-            break;
-        }
-        state.PauseTiming();
-        w->Wnd::dispose();
-        d.frame(1.0 / 60.0);
-        state.ResumeTiming();
-    }
-    window_bench::close(state);
+    window_bench::timeOpening(
+        state,
+        [](engine::Node* scene) {
+            auto w = PackageWnd::create(scene);
+            w->handleData(1);
+            return w;
+        },
+        [](const PackageWnd& w) { return w.rows().size() == 500; }, "the 500 records are not listed");
 }
 
 void BM_BackpackScroll500Items(benchmark::State& state) {

@@ -43,23 +43,9 @@ bool setUpMailBox(benchmark::State& state) {
 
 void BM_MailBoxOpen300Mails(benchmark::State& state) {
     if (!setUpMailBox(state)) return;
-    engine::Director& d = engine::director();
-    auto scene = std::make_shared<engine::Scene>();
-    d.replaceScene(scene);
-    d.frame(1.0 / 60.0);
-    for (auto _ : state) {
-        auto w = MailWnd::create(scene.get());
-        d.frame(1.0 / 60.0);
-        if (w->rowIds().size() != kMails) {
-            state.SkipWithError("the recent tab does not hold the 300 mails");
-            break;
-        }
-        state.PauseTiming();
-        w->Wnd::dispose();
-        d.frame(1.0 / 60.0);
-        state.ResumeTiming();
-    }
-    window_bench::close(state);
+    window_bench::timeOpening(
+        state, [](engine::Node* scene) { return MailWnd::create(scene); },
+        [](const MailWnd& w) { return w.rowIds().size() == kMails; }, "the recent tab does not hold the 300 mails");
 }
 
 void BM_MailBoxScroll300Mails(benchmark::State& state) {

@@ -67,23 +67,9 @@ void scrollDrawn(benchmark::State& state, engine::ListView& list, float step, fl
 
 void BM_RoomListOpen200Rows(benchmark::State& state) {
     if (!prepare(state)) return;
-    engine::Director& d = engine::director();
-    auto scene = std::make_shared<engine::Scene>();
-    d.replaceScene(scene);
-    d.frame(1.0 / 60.0);
-    for (auto _ : state) {
-        auto w = RoomListWnd::create(scene.get());
-        d.frame(1.0 / 60.0);
-        if (!w->listView() || w->listView()->rowCount() != 200) {
-            state.SkipWithError("the 200 rows are not listed");
-            break;
-        }
-        state.PauseTiming();
-        w->Wnd::dispose();
-        d.frame(1.0 / 60.0);
-        state.ResumeTiming();
-    }
-    window_bench::close(state);
+    window_bench::timeOpening(
+        state, [](engine::Node* scene) { return RoomListWnd::create(scene); },
+        [](RoomListWnd& w) { return w.listView() && w.listView()->rowCount() == 200; }, "the 200 rows are not listed");
 }
 
 void BM_RoomListScroll200Rows(benchmark::State& state) {

@@ -17,6 +17,7 @@
 #include "engine/core/Resource.h"
 #include "engine/core/Scene.h"
 #include "engine/services/Settings.h"
+#include "app/app/Wnd.h"
 #include "tests/support/FreshApp.h"
 
 namespace window_bench {
@@ -64,6 +65,30 @@ inline void close(benchmark::State& state) {
     engine::director().frame(1.0 / 60.0);
     engine::setLogSink({});
     if (!missingImage().empty()) state.SkipWithError(missingImage().c_str());
+}
+
+// Each iteration opens a window on a fresh scene and draws its first frame;
+// `listed` checks it shows what the benchmark names, else the run fails with
+// `notListed`. Closing it is not timed.
+template <class Open, class Listed>
+void timeOpening(benchmark::State& state, Open open, Listed listed, const char* notListed) {
+    engine::Director& d = engine::director();
+    auto scene = std::make_shared<engine::Scene>();
+    d.replaceScene(scene);
+    d.frame(1.0 / 60.0);
+    for (auto _ : state) {
+        auto w = open(scene.get());
+        d.frame(1.0 / 60.0);
+        if (!listed(*w)) {
+            state.SkipWithError(notListed);
+            break;
+        }
+        state.PauseTiming();
+        w->Wnd::dispose();
+        d.frame(1.0 / 60.0);
+        state.ResumeTiming();
+    }
+    close(state);
 }
 
 }  // namespace window_bench
