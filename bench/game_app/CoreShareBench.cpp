@@ -66,13 +66,8 @@ void measure(benchmark::State& state, const Step& step, const std::function<void
     state.counters["floor_core_pct"] = corePercent(2, step, false);
 }
 
-void BM_CoreShareSeatedClockTicking(benchmark::State& state) {
-    NineSeatTable table;
-    if (!table.build()) {
-        state.SkipWithError("no headless renderer");
-        return;
-    }
-    // The player's turn: the clock at seat 3 ticks, nothing else moves.
+// Seated at the table: the turn clock ticks, started again every ten seconds.
+void measureSeated(benchmark::State& state, NineSeatTable& table) {
     int frames = 0;
     measure(
         state,
@@ -83,6 +78,16 @@ void BM_CoreShareSeatedClockTicking(benchmark::State& state) {
             table.restartClock();
             director().frame(1.0 / 60);
         });
+}
+
+void BM_CoreShareSeatedClockTicking(benchmark::State& state) {
+    NineSeatTable table;
+    if (!table.build()) {
+        state.SkipWithError("no headless renderer");
+        return;
+    }
+    // The player's turn: the clock at seat 3 ticks, nothing else moves.
+    measureSeated(state, table);
     table.tearDown();
 }
 BENCHMARK(BM_CoreShareSeatedClockTicking)->Unit(benchmark::kMillisecond)->Iterations(6);
@@ -97,16 +102,7 @@ void BM_CoreShareSeatedChatScrolling(benchmark::State& state) {
     bar->setPosition(20, 20);
     table.scene->addChild(bar, 5);
     bar->showMsg("[Budi] selamat malam semua, ayo main lagi");
-    int frames = 0;
-    measure(
-        state,
-        [&](int) {
-            if (++frames % 600 == 0) table.restartClock();
-        },
-        [&] {
-            table.restartClock();
-            director().frame(1.0 / 60);
-        });
+    measureSeated(state, table);
     bar->removeFromParent();
     table.tearDown();
 }
