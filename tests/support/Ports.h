@@ -5,9 +5,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-// A loopback port nothing listens on: bound once to learn a free number, then closed.
+// A loopback port nothing listens on. The socket stays bound (never listening)
+// until the process ends: connections to it are refused, and no other test run
+// in parallel can take the number and answer on it.
 inline int unusedLoopbackPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -15,8 +17,7 @@ inline int unusedLoopbackPort() {
     ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
     socklen_t len = sizeof a;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
+    return ntohs(a.sin_port);  // fd is left open on purpose
 }
 
 // A listening socket that is never accepted from: connections are made and
