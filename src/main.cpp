@@ -10,6 +10,7 @@
 #include "engine/core/AppOptions.h"
 #include "engine/core/Director.h"
 #include "engine/core/ScriptDriver.h"
+#include "engine/services/HttpClient.h"
 #include "engine/services/Services.h"
 #include "engine/services/Settings.h"
 
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
             engine::log(script->error());
             return 2;
         }
+        script->setOutsideWork([] { return engine::http().pendingCount() > 0; });
         d.setScript(script);
     }
     boot::initBootValues();

@@ -222,7 +222,11 @@ void ScriptDriver::fail(const Step& s, const std::string& why) {
 }
 
 void ScriptDriver::pump() {
-    if (waiting()) return;
+    if (waiting()) {
+        // A pause must not race past a reply the server is still sending.
+        if (runtime().virtualClock && !inRunVirtual_ && outsideWork_ && outsideWork_()) SDL_Delay(kPaceMs);
+        return;
+    }
     resumeAt_ = -1;
     while (pos_ < steps_.size() && !director_.quitRequested()) {
         const Step s = steps_[pos_];

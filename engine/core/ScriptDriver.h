@@ -23,6 +23,7 @@
 // Blank lines and lines starting with '#' are skipped. The first step that
 // fails (unknown node, failed expect or wait-for, unwritten screenshot) is
 // logged with its line and ends the run: the director quits and `failed()`.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,10 @@ public:
     // Tests: runs the whole script on a virtual clock, advancing it through
     // each wait (a frame at a time through a wait-for).
     void runVirtual();
+    // Whether work outside the program is in flight (an HTTP request sent and
+    // not yet answered). On the virtual clock a wait keeps to the real frame
+    // rate meanwhile, so a server gets the time the same wait gives it live.
+    void setOutsideWork(std::function<bool()> pending) { outsideWork_ = std::move(pending); }
     // Failures of steps, in order (at most one: the first ends the run).
     const std::vector<std::string>& failures() const { return failures_; }
     bool failed() const { return !failures_.empty(); }
@@ -87,6 +92,7 @@ private:
     double resumeAt_ = -1;
     double waitForSince_ = -1;  // start of the wait-for in progress
     bool inRunVirtual_ = false;
+    std::function<bool()> outsideWork_;
     std::string error_;
     std::vector<std::string> failures_;
 };

@@ -1,6 +1,7 @@
 // The script driver's checking and input steps against a headless director on
 // the virtual clock: expect / expect-not / wait-for, drags, list rows, and a
 // failed step ending the run with a non-zero exit status.
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -346,6 +347,26 @@ TEST_F(ScriptDriverTest, TheFrameLoopExitsNonZeroAfterAFailedStep) {
         EXPECT_EQ(director().mainLoop(), c.exitCode);
         director().setScript(nullptr);
     }
+}
+
+// On the virtual clock a wait races ahead of real time; while a request is out
+// it keeps to the real frame rate, so a reply that takes 100 ms of real time
+// is in before a one-second wait ends, as it would be for a player.
+TEST_F(ScriptDriverTest, AWaitKeepsToRealTimeWhileARequestIsOut) {
+    auto reply = Node::create();
+    reply->setVisible(false);
+    scene->addChild(reply, 0, "reply");
+    auto s = std::make_shared<ScriptDriver>(director());
+    ASSERT_TRUE(s->load("wait 1\nexpect reply\nquit\n"));
+    const auto sent = std::chrono::steady_clock::now();
+    s->setOutsideWork([&] {
+        if (std::chrono::steady_clock::now() - sent < std::chrono::milliseconds(100)) return true;
+        reply->setVisible(true);  // the answer is in
+        return false;
+    });
+    director().setScript(s);
+    EXPECT_EQ(director().mainLoop(), 0) << (s->failed() ? s->failures()[0] : "");
+    director().setScript(nullptr);
 }
 
 }  // namespace

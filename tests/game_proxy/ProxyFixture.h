@@ -61,6 +61,7 @@ protected:
     virtual std::string area() const { return "id"; }
 
     void SetUp() override {
+        oldCwd_ = std::filesystem::current_path();
         std::filesystem::current_path(CLIENT_SOURCE_DIR);
         engine::resetRuntime(true);
         engine::setDebugLevel(0);
@@ -104,6 +105,7 @@ protected:
         app_.reset();
         engine::setNativeBridge(nullptr);
         PLATFORM = "windows";
+        std::filesystem::current_path(oldCwd_);
     }
 
     // Tables and texts are loaded once per area for the whole binary.
@@ -197,4 +199,5 @@ protected:
     engine::RecordingHttpClient* http_ = nullptr;
     engine::FakeTcpNetwork net_;
     std::shared_ptr<engine::Scene> running_;
+    std::filesystem::path oldCwd_;
 };

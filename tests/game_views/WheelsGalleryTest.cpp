@@ -35,6 +35,7 @@ protected:
         HTTPRequest::resetInstance();
         HTTPRequest::instance().init();
         // The tables are read from the source tree.
+        oldCwd_ = std::filesystem::current_path();
         std::filesystem::current_path(CLIENT_SOURCE_DIR);
         setCurrentArea("id");
         TblManager::resetInstance();
@@ -49,6 +50,7 @@ protected:
         setLogSink(nullptr);
         for (const auto& m : missing) ADD_FAILURE() << m;
         WidgetTest::TearDown();
+        std::filesystem::current_path(oldCwd_);
     }
     void freshScene() {
         scene = std::make_shared<Scene>();
@@ -68,6 +70,7 @@ protected:
     }
     std::vector<std::string> missing;
     std::string size_;
+    std::filesystem::path oldCwd_;
 };
 
 TEST_F(WheelsGallery, EveryWheelAtRestAndInMotion) {

@@ -180,7 +180,8 @@ TEST_P(NewAccountTest, IsCreatedAndGoesOnLikeAPlayerReply) {
     Value s = desktopScenario();
     s["http"]["access_token"]["reply"]["player_id"] = 0;
     startServer(std::move(s));
-    const std::string script = "wait-for LOGIN 10\ntype namebox _neu\ntouch LOGIN\nwait 5\nquit\n";
+    const std::string script =
+        "wait-for LOGIN 10\ntype namebox _neu\ntouch LOGIN\nwait-for matchbtn 20\nwait 1\nquit\n";
     itest::ClientRun run = itest::runClient(dir, script, {api(), std::string("--area=") + GetParam().area});
     ASSERT_FALSE(run.timedOut) << run.log;
     auto tokens = requestsOf("access_token");
