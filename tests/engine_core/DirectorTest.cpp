@@ -16,13 +16,12 @@
 #include "engine/core/Resource.h"
 #include "engine/core/ScriptDriver.h"
 #include "engine/core/Sprite.h"
+#include "tests/support/PrivateDataDir.h"
 
 using namespace engine;
 
 namespace {
-std::string tmpPath(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / ("engine_core_" + name)).string();
-}
+std::string tmpPath(const std::string& name) { return (processScratchDir() / ("engine_core_" + name)).string(); }
 
 // A PNG read back; pixels addressed by design point (x, y up) of the frame.
 class Png {

@@ -13,14 +13,13 @@
 #include "engine/core/RowList.h"
 #include "engine/core/Scene.h"
 #include "engine/core/ScriptDriver.h"
+#include "tests/support/PrivateDataDir.h"
 
 using namespace engine;
 
 namespace {
 
-std::string tmpPath(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / ("script_driver_" + name)).string();
-}
+std::string tmpPath(const std::string& name) { return (processScratchDir() / ("script_driver_" + name)).string(); }
 
 // Rows stacked downwards from the top of a 200 x 100 box; only the first two fit.
 class FakeList : public Node, public RowList {

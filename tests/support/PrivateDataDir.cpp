@@ -1,8 +1,9 @@
 // Linked into every test binary: each test process gets its own data folder,
 // so tests running side by side (ctest -j, or two checkouts on one machine)
 // never read each other's saved records from the shared default under $HOME.
+#include "tests/support/PrivateDataDir.h"
+
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -22,3 +23,12 @@ struct PrivateDataDir {
 };
 const PrivateDataDir privateDataDir;
 }  // namespace
+
+std::filesystem::path processScratchDir() {
+    const std::filesystem::path base =
+        privateDataDir.dir.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(privateDataDir.dir);
+    std::filesystem::path dir = base / "scratch";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return dir;
+}
