@@ -338,7 +338,7 @@ private:
     engine::Vec2 holeCardPos() const;
     engine::Vec2 betSpot(int seat) const;
     engine::Vec2 potSpot(int pot) const;
-    static float potLabelWidth();
+    float potLabelWidth() const;
     engine::Vec2 boardPos(int index) const;
     std::shared_ptr<engine::Sprite> cardBack(int seat, int card);
     void hideCardBacks(int seat);
@@ -347,7 +347,7 @@ private:
     void removeWinGlows();
     StackPtr makeStack(const std::string& name, int64_t amount, int type, engine::Vec2 at);
     StackPtr makeBetStack(const std::string& name, int64_t amount, int seat, engine::Vec2 at);
-    static void fitPotLabel(const StackPtr& st);
+    void fitPotLabel(const StackPtr& st) const;
     bool holdControlsForBoard();
     // When the last board card laid has turned face up (scheduler time).
     double boardLandsAt_ = 0;
@@ -368,6 +368,9 @@ private:
     uint64_t youWinTimer_ = 0;
     std::vector<int> queue_;
     std::map<int, std::array<std::shared_ptr<engine::Sprite>, 2>> cardBacks_;
+    // The widest pot amount as measured by this table (the text it was measured for, its width).
+    mutable std::string potLabelMeasured_;
+    mutable float potLabelWidth_ = 0;
     // What one hand has drawn and worked out; a new hand starts from `hand_ = {}`.
     struct Hand {
         std::vector<TableCardPtr> holeCards, commCards, cardArr;

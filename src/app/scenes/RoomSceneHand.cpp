@@ -242,19 +242,17 @@ engine::Vec2 RoomScene::potSpot(int pot) const {
 
 // The room a pot's amount takes: the widest amount of ten digits as the area
 // writes it. A longer amount is drawn smaller to fit (fitPotLabel).
-float RoomScene::potLabelWidth() {
-    static std::string measured;
-    static float width = 0;
+float RoomScene::potLabelWidth() const {
     const std::string widest = StringTools::partNum(int64_t{9999999999});
-    if (widest != measured) {
+    if (widest != potLabelMeasured_) {
         engine::Label probe(widest, POT_FONT, POT_FONT_SIZE);
-        measured = widest;
-        width = std::ceil(probe.getContentSize().width);
+        potLabelMeasured_ = widest;
+        potLabelWidth_ = std::ceil(probe.getContentSize().width);
     }
-    return width;
+    return potLabelWidth_;
 }
 
-void RoomScene::fitPotLabel(const StackPtr& st) {
+void RoomScene::fitPotLabel(const StackPtr& st) const {
     auto l = st && st->set ? st->set->label() : nullptr;
     if (!l) return;
     l->setScale(1);
