@@ -67,18 +67,6 @@ protected:
         scene_ = RoomScene::create();
     }
 
-    Value post(const std::string& route, httplib::Params form) {
-        httplib::Client cli("127.0.0.1", server_->ports().http);
-        cli.set_read_timeout(3, 0);
-        form.emplace("token", kToken);
-        auto res = cli.Post(("/api/v1/" + route).c_str(), form);
-        if (!res || res->status != 200) {
-            ADD_FAILURE() << route << " failed";
-            return Value();
-        }
-        return Value::parse(res->body);
-    }
-
     int freeClientSeat() const {
         const int n = RoomInfoModel::instance().roomInfo.seatNumber;
         for (int s = 1; s <= n; ++s) {

@@ -4,6 +4,7 @@
 // server over a real loopback socket. Lobby requests the handlers cause are
 // only recorded.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <chrono>
 #include <functional>
@@ -81,6 +82,19 @@ protected:
     void startServer(engine::Value scenario) {
         server_ = std::make_unique<testserver::TestServer>(std::move(scenario));
         ASSERT_TRUE(server_->start());
+    }
+
+    // A form posted to the server's API as the signed-in player: the reply's body.
+    engine::Value post(const std::string& route, httplib::Params form) {
+        httplib::Client cli("127.0.0.1", server_->ports().http);
+        cli.set_read_timeout(3, 0);
+        form.emplace("token", GlobalVars::instance().accessToken);
+        auto res = cli.Post(("/api/v1/" + route).c_str(), form);
+        if (!res || res->status != 200) {
+            ADD_FAILURE() << route << " failed";
+            return engine::Value();
+        }
+        return engine::Value::parse(res->body);
     }
 
     void connectTable() { RoomSocket::instance().connect("127.0.0.1", server_->ports().table, true); }
