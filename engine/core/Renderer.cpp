@@ -45,6 +45,27 @@ void setBox(T* out, T x, T y, T w, T h) {
     out[3] = h;
 }
 
+// A source rectangle on whole pixels.
+SDL_Rect sourcePixels(const Rect& r) {
+    return {static_cast<int>(std::lround(r.minX())), static_cast<int>(std::lround(r.minY())),
+            static_cast<int>(std::lround(r.size.width)), static_cast<int>(std::lround(r.size.height))};
+}
+
+// The trace record of one texture copy.
+DrawTrace copyTrace(const Texture& t, const SDL_Rect& s, const SDL_FRect& d, int flip, SDL_BlendMode blend, Color4B mod,
+                    double angle) {
+    DrawTrace tr;
+    tr.kind = DrawTrace::Copy;
+    tr.tex = &t;
+    setBox(tr.src, s.x, s.y, s.w, s.h);
+    setBox(tr.dst, d.x, d.y, d.w, d.h);
+    tr.angle = angle;
+    tr.flip = flip;
+    tr.blend = blend;
+    tr.colour = mod;
+    return tr;
+}
+
 uint64_t nextTextureId() {
     static uint64_t next = 0;
     return ++next;
@@ -253,21 +274,11 @@ void Renderer::drawTexture(const Affine& m, const Texture& t, const Rect& src, c
         SDL_FRect d{x0, y0, x1 - x0, y1 - y0};
         if (d.w <= 0 || d.h <= 0) return;
         if (d.x >= cullW_ || d.y >= cullH_ || d.x + d.w <= 0 || d.y + d.h <= 0) return;  // off screen
-        SDL_Rect s{static_cast<int>(std::lround(src.minX())), static_cast<int>(std::lround(src.minY())),
-                   static_cast<int>(std::lround(src.size.width)), static_cast<int>(std::lround(src.size.height))};
-        if (trace_) {
-            DrawTrace tr;
-            tr.kind = DrawTrace::Copy;
-            tr.tex = &t;
-            setBox(tr.src, s.x, s.y, s.w, s.h);
-            setBox(tr.dst, d.x, d.y, d.w, d.h);
-            tr.flip = flip;
-            tr.blend = additive                   ? SDL_BLENDMODE_ADD
-                       : t.opaque && mod.a == 255 ? SDL_BLENDMODE_NONE
-                                                  : SDL_BLENDMODE_BLEND;
-            tr.colour = mod;
-            traceCall(std::move(tr));
-        }
+        const SDL_Rect s = sourcePixels(src);
+        const SDL_BlendMode blend = additive                   ? SDL_BLENDMODE_ADD
+                                    : t.opaque && mod.a == 255 ? SDL_BLENDMODE_NONE
+                                                               : SDL_BLENDMODE_BLEND;
+        if (trace_) traceCall(copyTrace(t, s, d, flip, blend, mod, 0));
         if (!additive && flip == SDL_FLIP_NONE && t.pixels) {
             const int dx = static_cast<int>(std::lround(d.x)), dy = static_cast<int>(std::lround(d.y));
             if (std::fabs(d.w - s.w) < 0.5f && std::fabs(d.h - s.h) < 0.5f) {
@@ -281,9 +292,7 @@ void Renderer::drawTexture(const Affine& m, const Texture& t, const Rect& src, c
         }
         SDL_SetTextureColorMod(t.tex, mod.r, mod.g, mod.b);
         SDL_SetTextureAlphaMod(t.tex, mod.a);
-        SDL_SetTextureBlendMode(t.tex, additive                   ? SDL_BLENDMODE_ADD
-                                       : t.opaque && mod.a == 255 ? SDL_BLENDMODE_NONE
-                                                                  : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(t.tex, blend);
         if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(sdl_, t.tex, &s, &d);
         else SDL_RenderCopyExF(sdl_, t.tex, &s, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
@@ -302,23 +311,12 @@ void Renderer::drawTexture(const Affine& m, const Texture& t, const Rect& src, c
         if ((dst.size.height < 0) != (det < 0)) flip |= SDL_FLIP_VERTICAL;
         double angle = std::atan2(-m.b, m.a) * 180.0 / 3.14159265358979323846;
         SDL_FRect d{c.x - W / 2, c.y - H / 2, W, H};
-        SDL_Rect sr{static_cast<int>(std::lround(src.minX())), static_cast<int>(std::lround(src.minY())),
-                    static_cast<int>(std::lround(src.size.width)), static_cast<int>(std::lround(src.size.height))};
+        const SDL_Rect sr = sourcePixels(src);
+        const SDL_BlendMode blend = additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
         SDL_SetTextureColorMod(t.tex, mod.r, mod.g, mod.b);
         SDL_SetTextureAlphaMod(t.tex, mod.a);
-        SDL_SetTextureBlendMode(t.tex, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-        if (trace_) {
-            DrawTrace tr;
-            tr.kind = DrawTrace::Copy;
-            tr.tex = &t;
-            setBox(tr.src, sr.x, sr.y, sr.w, sr.h);
-            setBox(tr.dst, d.x, d.y, d.w, d.h);
-            tr.angle = angle;
-            tr.flip = flip;
-            tr.blend = additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-            tr.colour = mod;
-            traceCall(std::move(tr));
-        }
+        SDL_SetTextureBlendMode(t.tex, blend);
+        if (trace_) traceCall(copyTrace(t, sr, d, flip, blend, mod, angle));
         SDL_RenderCopyExF(sdl_, t.tex, &sr, &d, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }

@@ -221,10 +221,16 @@ void ScriptDriver::fail(const Step& s, const std::string& why) {
     director_.quit();
 }
 
+// One frame's worth of real time, when the client runs on the virtual clock
+// (runVirtual's tests have no servers to wait for).
+void ScriptDriver::paceToRealTime() const {
+    if (runtime().virtualClock && !inRunVirtual_) SDL_Delay(kPaceMs);
+}
+
 void ScriptDriver::pump() {
     if (waiting()) {
         // A pause must not race past a reply the server is still sending.
-        if (runtime().virtualClock && !inRunVirtual_ && outsideWork_ && outsideWork_()) SDL_Delay(kPaceMs);
+        if (outsideWork_ && outsideWork_()) paceToRealTime();
         return;
     }
     resumeAt_ = -1;
@@ -269,7 +275,7 @@ void ScriptDriver::pump() {
             }
             // On the virtual clock frames race ahead of the servers' replies:
             // while waiting for a node they keep to the real frame rate.
-            if (runtime().virtualClock && !inRunVirtual_) SDL_Delay(kPaceMs);
+            paceToRealTime();
             return;  // looks again next frame
         }
         ++pos_;

@@ -82,6 +82,7 @@ private:
     void run(const Step& s);
     void fail(const Step& s, const std::string& why);
     NodePtr target(const std::string& name) const;
+    void paceToRealTime() const;
     void press(Vec2 at);
     void move(Vec2 at);
     void release(Vec2 at);
