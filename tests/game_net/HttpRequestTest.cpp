@@ -160,20 +160,12 @@ TEST_F(HttpRequestTest, Status200WithBrokenJsonIsDroppedWithALogLine) {
 
 TEST_F(HttpRequestTest, DebugEchoMasksSecrets) {
     engine::LogCapture logs;
-    HTTPRequest::instance().connect("setloginpwd", {{"token", "SECRET1"},
-                                                    {"password", "SECRET2"},
-                                                    {"old_password", "SECRET3"},
-                                                    {"new_password", "SECRET4"},
-                                                    {"email", "SECRET5"},
-                                                    {"x", 5}});
+    const engine::Value form = {{"token", "SECRET1"},        {"password", "SECRET2"}, {"old_password", "SECRET3"},
+                                {"new_password", "SECRET4"}, {"email", "SECRET5"},    {"x", 5}};
+    HTTPRequest::instance().connect("setloginpwd", form);
     EXPECT_FALSE(logs.contains("发送了消息"));  // DEBUG 0: no echo
     engine::setDebugLevel(1);
-    HTTPRequest::instance().connect("setloginpwd", {{"token", "SECRET1"},
-                                                    {"password", "SECRET2"},
-                                                    {"old_password", "SECRET3"},
-                                                    {"new_password", "SECRET4"},
-                                                    {"email", "SECRET5"},
-                                                    {"x", 5}});
+    HTTPRequest::instance().connect("setloginpwd", form);
     EXPECT_TRUE(logs.contains("发送了消息--http://h:8080/api/v1/setloginpwd--"));
     EXPECT_TRUE(logs.contains("\"x\":5"));
     EXPECT_FALSE(logs.contains("SECRET"));

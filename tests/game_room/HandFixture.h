@@ -47,12 +47,17 @@ protected:
         engine::Value rows = engine::Value::array();
         for (const auto& p : players_)
             rows.push_back({{"seat", p.seat - 1}, {"player_id", p.pid}, {"status", p.status}, {"chips", p.chips}});
+        publishTable(std::move(rows));
+    }
+
+    // The table as the server sends it: the seat rows, the blinds' seats and the street (button at seat 0).
+    void publishTable(engine::Value rows, int blindSeat = 0, int smallBlindSeat = 0, int period = 0) {
         publish(TABLE_INFO, {{"rule_id", RULE},
-                             {"blind_seat", 0},
-                             {"small_blind_seat", 0},
+                             {"blind_seat", blindSeat},
+                             {"small_blind_seat", smallBlindSeat},
                              {"dealer_seat", 0},
-                             {"period", 0},
-                             {"players", rows}});
+                             {"period", period},
+                             {"players", std::move(rows)}});
     }
 
     Player* byPid(int64_t pid) {

@@ -479,12 +479,7 @@ TEST_F(SidePotTest, AReconnectInThePayoutShowsTheModelsStacks) {
     Value rows = Value::array();
     for (auto [s, m] : final_)
         rows.push_back({{"seat", s - 1}, {"player_id", table().seatsInfo.at(s).playerId}, {"status", 1}, {"chips", m}});
-    publish(TABLE_INFO, {{"rule_id", RULE},
-                         {"blind_seat", 0},
-                         {"small_blind_seat", 0},
-                         {"dealer_seat", 0},
-                         {"period", 0},
-                         {"players", rows}});
+    publishTable(std::move(rows));
     for (const char* n : {"pot_1", "pot_2", "win_share_3", "board_1", "hole_1", "shown_3_1"})
         EXPECT_EQ(hand(n), nullptr) << n;
     for (auto [s, m] : final_) EXPECT_EQ(seatText(s, "chips"), amount(m)) << s;

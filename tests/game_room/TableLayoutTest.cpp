@@ -132,12 +132,7 @@ TEST_F(TableLayoutTest, TheRaisePanelLiesClearOfTheSeats) {
         for (const auto& p : ps)
             rows.push_back(
                 {{"seat", p.seat - 1}, {"player_id", p.pid}, {"status", 1}, {"chips", p.chips}, {"last_action", 0}});
-        publish(TABLE_INFO, {{"rule_id", RULE},
-                             {"blind_seat", 2},
-                             {"small_blind_seat", 1},
-                             {"dealer_seat", 0},
-                             {"period", 1},
-                             {"players", rows}});
+        publishTable(std::move(rows), 2, 1, 1);
         run(0.5);
         turn(SELF);
         run(0.5);

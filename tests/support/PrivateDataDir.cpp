@@ -25,10 +25,12 @@ const PrivateDataDir privateDataDir;
 }  // namespace
 
 std::filesystem::path processScratchDir() {
-    const std::filesystem::path base =
-        privateDataDir.dir.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(privateDataDir.dir);
-    std::filesystem::path dir = base / "scratch";
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    static const std::filesystem::path dir = [] {
+        const std::filesystem::path base = privateDataDir.dir.empty() ? std::filesystem::temp_directory_path()
+                                                                      : std::filesystem::path(privateDataDir.dir);
+        std::error_code ec;
+        std::filesystem::create_directories(base / "scratch", ec);
+        return base / "scratch";
+    }();
     return dir;
 }
