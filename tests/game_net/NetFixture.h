@@ -60,6 +60,8 @@ protected:
         server.ip = "http://h";
         server.port = "8080";
         GlobalVars::instance().accessToken = "tok123";
+        // The app's own wiring of the offline alert (MainUIProxy::init).
+        MsgDispatcher::instance().addEventListener(SocketEvent::HTTP_OFFLINE, &MainUIProxy::onOffline);
     }
 
     void TearDown() override {

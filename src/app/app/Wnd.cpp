@@ -10,7 +10,56 @@
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Widgets.h"
 
-Wnd::~Wnd() { stopTimers(); }
+Wnd::~Wnd() {
+    stopTimers();
+    dropPending();
+}
+
+namespace {
+// Windows with a request out; a window leaves it when its marks clear or it goes.
+std::vector<Wnd*>& waitingWnds() {
+    static std::vector<Wnd*> w;
+    return w;
+}
+}  // namespace
+
+bool Wnd::beginRequest(std::string_view route) {
+    if (requestPending(route)) return false;
+    if (pending_.empty()) waitingWnds().push_back(this);
+    pending_.emplace_back(route);
+    return true;
+}
+
+void Wnd::endRequest(std::string_view route) {
+    auto it = std::find(pending_.begin(), pending_.end(), route);
+    if (it == pending_.end()) return;
+    pending_.erase(it);
+    if (pending_.empty()) dropPending();
+}
+
+bool Wnd::requestPending(std::string_view route) const {
+    return std::find(pending_.begin(), pending_.end(), route) != pending_.end();
+}
+
+void Wnd::dropPending() {
+    pending_.clear();
+    auto& w = waitingWnds();
+    w.erase(std::remove(w.begin(), w.end(), this), w.end());
+}
+
+std::vector<std::shared_ptr<Wnd>> Wnd::waitingOn(std::string_view route) {
+    std::vector<std::shared_ptr<Wnd>> out;
+    for (Wnd* w : waitingWnds())
+        if (w->requestPending(route))
+            if (auto p = std::static_pointer_cast<Wnd>(w->weak_from_this().lock())) out.push_back(p);
+    return out;
+}
+
+void Wnd::settle(std::string_view route) {
+    // endRequest may drop the window from the list: walk a copy.
+    const std::vector<Wnd*> now = waitingWnds();
+    for (Wnd* w : now) w->endRequest(route);
+}
 
 void Wnd::registerKey() {
     if (!key_.empty()) WndManager::instance().setWnd(key_, shared_from_this());
@@ -75,12 +124,14 @@ void Wnd::dispose() {
     unscheduleAll();
     stopAllActions();
     if (getParent()) removeFromParent(true);
+    dropPending();
     runOnClose();
 }
 
 void Wnd::onCleanup() {
     if (!key_.empty()) WndManager::instance().removeWndIf(key_, this);
     stopTimers();
+    dropPending();
 }
 
 void Wnd::playOpen(engine::Node& node) {

@@ -77,6 +77,19 @@ public:
         onClick(button, [self, fn] { (self->*fn)(); });
     }
 
+    // Requests this window's controls started, pending until their reply or
+    // loss (app/event/RequestLoss.h). beginRequest marks `route` pending and
+    // returns true, or returns false while one of the route is still out: the
+    // press sends nothing. The route's reply or loss clears the mark;
+    // endRequest clears it early (a reply that comes another way).
+    bool beginRequest(std::string_view route);
+    void endRequest(std::string_view route);
+    bool requestPending(std::string_view route) const;
+    bool anyRequestPending() const { return !pending_.empty(); }
+    // The windows with `route` pending, and clearing their marks.
+    static std::vector<std::shared_ptr<Wnd>> waitingOn(std::string_view route);
+    static void settle(std::string_view route);
+
     // True once a node or text the window needs was missing; why() says what.
     bool broken() const { return !problems_.empty(); }
     const std::vector<std::string>& problems() const { return problems_; }
@@ -117,12 +130,14 @@ private:
     bool writeText(std::string_view name, const std::string& text);
     void stopTimers();
     void runOnClose();
+    void dropPending();
 
     std::string key_;
     WndParams wndParams_;
     engine::WidgetPtr layout_;
     std::vector<engine::TimerId> timers_;
     std::vector<std::string> problems_;
+    std::vector<std::string> pending_;
     bool opened_ = false;
 };
 

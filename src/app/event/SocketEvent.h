@@ -12,8 +12,12 @@ public:
     static constexpr std::string_view MSG_CONNECTED = "MsgSocketConnected";
     static constexpr std::string_view ROOM_CONNECTED = "RoomSocketConnected";
     // An API request that ended without a reply a handler could use (failed,
-    // timed out for good, refused by status, not JSON); data {"route"}.
+    // timed out for good, refused by status, not JSON, not the reply's shape);
+    // data {"route", "why", "unreachable"}.
     static constexpr std::string_view HTTP_REQUEST_LOST = "HttpRequestLost";
+    // The server has been out of reach too often (HTTP connects, the table
+    // socket's reconnect limit): the offline alert. No data.
+    static constexpr std::string_view HTTP_OFFLINE = "ServerOffline";
 
     SocketEvent() = default;
     explicit SocketEvent(std::string eventName) : name(std::move(eventName)) {}

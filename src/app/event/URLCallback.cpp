@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/app/Wnd.h"
 #include "app/event/MsgDispatcher.h"
 #include "app/info/TextCut.h"
 #include "engine/base/Log.h"
@@ -57,6 +58,8 @@ std::string URLCallback::echoText(const engine::Value& record, size_t maxBytes) 
 }
 
 void URLCallback::callback(std::string_view route, const engine::Value& record) {
+    // The reply frees the windows that waited on it before their handlers run.
+    Wnd::settle(route);
     const URLRoute* entry = replyFor(route);
     if (!entry) {
         engine::log("URLCallback: no reply function for route ", route);

@@ -6,8 +6,9 @@
 #include "app/event/URLCallback.h"
 #include "app/info/GlobalVars.h"
 #include "app/net/NetLog.h"
-#include "app/proxy/MainProxy.h"
-#include "app/proxy/MainUIProxy.h"
+#include "app/event/MsgDispatcher.h"
+#include "app/event/RequestLoss.h"
+#include "app/event/SocketEvent.h"
 #include "engine/base/Log.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/Settings.h"
@@ -105,7 +106,7 @@ void HTTPRequest::reconnect(RequestId id) {
     if (rec.connectTime > RECONNECT_TIME) {
         const std::string route = rec.route;
         records_.erase(it);
-        MainProxy::onRequestLost(route, "timed out " + std::to_string(RECONNECT_TIME) + " times", true);
+        RequestLoss::instance().lost(route, "timed out " + std::to_string(RECONNECT_TIME) + " times", true);
         return;
     }
     engine::log("HttpReconnect url = ", rec.url, ", times = ", rec.connectTime);
@@ -127,7 +128,7 @@ void HTTPRequest::onRequestFinished(RequestId id, const engine::HttpResult& resu
             engine::log("no answer to route ", route, ", given up without sending it again");
         records_.erase(it);
         if (result.curlCode == ERROR_CODE_OFFLINE) countOffline();
-        MainProxy::onRequestLost(route, "http error " + std::to_string(result.curlCode), true);
+        RequestLoss::instance().lost(route, "http error " + std::to_string(result.curlCode), true);
         return;
     }
     const RetryRecord rec = std::move(it->second);
@@ -137,13 +138,13 @@ void HTTPRequest::onRequestFinished(RequestId id, const engine::HttpResult& resu
         constexpr size_t kEcho = 2048;  // an error page can be large
         std::string_view body(result.body);
         engine::log("http status ", result.status, " body ", body.substr(0, kEcho), " route ", route);
-        MainProxy::onRequestLost(route, "http status " + std::to_string(result.status), false);
+        RequestLoss::instance().lost(route, "http status " + std::to_string(result.status), false);
         return;
     }
     Value reply = engine::val::parseJson(result.body);
     if (reply.is_discarded()) {
         engine::log("http reply is not JSON, dropped; route ", route);
-        MainProxy::onRequestLost(route, "the reply is not JSON", false);
+        RequestLoss::instance().lost(route, "the reply is not JSON", false);
         return;
     }
     // Restored even when a listener throws, so it never points at a dead record.
@@ -160,6 +161,6 @@ void HTTPRequest::countOffline() {
     OFFLINE_COUNT += 1;
     if (OFFLINE_COUNT > OFFLINE_THRESHOLD) {
         OFFLINE_COUNT = 0;
-        MainUIProxy::instance().offline();
+        MsgDispatcher::instance().dispatchEvent(SocketEvent(std::string(SocketEvent::HTTP_OFFLINE)));
     }
 }

@@ -2,8 +2,8 @@
 // The game API client: every request is a form POST to
 // <server ip>:<port>/api/v1/<route>; a 200 reply with JSON is handed to
 // URLCallback, which publishes it under the route. Callers never get a result;
-// a request that ends without a usable reply is told to MainProxy, whose login
-// road must not wait for it.
+// a request that ends without a usable reply goes to RequestLoss, which frees
+// the window waiting on it and publishes the loss (the login road listens).
 //
 // Each request keeps its own resend record, so a request that timed out
 // before it reached the server is sent again with its own form (at most three

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/event/SocketEvent.h"
-#include "app/proxy/MainUIProxy.h"
+#include "app/event/MsgDispatcher.h"
 #include "engine/base/Log.h"
 
 namespace {
@@ -48,5 +48,5 @@ bool RoomSocket::checkKeepAlive() {
 
 void RoomSocket::onConnectLimit() {
     disconnect();
-    MainUIProxy::instance().offline();
+    MsgDispatcher::instance().dispatchEvent(SocketEvent(std::string(SocketEvent::HTTP_OFFLINE)));
 }

@@ -132,6 +132,7 @@ void MainProxy::init() {
     d.addEventListener(URLConst::API_PASSWORD_CHECK, &MainProxy::onEntrancePasswordCheck);
     d.addEventListener(URLConst::API_PASSWORD_SEND_MAIL, &MainProxy::onEntrancePasswordSendMail);
     d.addEventListener(URLConst::API_METHOD_UPDATE_VERSION, &MainProxy::onNewestVersion);
+    d.addEventListener(SocketEvent::HTTP_REQUEST_LOST, &MainProxy::onRequestLost);
 }
 
 // ---- Requests
@@ -390,16 +391,16 @@ void MainProxy::loginFailed(std::string_view why, bool unreachable) {
     Alert::show(std::move(a), login.get());
 }
 
-void MainProxy::onRequestLost(std::string_view route, std::string_view why, bool unreachable) {
-    // Whoever waits on the route learns that no reply will come.
-    MsgDispatcher::instance().dispatchEvent(
-        SocketEvent(std::string(SocketEvent::HTTP_REQUEST_LOST), engine::Value{{"route", std::string(route)}}));
+void MainProxy::onRequestLost(const SocketEvent& e) {
+    const std::string route = engine::val::textOr(e.data, "route");
+    const std::string why = engine::val::textOr(e.data, "why");
+    const bool unreachable = engine::val::truthy(e.data, "unreachable");
     static constexpr std::string_view kRoad[] = {URLConst::API_METHOD_GET_ACCESS_TOKEN, URLConst::API_METHOD_GET_PLAYER,
                                                  URLConst::API_METHOD_CREATE_PLAYER, URLConst::API_PASSWORD_CHECK,
                                                  URLConst::API_METHOD_UPDATE_VERSION};
     for (auto r : kRoad)
         if (r == route) {
-            loginFailed(std::string(route) + ": " + std::string(why), unreachable);
+            loginFailed(route + ": " + why, unreachable);
             return;
         }
 }

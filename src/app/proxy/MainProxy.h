@@ -56,8 +56,8 @@ public:
     // (the network alert when the server could not be reached), so that another
     // login can start. Logged in any case; without a waiting login nothing else.
     static void loginFailed(std::string_view why, bool unreachable);
-    // HTTPRequest: a request ended without a reply a handler could use.
-    static void onRequestLost(std::string_view route, std::string_view why, bool unreachable);
+    // A request ended without a reply a handler could use (SocketEvent::HTTP_REQUEST_LOST).
+    static void onRequestLost(const SocketEvent& e);
 
 private:
     bool inited_ = false;

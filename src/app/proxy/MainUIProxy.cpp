@@ -127,7 +127,7 @@ void MainUIProxy::init() {
         {"strongbox/open", &onStrongboxOpen},
         {"strongbox/get", &onStrongboxGet},
         {"strongbox/save", &onStrongboxSave},
-        {std::string(SocketEvent::HTTP_REQUEST_LOST), &onRequestLost},
+        {std::string(SocketEvent::HTTP_OFFLINE), &onOffline},
         {"setloginpwd", &onEntrancePasswordSet},
         {"clearloginpwd", &onEntrancePasswordClear},
         {"match/spinandsit/rank-list", &receiveSpinAndSitRankList},
@@ -322,6 +322,8 @@ void MainUIProxy::onGiveChipsTime(const SocketEvent& e) {
 }
 
 // ---- Offline alert, top notice, ban, push reward
+
+void MainUIProxy::onOffline(const SocketEvent&) { instance().offline(); }
 
 void MainUIProxy::offline() {
     if (auto loading = WndManager::instance().getWnd("LoadingLayer")) {

@@ -107,7 +107,7 @@ public:
     static void onStrongboxOpen(const SocketEvent& e);
     static void onStrongboxGet(const SocketEvent& e);
     static void onStrongboxSave(const SocketEvent& e);
-    static void onRequestLost(const SocketEvent& e);
+    static void onOffline(const SocketEvent& e);
     static void onEntrancePasswordSet(const SocketEvent& e);
     static void onEntrancePasswordClear(const SocketEvent& e);
     static void onAnonymouseChangeAvatar(const SocketEvent& e);

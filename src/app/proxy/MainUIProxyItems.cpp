@@ -208,15 +208,6 @@ void MainUIProxy::onStrongboxSave(const SocketEvent& e) {
     if (e.hasData()) strongboxMoved(true, e);
 }
 
-// A request that ended without a reply: a strong-box move waiting for it failed.
-void MainUIProxy::onRequestLost(const SocketEvent& e) {
-    const std::string route = val::textOr(e.data, "route");
-    auto box = wnd<StrongBoxMainWnd>();
-    if (!box) return;
-    if (route == URLConst::API_STRONG_BOX_SAVE) box->saveFailed();
-    if (route == URLConst::API_STRONG_BOX_GET) box->getFailed();
-}
-
 // ---- Login password and guest avatar
 
 void MainUIProxy::onEntrancePasswordSet(const SocketEvent& e) {

@@ -5,6 +5,8 @@
 
 #include "app/app/WndCatalogue.h"
 #include "app/command/MainUICommand.h"
+#include "app/const/URLConst.h"
+#include "app/event/RequestLoss.h"
 #include "app/info/GlobalVars.h"
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
@@ -13,6 +15,11 @@
 using engine::Value;
 
 WND_CATALOGUE(StrongBoxMainWnd, [](engine::Node* parent) { return StrongBoxMainWnd::create(parent); });
+// A move whose request was lost failed: the box and the chips stay.
+REQUEST_LOST(StrongBoxMainWnd, StrongBoxMainWnd::WND_KEY.data(), URLConst::API_STRONG_BOX_SAVE,
+             [](StrongBoxMainWnd& w) { w.saveFailed(); });
+REQUEST_LOST(StrongBoxMainWnd, StrongBoxMainWnd::WND_KEY.data(), URLConst::API_STRONG_BOX_GET,
+             [](StrongBoxMainWnd& w) { w.getFailed(); });
 
 StrongBoxMainWnd::StrongBoxMainWnd(Value params, WndParams base)
     : SecurityWnd(std::string(WND_KEY), LAYOUT, std::move(params), std::move(base)) {
