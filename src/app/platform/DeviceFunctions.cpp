@@ -131,8 +131,7 @@ void createShortCut() {
 void askToUpgrade() {
     engine::scheduler().scheduleOnce(0.1, [] {
         SystemAlert(text(LangConst::GLOBAL_HINT), text(LangConst::LOBBY_ANONYMOUS_UPGRADE),
-                    text(LangConst::GLOBAL_CANCEL), text(LangConst::LOBBY_UPGRADE), {},
-                    [] {
+                    text(LangConst::GLOBAL_CANCEL), text(LangConst::LOBBY_UPGRADE), {}, [] {
                         engine::scheduler().scheduleOnce(0.1, [] {
                             MsgDispatcher::instance().dispatchEvent(SocketEvent(std::string(UPGRADE_ASKED)));
                         });
