@@ -322,7 +322,114 @@ def main():
     avatars()
     festival()
     write("cards/card_back", 82, 112, card_back())
+    more()
     print("icons written under", ART)
+
+
+# ---------------------------------------------------------------- more pieces
+
+def seat_gift_placeholder():
+    """The empty gift slot by a seat (drawn faint by the table): a wrapped box
+    with a bow, so the slot reads as "give a gift" and not as a blank tile."""
+    write("default_icon_s", 36, 36,
+          defs(lin("b", "#FF7A6A", "#B02020"), lin("r", "#FFF0B0", "#D6AA4C"))
+          + '<rect x="6" y="16" width="24" height="16" rx="2" fill="url(#b)" stroke="#6A1010" stroke-width="1.5"/>\n'
+          '<rect x="4" y="11" width="28" height="7" rx="2" fill="url(#b)" stroke="#6A1010" stroke-width="1.5"/>\n'
+          '<rect x="15.5" y="11" width="5" height="21" fill="url(#r)"/>\n'
+          '<path d="M18 11 C13 3 7 5 9 9 C10 11 15 11 18 11 Z M18 11 C23 3 29 5 27 9 C26 11 21 11 18 11 Z" '
+          'fill="url(#r)" stroke="#8A6420" stroke-width="1.2"/>\n'
+          '<rect x="8" y="12.5" width="6" height="2" rx="1" fill="#FFFFFF" fill-opacity="0.45"/>\n')
+
+
+def spin_wheel(cx, cy, r):
+    """A small prize wheel with its pointer: the Spin&Go card's mark."""
+    colours = ["#E25050", "#FFD65A", "#3C7DE0", "#FFD65A", "#3AA655", "#FFD65A", "#8A4FD0", "#FFD65A"]
+    out = f'<circle cx="{cx}" cy="{cy}" r="{r + 6}" fill="#000000" fill-opacity="0.3"/>'
+    out += f'<circle cx="{cx}" cy="{cy}" r="{r + 3}" fill="url(#wrim)" stroke="#7A5410" stroke-width="2"/>'
+    for k, c in enumerate(colours):
+        a0, a1 = math.radians(k * 45 - 112.5), math.radians(k * 45 - 67.5)
+        out += (f'<path d="M{cx} {cy} L{cx + r * math.cos(a0):.1f} {cy + r * math.sin(a0):.1f} '
+                f'A{r} {r} 0 0 1 {cx + r * math.cos(a1):.1f} {cy + r * math.sin(a1):.1f} Z" fill="{c}" '
+                'stroke="#7A5410" stroke-width="1"/>')
+    for k in range(8):
+        a = math.radians(k * 45 - 112.5)
+        out += f'<circle cx="{cx + (r + 1.5) * math.cos(a):.1f}" cy="{cy + (r + 1.5) * math.sin(a):.1f}" r="2" fill="#FFFFFF"/>'
+    out += (f'<path d="M{cx - r * 0.75:.1f} {cy - r * 0.25:.1f} A{r * 0.8:.1f} {r * 0.8:.1f} 0 0 1 {cx + r * 0.3:.1f} {cy - r * 0.75:.1f}" '
+            'stroke="#FFFFFF" stroke-opacity="0.45" stroke-width="4" fill="none" stroke-linecap="round"/>')
+    out += f'<circle cx="{cx}" cy="{cy}" r="{r * 0.22:.1f}" fill="url(#wrim)" stroke="#7A5410" stroke-width="2"/>'
+    out += (f'<path d="M{cx - 8} {cy - r - 8} H{cx + 8} L{cx} {cy - r + 8} Z" fill="#E25050" stroke="#FFFFFF" '
+            'stroke-width="2" stroke-linejoin="round"/>')
+    return out
+
+
+def spin_cards():
+    """Puts the wheel on each Spin&Go card in place of its empty disc."""
+    folder = os.path.join(ART, "MatchList")
+    for name in ("sng50", "sng80", "sng100", "sng200", "sng500", "sng1B"):
+        path = os.path.join(folder, name + ".svg")
+        with open(path) as f:
+            lines = f.read().split("\n")
+        lines = [ln for ln in lines if 'translate(130,150)' not in ln and 'id="wrim"' not in ln and 'spin-wheel' not in ln]
+        at = next(i for i, ln in enumerate(lines) if ln.startswith('<rect x="20" y="190"'))
+        lines.insert(at, '<g class="spin-wheel">' + spin_wheel(130, 152, 30) + '</g>')
+        lines.insert(1, defs(lin("wrim", "#FFF0B0", "#D6AA4C", "#8A6420")).rstrip("\n").replace("<defs>", '<defs class="spin-wheel">'))
+        with open(path, "w") as f:
+            f.write("\n".join(lines))
+
+
+def treasure_play_caption():
+    """The treasure bowl's play button caption: cards and chips, the way to fill the bowl."""
+    write("Activity/TreasureBowlWnd/tbw_btn_label", 120, 34,
+          defs(lin("c", "#FF8A8A", "#A82828"))
+          + '<g transform="rotate(-12 44 17)"><rect x="32" y="3" width="20" height="28" rx="3" fill="#FFFFFF" stroke="#784A0A" stroke-width="2"/>'
+          '<path d="M42 9 C39 13 36 14 36 17 C36 19 39 20 41 18.5 L40 22 H44 L43 18.5 C45 20 48 19 48 17 C48 14 45 13 42 9 Z" fill="#14141A"/></g>\n'
+          '<g transform="rotate(10 66 17)"><rect x="54" y="3" width="20" height="28" rx="3" fill="#FFFFFF" stroke="#784A0A" stroke-width="2"/>'
+          '<path d="M64 24 C60 20 57 18 57 15 C57 12 61 11 64 14 C67 11 71 12 71 15 C71 18 68 20 64 24 Z" fill="#D23A3A"/></g>\n'
+          + "".join(f'<ellipse cx="92" cy="{y}" rx="11" ry="4" fill="url(#c)" stroke="#5A1010" stroke-width="1.5"/>'
+                    for y in (28, 23, 18))
+          + '<ellipse cx="92" cy="18" rx="6" ry="2" fill="none" stroke="#FFFFFF" stroke-width="1.3" stroke-dasharray="2.5 2"/>\n'
+          '<path d="M14 11 L24 17 L14 23 Z" fill="#FFFFFF" stroke="#784A0A" stroke-width="2" stroke-linejoin="round"/>\n')
+
+
+def big_wheel():
+    """The big wheel: a round wheel of eight wedges under the prize plates, lights on
+    its rim, the plates round like the other wheels' prize slots."""
+    c, r = 270, 262
+    wedges = ""
+    for k in range(8):
+        a0, a1 = math.radians(k * 45 - 22.5), math.radians(k * 45 + 22.5)
+        fill = "url(#wa)" if k % 2 == 0 else "url(#wb)"
+        wedges += (f'<path d="M{c} {c} L{c + r * math.cos(a0):.1f} {c + r * math.sin(a0):.1f} '
+                   f'A{r} {r} 0 0 1 {c + r * math.cos(a1):.1f} {c + r * math.sin(a1):.1f} Z" fill="{fill}"/>')
+    spokes = "".join(f'<line x1="{c}" y1="{c}" x2="{c + r * math.cos(math.radians(k * 45 + 22.5)):.1f}" '
+                     f'y2="{c + r * math.sin(math.radians(k * 45 + 22.5)):.1f}" stroke="#FFE08A" stroke-width="3"/>'
+                     for k in range(8))
+    lights = "".join(f'<circle cx="{c + (r - 1) * math.cos(math.radians(k * 15)):.1f}" cy="{c + (r - 1) * math.sin(math.radians(k * 15)):.1f}" '
+                     f'r="5" fill="{"#FFF6C0" if k % 2 == 0 else "#FFB030"}" stroke="#7A5410" stroke-width="1"/>'
+                     for k in range(24))
+    write("Activity/BigWheelWnd/wheel", 540, 540,
+          defs(rad("wa", "#C0302A", "#6A0E0E", 0.5, 0.5, 0.5), rad("wb", "#8A1E1E", "#3A0808", 0.5, 0.5, 0.5),
+               lin("rim", "#FFF0B0", "#D6AA4C", "#8A6420"))
+          + f'<circle cx="{c}" cy="{c}" r="{r + 7}" fill="#000000" fill-opacity="0.35"/>\n'
+          f'<circle cx="{c}" cy="{c}" r="{r}" fill="url(#rim)" stroke="#7A5410" stroke-width="3"/>\n'
+          f'<g transform="translate({c} {c}) scale(0.93) translate({-c} {-c})">{wedges}{spokes}</g>\n'
+          f'<circle cx="{c}" cy="{c}" r="{r * 0.93:.1f}" fill="none" stroke="#7A5410" stroke-width="2"/>\n'
+          f'{lights}\n'
+          f'<circle cx="{c}" cy="{c}" r="118" fill="#1E0404" fill-opacity="0.85" stroke="#FFE08A" stroke-width="3"/>\n')
+    write("Activity/BigWheelWnd/cell", 110, 110,
+          defs(rad("p", "#5A2A1A", "#2A0E08", 0.5, 0.4, 0.6), lin("rim", "#FFF0B0", "#D6AA4C", "#8A6420"))
+          + '<circle cx="55" cy="55" r="52" fill="url(#p)" stroke="url(#rim)" stroke-width="4"/>\n'
+          '<circle cx="55" cy="55" r="45" fill="none" stroke="#FFFFFF" stroke-opacity="0.14" stroke-width="1.5"/>\n')
+    write("Activity/BigWheelWnd/select", 122, 122,
+          '<circle cx="61" cy="61" r="56" fill="#FFE08A" fill-opacity="0.2" stroke="#FFE08A" stroke-width="6"/>\n'
+          '<circle cx="61" cy="61" r="59" fill="none" stroke="#FFFFFF" stroke-opacity="0.6" stroke-width="1.5"/>\n')
+
+
+def more():
+    seat_gift_placeholder()
+    spin_cards()
+    treasure_play_caption()
+    big_wheel()
 
 
 if __name__ == "__main__":

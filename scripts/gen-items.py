@@ -517,7 +517,7 @@ def props():
 # Sizes the windows draw each family at: the picture's own size (the windows
 # fit a picture into their slot, so one size serves the shop, the backpack and
 # the reward rows).
-PROP_SIZE = {3002: 64, 3010: 80}
+PROP_SIZE = {3002: 80, 3010: 80}
 
 
 def main():
