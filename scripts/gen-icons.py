@@ -379,7 +379,7 @@ def spin_cards():
 
 def treasure_play_caption():
     """The treasure bowl's play button caption: cards and chips, the way to fill the bowl."""
-    write("Activity/TreasureBowlWnd/tbw_btn_label", 120, 34,
+    write("Activity/TreasureBowlWnd/tbw_btn_label", 156, 44,
           defs(lin("c", "#FF8A8A", "#A82828"))
           + '<g transform="rotate(-12 44 17)"><rect x="32" y="3" width="20" height="28" rx="3" fill="#FFFFFF" stroke="#784A0A" stroke-width="2"/>'
           '<path d="M42 9 C39 13 36 14 36 17 C36 19 39 20 41 18.5 L40 22 H44 L43 18.5 C45 20 48 19 48 17 C48 14 45 13 42 9 Z" fill="#14141A"/></g>\n'
@@ -388,7 +388,8 @@ def treasure_play_caption():
           + "".join(f'<ellipse cx="92" cy="{y}" rx="11" ry="4" fill="url(#c)" stroke="#5A1010" stroke-width="1.5"/>'
                     for y in (28, 23, 18))
           + '<ellipse cx="92" cy="18" rx="6" ry="2" fill="none" stroke="#FFFFFF" stroke-width="1.3" stroke-dasharray="2.5 2"/>\n'
-          '<path d="M14 11 L24 17 L14 23 Z" fill="#FFFFFF" stroke="#784A0A" stroke-width="2" stroke-linejoin="round"/>\n')
+          '<path d="M10 8 L26 17 L10 26 Z" fill="#FFFFFF" stroke="#784A0A" stroke-width="2.5" stroke-linejoin="round"/>\n',
+          view=(120, 34))
 
 
 def big_wheel():
