@@ -444,6 +444,37 @@ def chips_stack():
     return out + sparkle(90, 30, 8, "#FFE08A")
 
 
+def exp_star():
+    """Experience: a blue star with an arrow going up."""
+    pts = []
+    for i in range(10):
+        a = math.radians(-90 + 36 * i)
+        r = 50 if i % 2 == 0 else 22
+        pts.append(f"{60 + r * math.cos(a):.1f},{64 + r * math.sin(a):.1f}")
+    return (defs(lin("xs", "#B0D8FF", "#3C7DE0", "#1E3C80"), lin("up", "#A8F0A0", "#24783A"))
+            + SHADOW
+            + f'<polygon points="{" ".join(pts)}" fill="url(#xs)" stroke="#0E2050" stroke-width="3.5" stroke-linejoin="round"/>\n'
+            '<path d="M40 46 L60 26 L80 46" stroke="#FFFFFF" stroke-opacity="0.35" stroke-width="3" fill="none"/>\n'
+            '<path d="M60 92 V56 M46 68 L60 52 L74 68" stroke="url(#up)" stroke-width="10" fill="none" stroke-linecap="round" '
+            'stroke-linejoin="round"/>\n'
+            '<path d="M60 92 V56 M46 68 L60 52 L74 68" stroke="#145A26" stroke-width="1.5" fill="none" stroke-linecap="round" '
+            'stroke-linejoin="round"/>\n'
+            + sparkle(100, 22, 8, "#FFE08A"))
+
+
+def medal(place):
+    """The rank rewards' medals: gold, silver and bronze on a ribbon, the place on the disc."""
+    light, mid, dark = {1: GOLD, 2: ("#FFFFFF", "#B8C4D4", "#5A6678"), 3: ("#F6C8A0", "#C07840", "#6A3A14")}[place]
+    return (defs(lin("md", light, mid, dark, x2=1, y2=1), lin("rb", "#E25050", "#8A1414"), lin("rb2", "#3C7DE0", "#183268"))
+            + '<path d="M30 6 H54 L66 50 H46 Z" fill="url(#rb)" stroke="#5A0A0A" stroke-width="2"/>\n'
+            '<path d="M90 6 H66 L54 50 H74 Z" fill="url(#rb2)" stroke="#0E2050" stroke-width="2"/>\n'
+            '<circle cx="60" cy="74" r="38" fill="url(#md)" stroke="#3A2408" stroke-opacity="0.6" stroke-width="3"/>\n'
+            f'<circle cx="60" cy="74" r="29" fill="none" stroke="{dark}" stroke-width="2.5"/>\n'
+            f'<text x="60" y="89" font-size="42" {FONT} fill="{dark}" text-anchor="middle">{place}</text>\n'
+            '<path d="M32 62 A30 30 0 0 1 52 40" stroke="#FFFFFF" stroke-opacity="0.7" stroke-width="4" fill="none" '
+            'stroke-linecap="round"/>\n')
+
+
 # ---------------------------------------------------------------- fragments
 
 def phone():
@@ -533,6 +564,10 @@ def main():
     write("activityscene/liveness/g3002", 56, interaction(10))
     write("activityscene/liveness/g3010", 56, loudspeaker())
     write("activityscene/liveness/gchips", 56, chips_stack())
+    write("Activity/chip", 64, chips_stack())  # the daily sign-in's rewards
+    write("Activity/exp", 64, exp_star())
+    for place in (1, 2, 3):
+        write(f"NewListWnd/shopwnd_rewardsicon_{place}", 56, medal(place))
     print("item pictures written under", ART)
 
 
