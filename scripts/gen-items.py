@@ -131,9 +131,9 @@ def party_hat():
 def sunglasses():
     left = 'M12 46 H54 C56 46 56 50 55 56 C52 76 46 82 34 82 C22 82 14 76 12 60 Z'
     right = 'M66 46 H108 V60 C106 76 98 82 86 82 C74 82 68 76 65 56 C64 50 64 46 66 46 Z'
-    return (defs(lin("lens", "#4A5A80", "#0C0D11"), lin("rim", "#FFE08A", "#A87420"))
+    return (defs(lin("lens", "#8A6AD0", "#2A1E5A", "#0C0D11"), lin("rim", "#FFE08A", "#A87420"))
             + SHADOW
-            + '<path d="M12 50 L2 44 M108 50 L118 44" stroke="#14141A" stroke-width="5" stroke-linecap="round"/>\n'
+            + '<path d="M12 50 L2 44 M108 50 L118 44" stroke="#C89A3C" stroke-width="5" stroke-linecap="round"/>\n'
             f'<path d="{left}" fill="url(#lens)" stroke="url(#rim)" stroke-width="4"/>\n'
             f'<path d="{right}" fill="url(#lens)" stroke="url(#rim)" stroke-width="4"/>\n'
             '<path d="M54 50 C58 44 62 44 66 50" stroke="url(#rim)" stroke-width="4" fill="none"/>\n'
