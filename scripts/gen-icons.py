@@ -426,7 +426,33 @@ def big_wheel():
           '<circle cx="61" cy="61" r="59" fill="none" stroke="#FFFFFF" stroke-opacity="0.6" stroke-width="1.5"/>\n')
 
 
+BAG_COLOURS = ["#D23A3A", "#E2901E", "#2FA04A", "#3A78D8", "#8A3AD2", "#D6AA4C"]
+
+
+def lucky_bags():
+    """The lucky bag's six tiers: a tied cloth sack of the tier's colour, a gold
+    cord and a coin on its front, coins peeping out of the neck."""
+    for k, colour in enumerate(BAG_COLOURS, 1):
+        write(f"LuckyBagWnd/bag_{k}", 60, 60,
+              defs(rad("sack", "#FFFFFF", colour, 0.35, 0.3, 0.9), lin("coin", "#FFF0B0", "#F3C64A", "#A87420"))
+              + '<ellipse cx="30" cy="56" rx="18" ry="3" fill="#000000" fill-opacity="0.28"/>\n'
+              '<ellipse cx="25" cy="13" rx="5" ry="2.5" fill="url(#coin)" stroke="#7A5410" stroke-width="1"/>'
+              '<ellipse cx="34" cy="12" rx="5" ry="2.5" fill="url(#coin)" stroke="#7A5410" stroke-width="1"/>\n'
+              f'<path d="M19 18 C16 10 22 8 24 13 C26 8 34 8 36 13 C38 8 44 10 41 18 Z" fill="{colour}" '
+              'stroke="#14141A" stroke-opacity="0.7" stroke-width="1.5"/>\n'
+              f'<path d="M22 21 H38 C52 30 56 42 50 51 C44 57 16 57 10 51 C4 42 8 30 22 21 Z" fill="url(#sack)" '
+              'stroke="#14141A" stroke-opacity="0.7" stroke-width="1.5"/>\n'
+              f'<path d="M22 21 H38 C52 30 56 42 50 51 C44 57 16 57 10 51 C4 42 8 30 22 21 Z" fill="{colour}" fill-opacity="0.55"/>\n'
+              '<path d="M19 20 Q30 24 41 20" stroke="#FFE08A" stroke-width="3.5" fill="none" stroke-linecap="round"/>\n'
+              '<path d="M40 20 q6 4 3 9" stroke="#FFE08A" stroke-width="2" fill="none" stroke-linecap="round"/>\n'
+              '<circle cx="30" cy="40" r="9" fill="url(#coin)" stroke="#7A5410" stroke-width="1.5"/>\n'
+              f'<polygon points="{star(30, 40.5, 5.5, 2.3)}" fill="#FFF6C0" stroke="#A87420" stroke-width="0.8"/>\n'
+              '<path d="M14 34 C15 29 18 26 22 25" stroke="#FFFFFF" stroke-opacity="0.5" stroke-width="2.5" fill="none" '
+              'stroke-linecap="round"/>\n')
+
+
 def more():
+    lucky_bags()
     seat_gift_placeholder()
     spin_cards()
     treasure_play_caption()
