@@ -295,7 +295,8 @@ void Director::frame(double dt) {
 }
 
 void Director::traceFrame() {
-    std::fprintf(trace_, "frame %llu t=%.4f ms=%.3f update=%.3f draw=%.3f present=%.3f redrawn=%lld drawn=%d shown=%d\n",
+    std::fprintf(trace_,
+                 "frame %llu t=%.4f ms=%.3f update=%.3f draw=%.3f present=%.3f redrawn=%lld drawn=%d shown=%d\n",
                  static_cast<unsigned long long>(frames_), scheduler().now(), cost_.total, cost_.update, cost_.draw,
                  cost_.present, static_cast<long long>(cost_.drawn ? renderer_.lastRedrawnPixels() : 0),
                  int(cost_.drawn), int(cost_.shown));

@@ -243,8 +243,8 @@ private:
     SDL_Renderer* sdl_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // the frame drawn by the software path (headless or window)
     SDL_Window* window_ = nullptr;
-    SDL_Texture* frame_ = nullptr;  // accelerated window: the kept frame
-    bool targets_ = false;          // accelerated renderer with target textures
+    SDL_Texture* frame_ = nullptr;           // accelerated window: the kept frame
+    bool targets_ = false;                   // accelerated renderer with target textures
     std::vector<std::array<int, 4>> shown_;  // regions changed since the last present
     bool presentAll_ = true;
     std::shared_ptr<int> alive_;
