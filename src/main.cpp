@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
 
     engine::Director& d = engine::director();
     if (!d.init(opts)) return 1;
+    // Requests on the wire are polled: the loop keeps its frames while one is out.
+    d.setOutsideWork([] { return engine::http().pendingCount() > 0; });
     if (!opts.script.empty()) {
         auto script = std::make_shared<engine::ScriptDriver>(d);
         if (!script->loadFile(opts.script)) {
