@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every screen script (tests/screens/*.script) against the local test game
 # server and writes their screenshots into one folder, <screen>-<state>.png,
-# with an index page that shows them all.
+# with an index page that shows them all. A script with a "# sizes:" line runs
+# once per size, as the screen <screen>-<size>.
 #
 #   bash scripts/gallery.sh            -> build/gallery/index.html
 #   GALLERY_DIR=/tmp/shots BUILD_DIR=out bash scripts/gallery.sh
@@ -18,18 +19,32 @@ cmake --build "$BUILD" -j"$(nproc)" --target client screen_runner
 mkdir -p "$OUT"
 # Only what an earlier gallery run wrote: the folder may be one of the caller's.
 rm -f "$OUT"/*.png "$OUT"/*.log "$OUT/index.html"
+# The sizes of a script's "# sizes:" line, none when it has none.
+sizes_of() { sed -n 's/^#[[:space:]]*sizes:[[:space:]]*//p' "$1" | head -n 1; }
+# "screen" or "screen size" per run of every script.
+runs() {
+  for script in tests/screens/*.script; do
+    screen=$(basename "$script" .script)
+    sizes=$(sizes_of "$script")
+    if [ -z "$sizes" ]; then
+      echo "$script $screen"
+    else
+      for size in $sizes; do echo "$script $screen-$size $size"; done
+    fi
+  done
+}
+
 failed=()
-for script in tests/screens/*.script; do
-  screen=$(basename "$script" .script)
+while read -r script screen size; do
   echo "== $screen"
   if ! SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-      "$BUILD/tests/screens/screen_runner" "$script" "$OUT" >"$OUT/$screen.log" 2>&1; then
+      "$BUILD/tests/screens/screen_runner" "$script" "$OUT" $size </dev/null >"$OUT/$screen.log" 2>&1; then
     failed+=("$screen")
     tail -n 5 "$OUT/$screen.log" >&2
   else
     rm -f "$OUT/$screen.log"
   fi
-done
+done < <(runs)
 
 html_escape() { sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g' -e 's/"/\&quot;/g'; }
 
@@ -54,8 +69,7 @@ figcaption { margin-top: .3em; font-size: .9em; }
 <body>
 <h1>Screen gallery</h1>
 HEAD
-  for script in tests/screens/*.script; do
-    screen=$(basename "$script" .script)
+  runs | while read -r script screen size; do
     echo "<h2 id=\"$(printf '%s' "$screen" | html_escape)\">$(printf '%s' "$screen" | html_escape)</h2>"
     if [ -f "$OUT/$screen.log" ]; then
       echo "<p class=\"failed\">The script failed; see $(printf '%s' "$screen" | html_escape).log.</p>"

@@ -10,7 +10,7 @@ TEST(Md5, KnownDigestsInBothCases) {
     EXPECT_EQ(md5Hex("The quick brown fox jumps over the lazy dog"), "9e107d9d372bb6826bd81d3542a419d6");
     EXPECT_EQ(md5HexUpper("abc"), "900150983CD24FB0D6963F7D28E17F72");
     EXPECT_EQ(md5("abc").size(), 16u);
-    EXPECT_EQ(md5Hex(std::string("a\0b", 3)), md5Hex(std::string("a\0b", 3)));
+    EXPECT_EQ(md5Hex(std::string("a\0b", 3)), "70350f6027bce3713f6b76473084309b");  // the zero byte is hashed
     EXPECT_NE(md5Hex(std::string("a\0b", 3)), md5Hex("a"));
 }
 

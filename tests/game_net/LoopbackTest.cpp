@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -217,7 +218,28 @@ TEST_F(HttpLoopbackTest, ConnectTimeoutResendsThreeTimesInAll) {
         ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
         fillers.push_back(fd);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The queue is full once the first filler's connection is made (waited
+    // for, not slept for). A kernel that still completes one more has no
+    // connect time-out to show: that is known before the client runs, so the
+    // check below never passes by skipping.
+    auto made = [](int fd, int ms) {
+        pollfd p{fd, POLLOUT, 0};
+        int err = 0;
+        socklen_t n = sizeof err;
+        return ::poll(&p, 1, ms) == 1 && (p.revents & POLLOUT) &&
+               ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &n) == 0 && err == 0;
+    };
+    ASSERT_TRUE(made(fillers[0], 10000)) << "the first connection to the listener was never made";
+    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    ::fcntl(probe, F_SETFL, O_NONBLOCK);
+    ::connect(probe, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    const bool beyondQueue = made(probe, 1000);
+    ::close(probe);
+    if (beyondQueue) {
+        for (int fd : fillers) ::close(fd);
+        ::close(lfd);
+        GTEST_SKIP() << "this kernel completes connections past a full queue; no connect time-out to observe";
+    }
     GlobalVars::instance().serverInfoModel.port = std::to_string(ntohs(a.sin_port));
     engine::Settings::instance().set(engine::settings_key::kHttpConnectTimeout, 0.5);
 
@@ -230,7 +252,6 @@ TEST_F(HttpLoopbackTest, ConnectTimeoutResendsThreeTimesInAll) {
     size_t timeouts = 0;
     for (auto& l : logs.lines())
         if (l.rfind("http error 28", 0) == 0) ++timeouts;
-    if (timeouts == 0) GTEST_SKIP() << "this kernel completed the connection; no connect time-out to observe";
     EXPECT_EQ(timeouts, 3u);
     EXPECT_TRUE(logs.contains("HttpReconnect url = http://127.0.0.1:" + GlobalVars::instance().serverInfoModel.port +
                               "/api/v1/mail, times = 3"));

@@ -386,8 +386,11 @@ TEST_F(Secretary, AClaimShowsTheSavingWithTheDaysReward) {
     info().canGet = false;
     w->handleData();
     w->receiveReward(true);
+    // Day 3's row of the secretary table pays 6,000 on top of the saving.
     auto day3 = TblManager::instance().getRow<SecretaryData>("3");
-    const int64_t want = 500 + (day3 ? day3->_Reward1.intOr(0) : 0);
+    ASSERT_TRUE(day3);
+    ASSERT_EQ(day3->_Reward1.intOr(0), 6000);
+    const int64_t want = 500 + 6000;
     ASSERT_NE(lastTip(), nullptr);
     EXPECT_EQ(lastTip()->params().text,
               Lang::instance().parse(LangConst::ACTIVITY_SECRETARY_FETCH_SUCCESS, {StringTools::partNum(want)}));
@@ -527,11 +530,16 @@ TEST_F(LuckyBag, TheBagPanelDrawsTheTierAndTheButtonsAct) {
     EXPECT_FALSE(w->bagButton(2)->isEnabled());
     w->receiveReward(1, 2);  // another tier: no change
     EXPECT_FALSE(w->bagButton(2)->isEnabled());
+    const std::string waiting = w->bagButton(2)->getTitleText();
+    w->receiveReward(9, 2);  // out of range: ignored
+    w->receiveReward(3, 9);
+    w->receiveReward(0, 2);
+    EXPECT_FALSE(w->bagButton(2)->isEnabled());
+    EXPECT_EQ(w->bagButton(2)->getTitleText(), waiting);
     w->receiveReward(3, 2);
     EXPECT_TRUE(w->bagButton(2)->isEnabled());
     EXPECT_EQ(w->bagButton(2)->getTitleText(), text(LangConst::GLOBAL_FEED));
-    w->receiveReward(9, 2);  // out of range: ignored
-    w->tapBag(1);            // share: back to its progress label
+    w->tapBag(1);  // share: back to its progress label
     EXPECT_EQ(w->bagButton(1)->getTitleText(), "10/10");
     EXPECT_FALSE(w->bagButton(1)->isEnabled());
 

@@ -48,12 +48,24 @@ TEST_F(HostileRepliesTest, PlayerRepliesWithoutAPositiveIdChangeNoRecord) {
 }
 
 TEST_F(HostileRepliesTest, MailIdsNestedBeyondTheJsonLimitRemoveNothing) {
-    const size_t before = lobby()._msgList[1].size();
+    // One mail in the box, so that a delete that took anything would show.
+    reply("mail", Value::array({{{"mail_id", 1},
+                                 {"table_id", 1001},
+                                 {"status", 0},
+                                 {"time", 100},
+                                 {"from_player_id", 5},
+                                 {"params", {"Bob", "5"}}}}));
+    auto mails = [] {
+        size_t n = 0;
+        for (int t = 1; t <= 4; ++t) n += lobby()._msgList[t].size();
+        return n;
+    };
+    ASSERT_EQ(mails(), 1u);
     engine::LogCapture logs;
     const int depth = 10000;
     reply("mail/del", std::string(depth, '[') + std::string(depth, ']'));
     EXPECT_TRUE(logs.contains("not a list of ids")) << "parsed without the depth limit";
-    EXPECT_EQ(lobby()._msgList[1].size(), before);
+    EXPECT_EQ(mails(), 1u);
 }
 
 }  // namespace

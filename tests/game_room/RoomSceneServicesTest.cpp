@@ -73,6 +73,14 @@ protected:
         dropResources();
         RoomFixture::TearDown();
     }
+    // A case loop's fresh table and records: the case before has its TearDown
+    // first, so that every SetUp has one and no scratch folder is left behind.
+    template <typename Cases, typename Case>
+    void nextCase(const Cases& cases, const Case& c) {
+        if (&c == &*std::begin(cases)) return;
+        TearDown();
+        SetUp();
+    }
     // The scene running (its timers and actions play) with the standard snapshot.
     void open(Value extra = Value::object()) {
         engine::director().replaceScene(openScene());
@@ -289,7 +297,7 @@ TEST_F(ServicesScene, EmoteButtons) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        SetUp();
+        nextCase(cases, c);
         room().subType = c.subType;
         GlobalVars::instance().selfInfo->vipType = c.vip;
         Value players = Value::array({{{"seat", 2}, {"player_id", OTHER}, {"status", 1}, {"chips", 2000}}});
@@ -318,7 +326,6 @@ TEST_F(ServicesScene, EmoteButtons) {
             EXPECT_TRUE(p->isVisible());
         }
         EXPECT_EQ(topLabelText(), c.notice.empty() ? "" : tr(c.notice));
-        TearDown();
     }
 }
 
@@ -390,7 +397,11 @@ TEST_F(ServicesScene, ItemsFlyBetweenEverySeatPair) {
             EXPECT_NE(flying[0]->getPosition().x == scene_->seatPoint(from).x &&
                           flying[0]->getPosition().y == scene_->seatPoint(from).y,
                       true);
-            run(0.6);
+            // It ends on the seat it was thrown at, as one at the croupier ends on the croupier.
+            engine::scheduler().advance(0.499, 0.333);
+            EXPECT_NEAR(flying[0]->getPosition().x, scene_->seatPoint(to).x, 2);
+            EXPECT_NEAR(flying[0]->getPosition().y, scene_->seatPoint(to).y, 2);
+            run(0.101);
             EXPECT_TRUE(onFaceLayer("active_item").empty());
         }
 }
@@ -626,7 +637,7 @@ TEST_F(ServicesScene, PlayerPopupGiveLimits) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        SetUp();
+        nextCase(cases, c);
         GlobalVars::instance().selfInfo->lastGiveChipsTime = 1'700'000'000 - c.lastGiveAgo;
         Value players = Value::array({{{"seat", 2}, {"player_id", OTHER}, {"status", 1}, {"chips", 2000}}});
         if (c.seated) players.push_back({{"seat", 0}, {"player_id", SELF}, {"status", 1}, {"chips", c.stack}});
@@ -651,7 +662,6 @@ TEST_F(ServicesScene, PlayerPopupGiveLimits) {
             p->setGivePercent(100);
             EXPECT_EQ(give->isEnabled(), c.giveEnabled);
         }
-        TearDown();
     }
 }
 
@@ -739,7 +749,7 @@ TEST_F(ServicesScene, PopupJoinDateInTheAreasFormat) {
                           {"id_ID", -5, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.lang) + " " + std::to_string(c.created));
-        SetUp();
+        nextCase(cases, c);
         GlobalVars::instance().serverInfoModel.lang = c.lang;
         GlobalVars::instance().otherPlayer(OTHER)->createTime = c.created;
         open();
@@ -1131,7 +1141,7 @@ TEST_F(ServicesReplies, PlayerReplyRefreshesThePopupOpenForHim) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        SetUp();
+        nextCase(cases, c);
         open();
         tapBadge(3);
         ASSERT_NE(popup(), nullptr);
@@ -1164,7 +1174,6 @@ TEST_F(ServicesReplies, PlayerReplyRefreshesThePopupOpenForHim) {
             EXPECT_EQ(line1, "Lv.0   Budi");
             EXPECT_EQ(wins, tr(LangConst::DETAIL_WIN_TIMES) + "/" + tr(LangConst::DETAIL_PLAY_TIMES) + ": 0/0");
         }
-        TearDown();
     }
 }
 

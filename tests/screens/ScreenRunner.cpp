@@ -1,9 +1,11 @@
-// screen_runner SCRIPT OUT_DIR
+// screen_runner SCRIPT OUT_DIR [SIZE]
 //
 // Runs one screen script: the local test game server with a scenario, the real
 // client headless on the virtual clock with the script, then copies the
 // script's screenshots into OUT_DIR as <screen>-<state>.png (the screen is the
 // script's file name without ".script"; the state is the screenshot's name).
+// A script with a "# sizes:" line runs at one of its sizes, given as SIZE: the
+// client gets "--size SIZE" and the shots are <screen>-<SIZE>-<state>.png.
 // Exits non-zero when the client does (a failed step), times out, leaves a
 // screenshot unwritten, or the server saw a faulty request; the client's log
 // is printed then.
@@ -13,6 +15,8 @@
 //   # api: down                              the API address is a loopback port nobody serves
 //   # api: silent                            a loopback port that takes requests and never answers
 //   # client: --area=global --size 1024x768  more client options
+//   # sizes: 1280x720 1600x720 1024x768     the window sizes it runs at, one test each
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +43,7 @@ struct Setup {
     bool apiDown = false;
     bool apiSilent = false;
     std::vector<std::string> clientArgs;
+    std::vector<std::string> sizes;
     std::string error;
 };
 
@@ -66,6 +71,10 @@ Setup readSetup(const std::string& script) {
         } else if (key == "client") {
             std::istringstream words(value);
             for (std::string w; words >> w;) s.clientArgs.push_back(w);
+        } else if (key == "sizes") {
+            std::istringstream words(value);
+            for (std::string w; words >> w;) s.sizes.push_back(w);
+            if (s.sizes.empty()) s.error = "sizes: no size given";
         }
     }
     return s;
@@ -93,12 +102,13 @@ std::string placeShots(const std::string& script, const std::string& shots, std:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: screen_runner SCRIPT OUT_DIR\n";
+    if (argc != 3 && argc != 4) {
+        std::cerr << "usage: screen_runner SCRIPT OUT_DIR [SIZE]\n";
         return 2;
     }
     const fs::path scriptPath = argv[1];
-    const std::string screen = scriptPath.stem().string();
+    const std::string size = argc == 4 ? argv[3] : "";
+    const std::string screen = scriptPath.stem().string() + (size.empty() ? "" : "-" + size);
     const fs::path outDir = argv[2];
     std::ifstream f(scriptPath);
     if (!f) {
@@ -110,9 +120,19 @@ int main(int argc, char** argv) {
     const std::string script = ss.str();
 
     Setup setup = readSetup(script);
+    if (setup.error.empty() && setup.sizes.empty() != size.empty())
+        setup.error =
+            size.empty() ? "the script runs at its sizes: give one of them" : "the script has no '# sizes:' line";
+    if (setup.error.empty() && !size.empty() &&
+        std::find(setup.sizes.begin(), setup.sizes.end(), size) == setup.sizes.end())
+        setup.error = "size " + size + " is not one of the script's sizes";
     if (!setup.error.empty()) {
         std::cerr << scriptPath.string() << ": " << setup.error << "\n";
         return 2;
+    }
+    if (!size.empty()) {
+        setup.clientArgs.push_back("--size");
+        setup.clientArgs.push_back(size);
     }
     std::string err;
     auto scenario = itest::loadSourceScenario(setup.scenario, &err);

@@ -780,11 +780,17 @@ TEST(TestServerLimits, ConnectionsBeyondTheLimitAreRefused) {
     ASSERT_TRUE(a->waitFor(512));
     FrameClient c(server.ports().table);
     EXPECT_TRUE(c.closedByServer());
-    // One closes; a new one is taken again.
+    // One closes; a new one is taken again once the server has seen it go
+    // (asked again until then, within a bound, however loaded the machine).
     a.reset();
-    std::this_thread::sleep_for(200ms);
-    FrameClient d(server.ports().table);
-    d.send(3, Value{{"token", "t"}});
-    EXPECT_TRUE(d.waitFor(512));
+    std::optional<FrameClient> d;
+    bool taken = false;
+    for (const auto until = std::chrono::steady_clock::now() + 20s;
+         !taken && std::chrono::steady_clock::now() < until;) {
+        d.emplace(server.ports().table);
+        d->send(3, Value{{"token", "t"}});
+        taken = d->waitFor(512, 1000ms).has_value();
+    }
+    EXPECT_TRUE(taken);
     EXPECT_FALSE(server.errors().empty()) << "the refusal is reported";
 }
