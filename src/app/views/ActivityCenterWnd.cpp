@@ -1,3 +1,4 @@
+#include "app/utils/Date.h"
 #include "app/views/ActivityCenterWnd.h"
 
 #include <algorithm>
@@ -179,11 +180,7 @@ std::string ActivityCenterWnd::dateLine(std::string_view tempActId) {
     const auto* info = GlobalVars::instance().getTempActivityInfoByKey(tempActId);
     if (!info) return "";
     auto fmt = [](int64_t t) {
-        std::time_t tt = static_cast<std::time_t>(t);
-        std::tm tm{};
-        localtime_r(&tt, &tm);
-        char buf[64];
-        return std::string(buf, std::strftime(buf, sizeof buf, "%x", &tm));
+        return areaDate(t);
     };
     return fmt(info->startTime) + "-" + fmt(info->endTime);
 }

@@ -1,3 +1,4 @@
+#include "app/utils/Date.h"
 #include "app/views/LuckyBagWnd.h"
 
 #include <algorithm>
@@ -355,11 +356,7 @@ void LuckyBagRecordWnd::onOpen() {
 }
 
 std::string LuckyBagRecordWnd::timeText(int64_t epoch) {
-    const std::time_t tt = static_cast<std::time_t>(epoch);
-    std::tm local{};
-    localtime_r(&tt, &local);
-    char buf[96];
-    return std::string(buf, std::strftime(buf, sizeof buf, "%c", &local));
+    return areaDateTime(epoch);
 }
 
 void LuckyBagRecordWnd::receiveSelfRecord() {

@@ -53,12 +53,7 @@ int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
 }
 
 std::string shortDate(int64_t t) {
-    std::time_t local = static_cast<std::time_t>(t + offsetSeconds());
-    std::tm tm{};
-    gmtime_r(&local, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%x", &tm);
-    return buf;
+    return areaDate(t);
 }
 
 engine::ButtonPtr priceButton(engine::Widget& row, float scale) {
