@@ -143,6 +143,19 @@ void Label::layout() {
     Node::setContentSize({boxW_ > 0 ? boxW_ : textSize_.width, boxH_ > 0 ? boxH_ : textSize_.height});
 }
 
+Rect Label::textRect() {
+    if (dirty_) layout();
+    const Size cs = getContentSize();
+    const Size ts = rasterPx_ > 0 && surf_ ? rasterSize_ : textSize_;
+    float x = 0;
+    if (hAlign_ == TextHAlign::Center) x = (cs.width - ts.width) / 2;
+    else if (hAlign_ == TextHAlign::Right) x = cs.width - ts.width;
+    float y = cs.height - ts.height;
+    if (vAlign_ == TextVAlign::Center) y = (cs.height - ts.height) / 2;
+    else if (vAlign_ == TextVAlign::Bottom) y = 0;
+    return Rect(x, y, ts.width, ts.height);
+}
+
 int Label::lineCount() {
     if (dirty_) layout();
     return lines_;

@@ -52,6 +52,8 @@ public:
     // Lines after wrapping (tests).
     int lineCount();
 
+    // Where the laid-out text is drawn, in the label's own units.
+    Rect textRect();
     // Pixel size of the font the texture was last rasterised at (tests).
     int rasterPixelSize() const { return rasterPx_; }
     bool rasterFloored() const { return rasterFloored_; }
