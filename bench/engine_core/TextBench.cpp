@@ -22,7 +22,8 @@ namespace {
 // 130 bytes: Latin, Chinese, two emoji, Arabic and an amount.
 std::string broadcast(int n) {
     std::string s = "Halo semua " + std::to_string(n % 10) +
-                    "! \u4f60\u597d\u670b\u53cb \U0001F389 \u0645\u0631\u062d\u0628\u0627 \u0628\u0627\u0644\u062c\u0645\u064a\u0639 Rp 1.000.000 menang \U0001F600";
+                    "! \u4f60\u597d\u670b\u53cb \U0001F389 \u0645\u0631\u062d\u0628\u0627 "
+                    "\u0628\u0627\u0644\u062c\u0645\u064a\u0639 Rp 1.000.000 menang \U0001F600";
     while (s.size() < 130) s += ' ';
     return s;
 }

@@ -205,8 +205,12 @@ void Label::draw(Renderer& r, const Affine& world, uint8_t opacity) {
                 // Into the room the shrunk text takes, at the floor size.
                 const Size cs = getContentSize();
                 box.wrap = boxW_ > 0;
-                box.width = std::max(1, static_cast<int>(std::floor((boxW_ > 0 ? boxW_ : std::min(textSize_.width, cs.width > 0 ? cs.width : textSize_.width)) * k)));
-                box.height = std::max(1, static_cast<int>(std::floor((boxH_ > 0 ? boxH_ : textSize_.height) * k + 0.5f)));
+                box.width = std::max(
+                    1, static_cast<int>(std::floor(
+                           (boxW_ > 0 ? boxW_ : std::min(textSize_.width, cs.width > 0 ? cs.width : textSize_.width)) *
+                           k)));
+                box.height =
+                    std::max(1, static_cast<int>(std::floor((boxH_ > 0 ? boxH_ : textSize_.height) * k + 0.5f)));
             } else {
                 box.wrap = boxW_ > 0;
                 box.width = boxW_ > 0 || maxLineW_ > 0

@@ -77,10 +77,10 @@ private:
     std::shared_ptr<const text::Laid> laid_;  // at the layout size
     TexturePtr tex_;
     struct SDL_Surface* surf_ = nullptr;
-    Size rasterSize_;           // the texture's size in local units
-    int rasterPx_ = 0;          // font pixels of the texture (0: none yet)
+    Size rasterSize_;   // the texture's size in local units
+    int rasterPx_ = 0;  // font pixels of the texture (0: none yet)
     bool rasterFloored_ = false;
-    int pendingPx_ = 0;         // a drawn size seen once, rasterised when seen again
+    int pendingPx_ = 0;  // a drawn size seen once, rasterised when seen again
     bool pendingFloored_ = false;
     bool fallback_ = false;  // some glyphs come from a fallback font
 public:

@@ -158,7 +158,7 @@ int measure(TTF_Font* f, bool rtl, const char* script, const std::string& s) {
 
 struct Paragraph {
     std::vector<uint32_t> cps;
-    std::vector<int> font;           // index into the font list
+    std::vector<int> font;  // index into the font list
     std::vector<FriBidiLevel> level;
     std::vector<const char*> script;
     int baseLevel = 0;
@@ -211,8 +211,8 @@ public:
             fribidi_get_bidi_types(p.cps.data(), static_cast<FriBidiStrIndex>(n), types.data());
             fribidi_get_bracket_types(p.cps.data(), static_cast<FriBidiStrIndex>(n), types.data(), brackets.data());
             FriBidiParType dir = FRIBIDI_PAR_ON;
-            if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), static_cast<FriBidiStrIndex>(n), &dir,
-                                                    p.level.data()) == 0)
+            if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), static_cast<FriBidiStrIndex>(n),
+                                                    &dir, p.level.data()) == 0)
                 std::fill(p.level.begin(), p.level.end(), 0);
             p.baseLevel = FRIBIDI_IS_RTL(dir) ? 1 : 0;
         }
@@ -373,7 +373,8 @@ std::shared_ptr<const Laid> layout(const std::string& text, const std::string& f
     size_t maxLines = spans.size();
     if (box.height > 0) {
         size_t fit = 1;
-        while (fit < spans.size() && static_cast<float>(fit) * out->lineSkip + 0.85f * fontH <= box.height + 0.5f) ++fit;
+        while (fit < spans.size() && static_cast<float>(fit) * out->lineSkip + 0.85f * fontH <= box.height + 0.5f)
+            ++fit;
         maxLines = std::min(maxLines, fit);
     }
     const std::string dots = "...";
@@ -446,7 +447,8 @@ SDL_Surface* render(const Laid& laid, int align) {
                 for (int y = 0; y < s->h; ++y) {
                     const int dy = y0 + y;
                     if (dy < 0 || dy >= dst->h) continue;
-                    const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+                    const auto* src =
+                        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
                     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + dy * dst->pitch);
                     for (int xx = 0; xx < s->w; ++xx) {
                         const int dx = x + xx;

@@ -15,11 +15,11 @@ typedef struct _TTF_Font TTF_Font;
 namespace engine::text {
 
 struct Box {
-    int width = 0;        // pixels a line may take; 0: no limit
-    int height = 0;       // pixels the lines may take; 0: no limit
-    bool wrap = false;    // break lines at `width` (else one line per paragraph)
-    bool ellipsis = true; // a line cut at `width` or the lines cut at `height` end with "..."
-    int align = 0;        // 0 left, 1 centre, 2 right (lines within the widest)
+    int width = 0;         // pixels a line may take; 0: no limit
+    int height = 0;        // pixels the lines may take; 0: no limit
+    bool wrap = false;     // break lines at `width` (else one line per paragraph)
+    bool ellipsis = true;  // a line cut at `width` or the lines cut at `height` end with "..."
+    int align = 0;         // 0 left, 1 centre, 2 right (lines within the widest)
 };
 
 struct Piece {
@@ -40,8 +40,8 @@ struct Laid {
     std::vector<Line> lines;
     int width = 0, height = 0;  // pixels
     int lineSkip = 0, ascent = 0;
-    bool truncated = false;      // "..." stands for some of the text
-    bool usedFallback = false;   // a font other than the named one draws some of it
+    bool truncated = false;     // "..." stands for some of the text
+    bool usedFallback = false;  // a font other than the named one draws some of it
 };
 
 // Lays `text` out with the font `font` at `px` pixels. Empty text lays out

@@ -55,13 +55,24 @@ TEST_F(TextLayoutTest, LinesBreakAtWordsByWidthAndEndWithDotsPastTheBox) {
     };
     const Case cases[] = {
         {"fits on one line", "alpha beta", {twoWords + 2, 0, true}, {"alpha beta"}, false},
-        {"breaks between words", "alpha beta gamma delta", {twoWords + 2, 0, true}, {"alpha beta", "gamma delta"}, false},
+        {"breaks between words",
+         "alpha beta gamma delta",
+         {twoWords + 2, 0, true},
+         {"alpha beta", "gamma delta"},
+         false},
         {"a newline starts a line", "alpha\nbeta", {twoWords + 2, 0, true}, {"alpha", "beta"}, false},
         {"no box: one line each paragraph", "alpha beta gamma delta", {0, 0, false}, {"alpha beta gamma delta"}, false},
-        {"lines past the height end with dots", "alpha beta gamma delta epsilon zeta",
-         {twoWords + 2, 2 * TTF_FontLineSkip(liberation(px)), true}, {}, true},
+        {"lines past the height end with dots",
+         "alpha beta gamma delta epsilon zeta",
+         {twoWords + 2, 2 * TTF_FontLineSkip(liberation(px)), true},
+         {},
+         true},
         {"a one-line label ends with dots", "alpha beta gamma delta epsilon", {twoWords, 0, false}, {}, true},
-        {"a word longer than the line is broken", "Supercalifragilisticexpialidocious", {widthOf("Supercali", px), 0, true}, {}, false},
+        {"a word longer than the line is broken",
+         "Supercalifragilisticexpialidocious",
+         {widthOf("Supercali", px), 0, true},
+         {},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -24,7 +24,9 @@ struct Box {
     float h() const { return y1 - y0; }
     bool empty() const { return w() <= 0 || h() <= 0; }
     float area() const { return empty() ? 0 : w() * h(); }
-    Box meet(const Box& o) const { return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)}; }
+    Box meet(const Box& o) const {
+        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
     bool inside(const Box& o, float slack) const {
         return x0 >= o.x0 - slack && y0 >= o.y0 - slack && x1 <= o.x1 + slack && y1 <= o.y1 + slack;
     }

@@ -63,6 +63,7 @@ std::string areaDateTime(int64_t seconds) {
     const int wd = (d.day() % 7 + 7) % 7, mo = (d.month() + 11) % 12;
     const std::string year = std::to_string(d.year()), time = d.HourMinuteSecond();
     if (StringTools::isIdArea())
-        return std::string(kIdDays[wd]) + ", " + std::to_string(d.date()) + " " + kIdMonths[mo] + " " + year + " " + time;
+        return std::string(kIdDays[wd]) + ", " + std::to_string(d.date()) + " " + kIdMonths[mo] + " " + year + " " +
+               time;
     return std::string(kEnDays[wd]) + ", " + kEnMonths[mo] + " " + std::to_string(d.date()) + " " + year + " " + time;
 }

@@ -179,9 +179,7 @@ void ActivityCenterWnd::changeSelectedItem(int index) {
 std::string ActivityCenterWnd::dateLine(std::string_view tempActId) {
     const auto* info = GlobalVars::instance().getTempActivityInfoByKey(tempActId);
     if (!info) return "";
-    auto fmt = [](int64_t t) {
-        return areaDate(t);
-    };
+    auto fmt = [](int64_t t) { return areaDate(t); };
     return fmt(info->startTime) + "-" + fmt(info->endTime);
 }
 

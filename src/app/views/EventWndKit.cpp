@@ -55,9 +55,7 @@ void quickSeat() {
 }
 
 std::string periodText(int64_t start, int64_t end) {
-    auto day = [](int64_t t) {
-        return areaDate(t);
-    };
+    auto day = [](int64_t t) { return areaDate(t); };
     return day(start) + " - " + day(end);
 }
 

@@ -355,9 +355,7 @@ void LuckyBagRecordWnd::onOpen() {
     receiveSelfRecord();
 }
 
-std::string LuckyBagRecordWnd::timeText(int64_t epoch) {
-    return areaDateTime(epoch);
-}
+std::string LuckyBagRecordWnd::timeText(int64_t epoch) { return areaDateTime(epoch); }
 
 void LuckyBagRecordWnd::receiveSelfRecord() {
     list_->removeAllItems();

@@ -13,8 +13,6 @@ std::string shortName(std::string_view name) {
     return std::string(utf8Prefix(first, 12)) + "...";
 }
 
-std::string localDateTime(int64_t seconds) {
-    return areaDateTime(seconds);
-}
+std::string localDateTime(int64_t seconds) { return areaDateTime(seconds); }
 
 }  // namespace socialrows
