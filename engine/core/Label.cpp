@@ -11,41 +11,27 @@
 
 namespace engine {
 namespace {
-// Decodes UTF-8; invalid bytes are skipped.
-bool allGlyphsIn(TTF_Font* f, const std::string& s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        uint32_t cp;
-        int n;
-        if (c < 0x80) {
-            cp = c;
-            n = 1;
-        } else if ((c >> 5) == 6) {
-            cp = c & 0x1f;
-            n = 2;
-        } else if ((c >> 4) == 14) {
-            cp = c & 0x0f;
-            n = 3;
-        } else if ((c >> 3) == 30) {
-            cp = c & 0x07;
-            n = 4;
-        } else {
-            ++i;
-            continue;
-        }
-        if (i + n > s.size()) break;
-        for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
-        i += n;
-        if (cp < 0x20) continue;
-        if (!TTF_GlyphIsProvided32(f, cp)) return false;
-    }
-    return true;
-}
 float renderScale() {
     Renderer* r = activeRenderer();
     return r && r->ok() ? r->scaleFactor() : 1.0f;
 }
+
+// Laid texts by what they depend on: labels made again and again (rows,
+// counters) lay the same text out once.
+std::shared_ptr<const text::Laid> laidOut(const std::string& s, const std::string& font, int px, const text::Box& box) {
+    static std::unordered_map<std::string, std::shared_ptr<const text::Laid>> known;
+    if (known.size() > 4096) known.clear();  // texts of a long session stay bounded
+    std::string key = font;
+    key += '\0';
+    for (int v : {px, box.width, box.height, box.wrap ? 1 : 0, box.ellipsis ? 1 : 0, box.align}) {
+        key.append(reinterpret_cast<const char*>(&v), sizeof v);
+    }
+    key += s;
+    auto& slot = known[key];
+    if (!slot) slot = text::layout(s, font, px, box);
+    return slot;
+}
+int alignOf(TextHAlign a) { return a == TextHAlign::Left ? 0 : a == TextHAlign::Center ? 1 : 2; }
 }  // namespace
 
 Label::Label() { setAnchorPoint({0.5f, 0.5f}); }
@@ -57,8 +43,27 @@ Label::Label(std::string text, std::string font, float size) : Label() {
     layout();
 }
 
-Label::~Label() {
+Label::~Label() { freeRaster(); }
+
+void Label::freeRaster() {
+    tex_.reset();
     if (surf_) SDL_FreeSurface(surf_);
+    surf_ = nullptr;
+    rasterPx_ = 0;
+    rasterFloored_ = false;
+    pendingPx_ = 0;
+}
+
+void Label::setMaxLineWidth(float w) {
+    w = std::max(0.0f, w);
+    if (w == maxLineW_) return;
+    maxLineW_ = w;
+    invalidate();
+}
+
+bool Label::isTruncated() {
+    if (dirty_) layout();
+    return laid_ && laid_->truncated;
 }
 
 void Label::invalidate() {
@@ -109,91 +114,46 @@ void Label::setContentSize(Size s) {
     Node::setContentSize(s);
 }
 
-namespace {
-// What a text needs of a font, found once: whether the fallback font has to
-// stand in and the size of the text on one line (w < 0: not measured yet).
-// Fonts stay open for the run, so a font's address names it.
-struct Measured {
-    int fallback = -1;
-    int w = -1, h = -1;
-};
-Measured& measured(TTF_Font* font, const std::string& text) {
-    static std::unordered_map<std::string, Measured> known;
-    if (known.size() > 8192) known.clear();  // texts of a long session stay bounded
-    std::string key(reinterpret_cast<const char*>(&font), sizeof font);
-    key += text;
-    return known[key];
-}
-}  // namespace
-
 void Label::layout() {
     laidOut_ = true;
     dirty_ = false;
-    unrendered_ = false;
-    tex_.reset();
-    if (surf_) SDL_FreeSurface(surf_);
-    surf_ = nullptr;
+    freeRaster();
     lines_ = 0;
+    laid_.reset();
     float scale = renderScale();
     renderedScale_ = scale;
     int px = std::max(1, static_cast<int>(std::lround(fontSize_ * scale)));
-    TTF_Font* f = openFont(font_, px);
     fallback_ = false;
-    Measured* known = f && !text_.empty() ? &measured(f, text_) : nullptr;
-    if (known && known->fallback < 0) known->fallback = !allGlyphsIn(f, text_);
-    if (known && known->fallback) {
-        if (TTF_Font* fb = openFont(kDejaVuSans, px)) {
-            f = fb;
-            fallback_ = true;
-        }
-    }
-    Size box{boxW_, boxH_};
+    TTF_Font* f = openFont(font_, px);
     if (!f || text_.empty()) {
         textSize_ = {};
-        Node::setContentSize({boxW_, boxH_ > 0 ? boxH_ : (f ? TTF_FontHeight(f) / scale : 0)});
-        if (text_.empty()) Node::setContentSize({boxW_, boxH_});
+        Node::setContentSize({boxW_, boxH_ > 0 ? boxH_ : (f && !text_.empty() ? TTF_FontHeight(f) / scale : 0)});
         return;
     }
-    TTF_SetFontWrappedAlign(f, hAlign_ == TextHAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
-                               : hAlign_ == TextHAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
-                                                               : TTF_WRAPPED_ALIGN_RIGHT);
-    Uint32 wrap = boxW_ > 0 ? static_cast<Uint32>(std::max(1.0f, boxW_ * scale)) : 0;
-    // One line is measured without drawing it; its pixels wait for the first draw,
-    // so a text changed several times between frames is drawn once.
-    int w = 0, h = 0;
-    if (wrap == 0 && text_.find('\n') == std::string::npos && known && known->w < 0 &&
-        TTF_SizeUTF8(f, text_.c_str(), &w, &h) == 0) {
-        known->w = w;
-        known->h = h;
-    }
-    if (wrap == 0 && text_.find('\n') == std::string::npos && known && known->w >= 0) {
-        w = known->w;
-        h = known->h;
-        unrendered_ = true;
-        lines_ = 1;
-        textSize_ = {w / scale, h / scale};
-        Node::setContentSize({boxW_ > 0 ? boxW_ : textSize_.width, boxH_ > 0 ? boxH_ : textSize_.height});
-        return;
-    }
-    surf_ = TTF_RenderUTF8_Blended_Wrapped(f, text_.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
-    if (!surf_) {
-        textSize_ = {};
-        Node::setContentSize(box);
-        return;
-    }
-    int lh = std::max(1, TTF_FontLineSkip(f));
-    lines_ = std::max(1, (surf_->h + lh / 2) / lh);
-    textSize_ = {surf_->w / scale, surf_->h / scale};
+    text::Box box;
+    box.wrap = boxW_ > 0;
+    box.width = static_cast<int>(std::floor((boxW_ > 0 ? boxW_ : maxLineW_) * scale + 0.01f));
+    if ((boxW_ > 0 || maxLineW_ > 0) && box.width < 1) box.width = 1;
+    box.height = boxH_ > 0 ? std::max(1, static_cast<int>(std::floor(boxH_ * scale + 0.01f))) : 0;
+    box.align = alignOf(hAlign_);
+    laid_ = laidOut(text_, font_, px, box);
+    fallback_ = laid_->usedFallback;
+    lines_ = static_cast<int>(laid_->lines.size());
+    textSize_ = {laid_->width / scale, laid_->height / scale};
     Node::setContentSize({boxW_ > 0 ? boxW_ : textSize_.width, boxH_ > 0 ? boxH_ : textSize_.height});
 }
 
-void Label::renderLine() {
-    unrendered_ = false;
-    int px = std::max(1, static_cast<int>(std::lround(fontSize_ * renderedScale_)));
-    TTF_Font* f = fallback_ ? openFont(kDejaVuSans, px) : openFont(font_, px);
-    if (!f) return;
-    surf_ = TTF_RenderUTF8_Blended_Wrapped(f, text_.c_str(), SDL_Color{255, 255, 255, 255}, 0);
-    if (surf_) textSize_ = {surf_->w / renderedScale_, surf_->h / renderedScale_};
+Rect Label::textRect() {
+    if (dirty_) layout();
+    const Size cs = getContentSize();
+    const Size ts = rasterPx_ > 0 && surf_ ? rasterSize_ : textSize_;
+    float x = 0;
+    if (hAlign_ == TextHAlign::Center) x = (cs.width - ts.width) / 2;
+    else if (hAlign_ == TextHAlign::Right) x = cs.width - ts.width;
+    float y = cs.height - ts.height;
+    if (vAlign_ == TextVAlign::Center) y = (cs.height - ts.height) / 2;
+    else if (vAlign_ == TextVAlign::Bottom) y = 0;
+    return Rect(x, y, ts.width, ts.height);
 }
 
 int Label::lineCount() {
@@ -209,20 +169,79 @@ void Label::draw(Renderer& r, const Affine& world, uint8_t opacity) {
         layout();
         setActiveRenderer(prev ? prev : &r);
     }
-    if (unrendered_) renderLine();
+    if (!laid_ || laid_->lines.empty()) return;
+    // The size the text is drawn at: design units per local unit, then pixels.
+    const float ws = std::sqrt(std::fabs(world.a * world.d - world.b * world.c));
+    const float rs = renderedScale_;
+    if (ws < 1e-3f) return;
+    const float own = std::min(std::fabs(getScaleX()), std::fabs(getScaleY()));
+    const bool floored = own < 0.999f && fontSize_ * ws < kLegibleFloor;
+    const int layoutPx = std::max(1, static_cast<int>(std::lround(fontSize_ * rs)));
+    int want = floored ? static_cast<int>(std::lround(kLegibleFloor * rs))
+                       : std::clamp(static_cast<int>(std::lround(fontSize_ * ws * rs)), 1, 512);
+    bool redo = false;
+    if (rasterPx_ == 0) {
+        // First drawn at the layout size unless it is shrunk below the floor;
+        // a size held over two draws (an animation done) is rasterised then.
+        if (!floored) want = layoutPx;
+        redo = true;
+    } else if (want != rasterPx_ || floored != rasterFloored_) {
+        if (want == pendingPx_ && floored == pendingFloored_) {
+            redo = true;
+        } else {
+            pendingPx_ = want;
+            pendingFloored_ = floored;
+            markDirty();
+        }
+    }
+    if (redo) {
+        pendingPx_ = 0;
+        std::shared_ptr<const text::Laid> laid = laid_;
+        const float k = ws * rs;  // pixels per local unit
+        if (floored || want != layoutPx) {
+            text::Box box;
+            box.align = alignOf(hAlign_);
+            if (floored) {
+                // Into the room the shrunk text takes, at the floor size.
+                const Size cs = getContentSize();
+                box.wrap = boxW_ > 0;
+                box.width = std::max(
+                    1, static_cast<int>(std::floor(
+                           (boxW_ > 0 ? boxW_ : std::min(textSize_.width, cs.width > 0 ? cs.width : textSize_.width)) *
+                           k)));
+                box.height =
+                    std::max(1, static_cast<int>(std::floor((boxH_ > 0 ? boxH_ : textSize_.height) * k + 0.5f)));
+            } else {
+                box.wrap = boxW_ > 0;
+                box.width = boxW_ > 0 || maxLineW_ > 0
+                                ? std::max(1, static_cast<int>(std::floor((boxW_ > 0 ? boxW_ : maxLineW_) * k + 0.01f)))
+                                : 0;
+                box.height = boxH_ > 0 ? std::max(1, static_cast<int>(std::floor(boxH_ * k + 0.01f))) : 0;
+            }
+            laid = laidOut(text_, font_, want, box);
+        }
+        tex_.reset();
+        if (surf_) SDL_FreeSurface(surf_);
+        surf_ = text::render(*laid, alignOf(hAlign_));
+        rasterPx_ = want;
+        rasterFloored_ = floored;
+        const float unit = want == layoutPx && !floored ? rs : k;
+        if (surf_) rasterSize_ = {surf_->w / unit, surf_->h / unit};
+    }
     if (!surf_) return;
     if (!tex_ || !tex_->valid()) tex_ = r.textureFromSurface(surf_);
     if (!tex_) return;
     Size cs = getContentSize();
+    const Size ts = rasterSize_;
     float x = 0;
-    if (hAlign_ == TextHAlign::Center) x = (cs.width - textSize_.width) / 2;
-    else if (hAlign_ == TextHAlign::Right) x = cs.width - textSize_.width;
-    float y = cs.height - textSize_.height;  // top
-    if (vAlign_ == TextVAlign::Center) y = (cs.height - textSize_.height) / 2;
+    if (hAlign_ == TextHAlign::Center) x = (cs.width - ts.width) / 2;
+    else if (hAlign_ == TextHAlign::Right) x = cs.width - ts.width;
+    float y = cs.height - ts.height;  // top
+    if (vAlign_ == TextVAlign::Center) y = (cs.height - ts.height) / 2;
     else if (vAlign_ == TextVAlign::Bottom) y = 0;
     Color3B c = getColor();
     r.drawTexture(world, *tex_, Rect(0, 0, static_cast<float>(tex_->width), static_cast<float>(tex_->height)),
-                  Rect(x, y, textSize_.width, textSize_.height), {c.r, c.g, c.b, opacity});
+                  Rect(x, y, ts.width, ts.height), {c.r, c.g, c.b, opacity});
 }
 
 }  // namespace engine

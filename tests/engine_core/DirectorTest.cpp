@@ -476,26 +476,36 @@ TEST_F(DirectorTest, ALineMeasuredBeforeDrawingKeepsItsSizeWhenDrawn) {
 }
 
 // Sizes of one-line texts are kept per font and size: the same text measures
-// the same again, at another size as that size, and a text with a glyph the
-// font lacks as the fallback font draws it.
+// the same again, at another size as that size, and a glyph the font lacks as
+// the fallback font draws it, beside the rest in the label's own font.
 TEST_F(DirectorTest, KeptLineSizesMatchTheFontsOwnMeasure) {
-    struct Case {
+    struct Part {
         const char* text;
+        const char* font;  // the font the part is drawn with
+    };
+    struct Case {
+        std::vector<Part> parts;
         int px;
-        const char* font;  // the font the text is drawn with
     };
     const Case cases[] = {
-        {"Rp 1.234.567", 20, kLiberationSans},
-        {"Rp 1.234.567", 40, kLiberationSans},
-        {"Budi", 24, kLiberationSans},
-        {"\u2620 Budi", 24, kDejaVuSans},
+        {{{"Rp 1.234.567", kLiberationSans}}, 20},
+        {{{"Rp 1.234.567", kLiberationSans}}, 40},
+        {{{"Budi", kLiberationSans}}, 24},
+        {{{"\u2620 ", kDejaVuSans}, {"Budi", kLiberationSans}}, 24},
     };
     for (int round = 0; round < 2; ++round)
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.px));
-            auto label = Node::create<Label>(c.text, "Arial", static_cast<float>(c.px));
+            std::string text;
             int w = 0, h = 0;
-            ASSERT_EQ(TTF_SizeUTF8(openFont(c.font, c.px), c.text, &w, &h), 0);
+            for (const Part& p : c.parts) {
+                text += p.text;
+                int pw = 0, ph = 0;
+                ASSERT_EQ(TTF_SizeUTF8(openFont(p.font, c.px), p.text, &pw, &ph), 0);
+                w += pw;
+            }
+            h = TTF_FontHeight(openFont(kLiberationSans, c.px));
+            SCOPED_TRACE(text + " at " + std::to_string(c.px));
+            auto label = Node::create<Label>(text, "Arial", static_cast<float>(c.px));
             const float scale = director().renderer().scaleFactor();
             EXPECT_FLOAT_EQ(label->getContentSize().width, static_cast<float>(w) / scale);
             EXPECT_FLOAT_EQ(label->getContentSize().height, static_cast<float>(h) / scale);

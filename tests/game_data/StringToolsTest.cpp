@@ -190,6 +190,41 @@ TEST(Date, FieldsAndTextsInTheDeviceZone) {
     engine::resetRuntime(false);
 }
 
+TEST_F(AreaTest, DatesInTheAreasOrderAndLanguage) {
+    // Device zone UTC+7; the moments are local dates, not UTC ones.
+    engine::resetRuntime(true, 1700000000.0, 7 * 60);
+    struct Case {
+        int64_t seconds;
+        const char* idDate;
+        const char* globalDate;
+        const char* idFull;
+        const char* globalFull;
+    };
+    const Case cases[] = {
+        // Saturday 2016-03-05 09:07:03 local: single-digit day and month.
+        {1457143623, "05/03/2016", "03/05/2016", "Sab, 5 Mar 2016 09:07:03", "Sat, Mar 5 2016 09:07:03"},
+        // 2023-11-30 23:59:59 local is still November there (16:59:59 UTC).
+        {1701363599, "30/11/2023", "11/30/2023", "Kam, 30 Nov 2023 23:59:59", "Thu, Nov 30 2023 23:59:59"},
+        // 2026-12-23 04:31:40 local is 22 December UTC: the local day counts.
+        {1797975100, "23/12/2026", "12/23/2026", "Rab, 23 Des 2026 04:31:40", "Wed, Dec 23 2026 04:31:40"},
+        // The epoch's first local hour, a Thursday in January.
+        {0, "01/01/1970", "01/01/1970", "Kam, 1 Jan 1970 07:00:00", "Thu, Jan 1 1970 07:00:00"},
+        // Agustus and Mei differ from English.
+        {1691000000, "03/08/2023", "08/03/2023", "Kam, 3 Agu 2023 01:13:20", "Thu, Aug 3 2023 01:13:20"},
+        {1684000000, "14/05/2023", "05/14/2023", "Min, 14 Mei 2023 00:46:40", "Sun, May 14 2023 00:46:40"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        useLang("id_ID");
+        EXPECT_EQ(areaDate(c.seconds), c.idDate);
+        EXPECT_EQ(areaDateTime(c.seconds), c.idFull);
+        useLang("en");
+        EXPECT_EQ(areaDate(c.seconds), c.globalDate);
+        EXPECT_EQ(areaDateTime(c.seconds), c.globalFull);
+    }
+    engine::resetRuntime(false);
+}
+
 TEST(Date, Cmpt) {
     EXPECT_EQ(cmpt(0), "00");
     EXPECT_EQ(cmpt(7), "07");

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "app/utils/StringTools.h"
 #include "engine/base/Scheduler.h"
 
 std::string cmpt(int64_t n) {
@@ -42,3 +43,27 @@ std::string Date::YearMonthDate() const { return std::to_string(year()) + "-" + 
 std::string Date::HourMinuteSecond() const { return cmpt(hours()) + ":" + cmpt(minutes()) + ":" + cmpt(seconds()); }
 
 std::string Date::DateFullString() const { return YearMonthDate() + " " + HourMinuteSecond(); }
+
+namespace {
+const char* const kIdDays[] = {"Min", "Sen", "Sel", "Rab", "Kam", "Jum", "Sab"};
+const char* const kEnDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+const char* const kIdMonths[] = {"Jan", "Feb", "Mar", "Apr", "Mei", "Jun", "Jul", "Agu", "Sep", "Okt", "Nov", "Des"};
+const char* const kEnMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+}  // namespace
+
+std::string areaDate(int64_t seconds) {
+    const Date d(seconds);
+    const std::string year = std::to_string(d.year());
+    if (StringTools::isIdArea()) return cmpt(d.date()) + "/" + cmpt(d.month()) + "/" + year;
+    return cmpt(d.month()) + "/" + cmpt(d.date()) + "/" + year;
+}
+
+std::string areaDateTime(int64_t seconds) {
+    const Date d(seconds);
+    const int wd = (d.day() % 7 + 7) % 7, mo = (d.month() + 11) % 12;
+    const std::string year = std::to_string(d.year()), time = d.HourMinuteSecond();
+    if (StringTools::isIdArea())
+        return std::string(kIdDays[wd]) + ", " + std::to_string(d.date()) + " " + kIdMonths[mo] + " " + year + " " +
+               time;
+    return std::string(kEnDays[wd]) + ", " + kEnMonths[mo] + " " + std::to_string(d.date()) + " " + year + " " + time;
+}

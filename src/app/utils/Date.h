@@ -37,3 +37,10 @@ public:
     std::string HourMinuteSecond() const;  // 09:07:03
     std::string DateFullString() const;    // 2016-03-05 09:07:03
 };
+
+// A moment as the area writes it, in the device's local time, where a C
+// locale format would be English whatever the area:
+// date: "30/11/2023" ("id", day first), "11/30/2023" ("global");
+// date and time: "Rab, 23 Des 2026 04:31:40" ("id"), "Wed, Dec 23 2026 04:31:40" ("global").
+std::string areaDate(int64_t seconds);
+std::string areaDateTime(int64_t seconds);

@@ -1,3 +1,4 @@
+#include "app/utils/Date.h"
 #include "app/views/ActivityCenterWnd.h"
 
 #include <algorithm>
@@ -178,13 +179,7 @@ void ActivityCenterWnd::changeSelectedItem(int index) {
 std::string ActivityCenterWnd::dateLine(std::string_view tempActId) {
     const auto* info = GlobalVars::instance().getTempActivityInfoByKey(tempActId);
     if (!info) return "";
-    auto fmt = [](int64_t t) {
-        std::time_t tt = static_cast<std::time_t>(t);
-        std::tm tm{};
-        localtime_r(&tt, &tm);
-        char buf[64];
-        return std::string(buf, std::strftime(buf, sizeof buf, "%x", &tm));
-    };
+    auto fmt = [](int64_t t) { return areaDate(t); };
     return fmt(info->startTime) + "-" + fmt(info->endTime);
 }
 

@@ -1,3 +1,4 @@
+#include "app/utils/Date.h"
 #include "app/views/EventWndKit.h"
 
 #include <ctime>
@@ -54,13 +55,7 @@ void quickSeat() {
 }
 
 std::string periodText(int64_t start, int64_t end) {
-    auto day = [](int64_t t) {
-        const std::time_t tt = static_cast<std::time_t>(t);
-        std::tm local{};
-        localtime_r(&tt, &local);
-        char buf[64];
-        return std::string(buf, std::strftime(buf, sizeof buf, "%x", &local));
-    };
+    auto day = [](int64_t t) { return areaDate(t); };
     return day(start) + " - " + day(end);
 }
 

@@ -1,3 +1,4 @@
+#include "app/utils/Date.h"
 #include "app/views/LuckyBagWnd.h"
 
 #include <algorithm>
@@ -354,13 +355,7 @@ void LuckyBagRecordWnd::onOpen() {
     receiveSelfRecord();
 }
 
-std::string LuckyBagRecordWnd::timeText(int64_t epoch) {
-    const std::time_t tt = static_cast<std::time_t>(epoch);
-    std::tm local{};
-    localtime_r(&tt, &local);
-    char buf[96];
-    return std::string(buf, std::strftime(buf, sizeof buf, "%c", &local));
-}
+std::string LuckyBagRecordWnd::timeText(int64_t epoch) { return areaDateTime(epoch); }
 
 void LuckyBagRecordWnd::receiveSelfRecord() {
     list_->removeAllItems();

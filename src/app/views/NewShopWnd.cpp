@@ -52,14 +52,7 @@ int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
     return era * 146097 + static_cast<int64_t>(doe) - 719468;
 }
 
-std::string shortDate(int64_t t) {
-    std::time_t local = static_cast<std::time_t>(t + offsetSeconds());
-    std::tm tm{};
-    gmtime_r(&local, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%x", &tm);
-    return buf;
-}
+std::string shortDate(int64_t t) { return areaDate(t); }
 
 engine::ButtonPtr priceButton(engine::Widget& row, float scale) {
     auto b = std::make_shared<engine::Button>("NewListWnd/shopwnd_list_buybtn_up.png",

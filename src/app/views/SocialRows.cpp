@@ -1,3 +1,4 @@
+#include "app/utils/Date.h"
 #include "app/views/SocialRows.h"
 
 #include <ctime>
@@ -12,12 +13,6 @@ std::string shortName(std::string_view name) {
     return std::string(utf8Prefix(first, 12)) + "...";
 }
 
-std::string localDateTime(int64_t seconds) {
-    std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[128];
-    return std::strftime(buf, sizeof buf, "%c", &tm) ? std::string(buf) : std::string();
-}
+std::string localDateTime(int64_t seconds) { return areaDateTime(seconds); }
 
 }  // namespace socialrows

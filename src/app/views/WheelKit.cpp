@@ -1,3 +1,4 @@
+#include "app/utils/Date.h"
 #include "app/views/WheelKit.h"
 
 #include <cmath>
@@ -94,7 +95,8 @@ std::optional<std::string> activityPeriod(std::string_view key, const char* form
         std::tm tm{};
         localtime_r(&tt, &tm);
         char buf[64];
-        return std::string(buf, std::strftime(buf, sizeof buf, format, &tm));
+        return std::string_view(format) == "%x" ? areaDate(t)
+                                                : std::string(buf, std::strftime(buf, sizeof buf, format, &tm));
     };
     return date(rec->startTime) + " - " + date(rec->endTime);
 }

@@ -1,0 +1,199 @@
+#pragma once
+// Where a window's texts and controls are drawn: every text inside its panel
+// and the screen, no two texts over each other, no control under another, the
+// close button on screen and not covered. Findings are plain sentences.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/utils/StringTools.h"
+#include "app/utils/Utf8.h"
+#include "engine/core/ClippingNode.h"
+#include "engine/core/Director.h"
+#include "engine/core/Label.h"
+#include "engine/core/Sprite.h"
+#include "engine/ui/Widget.h"
+#include "engine/ui/Widgets.h"
+
+namespace layoutcheck {
+
+struct Box {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    float w() const { return x1 - x0; }
+    float h() const { return y1 - y0; }
+    bool empty() const { return w() <= 0 || h() <= 0; }
+    float area() const { return empty() ? 0 : w() * h(); }
+    Box meet(const Box& o) const {
+        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
+    bool inside(const Box& o, float slack) const {
+        return x0 >= o.x0 - slack && y0 >= o.y0 - slack && x1 <= o.x1 + slack && y1 <= o.y1 + slack;
+    }
+    bool holds(float x, float y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+
+inline Box worldBox(const engine::Node& n, const engine::Rect& r) {
+    const engine::Affine m = n.nodeToWorldTransform();
+    Box b{1e9f, 1e9f, -1e9f, -1e9f};
+    for (engine::Vec2 p : {engine::Vec2{r.minX(), r.minY()}, engine::Vec2{r.maxX(), r.minY()},
+                           engine::Vec2{r.minX(), r.maxY()}, engine::Vec2{r.maxX(), r.maxY()}}) {
+        engine::Vec2 q = m.apply(p);
+        b.x0 = std::min(b.x0, q.x);
+        b.y0 = std::min(b.y0, q.y);
+        b.x1 = std::max(b.x1, q.x);
+        b.y1 = std::max(b.y1, q.y);
+    }
+    return b;
+}
+inline Box contentBox(const engine::Node& n) {
+    const engine::Size s = n.getContentSize();
+    return worldBox(n, engine::Rect(0, 0, s.width, s.height));
+}
+
+struct Item {
+    const engine::Node* node;
+    Box box;
+    int order;  // in drawing order
+    std::string what;
+};
+
+struct Scan {
+    std::vector<Item> texts, controls, closes, images;
+};
+
+inline std::string describe(const engine::Node& n, const std::string& text) {
+    std::string t = text.size() > 24 ? std::string(utf8Prefix(text, 20)) + "..." : text;
+    for (char& c : t)
+        if (c == '\n') c = ' ';
+    const engine::Node* named = &n;
+    while (named && named->getName().empty()) named = named->getParent();
+    return "\"" + t + "\" (" + (named ? named->getName() : "?") + ")";
+}
+
+inline bool isClose(const engine::Node& n) {
+    std::string s;
+    for (char c : n.getName()) s += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s.find("close") != std::string::npos;
+}
+
+inline void scan(const engine::Node& n, Box clip, Scan& out, int& order) {
+    if (!n.isVisible() || n.getOpacity() == 0) return;
+    if (dynamic_cast<const engine::ClippingNode*>(&n)) clip = clip.meet(contentBox(n));
+    if (auto* lay = dynamic_cast<const engine::Layout*>(&n); lay && lay->isClippingEnabled())
+        clip = clip.meet(contentBox(n));
+    ++order;
+    if (auto* l = dynamic_cast<const engine::Label*>(&n)) {
+        auto* label = const_cast<engine::Label*>(l);
+        if (!l->getString().empty()) {
+            Box b = worldBox(n, label->textRect()).meet(clip);
+            if (!b.empty()) out.texts.push_back({&n, b, order, describe(n, l->getString())});
+        }
+    }
+    if (auto* b = dynamic_cast<const engine::Button*>(&n); b && b->isTouchEnabled() && b->isEnabled()) {
+        Box box = contentBox(n).meet(clip);
+        if (!box.empty()) {
+            Item it{&n, box, order, "button " + (n.getName().empty() ? std::string("?") : n.getName())};
+            out.controls.push_back(it);
+            if (isClose(n)) out.closes.push_back(it);
+        }
+    }
+    if (dynamic_cast<const engine::Sprite*>(&n) || dynamic_cast<const engine::ImageView*>(&n)) {
+        Box box = contentBox(n).meet(clip);
+        if (!box.empty()) out.images.push_back({&n, box, order, n.getName()});
+    }
+    for (const auto& c : n.getChildren()) scan(*c, clip, out, order);
+}
+
+inline bool within(const engine::Node* a, const engine::Node* ancestor) {
+    for (const engine::Node* p = a; p; p = p->getParent())
+        if (p == ancestor) return true;
+    return false;
+}
+
+// Findings for the window `wnd` on a screen of the director's size.
+inline std::vector<std::string> check(const engine::Node& wnd) {
+    const engine::Size win = engine::director().getWinSize();
+    const Box screen{0, 0, win.width, win.height};
+    Scan s;
+    int order = 0;
+    scan(wnd, {-1e9f, -1e9f, 1e9f, 1e9f}, s, order);
+    std::vector<std::string> out;
+    // The panel: the window's largest picture that does not cover the screen.
+    Box panel = screen;
+    float best = 0;
+    for (const auto& im : s.images) {
+        const float a = im.box.area();
+        if (a < 0.9f * screen.area() && a > best && a > 0.08f * screen.area()) {
+            best = a;
+            panel = im.box;
+        }
+    }
+    constexpr float kSlack = 3;
+    for (const auto& t : s.texts) {
+        if (!t.box.inside(screen, kSlack)) out.push_back("text off the screen: " + t.what);
+        else if (!t.box.inside(panel, kSlack)) out.push_back("text outside its panel: " + t.what);
+    }
+    for (size_t i = 0; i < s.texts.size(); ++i)
+        for (size_t j = i + 1; j < s.texts.size(); ++j) {
+            const Box m = s.texts[i].box.meet(s.texts[j].box);
+            if (m.w() > kSlack && m.h() > kSlack &&
+                m.area() > 0.1f * std::min(s.texts[i].box.area(), s.texts[j].box.area()))
+                out.push_back("texts overlap: " + s.texts[i].what + " and " + s.texts[j].what);
+        }
+    for (size_t i = 0; i < s.controls.size(); ++i)
+        for (size_t j = i + 1; j < s.controls.size(); ++j) {
+            const auto &a = s.controls[i], &b = s.controls[j];
+            if (within(a.node, b.node) || within(b.node, a.node)) continue;
+            const Box m = a.box.meet(b.box);
+            if (m.area() > 0.2f * std::min(a.box.area(), b.box.area()))
+                out.push_back("control under another: " + a.what + " under " + b.what);
+        }
+    for (const auto& c : s.closes) {
+        if (!c.box.inside(screen, kSlack)) out.push_back("close button off the screen: " + c.what);
+        const float cx = (c.box.x0 + c.box.x1) / 2, cy = (c.box.y0 + c.box.y1) / 2;
+        for (const auto& t : s.texts)
+            if (t.order > c.order && !within(t.node, c.node) && t.box.holds(cx, cy))
+                out.push_back("close button covered by text: " + t.what);
+        for (const auto& o : s.controls)
+            if (o.order > c.order && o.node != c.node && !within(o.node, c.node) && o.box.holds(cx, cy))
+                out.push_back("close button covered by " + o.what);
+    }
+    return out;
+}
+
+// The longest forms the window's values can take: every amount becomes a
+// ten-digit amount in the area's form, written through the widget that owns
+// the text so its own fitting runs.
+inline bool isAmount(const std::string& s) {
+    int digits = 0;
+    for (char c : s) {
+        if (c >= '0' && c <= '9') ++digits;
+        else if (c != '.' && c != ',' && c != ' ' && c != '$' && c != 'K' && c != 'M' && c != 'B' && c != 'R' &&
+                 c != 'p' && c != '+' && c != '-' && c != 'x')
+            return false;
+    }
+    return digits > 0;
+}
+inline std::string longAmount(const std::string& was) {
+    std::string out;
+    size_t i = 0;
+    while (i < was.size() && !(was[i] >= '0' && was[i] <= '9')) out += was[i++];
+    out += StringTools::partNum(8888888888LL);
+    return out;
+}
+inline void fillLongest(engine::Node& n) {
+    if (auto* t = dynamic_cast<engine::Text*>(&n)) {
+        if (isAmount(t->getString())) t->setString(longAmount(t->getString()));
+        return;
+    }
+    if (auto* b = dynamic_cast<engine::Button*>(&n)) {
+        if (isAmount(b->getTitleText())) b->setTitleText(longAmount(b->getTitleText()));
+    } else if (auto* l = dynamic_cast<engine::Label*>(&n)) {
+        if (isAmount(l->getString()) && !dynamic_cast<engine::Button*>(n.getParent()))
+            l->setString(longAmount(l->getString()));
+    }
+    for (const auto& c : n.getChildren()) fillLongest(*c);
+}
+
+}  // namespace layoutcheck
