@@ -24,16 +24,19 @@ protected:
     void SetUp() override {
         if (GetParam() != Target::Offscreen) {
             director().shutdown();
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+            // Over the dummy driver the test environment names: a hint of normal
+            // priority loses to the variable.
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+            window = true;
             AppOptions o;
             o.hiddenWindowOk = true;
             o.renderer = GetParam() == Target::SoftwareWindow ? "software" : "accelerated";
             ASSERT_TRUE(director().init(o));
             if (GetParam() == Target::AcceleratedWindow && r().softwareSurface()) {
                 director().shutdown();
+                SDL_ResetHint(SDL_HINT_VIDEODRIVER);
                 GTEST_SKIP() << "SDL has no accelerated renderer here";
             }
-            window = true;
         }
         UiTest::SetUp();
         r().setDamageTracking(true);
@@ -69,6 +72,7 @@ protected:
         expectSameAsWhole("first frame", false);
     }
     void TearDown() override {
+        if (window) SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // back to the environment's
         if (!director().isInitialized()) return;  // skipped
         r().setDamageTracking(false);
         chips.clear();
