@@ -292,8 +292,9 @@ void RoomScene::initForSpinAndGo() {
     auto win = engine::director().getWinSize();
     bonus_ = 0;
     auto box = SpinAndGoBox::create(this);
-    // The lower left quarter, above the chat bar and the hand-ranking button.
-    box->setPosition({20 * scale_, 90 * scale_});
+    // The lower left quarter, clear above the chat bar and the hand-ranking
+    // button (its top stands 108 units up).
+    box->setPosition({20 * scale_, 116 * scale_});
     spinAndGoBox_ = box;
     // Under the room's information plate (its bottom is 78 units below the top).
     spinAndGoBonusLabel_ =
