@@ -351,12 +351,87 @@ TEST_P(Match, SpinAndGoListKeepsRowsWithATableRow) {
     auto hall = TurnamenListWnd::create();
     reply("match/spinandgo", {{{"rule_id", 9001}, {"num", 3}}, {{"rule_id", 9077}, {"num", 1}}});
     const Value& list = lobby()._roomListDic.at(RoomConst::SpinAndGoRoomType);
-    ASSERT_EQ(list.size(), 1u);
+    // One place per card; the unknown kind takes none.
+    ASSERT_EQ(list.size(), size_t{TurnamenListWnd::kCards});
     auto spin = TblManager::instance().getRow<SpinandgoData>("1");
     EXPECT_EQ(list[0]["info"]["R_Buy"], spin->_R_Buy.intOr(-1));
     EXPECT_EQ(list[0]["info"]["spinAndGoInfo"]["maxBonus"], spin->_Reward_1.intOr(-1));
     EXPECT_EQ(list[0]["info"]["spinAndGoInfo"]["minBonus"], spin->_Reward_8.intOr(-1));
+    for (size_t i = 1; i < list.size(); ++i) EXPECT_TRUE(list[i].is_null()) << i;
     EXPECT_NE(hall->card(1)->getChildByName("sng50txt1"), nullptr);
+}
+
+// A kind the client has no table row for, first in the list, and the kinds out
+// of the cards' order: every card shows and joins the kind of its own buy-in.
+TEST_P(Match, SpinAndGoCardsShowAndJoinTheKindOfTheirOwnBuyIn) {
+    auto hall = TurnamenListWnd::create();
+    hall->changeToSpinAndGo();
+    self().money = int64_t{1} << 40;
+    reply("match/spinandgo", {{{"rule_id", 9077}, {"num", 9}},
+                              {{"rule_id", 9003}, {"num", 3}},
+                              {{"rule_id", "bad"}, {"num", 4}},
+                              5,
+                              {{"rule_id", 9001}, {"num", 1}}});
+    const Value& list = lobby()._roomListDic.at(RoomConst::SpinAndGoRoomType);
+    ASSERT_EQ(list.size(), size_t{TurnamenListWnd::kCards});
+    for (int card = 1; card <= TurnamenListWnd::kCards; ++card) {
+        SCOPED_TRACE(card);
+        const Value& rec = list[static_cast<size_t>(card - 1)];
+        const int64_t want = card == 1 ? 9001 : card == 3 ? 9003 : 0;
+        if (want == 0) {
+            EXPECT_TRUE(rec.is_null());
+            continue;
+        }
+        EXPECT_EQ(rec["rule_id"], want);
+        auto row = TblManager::instance().getRow<SpinandgoData>(std::to_string(want % 9000));
+        ASSERT_NE(row, nullptr);
+        // The shipped table and the card agree on the buy-in.
+        EXPECT_EQ(row->_R_Buy.intOr(-1), TurnamenListWnd::kCardBuyIns[static_cast<size_t>(card - 1)]);
+    }
+    // The range reads with a blank after the currency word.
+    auto range = hall->card(3)->findAs<engine::Text>("sng100txt1");
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(range->getString().rfind(Lang::instance().parse(LangConst::GLOBAL_CHIP) + " ", 0), 0u);
+    // An empty card's place does nothing; a filled one joins its own kind.
+    hall->tapCard(2);
+    EXPECT_EQ(lastPost("match/spinandgo/join"), nullptr);
+    hall->tapCard(3);
+    ASSERT_NE(lastPost("match/spinandgo/join"), nullptr);
+    EXPECT_EQ(lastPost("match/spinandgo/join")->field("rule_id"), "9003");
+}
+
+// The player leaves a running sit-and-go; the place and prize the server sends
+// during the exit show in the lobby once the table has gone.
+TEST_P(Match, AResultSentDuringTheExitShowsInTheLobby) {
+    app_->enterMainScene();
+    room().ruleId = 601;
+    auto table = RoomScene::create();
+    engine::director().replaceScene(table);
+    table->closeScene(false);
+    ASSERT_TRUE(table->isClosing());
+    push(R::RECEIVE_SELF_RANK, {{"rank", 3}, {"chips", 3000}, {"rule_id", 601}});
+    EXPECT_TRUE(screen_test::nodesOf<SelfRankLayer>(table.get()).empty()) << "not on the closing table";
+    engine::scheduler().advance(1);
+    EXPECT_TRUE(screen_test::nodesOf<SelfRankLayer>(table.get()).empty());
+    // The exit is confirmed: the lobby comes.
+    app_->enterMainScene();
+    table.reset();
+    ASSERT_EQ(RoomScene::current(), nullptr);
+    engine::scheduler().advance(0.5);
+    auto lobbyScene = MainScene::current();
+    ASSERT_NE(lobbyScene, nullptr);
+    auto layers = screen_test::nodesOf<SelfRankLayer>(lobbyScene.get());
+    ASSERT_EQ(layers.size(), 1u);
+    EXPECT_EQ(layers[0]->chip(), 3000);
+    EXPECT_EQ(layers[0]->params()["buttonNum"], 1);
+    auto points = TblManager::instance().getRow<PointsData>("601_3");
+    const std::string pts = points ? points->_Points.str() : "0";
+    EXPECT_EQ(layers[0]->params()["textLabel"],
+              Lang::instance().parse(LangConst::TOURNAMENT_MU_RESULT_WITH_BONUS_TYPE_1,
+                                     {3, StringTools::partNum(int64_t{3000}), pts}));
+    // Shown once.
+    engine::scheduler().advance(1);
+    EXPECT_EQ(screen_test::nodesOf<SelfRankLayer>(lobbyScene.get()).size(), 1u);
 }
 
 TEST_P(Match, FinalResultTextsAndButtons) {

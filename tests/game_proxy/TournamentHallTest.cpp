@@ -168,17 +168,18 @@ TEST_P(Hall, SpinAndGoCardsJoinWithEnoughChipsOnly) {
     EXPECT_FALSE(posted("match/spinandgo/join"));
     reply("match/spinandgo", {{{"rule_id", 9001}, {"num", 2}}, {{"rule_id", 9002}, {"num", 1}}});
     auto card = hall->card(1);
-    EXPECT_EQ(textIn(*card, "sng50txt1"), text(LangConst::GLOBAL_CHIP) + StringTools::partNum(int64_t{2000}) + "-" +
-                                              StringTools::partNum(int64_t{1000000}));
+    // The 50M kind: prizes of 2 to 1,000 times its 5,000, the currency word apart.
+    EXPECT_EQ(textIn(*card, "sng50txt1"), text(LangConst::GLOBAL_CHIP) + " " + StringTools::partNum(int64_t{10000}) +
+                                              "-" + StringTools::partNum(int64_t{5000000}));
     EXPECT_EQ(textIn(*card, "sng50txt4"), text(LangConst::GLOBAL_CANSAIRENSHU) + ":2");
     EXPECT_EQ(hall->card(3)->getChildByName("sng100txt1"), nullptr);  // no record: left as it is
     hall->tapCard(3);
     EXPECT_FALSE(posted("match/spinandgo/join"));
-    self().money = 9999;  // kind 2 costs 10000
+    self().money = 7999;  // kind 2 costs 8000
     hall->tapCard(2);
     EXPECT_FALSE(posted("match/spinandgo/join"));
     ASSERT_NE(lastTip(), nullptr);
-    self().money = 10000;
+    self().money = 8000;
     const std::string pre = WndManager::instance().getText("prewnd");
     hall->tapCard(2);
     EXPECT_EQ(lastPost("match/spinandgo/join")->field("rule_id"), "9002");

@@ -12,19 +12,19 @@
 
 using engine::Value;
 
-TEST(RoomRegistration, ThirtyOneIdsAndEightRoutesOnce) {
+TEST(RoomRegistration, ThirtyTwoIdsAndEightRoutesOnce) {
     MsgDispatcher::resetInstance();
     RoomProxy::resetInstance();
     RoomProxy::instance().init();
     RoomProxy::instance().init();  // a second call adds nothing
-    const std::vector<std::string> ids = {"261",   "263",   "265",   "267",   "269",   "271",   "273",  "275",
-                                          "277",   "279",   "282",   "284",   "286",   "287",   "289",  "512",
-                                          "513",   "514",   "515",   "516",   "517",   "518",   "519",  "65033",
-                                          "65039", "65044", "65047", "65049", "65050", "65489", "65490"};
+    const std::vector<std::string> ids = {"2",     "261",   "263",   "265",   "267",   "269",   "271",   "273",
+                                          "275",   "277",   "279",   "282",   "284",   "286",   "287",   "289",
+                                          "512",   "513",   "514",   "515",   "516",   "517",   "518",   "519",
+                                          "65033", "65039", "65044", "65047", "65049", "65050", "65489", "65490"};
     const std::vector<std::string> routes = {
         "room/interactive", "match/spinandgo/reward", "activity/timebox",           "activity/timebox-reward", "room",
         "room/sittime",     "match/mu/rank",          "activity/lucky-bag/room-bag"};
-    ASSERT_EQ(ids.size(), 31u);
+    ASSERT_EQ(ids.size(), 32u);
     for (const auto& n : ids) EXPECT_EQ(MsgDispatcher::instance().listenerCount(n), 1u) << n;
     for (const auto& r : routes) EXPECT_EQ(MsgDispatcher::instance().listenerCount(r), 1u) << r;
     EXPECT_TRUE(hasEventListener("512", &RoomProxy::onTableInfo));

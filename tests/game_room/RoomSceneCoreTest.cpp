@@ -11,6 +11,7 @@
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
 #include "app/utils/StringTools.h"
+#include "app/views/RoomTopLabel.h"
 #include "app/views/table/BuyPopWnd.h"
 #include "app/views/table/RaiseSlider.h"
 #include "app/views/table/RoomPlayerInf.h"
@@ -380,6 +381,84 @@ TEST_F(RoomSceneCoreTest, ARaiseSetsTheStepOfTheNextSmallestRaise) {
     auto call = control("opButtons", "callButton");
     ASSERT_TRUE(call->isVisible());
     EXPECT_NE(call->getTitleText().find(StringTools::partNum(int64_t{400})), std::string::npos);
+}
+
+// The player called the big blind; an all-in short of a full raise comes: he
+// may call or fold, not raise again. A full raise reopens it.
+TEST_F(RoomSceneCoreTest, AShortAllInOffersTheCallerNoRaise) {
+    struct Case {
+        const char* name;
+        int64_t allIn;  // player 7's all-in total
+        bool raise;
+        int64_t callAmount, raiseFrom;
+    } cases[] = {
+        {"short all-in: call only", 150, false, 50, 0},
+        {"full raise all-in: raise again", 300, true, 200, 500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openScene();
+        Value players = Value::array({
+            {{"seat", 0}, {"player_id", SELF}, {"status", 1}, {"chips", 5000}, {"last_action", 3}},
+            {{"seat", 1}, {"player_id", 8}, {"status", 1}, {"chips", 5000}, {"last_action", 7}},
+            {{"seat", 2}, {"player_id", 7}, {"status", 1}, {"chips", c.allIn}, {"last_action", 9}},
+        });
+        publish(
+            TABLE_INFO,
+            snapshot({{"players", players},
+                      {"seat_chips", Value::array({{{"seat", 0}, {"chips", 100}}, {{"seat", 1}, {"chips", 100}}})}}));
+        ASSERT_EQ(table().bigBlindBet, 100);
+        publish(275, inRoom({{"player_id", 7}, {"seat_chips", c.allIn}, {"chips", 0}}));
+        publish(273, inRoom({{"player_id", 8}, {"seat_chips", c.allIn}, {"chips", 5100 - c.allIn}}));
+        ownTurn(15);
+        EXPECT_TRUE(control("opButtons", "foldButton")->isVisible());
+        auto call = control("opButtons", "callButton");
+        ASSERT_TRUE(call->isVisible());
+        EXPECT_NE(call->getTitleText().find(StringTools::partNum(c.callAmount)), std::string::npos);
+        EXPECT_EQ(control("opButtons", "raiseButton")->isVisible(), c.raise);
+        EXPECT_FALSE(control("opButtons", "allinButton")->isVisible());
+        if (c.raise) {
+            EXPECT_EQ(scene_->raiseCount(), c.raiseFrom);
+        }
+        // The step stays that of the last full raise.
+        EXPECT_EQ(table().raiseBet, c.raise ? 200 : 100);
+    }
+}
+
+// The table refuses the player's action: he reads why (the server's words, or
+// "action refused"), and the turn's controls stand as the table allows them.
+TEST_F(RoomSceneCoreTest, ARefusedActionIsToldAndTheControlsDrawnAgain) {
+    struct Case {
+        const char* name;
+        Value body;
+        std::string shown;  // "" for no notice
+    } cases[] = {
+        {"the server's words", {{"code", RAISE}, {"msg", "illegal action"}}, "illegal action"},
+        {"no words", {{"code", CALL}}, Lang::instance().parse(LangConst::ROOM_ACTION_REFUSED)},
+        {"blank words", {{"code", FOLD}, {"msg", "  "}}, Lang::instance().parse(LangConst::ROOM_ACTION_REFUSED)},
+        {"no code", {{"msg", "not your turn"}}, "not your turn"},
+        {"another request's refusal", {{"code", SIT_DOWN}, {"msg", "seat taken"}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openScene();
+        preflop();
+        ownTurn(15);
+        screen_test::press(*control("opButtons", "raiseButton"));
+        if (auto shown = WndManager::instance().get<RoomTopLabel>(std::string(RoomTopLabel::WND_KEY))) shown->dispose();
+        publish(2, inRoom(c.body));
+        auto label = WndManager::instance().get<RoomTopLabel>(std::string(RoomTopLabel::WND_KEY));
+        EXPECT_EQ(label ? label->text() : "", c.shown);
+        EXPECT_TRUE(control("opButtons", "foldButton")->isVisible());
+        EXPECT_TRUE(control("opButtons", "raiseButton")->isVisible());
+        EXPECT_TRUE(control("opButtons", "raiseButton")->isEnabled());
+    }
+    // A refusal naming another room, or none, is not this table's.
+    for (Value body : {Value{{"room_id", 999}, {"code", RAISE}, {"msg", "x"}}, Value{{"code", RAISE}, {"msg", "x"}}}) {
+        if (auto shown = WndManager::instance().get<RoomTopLabel>(std::string(RoomTopLabel::WND_KEY))) shown->dispose();
+        publish(2, body);
+        EXPECT_EQ(WndManager::instance().get<RoomTopLabel>(std::string(RoomTopLabel::WND_KEY)), nullptr) << body.dump();
+    }
 }
 
 TEST_F(RoomSceneCoreTest, CheckOrFoldWithNothingToCallChecks) {

@@ -284,6 +284,61 @@ TEST_F(HandFixture, ARoundThatEndsWhileABetFliesIsSweptHalfASecondAfterItLands) 
     EXPECT_EQ(stack("pot_1"), amount(200));
 }
 
+// The next street's first bet 100 ms after the round's end, while the last
+// call still flies or its stack waits for the sweep: the old bets still go into
+// the pots, every pot of the count is drawn, and the plate reads the new bet.
+TEST_F(HandFixture, TheNextStreetsBetSoonAfterTheRoundEndsLeavesThePotsRight) {
+    struct Case {
+        const char* name;
+        double callLands;  // from the last call to the round's end
+        int64_t nextBettor;
+        int nextSeat;
+    } cases[] = {
+        {"call in the air, another seat bets", 0, 8, 7},
+        {"call in the air, the caller bets again", 0, 7, 3},
+        {"stack waiting for its sweep, the same seat bets", 0.2, 7, 3},
+        {"stack waiting for its sweep, another seat bets", 0.2, SELF, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        seatPlayers({{5, SELF, 10000}, {3, 7, 20000}, {7, 8, 20000}});
+        round(1, 3, 5, 3, {{3, 50}, {5, 100}});
+        run(0.3);
+        bet(CALLED, 8, 100);
+        run(0.3);
+        bet(CALLED, 7, 100);
+        run(c.callLands);
+        pools(1, {300, 200, 100});
+        round(2, 3, 5, 3, {}, {CA, S7, H9});
+        run(0.1);
+        bet(RAISED, c.nextBettor, 200);
+        run(0.1);
+        // The new bet's plate reads its own amount, never the last round's.
+        EXPECT_EQ(seatText(c.nextSeat, "bet"), amount(200));
+        run(2);
+        EXPECT_EQ(stack("pot_1"), amount(300));
+        EXPECT_EQ(stack("pot_2"), amount(200));
+        EXPECT_EQ(stack("pot_3"), amount(100));
+        EXPECT_EQ(stack("bet_stack_" + std::to_string(c.nextSeat)), amount(200));
+        for (int s : {3, 5, 7}) {
+            if (s == c.nextSeat) continue;
+            EXPECT_EQ(hand("bet_stack_" + std::to_string(s)), nullptr) << s;
+            EXPECT_FALSE(seatNode(s)->getChildByName("betPlate")->isVisible()) << s;
+        }
+        EXPECT_TRUE(seatNode(c.nextSeat)->getChildByName("betPlate")->isVisible());
+        EXPECT_EQ(seatText(c.nextSeat, "bet"), amount(200));
+        // The next round's end sweeps the new bet into the pots as well.
+        bet(CALLED, c.nextBettor == SELF ? 7 : SELF, 200);
+        pools(2, {700, 200, 100});
+        round(3, 3, 5, 3, {}, {CA, S7, H9, D2});
+        run(2);
+        EXPECT_EQ(stack("pot_1"), amount(700));
+        EXPECT_EQ(hand("bet_stack_" + std::to_string(c.nextSeat)), nullptr);
+        publish(GAME_WAIT, inRoom(Value::object()));
+        run(0.1);
+    }
+}
+
 TEST_F(HandFixture, AFlightOfNothingEndsAtOnceWithoutAStack) {
     seatPlayers({{5, SELF, 1000}, {3, 7, 2000}});
     round(1, 3, 5, 3, {{3, 50}, {5, 100}});

@@ -1,6 +1,10 @@
 // The table's betting rules over tables of cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <vector>
+
 #include "app/const/RoomConst.h"
 #include "app/room/TableRules.h"
 
@@ -23,12 +27,81 @@ TEST(TableRulesTest, HighestBetAndRaiseStep) {
         EXPECT_EQ(table_rules::highestBet(c.current, c.bet, c.bb), c.highest) << c.current << " + " << c.bet;
 
     // A raise from 200 to 600 over X = 200: the step is 400; a bet that raises nothing keeps the step.
-    EXPECT_EQ(table_rules::raiseStepAfter(100, 200, 600), 400);
-    EXPECT_EQ(table_rules::raiseStepAfter(100, 600, 600), 100);
+    auto r = table_rules::roundRaising(100, 200);
+    table_rules::afterAction(r, 3, 200, 600);
+    EXPECT_EQ(r.step, 400);
+    table_rules::afterAction(r, 4, 600, 600);
+    EXPECT_EQ(r.step, 400);
     // A new street starts from the big blind; the pre-flop from the highest blind when larger.
     EXPECT_EQ(table_rules::roundRaiseStep(RoomConst::STATE_FLOP, 100, 400), 100);
     EXPECT_EQ(table_rules::roundRaiseStep(RoomConst::STATE_PREFLOP, 100, 200), 200);
     EXPECT_EQ(table_rules::roundRaiseStep(RoomConst::STATE_PREFLOP, 100, 50), 100);
+}
+
+// Who may raise after a round's actions, and the step they leave: a full raise
+// reopens the raising, an all-in short of one does not (for those who acted).
+TEST(TableRulesTest, ShortAllInDoesNotReopenTheRaising) {
+    struct Act {
+        int seat;
+        int64_t bet;  // the seat's round bet after it
+    };
+    struct Case {
+        const char* name;
+        int64_t step, level;  // the round's start
+        std::vector<Act> acts;
+        int64_t step_after;
+        std::set<int> may, mayNot;
+    } cases[] = {
+        // Pre-flop 50/100: seat 4 calls, seat 5 raises to 300 (full), seat 6 all-in 380 (short).
+        // Seat 4 called before the full raise: it faces one and may raise again.
+        {"short all-in after a full raise", 100, 100, {{4, 100}, {5, 300}, {6, 380}}, 200, {1, 2, 3, 4}, {5, 6}},
+        // The live fault: the player called the big blind, a robot went all in for less than a full raise.
+        {"call, short all-in", 1488, 1488, {{1, 1488}, {2, 1500}}, 1488, {3, 4}, {1, 2}},
+        // A full raise after the short all-in reopens it for everyone but the raiser.
+        {"short, then full", 100, 100, {{1, 100}, {2, 150}, {3, 400}}, 300, {1, 2, 4}, {3}},
+        // Two short all-ins that together reach a full raise over the last full bet.
+        {"short all-ins adding up", 200, 300, {{1, 300}, {2, 420}, {3, 500}}, 200, {1, 2}, {3}},
+        {"short all-ins short together", 200, 300, {{1, 300}, {2, 420}, {3, 480}}, 200, {4}, {1, 2, 3}},
+        // After the flop: a check, then an all-in bet below the big blind.
+        {"short all-in bet", 100, 0, {{1, 0}, {2, 60}}, 100, {3}, {1, 2}},
+        {"full bet after checks", 100, 0, {{1, 0}, {2, 250}}, 250, {1, 3}, {2}},
+        // Exactly a full raise counts as one.
+        {"exactly full", 200, 300, {{1, 300}, {2, 500}}, 200, {1, 3}, {2}},
+    };
+    for (const auto& c : cases) {
+        auto r = table_rules::roundRaising(c.step, c.level);
+        int64_t highest = c.level;
+        for (const auto& a : c.acts) {
+            table_rules::afterAction(r, a.seat, highest, a.bet);
+            highest = std::max(highest, a.bet);
+        }
+        EXPECT_EQ(r.step, c.step_after) << c.name;
+        for (int s : c.may) EXPECT_TRUE(table_rules::mayRaise(r, s)) << c.name << ": seat " << s;
+        for (int s : c.mayNot) EXPECT_FALSE(table_rules::mayRaise(r, s)) << c.name << ": seat " << s;
+    }
+}
+
+// A player the raising is not reopened for sees fold and call (or check) only,
+// and all-in only where it is a call.
+TEST(TableRulesTest, ClosedRaisingOffersNoRaise) {
+    // B 1488 behind X 1500, plenty behind, an opponent covering.
+    Stakes s{1488, 50000, 1500, 1488, 1488};
+    auto o = table_rules::ownTurn(s, s.total(), true, false);
+    EXPECT_TRUE(o.call);
+    EXPECT_EQ(o.callAmount, 12);
+    EXPECT_FALSE(o.raise);
+    EXPECT_FALSE(o.allinAllowed);
+    EXPECT_EQ(o.allin, TurnOffer::AllinAt::None);
+    // The same turn open: raise from X + R = 2,988.
+    o = table_rules::ownTurn(s, s.total(), true, true);
+    EXPECT_TRUE(o.raise);
+    EXPECT_EQ(o.raiseStart, 2988);
+    // A call that takes the whole stack stays an all-in in the call's place.
+    Stakes shortStack{100, 200, 1500, 1488, 1488};
+    o = table_rules::ownTurn(shortStack, shortStack.total(), true, false);
+    EXPECT_FALSE(o.raise);
+    EXPECT_TRUE(o.allinAllowed);
+    EXPECT_EQ(o.allin, TurnOffer::AllinAt::CallPlace);
 }
 
 TEST(TableRulesTest, MinRaise) {

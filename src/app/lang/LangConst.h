@@ -429,6 +429,7 @@ struct LangConst {
     static constexpr std::string_view REDBLACKCARD_RULE_ODDS = "redblackcard_rule_odds";
     static constexpr std::string_view REDBLACKCARD_TOTAL_BET = "redblackcard_total_bet";
     // Room
+    static constexpr std::string_view ROOM_ACTION_REFUSED = "room_action_refused";
     static constexpr std::string_view ROOM_ALLIN = "room_allin";
     static constexpr std::string_view ROOM_AUTO_CALL = "room_auto_call";
     static constexpr std::string_view ROOM_AUTO_CHECK = "room_auto_check";
@@ -613,7 +614,7 @@ struct LangConst {
         std::string_view key;
     };
     // Every name, sorted, for names built at run time.
-    static constexpr std::array<Entry, 570> ENTRIES{{
+    static constexpr std::array<Entry, 571> ENTRIES{{
         {"ACTIVITY_ACCOMPLISH", "activity_accomplish_task_try_it_tomorrow"},
         {"ACTIVITY_ACCOMPLISH_TASK_TRY_IT_TOMORROW", "activity_accomplish_task_try_it_tomorrow"},
         {"ACTIVITY_ALLPART_TIPS1", "activity_allpart_tips1"},
@@ -1028,6 +1029,7 @@ struct LangConst {
         {"ROOMSERVICE_ALREADY_FRIEND", "roomservice_already_friend"},
         {"ROOMSERVICE_DETAIL_PROFILE", "roomservice_detail_profile"},
         {"ROOMSERVICE_STATISTICS", "roomservice_statistics"},
+        {"ROOM_ACTION_REFUSED", "room_action_refused"},
         {"ROOM_ALLIN", "room_allin"},
         {"ROOM_AUTO_CALL", "room_auto_call"},
         {"ROOM_AUTO_CHECK", "room_auto_check"},

@@ -1,6 +1,8 @@
 // Tournaments: the Spin-N-Go list, the weekend tournaments with their reminder,
 // sign-up, countdown and joining, tournament rank lists and the final result.
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "app/command/MainUICommand.h"
 #include "app/const/MainUIConst.h"
@@ -18,7 +20,9 @@
 #include "app/utils/StringTools.h"
 #include "app/views/NewRankWnd.h"
 #include "app/views/SelfRankLayer.h"
+#include "app/views/SitngoResultWnd.h"
 #include "app/views/TurnamenListWnd.h"
+#include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "app/sdk/LocalNotification.h"
 #include <vector>
@@ -41,19 +45,35 @@ int64_t deviceNow() { return static_cast<int64_t>(engine::runtime().wall->epochS
 
 void MainUIProxy::onSpinngoList(const SocketEvent& e) {
     if (!e.hasData()) return;
+    // Each kind stands at the place of the card of its buy-in; a place whose
+    // kind is missing or unknown stays empty, so no card shows another's kind.
+    const auto& buyIns = TurnamenListWnd::kCardBuyIns;
     Value list = Value::array();
+    for (size_t i = 0; i < buyIns.size(); ++i) list.push_back(Value());
     if (e.data.is_array()) {
         for (const auto& r : e.data) {
+            if (!r.is_object()) continue;
             auto rule = val::integer(r, "rule_id");
-            if (!rule) continue;
+            if (!rule || *rule <= 0) continue;
             auto spin = proxyutil::row<SpinandgoData>(val::idKey(*rule % SPIN_RULE_BASE));
-            if (!spin) continue;
-            list.push_back({{"rule_id", r.value("rule_id", Value())},
-                            {"num", r.value("num", Value())},
-                            {"info",
-                             {{"R_Buy", spin->_R_Buy.intOr(0)},
-                              {"spinAndGoInfo",
-                               {{"maxBonus", spin->_Reward_1.intOr(0)}, {"minBonus", spin->_Reward_8.intOr(0)}}}}}});
+            if (!spin) {
+                engine::log("spin-and-go list: kind ", *rule, " has no table row, left out");
+                continue;
+            }
+            const int64_t buy = spin->_R_Buy.intOr(0);
+            auto at = std::find(buyIns.begin(), buyIns.end(), buy);
+            if (at == buyIns.end()) {
+                engine::log("spin-and-go list: kind ", *rule, " costs ", buy, ", which no card offers");
+                continue;
+            }
+            Value& place = list[static_cast<size_t>(at - buyIns.begin())];
+            if (!place.is_null()) continue;  // the first of two kinds of one buy-in
+            place = {{"rule_id", r.value("rule_id", Value())},
+                     {"num", r.value("num", Value())},
+                     {"info",
+                      {{"R_Buy", buy},
+                       {"spinAndGoInfo",
+                        {{"maxBonus", spin->_Reward_1.intOr(0)}, {"minBonus", spin->_Reward_8.intOr(0)}}}}}};
         }
     }
     LobbyInfoModel::instance().lobbyInfo._roomListDic[RoomConst::SpinAndGoRoomType] = std::move(list);
@@ -148,11 +168,58 @@ void MainUIProxy::onPrepareJoinMU(const SocketEvent& e) {
     else MainUICommand::instance().changeMURoom(*roomId, false);
 }
 
-void MainUIProxy::onReceiveSelfRank(const SocketEvent& e) {
+namespace {
+
+// A result that came while its table was closing waits for the lobby (or the
+// next table) and shows there: the place and the prize are never lost.
+struct PendingResults {
+    std::vector<Value> params;
+    engine::TimerId timer = 0;
+    double waited = 0;
+};
+PendingResults& pending() {
+    static PendingResults p;
+    return p;
+}
+constexpr double RESULT_POLL = 0.25, RESULT_WAIT_MOST = 120;
+
+// The table the result may stand on: one that is open and not on its way out.
+std::shared_ptr<RoomScene> openTable() {
     auto room = RoomScene::current();
+    return room && !room->isClosing() ? room : nullptr;
+}
+
+void showResult(Value params) {
+    auto room = openTable();
     auto lobby = MainScene::current();
     engine::Node* parent = room ? static_cast<engine::Node*>(room.get()) : lobby.get();
     if (!parent) return;
+    auto& lang = Lang::instance();
+    params["buttonNum"] = room ? 2 : 1;
+    if (room) params["noButtonLabel"] = lang.parse(LangConst::TOURNAMENT_CONTINUE_WATCH);
+    SelfRankLayer::create(parent, std::move(params), [] {
+        if (auto table = openTable()) table->closeScene(false);
+    });
+}
+
+void showPendingResults() {
+    auto& p = pending();
+    p.waited += RESULT_POLL;
+    const bool ready = openTable() || (!RoomScene::current() && MainScene::current());
+    if (!ready && p.waited < RESULT_WAIT_MOST) return;
+    engine::scheduler().cancel(p.timer);
+    p.timer = 0;
+    auto held = std::exchange(p.params, {});
+    if (!ready) {
+        engine::log("tournament result: no lobby or table came to show ", held.size(), " result(s)");
+        return;
+    }
+    for (auto& params : held) showResult(std::move(params));
+}
+
+}  // namespace
+
+void MainUIProxy::onReceiveSelfRank(const SocketEvent& e) {
     const int64_t rank = num(e.data, "rank");
     const int64_t chips = num(e.data, "chips");
     const int64_t ruleId = num(e.data, "rule_id");
@@ -172,11 +239,23 @@ void MainUIProxy::onReceiveSelfRank(const SocketEvent& e) {
             textLabel = lang.parse(LangConst::TOURNAMENT_MU_RESULT_WITH_BONUS_TYPE_1, {rank, prize, pts});
         }
     }
-    Value params = {{"textLabel", textLabel}, {"chip", chips}, {"buttonNum", room ? 2 : 1}};
-    if (room) params["noButtonLabel"] = lang.parse(LangConst::TOURNAMENT_CONTINUE_WATCH);
-    SelfRankLayer::create(parent, std::move(params), [] {
-        if (auto table = RoomScene::current()) table->closeScene(false);
-    });
+    // The final ranking's own line shows the prize the server named.
+    SitngoResultWnd::noteOwnPrize(ruleId, chips);
+    Value params = {{"textLabel", textLabel}, {"chip", chips}};
+    auto closing = RoomScene::current();
+    if (!closing || !closing->isClosing()) {
+        showResult(std::move(params));
+        return;
+    }
+    // The player is leaving that table: the result waits until it has gone.
+    auto& p = pending();
+    // Results held by a timer of an earlier run of the process context are gone with it.
+    if (p.timer != 0 && !engine::scheduler().isScheduled(p.timer)) p = {};
+    p.params.push_back(std::move(params));
+    if (p.timer == 0) {
+        p.waited = 0;
+        p.timer = engine::scheduler().scheduleRepeat(RESULT_POLL, [] { showPendingResults(); });
+    }
 }
 
 void MainUIProxy::receiveSpinAndSitRankList(const SocketEvent& e) {

@@ -128,6 +128,8 @@ Value MainUIProxy::getRandomRoomList(int64_t, const Value& rows) {
     if (rows.size() < THIN_FROM) return rows;
     std::vector<const Value*> quick, empty, playing;
     for (const auto& r : rows) {
+        // A row that is not a record is dropped alone.
+        if (!r.is_object()) continue;
         auto rule = ruleRow(r.value("rule_id", Value()));
         if (!rule) continue;
         if (rule->_R_Spl == RoomConst::ROOM_SPL_TYPE_SIMPLE) quick.push_back(&r);
@@ -190,12 +192,22 @@ void MainUIProxy::onReceiveRoomList(const SocketEvent& e) {
     Value list = Value::array();
     const Value chosen = getRandomRoomList(*type, d.value("list", Value::array()));
     size_t quickStored = 0;
+    const bool sitngo = *type == RoomConst::SitngoRoomType;
     for (const auto& row : chosen) {
+        if (!row.is_object()) {
+            engine::log("room list ", *type, ": a row that is not a record, dropped");
+            continue;
+        }
+        // A table without a room id of its own could only be entered as room 0.
+        if (auto id = val::integer(row, "room_id"); sitngo && (!id || *id <= 0)) {
+            engine::log("room list ", *type, ": a row without a room id, dropped");
+            continue;
+        }
         auto rule = ruleRow(row.value("rule_id", Value()));
         if (!rule) continue;
         const bool quick = rule->_R_Spl == RoomConst::ROOM_SPL_TYPE_SIMPLE;
         if (list.size() >= MAX_STORED && !(quick && quickStored < MAX_QUICK)) continue;
-        list.push_back(roomEntry(row, *rule, true, *type == RoomConst::SitngoRoomType));
+        list.push_back(roomEntry(row, *rule, true, sitngo));
         quickStored += quick;
     }
     std::vector<Value> sorted(list.begin(), list.end());
@@ -215,6 +227,7 @@ void MainUIProxy::onSearchRoomResult(const SocketEvent& e) {
     Value list = Value::array();
     for (size_t i = 0; i < rows->size() && i < MAX_SEARCH; ++i) {
         const Value& row = (*rows)[i];
+        if (!row.is_object()) continue;
         // Search rows carry the quick mark too: the quick-only filter and the lightning mark read it.
         if (auto rule = ruleRow(row.value("rule_id", Value()))) list.push_back(roomEntry(row, *rule, true, false));
     }

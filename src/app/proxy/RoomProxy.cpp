@@ -253,6 +253,7 @@ void RoomProxy::init() {
     id(R::GAME_SHOW_DOWN, &onGameShowDown);
     id(R::GAME_SETTLE, &onGameSettle);
     id(R::BET_POOLS, &onBetPools);
+    id(R::RECEIVE_ERROR, &onTableError);
     id(R::RECEIVE_SITNGOROOM_RESULT, &onSitngoRoomResult);
     id(R::RECEIVE_ROOM_MSG, &onRoomMessage);
     id(R::RECEIVE_ROOM_FEE, &onReceiveRoomFee);
@@ -683,6 +684,27 @@ void RoomProxy::onBetPools(const SocketEvent& e) {
             RoomConst::clientState(RoomConst::STATE_SERVER_FLOP, std::max(static_cast<int>(t.commCards.size()), 3));
     t.betPools = potsOf("onBetPools", d);
     if (auto s = scene()) s->updateBetPools();
+}
+
+void RoomProxy::onTableError(const SocketEvent& e) {
+    const Value& d = e.data;
+    // The message socket's errors name no room.
+    if (!d.is_object() || !inCurrentRoom(d)) return;
+    using S = SendMsgIDConst;
+    if (auto code = val::integer(d, "code");
+        code && *code != S::FOLD && *code != S::CHECK && *code != S::CALL && *code != S::RAISE)
+        return;
+    std::string why = val::textOr(d, "msg");
+    // The server's own words when it gives some; a runaway text is not drawn whole.
+    constexpr size_t MOST = 120;
+    if (why.size() > MOST) {
+        size_t cut = MOST;
+        while (cut > 0 && (static_cast<unsigned char>(why[cut]) & 0xC0) == 0x80) --cut;
+        why = why.substr(0, cut) + "...";
+    }
+    if (why.find_first_not_of(" \t\r\n") == std::string::npos)
+        why = Lang::instance().parse(LangConst::ROOM_ACTION_REFUSED);
+    if (auto s = scene()) s->actionRefused(why);
 }
 
 void RoomProxy::onSitngoRoomResult(const SocketEvent& e) {

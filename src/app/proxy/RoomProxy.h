@@ -38,6 +38,8 @@ public:
     static void onGameShowDown(const SocketEvent& e);
     static void onGameSettle(const SocketEvent& e);
     static void onBetPools(const SocketEvent& e);
+    // The table refused one of the player's actions: he is told, the turn redrawn.
+    static void onTableError(const SocketEvent& e);
     static void onSitngoRoomResult(const SocketEvent& e);
 
     // --- Leaving, services, players and tournaments

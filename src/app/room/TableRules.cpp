@@ -23,9 +23,24 @@ int64_t highestBet(int64_t current, int64_t bet, int64_t bigBlind) {
     return x;
 }
 
-int64_t raiseStepAfter(int64_t step, int64_t before, int64_t newBet) {
-    return newBet > before ? newBet - before : step;
+Raising roundRaising(int64_t step, int64_t level) {
+    Raising r;
+    r.step = step;
+    r.fullLevel = level;
+    return r;
 }
+
+void afterAction(Raising& r, int seat, int64_t before, int64_t newBet) {
+    if (newBet > before && newBet - r.fullLevel >= r.step) {
+        r.step = newBet - r.fullLevel;
+        r.fullLevel = newBet;
+        r.acted = {seat};
+        return;
+    }
+    r.acted.insert(seat);
+}
+
+bool mayRaise(const Raising& r, int seat) { return r.acted.count(seat) == 0; }
 
 int64_t roundRaiseStep(int playingState, int64_t bigBlind, int64_t highestBlind) {
     if (playingState == RoomConst::STATE_PREFLOP) return std::max(bigBlind, highestBlind);
@@ -70,7 +85,7 @@ bool covered(const TableInfo& t, int seat, int seatCount, const std::set<int>& f
     return false;
 }
 
-TurnOffer ownTurn(const Stakes& st, int64_t maxRaiseTotal, bool opponentCovers) {
+TurnOffer ownTurn(const Stakes& st, int64_t maxRaiseTotal, bool opponentCovers, bool reopened) {
     TurnOffer o;
     const int64_t B = st.bet, M = st.money, T = st.total(), X = st.highest, BB = st.bigBlind;
     int shown = 1;  // fold
@@ -82,7 +97,9 @@ TurnOffer ownTurn(const Stakes& st, int64_t maxRaiseTotal, bool opponentCovers) 
         ++shown;
     }
     const int64_t mx = maxRaiseTotal, mn = minRaise(X, st.step, BB, T);
-    if (mn <= mx && mn != T) {
+    if (!reopened) {
+        // A short all-in left nothing to raise: calling it is all there is.
+    } else if (mn <= mx && mn != T) {
         o.raise = true;
         o.raiseStart = std::max(X + st.step, BB);
         o.raiseMin = mn;
@@ -92,7 +109,7 @@ TurnOffer ownTurn(const Stakes& st, int64_t maxRaiseTotal, bool opponentCovers) 
         o.raiseStart = o.raiseMin = o.raiseMax = mx;
     }
     if (o.raise) ++shown;
-    o.allinAllowed = M > 0 && (T <= X || opponentCovers);
+    o.allinAllowed = M > 0 && (T <= X || (reopened && opponentCovers));
     if (o.allinAllowed && shown == 2) o.allin = TurnOffer::AllinAt::RaisePlace;
     if (o.allinAllowed && shown == 1) o.allin = TurnOffer::AllinAt::CallPlace;
     return o;

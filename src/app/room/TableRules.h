@@ -14,9 +14,21 @@ namespace table_rules {
 // and at least the big blind as soon as anything is bet.
 int64_t highestBet(int64_t current, int64_t bet, int64_t bigBlind);
 
-// The raise step after a bet of `newBet` over the round's highest bet `before`:
-// the size of the raise, or the old step when the bet raises nothing.
-int64_t raiseStepAfter(int64_t step, int64_t before, int64_t newBet);
+// Who may still raise in a betting round. A full raise (at least the step over
+// the level of the last full bet) sets the step and the level and reopens the
+// raising for everyone else; an all-in short of it raises the bet but leaves
+// both, and a player who has acted since the last full bet may then only call
+// or fold. Short all-ins that together make a full raise count as one.
+struct Raising {
+    int64_t step = 0;       // R: the size of the last full raise
+    int64_t fullLevel = 0;  // the round bet of the last full bet or raise (the blinds' in the pre-flop)
+    std::set<int> acted;    // seats that acted since then
+};
+// A betting round begins with step `step` over the level `level`.
+Raising roundRaising(int64_t step, int64_t level);
+// Seat `seat` now has `newBet` in the round, whose highest bet was `before`.
+void afterAction(Raising& r, int seat, int64_t before, int64_t newBet);
+bool mayRaise(const Raising& r, int seat);
 
 // The raise step a betting round starts with: the big blind, or in the
 // pre-flop the highest blind when that is larger.
@@ -61,8 +73,10 @@ struct TurnOffer {
     bool allinAllowed = false;  // the slider may offer the whole stack
     AllinAt allin = AllinAt::None;
 };
-// `mayAllin`: some live opponent covers the own total (the all-in rule adds M > 0 and T <= X).
-TurnOffer ownTurn(const Stakes& s, int64_t maxRaiseTotal, bool opponentCovers);
+// `opponentCovers`: some live opponent covers the own total (the all-in rule adds M > 0 and T <= X).
+// `reopened`: the raising is open to the player (mayRaise); when it is not,
+// he may fold, check or call, and go all in only where that is a call.
+TurnOffer ownTurn(const Stakes& s, int64_t maxRaiseTotal, bool opponentCovers, bool reopened = true);
 
 // The pre-action toggles while others act.
 struct PreOffer {

@@ -722,6 +722,20 @@ table_rules::Stakes RoomScene::stakes(int seat) const {
     return st;
 }
 
+void RoomScene::startRaising(int64_t level) {
+    const auto& t = RoomInfoModel::instance().tableInfo;
+    ctrl_.raising = table_rules::roundRaising(t.raiseBet > 0 ? t.raiseBet : t.bigBlindBet, level);
+}
+
+void RoomScene::noteAction(int seat, int64_t newBet) {
+    auto& t = RoomInfoModel::instance().tableInfo;
+    ctrl_.raising.step = t.raiseBet > 0 ? t.raiseBet : t.bigBlindBet;
+    table_rules::afterAction(ctrl_.raising, seat, ctrl_.maxBet, newBet);
+    t.raiseBet = ctrl_.raising.step;
+}
+
+bool RoomScene::raisingOpen() const { return table_rules::mayRaise(ctrl_.raising, mySeatIndex()); }
+
 int64_t RoomScene::getMinRaise() const {
     const auto st = stakes(mySeatIndex());
     return table_rules::minRaise(st.highest, st.step, st.bigBlind, st.total());
@@ -778,8 +792,8 @@ void RoomScene::opButtonSetUp() {
             auto raise = button(controls_.get(), "raiseButton");
             auto allin = button(controls_.get(), "allinButton");
             ctrl_.maxRaise = getMaxRaise(me);
-            const auto offer =
-                table_rules::ownTurn(st, ctrl_.maxRaise, table_rules::covered(t, me, seatCount(), hand_.folded, T));
+            const auto offer = table_rules::ownTurn(
+                st, ctrl_.maxRaise, table_rules::covered(t, me, seatCount(), hand_.folded, T), raisingOpen());
             show(fold);
             if (offer.check) show(check);
             call->setTitleText(tr(LangConst::ROOM_CALL) +
@@ -1152,6 +1166,14 @@ void RoomScene::updateTableInfo() {
     setMaxBetZero();
     for (const auto& [s, rec] : t.seatsInfo)
         if (rec.playerId > 0) setMaxBet(rec.bet);
+    // Who acted since the last full raise is not in the snapshot: a seat that
+    // acted this round and faces less than a full raise over its bet counts so.
+    startRaising(ctrl_.maxBet);
+    for (const auto& [s, rec] : t.seatsInfo) {
+        const bool acted = rec.lastAction == RoomConst::PLAYER_CHECK || rec.lastAction == RoomConst::PLAYER_CALL ||
+                           rec.lastAction == RoomConst::PLAYER_RAISE;
+        if (rec.playerId > 0 && acted && ctrl_.maxBet - rec.bet < ctrl_.raising.step) ctrl_.raising.acted.insert(s);
+    }
     int me = mySeatIndex();
     if (me > 0 && me != seats_.stdPos) rotatePos(me);
     for (int s = 1; s <= seatCount(); ++s) drawSeat(s);
@@ -1222,12 +1244,19 @@ void RoomScene::folded() {
     actionShown(s, SoundConst::FOLD);
 }
 
-void RoomScene::checked() { actionShown(RoomInfoModel::instance().tableInfo.actionPos, SoundConst::CHECK); }
+void RoomScene::checked() {
+    const int s = RoomInfoModel::instance().tableInfo.actionPos;
+    if (const SeatsInfo* rec = seatRec(s)) noteAction(s, rec->bet);
+    actionShown(s, SoundConst::CHECK);
+}
 
 void RoomScene::called() {
     const int s = RoomInfoModel::instance().tableInfo.actionPos;
     const SeatsInfo* rec = seatRec(s);
-    if (rec) setMaxBet(rec->bet);
+    if (rec) {
+        noteAction(s, rec->bet);
+        setMaxBet(rec->bet);
+    }
     actionShown(s, rec && rec->money == 0 ? SoundConst::ALLIN : SoundConst::CALL);
 }
 
@@ -1235,9 +1264,9 @@ void RoomScene::raised() {
     auto& t = RoomInfoModel::instance().tableInfo;
     const int s = t.actionPos;
     const SeatsInfo* rec = seatRec(s);
-    // The raise step: the new bet over the round's highest before it.
+    // The raise step follows full raises only: an all-in short of one leaves it.
     if (rec) {
-        t.raiseBet = table_rules::raiseStepAfter(t.raiseBet, ctrl_.maxBet, rec->bet);
+        noteAction(s, rec->bet);
         setMaxBet(rec->bet);
     }
     actionShown(s, rec && rec->money == 0 ? SoundConst::ALLIN : SoundConst::RAISE);
@@ -1250,6 +1279,7 @@ void RoomScene::gameWait() {
     setMaxBetZero();
     auto& t = RoomInfoModel::instance().tableInfo;
     t.raiseBet = t.bigBlindBet;
+    startRaising(0);
     for (int s = 1; s <= seatCount(); ++s) {
         drawSeat(s);
         if (auto* b = playerInf(s)) {
@@ -1268,8 +1298,10 @@ void RoomScene::gameNextBetRound() {
     auto& t = RoomInfoModel::instance().tableInfo;
     // Each street's betting starts from nothing: the bets before it go into the pots.
     setMaxBetZero();
-    if (t.playingState > RoomConst::STATE_PREFLOP)
+    if (t.playingState > RoomConst::STATE_PREFLOP) {
         t.raiseBet = table_rules::roundRaiseStep(t.playingState, t.bigBlindBet, 0);
+        startRaising(0);
+    }
     handRoundStart();
     if (t.playingState == RoomConst::STATE_PREFLOP) {
         const int64_t factor = RoomInfoModel::instance().roomInfo.spl == RoomConst::ROOM_SPL_TYPE_PRE_BET ? 2 : 1;
@@ -1281,6 +1313,8 @@ void RoomScene::gameNextBetRound() {
             if (rec->bet <= t.bigBlindBet * factor) blind = std::max(blind, rec->bet);
         }
         t.raiseBet = table_rules::roundRaiseStep(t.playingState, t.bigBlindBet, blind);
+        // The blinds make the first full bet; nobody has acted on it yet.
+        startRaising(ctrl_.maxBet);
         for (auto& [s, b] : seats_.badges) {
             if (!b) continue;
             b->removeWinBg();
@@ -1303,6 +1337,7 @@ void RoomScene::gameNextTurn() {
     if (t.currentAction == -1 && t.playingState > RoomConst::STATE_PREFLOP) {
         setMaxBetZero();
         t.raiseBet = table_rules::roundRaiseStep(t.playingState, t.bigBlindBet, 0);
+        startRaising(0);
     }
     const int me = mySeatIndex();
     if (t.currentPlayer > 0 && t.currentPlayer == me && checkAutoPlay()) {
@@ -1326,6 +1361,12 @@ void RoomScene::updateRoomBlind() {
     if (t.smallBlindBet <= 0) return;
     showRoomTopLabel(tr(LangConst::ROOM_BLIND_CHANGE) + " " + StringTools::partNum(t.smallBlindBet) + "/" +
                      StringTools::partNum(t.bigBlindBet));
+}
+
+void RoomScene::actionRefused(const std::string& why) {
+    showRoomTopLabel(why);
+    // The model has not moved: the controls it allows are offered again, the clock runs on.
+    refreshControls();
 }
 
 // --- Hand end and players

@@ -72,6 +72,8 @@ public:
     void gameNextBetRound();
     void gameNextTurn();
     void updateRoomBlind();
+    // The table refused the player's action: why, and the turn's controls again.
+    void actionRefused(const std::string& why);
 
     // --- Hand end and players
     void gameShowDown();
@@ -113,6 +115,8 @@ public:
     void closeScene(bool muDispatch);
     // Covers the table with the waiting layer and its way back to the lobby.
     void closeRoomScene(bool muDispatch);
+    // The way out has begun: what comes for the player now is for the lobby.
+    bool isClosing() const { return closing_; }
     void showWaitingLayer(const std::string& text);
     void removeWaitingWnd();
     // Clears `roomwnd` while it names this scene and removes the scene.
@@ -135,6 +139,8 @@ public:
     int64_t raiseCount() const { return ctrl_.raiseCnt; }
     int64_t minRaise() const { return ctrl_.minRaise; }
     int64_t maxRaise() const { return ctrl_.maxRaise; }
+    // The own seat may raise: no short all-in alone stands between it and its last action.
+    bool raisingOpen() const;
     // The round's highest bet as the scene tracks it (X of the betting rules).
     int64_t maxBet() const;
     // The slider moved to a total; it is kept inside the turn's raise limits.
@@ -246,8 +252,14 @@ private:
         uint64_t clockTimer = 0;
         uint64_t alertTimer = 0;
         bool gameHintFlag = true;
+        // Who may still raise this round (its step is the model's raiseBet).
+        table_rules::Raising raising;
         std::shared_ptr<RaiseSlider> raiseBar;
     };
+    // The round's raising starts afresh over `level` with the model's step.
+    void startRaising(int64_t level);
+    // A seat's action left `newBet` in the round: the step and who may raise follow it.
+    void noteAction(int seat, int64_t newBet);
     Seats seats_;
     Controls ctrl_;
     std::shared_ptr<engine::Node> seatsPanel_, controls_, checks_, slider_, menuPanel_, notices_;
@@ -398,7 +410,13 @@ private:
     int64_t stackShown(int seat, const SeatsInfo& rec) const;
     void emptyLeftSeats();
     std::map<int, StackPtr> chipSet_, betPoolChipSet_, flights_;
+    // Bets of ended rounds on their way to the pots.
+    std::vector<StackPtr> sweeping_;
     std::set<int> movingChipSet_;
+    bool dueForSweep(int round) const;
+    bool endedRoundFlying() const;
+    bool dueStacks() const;
+    void landBet(int seat, int64_t bet, int round);
     int lastBetPool_ = 1;
 
     // --- Table services, player popup, dealer menu, chat and emotes (RoomSceneServices.cpp)
@@ -511,6 +529,9 @@ private:
 
     int64_t bonus_ = 0;
     uint64_t scrollStartTimer_ = 0;
+    // The revealed multiple stays in view this long before the box may go.
+    static constexpr double REVEAL_HOLD = 2;
+    uint64_t revealHoldTimer_ = 0;
     uint64_t cdTimer_ = 0;
     bool cdPending_ = false;
     std::shared_ptr<engine::Node> spinAndGoBox_, rankTip_, simpleRoomRuleBtn_, luckyBag_, treasureBowl_;
@@ -521,4 +542,5 @@ private:
     std::map<std::string, int> feedMap_;
     uint64_t backKey_ = 0;
     bool tornDown_ = false;
+    bool closing_ = false;
 };

@@ -38,6 +38,10 @@ struct RoomScene::TableCard {
 // A chip stack, a named node of the hand layer.
 struct RoomScene::Stack {
     std::shared_ptr<ChipSet> set;
+    // The hand state of the round its bet was made in; -1 for a win share.
+    int round = 0;
+    // A bet's flight: what the seat's stack showed when it took off.
+    int64_t shownBefore = 0;
     ~Stack() {
         if (set) set->dispose();
     }
@@ -61,7 +65,9 @@ constexpr double SHOWDOWN_TO_PAYOUT = 1;
 // under the menu (28) and every dim over the table (the waiting layer, 30, and up).
 constexpr float HAND_TYPE_X = 5, HAND_TYPE_Y = 58;
 constexpr int Z_HAND_TYPE = 27;
-constexpr int PAYOUT_TAG = 1, DEAL_TAG = 2, CONTROLS_TAG = 3;
+constexpr int PAYOUT_TAG = 1, DEAL_TAG = 2, CONTROLS_TAG = 3, SWEEP_TAG = 4;
+// Chips in flight draw over the board's cards (5); stacks that lie, under them.
+constexpr int Z_FLYING_CHIPS = 6;
 // A seat's bet plate: its chip mark (under the bet's chips) 15 in from one end,
 // the amount from beside the chips to 12 short of the other end. Amounts wider
 // than BET_LABEL_MAX are drawn smaller, so the plate never reaches a neighbour.
@@ -431,6 +437,9 @@ void RoomScene::clearChipSets() {
         for (auto& [n, st] : *m) disposeStack(st);
         m->clear();
     }
+    for (auto& st : sweeping_) disposeStack(st);
+    sweeping_.clear();
+    if (handTimer_) handTimer_->stopActionByTag(SWEEP_TAG);
     // A stack removed in flight never lands, so its mark would hold back every later sweep.
     movingChipSet_.clear();
     lastBetPool_ = 1;
@@ -477,7 +486,10 @@ void RoomScene::handResync() {
             }
             if (rec->lastAction == RoomConst::PLAYER_FOLD) hand_.folded.insert(s);
         }
-        if (rec->bet > 0) chipSet_[s] = makeBetStack("bet_stack_" + std::to_string(s), rec->bet, s, betSpot(s));
+        if (rec->bet > 0) {
+            chipSet_[s] = makeBetStack("bet_stack_" + std::to_string(s), rec->bet, s, betSpot(s));
+            chipSet_[s]->round = t.playingState;
+        }
         drawBetPlate(s);
     }
     checkBetPoolsChange();
@@ -505,7 +517,7 @@ void RoomScene::handRoundStart() {
         moveDealer();
         return;
     }
-    if (!isMovingChips()) onMoveChipSet();
+    if (!endedRoundFlying()) onMoveChipSet();
     if (t.commCards.empty()) return;
     if (t.playingState == RoomConst::STATE_FLOP) flop();
     else if (t.playingState == RoomConst::STATE_TURN_ROUND) turnRound();
@@ -975,35 +987,84 @@ void RoomScene::finishThisPlay() {
 
 // --- Bets into the pots
 
+// A stack belongs to the round it was bet in; once that round is over (or the
+// hand is at its end) it is due for the pots. Win shares (round -1) never are.
+bool RoomScene::dueForSweep(int round) const {
+    const int state = table().playingState;
+    return round >= 0 && (round != state || state >= RoomConst::STATE_SHOW_DOWN);
+}
+
+// Bets of a round that has ended are still flying to their seats.
+bool RoomScene::endedRoundFlying() const {
+    for (const auto& [s, st] : flights_)
+        if (st && movingChipSet_.count(s) && dueForSweep(st->round)) return true;
+    return false;
+}
+
+bool RoomScene::dueStacks() const {
+    for (const auto& [s, st] : chipSet_)
+        if (st && dueForSweep(st->round)) return true;
+    return false;
+}
+
 void RoomScene::moveChipSetFromPlayer(int64_t bet, int seat) {
     if (seat < 1 || seat > seatCount()) return;
+    const int state = table().playingState;
+    // A bet of a new round never lands on the stack of the last: that one goes
+    // to the pots first, at once.
+    if (auto old = chipSet_.find(seat); old != chipSet_.end() && old->second && dueForSweep(old->second->round))
+        onMoveChipSet();
+    if (auto fl = flights_.find(seat); fl != flights_.end() && fl->second && dueForSweep(fl->second->round)) {
+        // Its own bet of the ended round still in the air lands now.
+        landBet(seat, fl->second->set->getBet() + fl->second->shownBefore, fl->second->round);
+        onMoveChipSet();
+    }
     auto current = chipSet_.find(seat);
     const int64_t shown = current != chipSet_.end() && current->second ? current->second->set->getBet() : 0;
-    const int state = table().playingState;
-    auto land = [this, seat, bet, state] {
-        auto it = chipSet_.find(seat);
-        if (it != chipSet_.end() && it->second) {
-            if (it->second->set->getBet() != bet) it->second->set->updateBet(bet);
-        } else if (bet > 0)
-            chipSet_[seat] = makeBetStack("bet_stack_" + std::to_string(seat), bet, seat, betSpot(seat));
-        if (auto fl = flights_.find(seat); fl != flights_.end()) {
-            disposeStack(fl->second);
-            flights_.erase(fl);
-        }
-        movingChipSet_.erase(seat);
-        if (movingChipSet_.empty() && table().playingState != state) onMoveChipSet(DelayConst::ChipsToBetPool);
-    };
     if (const SeatsInfo* rec = seatRec(seat)) showSeatStack(seat, std::max<int64_t>(0, rec->money - rec->winAmount));
     if (bet - shown <= 0) {
         // Nothing new on the table: no flight, the bet stands as it is.
-        land();
+        landBet(seat, bet, state);
         return;
     }
     if (auto fl = flights_.find(seat); fl != flights_.end()) disposeStack(fl->second);
     auto flight = makeBetStack("bet_flight_" + std::to_string(seat), bet - shown, seat, badgeCentre(seat));
+    flight->round = state;
+    flight->shownBefore = shown;
+    // Chips in the air pass over the board's cards.
+    flight->set->setLocalZOrder(Z_FLYING_CHIPS);
     flights_[seat] = flight;
     movingChipSet_.insert(seat);
-    flyStack(flight, betSpot(seat), DurationConst::ChipFromPlayer, land, {}, 0, std::nullopt, false);
+    std::weak_ptr<Stack> weak = flight;
+    flyStack(
+        flight, betSpot(seat), DurationConst::ChipFromPlayer,
+        [this, seat, bet, state, weak] {
+            // A flight replaced by a later one lands with it.
+            auto fl = flights_.find(seat);
+            if (fl == flights_.end() || fl->second != weak.lock()) return;
+            landBet(seat, bet, state);
+        },
+        {}, 0, std::nullopt, false);
+}
+
+// A seat's bet of round `round` lies before it: its stack shows `bet`.
+void RoomScene::landBet(int seat, int64_t bet, int round) {
+    auto it = chipSet_.find(seat);
+    if (it != chipSet_.end() && it->second) {
+        if (it->second->set->getBet() != bet) it->second->set->updateBet(bet);
+        it->second->round = round;
+    } else if (bet > 0) {
+        auto st = makeBetStack("bet_stack_" + std::to_string(seat), bet, seat, betSpot(seat));
+        st->round = round;
+        chipSet_[seat] = st;
+    }
+    if (auto fl = flights_.find(seat); fl != flights_.end()) {
+        disposeStack(fl->second);
+        flights_.erase(fl);
+    }
+    movingChipSet_.erase(seat);
+    // The round ended while chips were in the air: the sweep follows the last of them.
+    if (!endedRoundFlying() && dueStacks()) onMoveChipSet(DelayConst::ChipsToBetPool);
 }
 
 bool RoomScene::isMovingChips() const {
@@ -1013,14 +1074,24 @@ bool RoomScene::isMovingChips() const {
 }
 
 void RoomScene::onMoveChipSet(double delay) {
+    if (delay > 0) {
+        // One sweep waits at a time; a later call does not put it off.
+        if (handTimer_ && handTimer_->getActionByTag(SWEEP_TAG)) return;
+        buildHand();
+        auto later = engine::seq(engine::delayTime(delay), engine::callFunc([this] { onMoveChipSet(); }));
+        later->setTag(SWEEP_TAG);
+        handTimer_->runAction(later);
+        return;
+    }
+    if (handTimer_) handTimer_->stopActionByTag(SWEEP_TAG);
     bool first = true;
     for (int s = 1; s <= seatCount(); ++s) {
         auto it = chipSet_.find(s);
-        if (it == chipSet_.end() || !it->second) continue;
-        moveChipSetToBetPools(s, lastBetPool_, first, delay);
+        if (it == chipSet_.end() || !it->second || !dueForSweep(it->second->round)) continue;
+        moveChipSetToBetPools(s, lastBetPool_, first, 0);
         first = false;
     }
-    if (first) askRestOfBoard();
+    if (first && sweeping_.empty()) askRestOfBoard();
 }
 
 void RoomScene::askRestOfBoard() {
@@ -1044,11 +1115,17 @@ void RoomScene::drawPot(int pot, int64_t amount) {
     fitPotLabel(st);
 }
 
+// The seat's stack leaves for the pots: out of the seat's place, so that a bet
+// of the next round starts a stack of its own.
 void RoomScene::moveChipSetToBetPools(int seat, int pot, bool updatePot, double delay) {
     auto it = chipSet_.find(seat);
     if (it == chipSet_.end() || !it->second) return;
     StackPtr st = it->second;
-    auto landed = [this, seat, pot, updatePot] {
+    chipSet_.erase(it);
+    sweeping_.push_back(st);
+    st->set->setLocalZOrder(Z_FLYING_CHIPS);
+    Stack* key = st.get();
+    auto landed = [this, pot, updatePot, key] {
         const auto& t = table();
         if (updatePot) {
             auto drawn = betPoolChipSet_.find(pot);
@@ -1060,20 +1137,19 @@ void RoomScene::moveChipSetToBetPools(int seat, int pot, bool updatePot, double 
             }
             if (t.playingState >= RoomConst::STATE_SHOW_DOWN) showDown();
         }
-        if (auto own = chipSet_.find(seat); own != chipSet_.end()) {
-            disposeStack(own->second);
-            chipSet_.erase(own);
+        auto own =
+            std::find_if(sweeping_.begin(), sweeping_.end(), [key](const StackPtr& p) { return p.get() == key; });
+        if (own != sweeping_.end()) {
+            disposeStack(*own);
+            sweeping_.erase(own);
         }
-        if (chipSet_.empty()) {
+        if (sweeping_.empty()) {
             checkBetPoolsChange();
             askRestOfBoard();
         }
     };
-    // The plate's amount leaves with the chips.
-    auto started = [this, seat] {
-        if (auto n = seatNode(seat))
-            if (auto plate = n->getChildByName("betPlate")) plate->setVisible(false);
-    };
+    // The plate's amount leaves with the chips, unless a new bet of the seat writes it.
+    auto started = [this, seat] { drawBetPlate(seat); };
     flyStack(st, potSpot(pot), DurationConst::ChipToBetPool, landed, started, delay, true, false);
 }
 
@@ -1128,6 +1204,8 @@ void RoomScene::moveChipSetFromBetPools(int seat, int pot, int64_t share, int pl
     hand_.shares[seat * 100 + pot] = share;
     auto& st = chipSet_[seat];
     st = makeStack("win_share_" + std::to_string(seat), share, slotOf(seat), potSpot(pot));
+    st->round = -1;
+    st->set->setLocalZOrder(Z_FLYING_CHIPS);
     flyStack(
         st, badgeCentre(seat), DurationConst::ChipsFromBetPool,
         [this, seat, pot, players] { onRemoveWinChipSet(seat, pot, players); },
@@ -1304,7 +1382,7 @@ void RoomScene::gameSettle() {
     refreshControls();
     drawClock();
     suppleCards();
-    if (!isMovingChips()) onMoveChipSet();
+    if (!endedRoundFlying()) onMoveChipSet();
     table_guide::gameSettle(*this);
 }
 

@@ -292,8 +292,9 @@ void RoomScene::initForSpinAndGo() {
     auto win = engine::director().getWinSize();
     bonus_ = 0;
     auto box = SpinAndGoBox::create(this);
-    // The lower left quarter, above the chat bar and the hand-ranking button.
-    box->setPosition({20 * scale_, 90 * scale_});
+    // The lower left quarter, clear above the chat bar and the hand-ranking
+    // button (its top stands 108 units up).
+    box->setPosition({20 * scale_, 116 * scale_});
     spinAndGoBox_ = box;
     // Under the room's information plate (its bottom is 78 units below the top).
     spinAndGoBonusLabel_ =
@@ -304,6 +305,8 @@ void RoomScene::initForSpinAndGo() {
 
 void RoomScene::getSpinAndGoBonus() {
     if (bonus_ == 0) RoomCommand::instance().getSpinAndGoBonus();
+    // A reveal under way (or just shown) stays in view, however soon the game moves on.
+    if (scrollStartTimer_ != 0 || revealHoldTimer_ != 0) return;
     if (spinAndGoBox_) spinAndGoBox_->setVisible(!RoomInfoModel::instance().tableInfo.tournamentState);
 }
 
@@ -324,6 +327,15 @@ void RoomScene::receiveBonus(std::optional<int64_t> prize) {
                 SoundManager::instance().playSound(SoundConst::SPIN_AND_GO_BONUS);
                 if (auto b = std::static_pointer_cast<SpinAndGoBox>(spinAndGoBox_)) b->showMultiple(multiple);
                 if (auto lobby = button(menuPanel_.get(), "exitButton")) lobby->setEnabled(true);
+                // The multiple is read before a running tournament puts the box away.
+                if (revealHoldTimer_) unschedule(revealHoldTimer_);
+                revealHoldTimer_ = scheduleOnce(
+                    [this] {
+                        revealHoldTimer_ = 0;
+                        if (spinAndGoBox_ && RoomInfoModel::instance().tableInfo.tournamentState)
+                            spinAndGoBox_->setVisible(false);
+                    },
+                    REVEAL_HOLD);
             },
             RoomConst::SPIN_AND_GO_SCROLL_TIME);
     }
@@ -351,6 +363,8 @@ void RoomScene::spinAndGoDispose() {
     if (auto box = std::dynamic_pointer_cast<Wnd>(spinAndGoBox_)) box->dispose();
     spinAndGoBox_.reset();
     removeScrollStartTimer();
+    if (revealHoldTimer_) unschedule(revealHoldTimer_);
+    revealHoldTimer_ = 0;
     if (auto lobby = button(menuPanel_.get(), "exitButton")) lobby->setEnabled(true);
 }
 
@@ -632,6 +646,7 @@ void RoomScene::closeScene(bool muDispatch) {
 }
 
 void RoomScene::closeRoomScene(bool muDispatch) {
+    closing_ = true;
     table_guide::leaving(*this);
     bool changing = LobbyInfoModel::instance().lobbyInfo.changeRoom >= 0 || muDispatch;
     // Nothing the player had started may send after the exit: the buy-in, the

@@ -419,8 +419,20 @@ void RoomScene::refreshPlayerPopup(int seat) {
 void RoomScene::showRoomTopLabel(const std::string& text, double time) {
     if (auto shown = WndManager::instance().get<RoomTopLabel>(std::string(RoomTopLabel::WND_KEY))) shown->dispose();
     auto win = engine::director().getWinSize();
-    RoomTopLabel::create(this,
-                         {{"label", text}, {"time", std::max(0.0, time)}, {"x", win.width / 2}, {"y", win.height}});
+    auto w = RoomTopLabel::create(
+        this, {{"label", text}, {"time", std::max(0.0, time)}, {"x", win.width / 2}, {"y", win.height}});
+    // The notice keeps between the menu button and the room's plate, smaller
+    // where the screen leaves it less room than it is wide.
+    auto bg = w ? w->findByName("bg") : nullptr;
+    auto plate = getChildByName("infoBar");
+    auto menu = getChildByName("closeBtnSet");
+    if (!bg || !plate || !menu) return;
+    const float from = menu->getWorldBoundingBox().maxX() + 8, to = plate->getWorldBoundingBox().minX() - 8;
+    const float wide = bg->getWorldBoundingBox().size.width;
+    if (to <= from || wide <= 0) return;
+    const float k = std::min(1.0f, (to - from) / wide), centre = (from + to) / 2;
+    w->setScale(k);
+    w->setPosition({centre - k * win.width / 2, win.height * (1 - k)});
 }
 
 void RoomScene::closeServiceNotices() {

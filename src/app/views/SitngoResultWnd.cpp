@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "app/app/WndManager.h"
 #include "app/command/MainUICommand.h"
 #include "app/info/GlobalVars.h"
 #include "app/infomodel/RoomInfoModel.h"
@@ -33,6 +34,49 @@ std::shared_ptr<PlayerInfo> recordOf(int64_t playerId) {
     return it == g.otherPlayerInfo.end() ? nullptr : it->second;
 }
 }  // namespace
+
+namespace {
+struct OwnPrize {
+    int64_t ruleId = 0;
+    int64_t chips = 0;
+};
+OwnPrize& ownPrize() {
+    static OwnPrize p;
+    return p;
+}
+}  // namespace
+
+void SitngoResultWnd::noteOwnPrize(int64_t ruleId, int64_t chips) {
+    ownPrize() = {ruleId, chips};
+    if (auto w = WndManager::instance().get<SitngoResultWnd>(std::string(WND_KEY))) w->showOwnPrize();
+}
+
+void SitngoResultWnd::showOwnPrize() {
+    const auto& own = ownPrize();
+    auto& g = GlobalVars::instance();
+    if (!g.selfInfo || own.chips <= 0 || own.ruleId != RoomInfoModel::instance().roomInfo.ruleId) return;
+    auto it = playersDic_.find(val::idKey(g.selfInfo->playerId));
+    if (it == playersDic_.end()) return;
+    const int s = slotOf(map_, it->second);
+    auto slot = s > 0 ? slotNode(s) : nullptr;
+    if (!slot) return;
+    const std::string text = "$" + StringTools::partNum(own.chips);
+    if (s <= 3) {
+        if (auto chips = std::dynamic_pointer_cast<Label>(slot->findByName("chips"))) chips->setString(text);
+        return;
+    }
+    // A small box names no prize of its own: the own one is written over the place.
+    const Size size = slot->getContentSize();
+    auto l = std::dynamic_pointer_cast<Label>(slot->getChildByName("ownPrize"));
+    if (!l) {
+        l = addLabel(*slot, "ownPrize", text, 16, {size.width / 2, size.height - 14});
+        l->setColor({255, 214, 90});
+    }
+    l->setString(text);
+    l->setScale(1);
+    const float w = l->getContentSize().width, room = size.width - 8;
+    if (w > room) l->setScale(room / w);
+}
 
 int SitngoResultWnd::rankMapFor(size_t ids) { return ids >= SLOTS ? 2 : 1; }
 
@@ -95,6 +139,7 @@ void SitngoResultWnd::onOpen() {
         if (auto r1 = slotNode(1)) r1->setPositionY(r1->getPositionY() - ROW1_SHIFT);
         if (auto r2 = slotNode(2)) r2->setPositionY(r2->getPositionY() - ROW2_SHIFT);
     }
+    showOwnPrize();
     playOpen(*root);
 }
 

@@ -47,6 +47,10 @@ public:
 
     // A player record arrived: a listed player with a slot is drawn again.
     void receivePlayerInfo(int64_t playerId);
+    // The server named the own prize of a tournament (its rule): the own line
+    // of the ranking shows that figure, now or when the ranking opens.
+    static void noteOwnPrize(int64_t ruleId, int64_t chips);
+    void showOwnPrize();
 
     void dispose() override;
     void onCleanup() override;

@@ -540,11 +540,14 @@ void TurnamenListWnd::fillSpinCard(int i, const Value& rec) {
     const int64_t minB = numberOf(spin, "minBonus"), maxB = numberOf(spin, "maxBonus");
     // A kind without prizes shows no range rather than zeros.
     texts[0]->setVisible(minB > 0 || maxB > 0);
-    setFitting(*texts[0], lang(LangConst::GLOBAL_CHIP) + StringTools::partNum(minB) + "-" + StringTools::partNum(maxB),
-               card.getContentSize().width - 20);
-    texts[1]->setString(lang(LangConst::TOURNAMENT_SPIN_AND_GO_ITEM_1));
-    texts[2]->setString(lang(LangConst::TOURNAMENT_SPIN_AND_GO_ITEM_2));
-    texts[3]->setString(lang(LangConst::GLOBAL_CANSAIRENSHU) + ":" + fieldText(rec, "num"));
+    // The currency word and the range read apart; every line keeps inside the card.
+    const float room = card.getContentSize().width - 20;
+    setFitting(*texts[0],
+               lang(LangConst::GLOBAL_CHIP) + " " + StringTools::partNum(minB) + "-" + StringTools::partNum(maxB),
+               room);
+    setFitting(*texts[1], lang(LangConst::TOURNAMENT_SPIN_AND_GO_ITEM_1), room);
+    setFitting(*texts[2], lang(LangConst::TOURNAMENT_SPIN_AND_GO_ITEM_2), room);
+    setFitting(*texts[3], lang(LangConst::GLOBAL_CANSAIRENSHU) + ":" + fieldText(rec, "num"), room);
 }
 
 void TurnamenListWnd::tapCard(int i) {

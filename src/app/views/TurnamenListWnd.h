@@ -29,6 +29,9 @@ public:
     static constexpr int DEWA_JUDI = 3;
     static constexpr int kColumns = 5;
     static constexpr int kCards = 6;
+    // The buy-in (chips) each card stands for, in card order: "50M" .. "1B" as
+    // the "id" area writes them. The Spin&Go list keeps a kind at its card's place.
+    static constexpr std::array<int64_t, kCards> kCardBuyIns = {5000, 8000, 10000, 20000, 50000, 100000};
     static constexpr double kWaitSeconds = 3;
     static constexpr double kTipSeconds = 3;
     static constexpr double kBackSeconds = 0.2;

@@ -58,6 +58,20 @@ void UserInfo::onOpen() {
     init();
     bindButtonFunc();
     handleData();
+    // A deposit, a purchase or a win elsewhere moves the balance while the page is open.
+    schedule([this](double) { followBalance(); }, BALANCE_POLL);
+}
+
+void UserInfo::followBalance() {
+    const PlayerInfo& p = self();
+    if (p.money != shownMoney_) {
+        shownMoney_ = p.money;
+        setText("chipsLabel", StringTools::partNum(p.money));
+    }
+    if (p.yuanbao != shownGold_) {
+        shownGold_ = p.yuanbao;
+        setText("goldLabel", std::to_string(p.yuanbao));
+    }
 }
 
 void UserInfo::init() {
@@ -128,6 +142,8 @@ void UserInfo::handleData() {
     setText("idLabel", "ID:" + std::to_string(p.playerId));
     setText("chipsLabel", StringTools::partNum(p.money));
     setText("goldLabel", std::to_string(p.yuanbao));
+    shownMoney_ = p.money;
+    shownGold_ = p.yuanbao;
     setText("levelLabel", "Lv." + std::to_string(p.level));
     setText("winRateLabel", p.winRate());
     setText("maxChipsLabel", StringTools::partNum(p.highestMoney));

@@ -16,6 +16,8 @@ public:
     static constexpr std::string_view WND_KEY = "";
     static constexpr const char* LAYOUT = "selfinfo/selfinfo.json";
     static constexpr const char* BG_IMAGE = "common/mainBg.jpg";
+    // How often (s) the page looks at the balance.
+    static constexpr double BALANCE_POLL = 0.25;
     // Experience that fills the bar.
     static constexpr double EXP_FULL = 2000;
 
@@ -48,5 +50,8 @@ private:
     engine::NodePtr head_;
     engine::NodePtr photo_;
     std::shared_ptr<Progress> exp_;
+    // The balance as drawn: the page follows the player's chips and gold while open.
+    int64_t shownMoney_ = 0, shownGold_ = 0;
+    void followBalance();
     engine::NodePtr bestHandRow_;
 };
