@@ -316,9 +316,6 @@ void RedBlackCardLayer::sendBet() {
     }
     if (!beginRequest(URLConst::API_METHOD_RED_BLACK_CARD)) return;
     ActivityCommand::instance().redblackCardBet(betList(selectBets_));
-    // The stakes sent stay as sent until the result: areas and clear wait too.
-    for (auto& ar : areas_) ar.select->setEnabled(false);
-    clearButton_->setEnabled(false);
     betButton_->setEnabled(false);
 }
 

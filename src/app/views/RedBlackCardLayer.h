@@ -83,9 +83,9 @@ public:
     static std::shared_ptr<RedBlackCardLayer> create(engine::Node* parent,
                                                      engine::Value params = engine::Value::object());
 
-    // One deal's result: the reply's cards and return.
     // A bet whose request was lost: the failure text, the bet button free.
     void betFailed();
+    // One deal's result: the reply's cards and return.
     void receiveResult(const engine::Value& cards, int64_t reward);
     void dispose() override;
 

@@ -89,6 +89,7 @@ void WheelWnd::start() {
 
 void WheelWnd::spinFailed() {
     // Nothing turned: the wheel is free again and says so.
+    endRequest(URLConst::API_METHOD_TURNTABLE_PLAY);
     spinGuard().end();
     handleData();
     DOWNTIP::show(Lang::instance().parse(LangConst::ACTIVITY_SPIN_FAILED), 3, this);
@@ -104,6 +105,8 @@ void WheelWnd::handleData(const engine::Value& data) {
     numA_->loadTexture(digitImage((left / 10) % 10));
     numB_->loadTexture(digitImage(left % 10));
     if (!data.is_object() || !data.contains("id")) return;
+    // The play's reply has come, whichever way it was delivered.
+    endRequest(URLConst::API_METHOD_TURNTABLE_PLAY);
     auto id = engine::val::integer(data, "id");
     if (!id || *id < 1 || *id > kSectors) {
         // A sector the wheel does not have: no turn, and the wheel is free again.
