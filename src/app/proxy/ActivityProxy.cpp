@@ -29,6 +29,7 @@
 #include "app/table/rows/SpreeData.h"
 #include "app/utils/StringTools.h"
 #include "app/views/ActivityScene.h"
+#include "app/views/ActivityCenterWnd.h"
 #include "app/views/LivenessWnd.h"
 #include "app/views/SelfRankLayer.h"
 #include "app/views/SevendayRewardWnd.h"
@@ -450,6 +451,7 @@ void ActivityProxy::onFirstRechargeReward(const SocketEvent& e) {
     if (state && !reward.empty() && reward != "0") return topLabel(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS);
     engine::log("first recharge: claim refused: ", e.data.dump());
     topLabel(LangConst::ACTIVITY_REWARD_CLAIM_FAILED);
+    if (auto centre = wnd<ActivityCenterWnd>("ActivityCenterWnd")) centre->firstRechargeRefused();
 }
 
 void ActivityProxy::onRequestLost(const SocketEvent& e) {
