@@ -553,10 +553,17 @@ TEST_F(ActivityReplies, ClaimsOfClosedWindowsSaySuccessOnlyWhenTheReplyShowsIt) 
          [&] { EXPECT_EQ(lobby().signInInfo["total"], 4); }},
         {"sign-in lost", [&] { c.signIn(); }, "", L::ACTIVITY_REWARD_CLAIM_FAILED,
          [&] { EXPECT_EQ(lobby().signInInfo, signedState); }},
-        {"daily reward refused", [&] { c.getDailyReward({{"key", "0"}}); }, R"({"result":false})",
-         L::ACTIVITY_REWARD_CLAIM_FAILED, [&] { EXPECT_EQ(self().rewardInfo.claimDailyRewardStatus, 0); }},
-        {"daily reward lost", [&] { c.getDailyReward({{"key", "0"}}); }, "", L::ACTIVITY_REWARD_CLAIM_FAILED,
+        {"daily reward refused",
+         [&] {
+             c.getDailyReward({{"key", "0"}});
+         },
+         R"({"result":false})", L::ACTIVITY_REWARD_CLAIM_FAILED,
          [&] { EXPECT_EQ(self().rewardInfo.claimDailyRewardStatus, 0); }},
+        {"daily reward lost",
+         [&] {
+             c.getDailyReward({{"key", "0"}});
+         },
+         "", L::ACTIVITY_REWARD_CLAIM_FAILED, [&] { EXPECT_EQ(self().rewardInfo.claimDailyRewardStatus, 0); }},
         {"first recharge refused", [&] { c.getFirstRechargeReward(); }, R"({"error":"none"})",
          L::ACTIVITY_REWARD_CLAIM_FAILED, [&] { EXPECT_TRUE(self().rewardInfo.canClaimFirstRecharge); }},
         {"first recharge still waiting", [&] { c.getFirstRechargeReward(); }, R"({"is_recharge":"1","is_reward":"0"})",
@@ -712,7 +719,10 @@ TEST_F(ActivityReplies, ABadRowOfTheActivityListIsDroppedAlone) {
     const int64_t now = LocalNotification::deviceNow();
     auto lobbyScene = MainScene::create();
     http_->clear();
-    reply("activity/list", Value::array({1, "x", Value::array(), {{"status", 1}},
+    reply("activity/list", Value::array({1,
+                                         "x",
+                                         Value::array(),
+                                         {{"status", 1}},
                                          {{"activity_id", 2}, {"start_time", now - 10}, {"end_time", now + 10}}}));
     EXPECT_TRUE(GlobalVars::instance().isActivityOpen("2"));
     EXPECT_TRUE(posted("activity/lucky-bag/rooms"));

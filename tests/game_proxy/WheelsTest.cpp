@@ -806,8 +806,8 @@ TEST_F(Wheels, ALostPlayOrBetFreesTheGameAndSaysSo) {
              self().money = 100000;
              return std::static_pointer_cast<Wnd>(SlotWnd::create(running_.get()));
          },
-         [](Wnd& w) { static_cast<SlotWnd&>(w).startSlot(); },
-         [](Wnd& w) { return textOf(w, "maxmintxt"); }, LangConst::ACTIVITY_SPIN_FAILED},
+         [](Wnd& w) { static_cast<SlotWnd&>(w).startSlot(); }, [](Wnd& w) { return textOf(w, "maxmintxt"); },
+         LangConst::ACTIVITY_SPIN_FAILED},
         {"red-black card", "activity/red-black-card",
          [&] {
              self().money = 100000;
@@ -843,7 +843,7 @@ TEST_F(Wheels, ALostPlayOrBetFreesTheGameAndSaysSo) {
             l.end(*http_);
             EXPECT_FALSE(w->requestPending(g.route));
             EXPECT_EQ(g.said(*w), text(g.failure));
-            run(6);  // nothing turns or pays after the loss
+            run(6);       // nothing turns or pays after the loss
             g.press(*w);  // free again
             EXPECT_EQ(posts(g.route), before + 2);
             w->dispose();

@@ -255,9 +255,7 @@ void SecretaryWnd::selectItem() {
 
 namespace {
 // A saving with its sign: a negative one never reads as a gain.
-std::string signedChips(int64_t v) {
-    return v < 0 ? "-" + StringTools::partNum(-v) : "+" + StringTools::partNum(v);
-}
+std::string signedChips(int64_t v) { return v < 0 ? "-" + StringTools::partNum(-v) : "+" + StringTools::partNum(v); }
 }  // namespace
 
 float SecretaryWnd::progress() const { return progress_ ? progress_->getProgress() : 0; }

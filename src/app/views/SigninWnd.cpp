@@ -27,8 +27,7 @@ namespace val = engine::val;
 
 WND_CATALOGUE(SigninWnd, [](engine::Node* parent) { return SigninWnd::create(parent); });
 WND_CATALOGUE(RewardDisplayWnd, [](engine::Node* parent) { return RewardDisplayWnd::create(parent, 11); });
-REQUEST_LOST(SigninWnd, SigninWnd::WND_KEY, URLConst::API_METHOD_SIGN_REWARD_WEEK,
-             [](SigninWnd& w) { w.boxFailed(); });
+REQUEST_LOST(SigninWnd, SigninWnd::WND_KEY, URLConst::API_METHOD_SIGN_REWARD_WEEK, [](SigninWnd& w) { w.boxFailed(); });
 
 namespace {
 const Value& state() { return LobbyInfoModel::instance().lobbyInfo.signInInfo; }
