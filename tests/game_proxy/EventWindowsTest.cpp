@@ -401,6 +401,25 @@ TEST_F(Secretary, AClaimShowsTheSavingWithTheDaysReward) {
     EXPECT_EQ(lastTip()->params().text, text(LangConst::ACTIVITY_REWARD_CLAIM_FAILED));
 }
 
+// Savings carry their sign: a negative one is never written as a gain.
+TEST_F(Secretary, SavingsShowTheirSign) {
+    auto w = open();
+    struct Case {
+        int64_t amount;
+        std::string shown;
+    };
+    const Case cases[] = {{30000000, "+" + StringTools::partNum(int64_t{30000000})},
+                          {-30000000, "-" + StringTools::partNum(int64_t{30000000})},
+                          {0, "+" + StringTools::partNum(int64_t{0})}};
+    for (const auto& c : cases) {
+        info().lastSave = c.amount;
+        info().todaySave = c.amount;
+        w->handleData();
+        EXPECT_EQ(w->textOf("label_1"), c.shown) << c.amount;
+        EXPECT_EQ(w->textOf("label_2"), c.shown) << c.amount;
+    }
+}
+
 TEST_F(Secretary, TickerFillsFromTheTopSaversAndScrollsFromFour) {
     info().rankList = savers(2);
     auto w = open();

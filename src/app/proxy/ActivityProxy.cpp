@@ -245,6 +245,7 @@ void ActivityProxy::onDailyRewardStatus(const SocketEvent& e) {
 
 void ActivityProxy::onGetDailyReward(const SocketEvent& e) {
     // Only a plain true is a claim; any other body is refused and says so.
+    if (!e.hasData()) return;
     if (!isTrue(val::field(e.data, "result"))) return topLabel(LangConst::ACTIVITY_REWARD_CLAIM_FAILED);
     own().rewardInfo.claimDailyRewardStatus = 2;
     updateRewardTips();
