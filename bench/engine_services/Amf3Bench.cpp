@@ -300,17 +300,19 @@ BENCHMARK_CAPTURE(BM_Amf3Decode, server_rows_in_insertion_order, serverTableInfo
 BENCHMARK_CAPTURE(BM_Amf3Decode, number_dense_rows, denseTableInfo(), denseTableValue())->Repetitions(5);
 
 // The floor for any decoder into the dynamic value: building (copying) the same
-// tree and freeing it, with no parsing at all.
-void BM_ValueCopyBaseline(benchmark::State& state) {
-    const Value v = tableInfo();
-    const size_t bytes = engine::amf3::encode(v).size();
+// tree a decode benchmark builds and freeing it, with no parsing at all. Each
+// message's floor is named as its decode benchmark (number_dense_rows beside
+// BM_Amf3Decode/number_dense_rows), so the two divide.
+void BM_ValueCopyBaseline(benchmark::State& state, const std::string& bytes, const Value& v) {
     for (auto _ : state) {
         Value copy = v;
         benchmark::DoNotOptimize(copy);
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+    state.counters["message_bytes"] = double(bytes.size());
 }
-BENCHMARK(BM_ValueCopyBaseline);
+BENCHMARK_CAPTURE(BM_ValueCopyBaseline, anonymous_rows, engine::amf3::encode(tableInfo()), tableInfo());
+BENCHMARK_CAPTURE(BM_ValueCopyBaseline, number_dense_rows, denseTableInfo(), denseTableValue())->Repetitions(5);
 
 void BM_Amf3Encode(benchmark::State& state) {
     const Value v = tableInfo();

@@ -13,6 +13,7 @@
 #include "app/utils/Area.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
+#include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/services/FileSystem.h"
 #include "engine/services/HttpClient.h"
@@ -24,6 +25,9 @@ inline bool openLobby() {
     std::filesystem::current_path(CLIENT_SOURCE_DIR);
     engine::Director& d = engine::director();
     if (!d.isInitialized() && !d.initHeadless(1280, 720)) return false;
+    // The virtual clock its frames step, whatever ran before in the binary.
+    if (!engine::runtime().virtualClock) engine::resetRuntime(true);
+    engine::ensureFrameDriver();
     // Whole frames: the figure is a full redraw, not only the changed regions.
     d.renderer().setDamageTracking(false);
     engine::setLogSink([](std::string_view) {});

@@ -1,9 +1,13 @@
 // One full hand of table messages (TABLE_INFO through the settle and the wait)
-// through the table handlers and the drawn table scene, without drawing.
+// through the table handlers and the table scene, running (its actions and
+// timers step as the frame loop steps them), without drawing.
 // Target: under 1 ms of CPU per hand; the RSS counters show memory flat over 1,000 hands.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+
+#include "engine/core/Action.h"
+#include "engine/core/Director.h"
 
 #include "tests/support/AnsweringHttpClient.h"
 #include "tests/support/ResidentSet.h"
@@ -62,8 +66,16 @@ void playHand() {
 }
 
 void BM_TableHand(benchmark::State& state) {
+    engine::Director& d = engine::director();
+    if (!d.isInitialized() && !d.initHeadless(1280, 720)) {
+        state.SkipWithError("no headless director");
+        return;
+    }
     table_client::OpenTable table(std::make_unique<engine::AnsweringHttpClient>(), 9);
     table_client::ClientResources resources;
+    // The table is the running scene, as in the client: its animations and timers run.
+    engine::ensureFrameDriver();
+    d.replaceScene(table.scene);
     playHand();
     const long before = residentSetKb();
     for (auto _ : state) playHand();

@@ -28,12 +28,13 @@ struct NineSeatTable {
     std::vector<std::shared_ptr<ChipSet>> chips;
     std::vector<engine::Vec2> chipHomes;  // where each pile was placed
 
-    // False when there is no headless renderer.
-    bool build() {
+    // False when there is no renderer. Headless unless `window` is given (a
+    // window on SDL's off-screen driver).
+    bool build(const engine::AppOptions* window = nullptr) {
         using namespace engine;
         resetRuntime(true);
         Director& d = director();
-        if (!d.initHeadless(1280, 720)) return false;
+        if (window ? !d.init(*window) : !d.initHeadless(1280, 720)) return false;
         ensureFrameDriver();
         FileSystem::resetInstance();
         FileSystem::instance().setSearchPaths(

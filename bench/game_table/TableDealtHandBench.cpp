@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "Robot.h"
+#include "engine/core/Action.h"
+#include "engine/core/Director.h"
 #include "tests/support/AnsweringHttpClient.h"
 #include "tests/support/DealtTable.h"
 #include "tests/support/ResidentSet.h"
@@ -22,9 +24,20 @@ using table_client::ROOM;
 using table_client::RULE;
 using table_client::SELF;
 
-// The table scene open on a six-seat room, with a quiet server answering.
-struct Client : table_client::OpenTable {
-    Client() : OpenTable(std::make_unique<engine::AnsweringHttpClient>(), 6) {}
+// A headless director up before the table is built.
+struct DirectorUp {
+    DirectorUp() {
+        if (!engine::director().isInitialized()) engine::director().initHeadless(1280, 720);
+    }
+};
+
+// The table scene open on a six-seat room, with a quiet server answering, and
+// running as in the client: its animations and timers step with the frames.
+struct Client : DirectorUp, table_client::OpenTable {
+    Client() : OpenTable(std::make_unique<engine::AnsweringHttpClient>(), 6) {
+        engine::ensureFrameDriver();
+        engine::director().replaceScene(scene);
+    }
     table_client::ClientResources resources;
     // The frames of a hand, then the client's own timers and replies of the moment.
     void feed(const std::vector<dealt::Frame>& frames) {

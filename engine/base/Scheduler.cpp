@@ -117,6 +117,10 @@ void Scheduler::tick() {
     runUpdaters(dt);
 }
 
+double Scheduler::secondsToNextTimer() { return std::max(0.0, nextDue() - clock_.now()); }
+
+void Scheduler::resumeAfterIdle(double frame) { last_ = std::max(last_, clock_.now() - frame); }
+
 void Scheduler::advance(double seconds, double step) {
     auto* vc = dynamic_cast<VirtualClock*>(&clock_);
     if (!vc) throw std::logic_error("advance needs a virtual clock");

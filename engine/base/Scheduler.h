@@ -39,6 +39,11 @@ public:
 
     double now() const { return clock_.now(); }
     Clock& clock() { return clock_; }
+    // Seconds until the earliest timer is due (0 when overdue, +inf with none).
+    double secondsToNextTimer();
+    // After the loop slept with nothing to step: the next tick's updaters get one
+    // frame of time, not the whole sleep (an action begun on waking starts afresh).
+    void resumeAfterIdle(double frame);
 
 private:
     struct Timer {

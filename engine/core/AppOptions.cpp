@@ -65,6 +65,10 @@ AppOptions AppOptions::fromSettings(const Value& s) {
     boolean("debug_mem", o.debugMem);
     boolean("damage_redraw", o.damageRedraw);
     text("screenshot", o.screenshot);
+    text("frame_trace", o.frameTrace);
+    text("renderer", o.renderer);
+    if (o.error.empty() && o.renderer != "auto" && o.renderer != "software" && o.renderer != "accelerated")
+        o.error = "setting renderer needs auto, software or accelerated, not '" + o.renderer + "'";
     text("script", o.script);
     if (!o.error.empty()) return o;
     if (const Value* v = field("frames")) {

@@ -18,7 +18,10 @@ struct AppOptions {
     std::optional<int> debug;        // DEBUG level 0..2
     bool debugFps = false;           // frame rate drawn over the scene
     bool debugMem = false;           // memory in use logged every 10 s
-    bool damageRedraw = true;        // headless: redraw only the regions that changed (screenshots draw whole)
+    bool damageRedraw = true;        // redraw only the regions that changed (screenshots draw whole)
+    std::string renderer = "auto";   // window: "auto", "software" or "accelerated"
+    std::string frameTrace;          // file of one line a frame with its cost; "" none
+    bool hiddenWindowOk = false;     // benchmarks: a window on SDL's off-screen driver
     std::string error;               // set when a value is malformed; names the setting
 
     // From the settings object (keys as in engine/services/Settings.h); missing

@@ -43,6 +43,7 @@ bool Director::init(const AppOptions& opts) {
     shutdown();
     opts_ = opts;
     headless_ = opts.headless;
+    waitable_ = noInput_ = false;
     quit_ = false;
     frames_ = 0;
     if (opts.debug) setDebugLevel(*opts.debug);
@@ -57,7 +58,11 @@ bool Director::init(const AppOptions& opts) {
         // would run unseen for ever.
         const char* drv = SDL_GetCurrentVideoDriver();
         std::string_view name = drv ? drv : "";
-        if (name.empty() || name == "offscreen" || name == "dummy" || name == "evdev") {
+        const bool hidden = name == "offscreen" && opts.hiddenWindowOk;
+        // Drivers that block in a wait for events; SDL polls the others every millisecond.
+        waitable_ = name == "x11" || name == "wayland";
+        noInput_ = hidden;
+        if (!hidden && (name.empty() || name == "offscreen" || name == "dummy" || name == "evdev")) {
             log("error: no display to open the window on (SDL video driver \"", name,
                 "\"; is DISPLAY or WAYLAND_DISPLAY set?); run with --headless to draw off-screen");
             shutdown();
@@ -77,8 +82,17 @@ bool Director::init(const AppOptions& opts) {
             log("window failed: ", SDL_GetError(), " (without a display, run with --headless)");
             return false;
         }
-        if (!renderer_.initWindow(window_)) return false;
+        const RenderBackend want = opts.renderer == "software"      ? RenderBackend::Software
+                                   : opts.renderer == "accelerated" ? RenderBackend::Accelerated
+                                                                    : RenderBackend::Auto;
+        if (!renderer_.initWindow(window_, want)) return false;
+        renderer_.setDamageTracking(opts.damageRedraw);
+        debugLog(1, "window drawn by the ", renderer_.backendName(), " renderer");
         SDL_GetWindowSize(window_, &winW_, &winH_);
+    }
+    if (!opts.frameTrace.empty()) {
+        trace_ = std::fopen(opts.frameTrace.c_str(), "w");
+        if (!trace_) log("frame trace not written: ", opts.frameTrace);
     }
     setActiveRenderer(&renderer_);
     resize(w, h);
@@ -153,6 +167,9 @@ void Director::shutdown() {
     renderer_.shutdown();
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
+    if (trace_) std::fclose(trace_);
+    trace_ = nullptr;
+    cost_ = {};
     if (sdlUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
     sdlUp_ = false;
     script_.reset();
@@ -204,7 +221,7 @@ void Director::resize(int pw, int ph) {
         winW_ = pw;
         winH_ = ph;
     } else if (renderer_.ok()) {
-        SDL_GetRendererOutputSize(renderer_.sdl(), &outW, &outH);
+        renderer_.resizeWindow(outW, outH);
         if (window_) SDL_GetWindowSize(window_, &winW_, &winH_);
     }
     renderer_.setViewport(outW, outH, designW_, designH_);
@@ -244,6 +261,7 @@ bool Director::screenshot(const std::string& path) {
 }
 
 void Director::frame(double dt) {
+    const uint64_t t0 = SDL_GetPerformanceCounter();
     processEvents();
     if (script_) {
         auto s = script_;  // a step may replace the script
@@ -255,12 +273,41 @@ void Director::frame(double dt) {
     else rt.scheduler->tick();
     releaseRetired();
     updateFps();
+    const uint64_t t1 = SDL_GetPerformanceCounter();
+    uint64_t t2 = t1, t3 = t1;
+    cost_.drawn = cost_.shown = false;
     if (takeDirty() || needsDraw_) {
         needsDraw_ = false;
-        render();
+        drawScene();
+        t2 = SDL_GetPerformanceCounter();
+        cost_.shown = renderer_.present();
+        t3 = SDL_GetPerformanceCounter();
+        cost_.drawn = true;
     }
+    const double ms = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    cost_.update = double(t1 - t0) * ms;
+    cost_.draw = double(t2 - t1) * ms;
+    cost_.present = double(t3 - t2) * ms;
+    cost_.total = double(t3 - t0) * ms;
+    if (trace_) traceFrame();
     ++frames_;
     if (opts_.frames > 0 && frames_ >= static_cast<uint64_t>(opts_.frames)) quit_ = true;
+}
+
+void Director::traceFrame() {
+    std::fprintf(trace_,
+                 "frame %llu t=%.4f ms=%.3f update=%.3f draw=%.3f present=%.3f redrawn=%lld drawn=%d shown=%d\n",
+                 static_cast<unsigned long long>(frames_), scheduler().now(), cost_.total, cost_.update, cost_.draw,
+                 cost_.present, static_cast<long long>(cost_.drawn ? renderer_.lastRedrawnPixels() : 0),
+                 int(cost_.drawn), int(cost_.shown));
+    std::fflush(trace_);
+}
+
+double Director::idleTime() {
+    // Steps every frame: actions and node timers, scripts, polled outside work.
+    if (needsDraw_ || frameNodeCount() > 0 || script_ || (outsideWork_ && outsideWork_())) return 0;
+    if (fps_.label || runtime().virtualClock) return 0;
+    return scheduler().secondsToNextTimer();
 }
 
 int Director::mainLoop() {
@@ -272,8 +319,19 @@ int Director::mainLoop() {
     while (!quit_) {
         frame(kFrameInterval);
         if (quit_ || virt) continue;
-        // Sleep until the next frame; input that arrives meanwhile is handled at once.
         nextTick += interval;
+        // Nothing steps by frames: sleep until an event or the next timer (a
+        // socket's poll is one), however long, instead of waking each frame.
+        // A frame limit counts frames, so it keeps them coming.
+        if (double idle = opts_.frames > 0 ? 0 : idleTime(); idle > kFrameInterval) {
+            const int ms = static_cast<int>(std::min(idle, 3600.0) * 1000.0);
+            if (waitable_) SDL_WaitEventTimeout(nullptr, ms);  // the event stays queued for the frame
+            else SDL_Delay(static_cast<Uint32>(headless_ || noInput_ ? ms : std::min(ms, 16)));
+            scheduler().resumeAfterIdle(kFrameInterval);
+            nextTick = SDL_GetPerformanceCounter();
+            continue;
+        }
+        // Sleep until the next frame; input that arrives meanwhile is handled at once.
         for (;;) {
             uint64_t now = SDL_GetPerformanceCounter();
             if (now >= nextTick) {
@@ -281,8 +339,9 @@ int Director::mainLoop() {
                 break;
             }
             int ms = static_cast<int>(std::ceil((nextTick - now) * 1000.0 / freq));
-            if (headless_) {
+            if (!waitable_) {
                 SDL_Delay(static_cast<Uint32>(std::max(1, ms)));
+                processEvents();
             } else if (SDL_WaitEventTimeout(nullptr, std::max(1, ms))) {
                 processEvents();
                 if (quit_) break;
@@ -316,6 +375,7 @@ void Director::handleEvent(const SDL_Event& e) {
                 if (window_) SDL_GetWindowSize(window_, &w, &h);
                 resize(w, h);
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                renderer_.exposed();
                 needsDraw_ = true;
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
                 mouseDown_ = false;

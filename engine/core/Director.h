@@ -2,6 +2,7 @@
 // The director: window or off-screen target, the running scene, the frame loop,
 // design size (1280 wide, height by aspect), mouse as single touch, Escape as
 // the back key, screenshots.
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -94,6 +95,20 @@ public:
     void deleteBackward();
 
     void setScript(std::shared_ptr<ScriptDriver> s) { script_ = std::move(s); }
+    // Work outside the scene that is only polled (a request on the wire): while it
+    // answers true the loop runs every frame; otherwise an idle screen sleeps
+    // until the next event or timer.
+    void setOutsideWork(std::function<bool()> busy) { outsideWork_ = std::move(busy); }
+    // Seconds the loop may sleep after a frame before the next is needed (0: none).
+    double idleTime();
+    SDL_Window* window() const { return window_; }
+    // The cost of the last frame in milliseconds: all of it, the timers and
+    // actions, the drawing and the showing; whether it was drawn and shown.
+    struct FrameCost {
+        double total = 0, update = 0, draw = 0, present = 0;
+        bool drawn = false, shown = false;
+    };
+    const FrameCost& lastFrameCost() const { return cost_; }
     void setWindowTitle(std::string t);
 
     // ---- debug overlays ----
@@ -112,6 +127,7 @@ private:
     void startOverlays();
     void stopOverlays();
     void updateFps();
+    void traceFrame();
 
     AppOptions opts_;
     bool headless_ = false;
@@ -132,12 +148,17 @@ private:
     std::string title_ = "Texas Hold'em Poker";
     bool mouseDown_ = false;
     bool needsDraw_ = true;
+    bool waitable_ = false;  // the video driver blocks in SDL's wait for events
+    bool noInput_ = false;   // a window on the off-screen driver: no events to wait for
     uint64_t frames_ = 0;
     struct FpsOverlay {
         std::shared_ptr<Label> label;
         double since = 0;  // scheduler time of the last reading
         int frames = 0;    // frames since then
     } fps_;
+    std::function<bool()> outsideWork_;
+    FrameCost cost_;
+    std::FILE* trace_ = nullptr;
     TimerId memTimer_ = 0;
     Scheduler* memScheduler_ = nullptr;  // the scheduler memTimer_ belongs to
 };

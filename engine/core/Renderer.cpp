@@ -10,6 +10,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstddef>
+#include <filesystem>
+#include <string_view>
 #include <unordered_map>
 
 #if defined(__SSE2__)
@@ -112,26 +114,106 @@ bool Renderer::initHeadless(int w, int h) {
     return resizeHeadless(w, h);
 }
 
-bool Renderer::initWindow(SDL_Window* window) {
+namespace {
+// A DRM render node: without one, GL would run on the processor.
+bool gpuPresent() {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (e.path().filename().string().starts_with("renderD")) return true;
+    return false;
+}
+
+// GL drawn by the processor (Mesa's llvmpipe or softpipe) costs more than SDL's
+// own software drawing.
+bool onSoftwareRasteriser(SDL_Renderer* r) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) != 0) return false;
+    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+    std::string_view name = info.name ? info.name : "";
+    if (!name.starts_with("opengl")) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = get ? get(0x1F01 /* GL_RENDERER */) : nullptr;
+    if (!text) return false;
+    std::string lower;
+    for (const unsigned char* c = text; *c; ++c) lower += static_cast<char>(std::tolower(*c));
+    return lower.find("llvmpipe") != std::string::npos || lower.find("softpipe") != std::string::npos ||
+           lower.find("swrast") != std::string::npos || lower.find("software") != std::string::npos;
+}
+}  // namespace
+
+bool Renderer::initWindow(SDL_Window* window, RenderBackend want) {
     shutdown();
     initLibs();
-    sdl_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!sdl_) sdl_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!sdl_) {
+    headless_ = false;
+    window_ = window;
+    if (want == RenderBackend::Auto && !gpuPresent()) want = RenderBackend::Software;
+    if (want != RenderBackend::Software) {
+        sdl_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (sdl_ && want == RenderBackend::Auto && onSoftwareRasteriser(sdl_)) {
+            SDL_DestroyRenderer(sdl_);
+            sdl_ = nullptr;
+        }
+        if (!sdl_) debugLog(1, "accelerated renderer unavailable, drawing in software: ", SDL_GetError());
+    }
+    if (sdl_) {
+        SDL_RendererInfo info{};
+        targets_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+        alive_ = std::make_shared<int>(0);
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+        SDL_GetRendererOutputSize(sdl_, &pw_, &ph_);
+        return true;
+    }
+    // The window's surface of its own, not one SDL would put on a GL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* ws = SDL_GetWindowSurface(window);
+    if (!ws) {
         log("renderer failed: ", SDL_GetError());
         return false;
     }
-    headless_ = false;
-    alive_ = std::make_shared<int>(0);
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    // The window's format where it is one the blitters write, so showing is a copy.
+    const uint32_t f = ws->format->format;
+    return initSurface(ws->w, ws->h, f == SDL_PIXELFORMAT_RGB888 ? f : uint32_t(SDL_PIXELFORMAT_ARGB8888));
+}
+
+bool Renderer::resizeWindow(int& w, int& h) {
+    w = pw_;
+    h = ph_;
+    if (!sdl_ || headless_) return false;
+    if (surface_) {
+        SDL_Surface* ws = SDL_GetWindowSurface(window_);
+        if (!ws) return false;
+        w = ws->w;
+        h = ws->h;
+        presentAll_ = true;
+        return initSurface(w, h, surface_->format->format);
+    }
+    SDL_Texture* target = SDL_GetRenderTarget(sdl_);
+    SDL_SetRenderTarget(sdl_, nullptr);
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    SDL_SetRenderTarget(sdl_, target);
+    presentAll_ = true;
+    lastValid_ = false;
     return true;
+}
+
+std::string Renderer::backendName() const {
+    if (!sdl_) return "none";
+    if (headless_) return "headless";
+    if (surface_) return "software";
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(sdl_, &info) == 0 && info.name ? info.name : "?";
 }
 
 bool Renderer::resizeHeadless(int w, int h) {
     if (!headless_) return false;
+    return initSurface(w, h, SDL_PIXELFORMAT_ARGB8888);
+}
+
+bool Renderer::initSurface(int w, int h, uint32_t format) {
     w = std::max(1, w);
     h = std::max(1, h);
-    if (sdl_ && surface_ && surface_->w == w && surface_->h == h) return true;
+    if (sdl_ && surface_ && surface_->w == w && surface_->h == h && surface_->format->format == format) return true;
     // A new surface needs a new software renderer; textures of the old one expire
     // and their owners load them again.
     textures_.clear();
@@ -141,9 +223,9 @@ bool Renderer::resizeHeadless(int w, int h) {
     if (sdl_) SDL_DestroyRenderer(sdl_);
     sdl_ = nullptr;
     if (surface_) SDL_FreeSurface(surface_);
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
     if (!surface_) {
-        log("headless surface failed: ", SDL_GetError());
+        log("frame surface failed: ", SDL_GetError());
         return false;
     }
     sdl_ = SDL_CreateSoftwareRenderer(surface_);
@@ -156,6 +238,7 @@ bool Renderer::resizeHeadless(int w, int h) {
     pw_ = w;
     ph_ = h;
     lastValid_ = false;
+    presentAll_ = true;
     return true;
 }
 
@@ -164,12 +247,46 @@ void Renderer::shutdown() {
     composed_.clear();
     masked_.clear();
     missing_.clear();
+    releaseFrame();
     alive_.reset();  // every texture of this renderer goes with it
     if (sdl_) SDL_DestroyRenderer(sdl_);
     sdl_ = nullptr;
     if (surface_) SDL_FreeSurface(surface_);
     surface_ = nullptr;
+    window_ = nullptr;
+    targets_ = false;
+    shown_.clear();
+    presentAll_ = true;
     clips_.clear();
+}
+
+void Renderer::releaseFrame() {
+    if (!frame_) return;
+    if (sdl_) SDL_SetRenderTarget(sdl_, nullptr);
+    SDL_DestroyTexture(frame_);
+    frame_ = nullptr;
+    lastValid_ = false;
+}
+
+void Renderer::keepFrame() {
+    if (!sdl_ || surface_ || headless_) return;
+    if (!damageOn_ || !targets_) {
+        releaseFrame();
+        return;
+    }
+    int w = 0, h = 0;
+    if (frame_) SDL_QueryTexture(frame_, nullptr, nullptr, &w, &h);
+    if (frame_ && w == pw_ && h == ph_) return;
+    releaseFrame();
+    frame_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pw_, ph_);
+    if (!frame_ || SDL_SetRenderTarget(sdl_, frame_) != 0) {
+        debugLog(1, "no kept frame, drawing whole frames: ", SDL_GetError());
+        if (frame_) SDL_DestroyTexture(frame_);
+        frame_ = nullptr;
+        targets_ = false;
+    }
+    lastValid_ = false;
+    presentAll_ = true;
 }
 
 void Renderer::setViewport(int pixelW, int pixelH, float designW, float designH) {
@@ -187,6 +304,7 @@ void Renderer::setViewport(int pixelW, int pixelH, float designW, float designH)
 
 void Renderer::clear(Color4B c) {
     if (!sdl_) return;
+    keepFrame();
     while (!layers_.empty()) SDL_FreeSurface(endLayer());
     masked_.clear();
     newFrame();
@@ -196,6 +314,7 @@ void Renderer::clear(Color4B c) {
     SDL_RenderClear(sdl_);
     drawCalls_ = 0;
     lastValid_ = false;
+    presentAll_ = true;
 }
 
 void Renderer::newFrame() {
@@ -204,8 +323,45 @@ void Renderer::newFrame() {
         it = it->second.frame + 1 < frameNo_ ? composed_.erase(it) : std::next(it);
 }
 
-void Renderer::present() {
-    if (sdl_ && !headless_) SDL_RenderPresent(sdl_);
+bool Renderer::present() {
+    if (!sdl_ || headless_) {
+        shown_.clear();
+        presentAll_ = false;
+        return false;
+    }
+    if (!presentAll_ && shown_.empty()) return false;
+    if (surface_) {
+        SDL_Surface* ws = SDL_GetWindowSurface(window_);
+        if (!ws) return false;
+        SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
+        if (presentAll_ || ws->w != surface_->w || ws->h != surface_->h) {
+            SDL_BlitSurface(surface_, nullptr, ws, nullptr);
+            SDL_UpdateWindowSurface(window_);
+        } else {
+            std::vector<SDL_Rect> rects;
+            rects.reserve(shown_.size());
+            for (const auto& d : shown_) {
+                SDL_Rect from{d[0], d[1], d[2], d[3]}, to = from;
+                SDL_BlitSurface(surface_, &from, ws, &to);
+                rects.push_back({d[0], d[1], d[2], d[3]});
+            }
+            SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+        }
+    } else if (frame_) {
+        // The kept frame onto the window, then back to drawing into it.
+        SDL_SetRenderTarget(sdl_, nullptr);
+        SDL_RenderSetClipRect(sdl_, nullptr);
+        SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(sdl_, frame_, nullptr, nullptr);
+        SDL_RenderPresent(sdl_);
+        SDL_SetRenderTarget(sdl_, frame_);
+        applyClip();
+    } else {
+        SDL_RenderPresent(sdl_);
+    }
+    shown_.clear();
+    presentAll_ = false;
+    return true;
 }
 
 void Renderer::fillRect(const Affine& m, float w, float h, Color4B c) {
@@ -283,7 +439,7 @@ void Renderer::drawTexture(const Affine& m, const Texture& t, const Rect& src, c
             const int dx = static_cast<int>(std::lround(d.x)), dy = static_cast<int>(std::lround(d.y));
             if (std::fabs(d.w - s.w) < 0.5f && std::fabs(d.h - s.h) < 0.5f) {
                 if (blitDirect(t, s.x, s.y, s.w, s.h, dx, dy, mod)) return;
-            } else if (headless_ && layers_.empty()) {
+            } else if (surface_ && layers_.empty()) {
                 const int w = static_cast<int>(std::lround(d.w)), h = static_cast<int>(std::lround(d.h));
                 if (SDL_Surface* copy = scaledCopy(t, s.x, s.y, s.w, s.h, w, h);
                     copy && blitSurface(copy, t.opaque, 0, 0, w, h, dx, dy, mod))
@@ -377,7 +533,7 @@ void Renderer::drawTriangles(const Affine& m, const Texture* t, const std::vecto
 }
 
 bool Renderer::blendFill(const SDL_FRect& r, Color4B c) {
-    if (!headless_ || !surface_ || !layers_.empty()) return false;
+    if (!surface_ || !layers_.empty()) return false;
     // The rectangle and the sums as the software renderer makes them, two
     // channels a multiply: a full-screen dim costs a fraction of the generic loop.
     SDL_Rect d{static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
@@ -460,7 +616,7 @@ bool Renderer::blitDirect(const Texture& t, int sx, int sy, int w, int h, int dx
 }
 
 bool Renderer::blitSurface(SDL_Surface* src, bool opaque, int sx, int sy, int w, int h, int dx, int dy, Color4B mod) {
-    if (!headless_ || !surface_ || !src || !layers_.empty()) return false;
+    if (!surface_ || !src || !layers_.empty()) return false;
     SDL_Rect clip{0, 0, pw_, ph_};
     SDL_Rect cr;
     SDL_RenderGetClipRect(sdl_, &cr);
@@ -642,7 +798,7 @@ void Renderer::endMasked(std::span<const int> params, const Compose& compose) {
         if (compose) compose(content, stencil);
         SDL_Texture* t = SDL_CreateTextureFromSurface(sdl_, content);
         if (stencil) SDL_FreeSurface(stencil);
-        if (!t || !headless_) {
+        if (!t || !surface_) {
             SDL_FreeSurface(content);
             content = nullptr;
         }
@@ -650,7 +806,7 @@ void Renderer::endMasked(std::span<const int> params, const Compose& compose) {
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
             tex = std::make_shared<Texture>();
             tex->tex = t;
-            tex->pixels = content;  // headless: kept for replays of the frame's calls
+            tex->pixels = content;  // software: kept for replays of the frame's calls
             tex->width = m.w;
             tex->height = m.h;
             tex->id = nextTextureId();
@@ -762,7 +918,7 @@ TexturePtr Renderer::textureFromSurface(SDL_Surface* src) {
     SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl_, s);
     int w = s->w, h = s->h;
     SDL_Surface* copy = nullptr;
-    if (tex && headless_) copy = s != src ? s : SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (tex && surface_) copy = s != src ? s : SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
     else if (s != src) SDL_FreeSurface(s);
     if (!tex) {
         if (s != src) SDL_FreeSurface(s);
@@ -837,6 +993,7 @@ void Renderer::setDamageTracking(bool on) {
 }
 
 void Renderer::beginDamageFrame(Color4B c) {
+    keepFrame();
     if (!damageTracking() || !sdl_) {
         clear(c);
         lastFull_ = true;
@@ -986,6 +1143,8 @@ void Renderer::endDamageFrame() {
         if (damage.size() > kMaxRegions || area * 2 > int64_t(pw_) * ph_) full = true;
     }
     if (full) damage.assign(1, {0, 0, pw_, ph_});
+    if (full) presentAll_ = true;
+    else shown_.insert(shown_.end(), damage.begin(), damage.end());
     redrawnPx_ = 0;
     for (auto& d : damage) {
         redrawnPx_ += int64_t(d[2]) * d[3];
@@ -1027,7 +1186,7 @@ std::vector<uint32_t> Renderer::readPixels() {
 bool Renderer::savePNG(const std::string& path) {
     if (!sdl_ || pw_ <= 0 || ph_ <= 0) return false;
     int w = pw_, h = ph_;
-    if (!headless_) SDL_GetRendererOutputSize(sdl_, &w, &h);
+    if (!surface_ && !frame_) SDL_GetRendererOutputSize(sdl_, &w, &h);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return false;
     bool ok = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0 &&

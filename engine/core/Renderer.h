@@ -2,6 +2,8 @@
 // Drawing in design units over an SDL renderer: flat and textured quads under an
 // affine transform, clip rectangles, and caches of textures and fonts. Headless
 // mode draws into an off-screen surface that can be written as a PNG.
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -57,6 +59,12 @@ struct DrawTrace {
     int clip[4] = {0, 0, 0, 0};
 };
 
+// What draws a window's frames. Software: the frame is drawn into a surface of
+// ours (the direct blitters apply) and copied to the window's own surface, with
+// no GL; accelerated: SDL's renderer, the frame kept in a target texture. Auto
+// takes the software one where no GPU would do the work.
+enum class RenderBackend { Auto, Software, Accelerated };
+
 class Renderer {
 public:
     Renderer() = default;
@@ -66,8 +74,14 @@ public:
 
     // Off-screen target of w x h pixels (software renderer over a surface).
     bool initHeadless(int w, int h);
-    // Renderer for a window (accelerated, falling back to software).
-    bool initWindow(SDL_Window* window);
+    // Renderer for a window; an accelerated one falls back to software.
+    bool initWindow(SDL_Window* window, RenderBackend want = RenderBackend::Auto);
+    // The window's pixel size changed: the kept frame (and with the software
+    // backend the surface and its textures) follows. Pixels of the window out.
+    bool resizeWindow(int& pixelW, int& pixelH);
+    // The backend in use: "software", "headless" or SDL's renderer name.
+    std::string backendName() const;
+    bool softwareSurface() const { return surface_ != nullptr; }
     void shutdown();
     bool ok() const { return sdl_ != nullptr; }
     SDL_Renderer* sdl() const { return sdl_; }
@@ -83,7 +97,11 @@ public:
     bool resizeHeadless(int w, int h);
 
     void clear(Color4B c);
-    void present();
+    // Shows on the window what changed since the last present (all of it after a
+    // whole frame or exposed()); false when nothing changed and nothing was shown.
+    bool present();
+    // The window's content was lost (exposed): the next present shows all.
+    void exposed() { presentAll_ = true; }
 
     // A quad of w x h (local units, from the local origin) under `world`.
     void fillRect(const Affine& world, float w, float h, Color4B c);
@@ -133,12 +151,13 @@ public:
     // Draw calls issued since the last clear (tests, benchmarks).
     size_t drawCalls() const { return drawCalls_; }
 
-    // Headless redraw of changed regions only: between beginDamageFrame and
-    // endDamageFrame the draw calls are recorded, then drawn only where they differ
-    // from the last such frame (everything under a changed call is drawn again).
-    // A first frame or too many regions draw the whole frame.
+    // Redraw of changed regions only: between beginDamageFrame and endDamageFrame
+    // the draw calls are recorded, then drawn only where they differ from the last
+    // such frame (everything under a changed call is drawn again). A first frame
+    // or too many regions draw the whole frame. The frame is kept between frames:
+    // the off-screen or software surface, or a target texture on a window.
     void setDamageTracking(bool on);
-    bool damageTracking() const { return damageOn_ && headless_; }
+    bool damageTracking() const { return damageOn_ && sdl_ && (surface_ || targets_); }
     void beginDamageFrame(Color4B clearColor);
     void endDamageFrame();
     void invalidateFrame() { lastValid_ = false; }  // the next frame draws whole
@@ -148,6 +167,10 @@ public:
 
 private:
     void applyClip();
+    // Accelerated window with damage tracking: draws go to frame_, kept between frames.
+    void keepFrame();
+    bool initSurface(int w, int h, uint32_t format);
+    void releaseFrame();
     // Headless fast path: unscaled, unrotated copy straight into the frame surface.
     bool blitDirect(const Texture& t, int sx, int sy, int w, int h, int dx, int dy, Color4B mod);
     // Headless: a translucent axis-aligned fill blended straight into the frame.
@@ -218,7 +241,12 @@ private:
     int cullW_ = 0, cullH_ = 0;  // size of the current drawing target
 
     SDL_Renderer* sdl_ = nullptr;
-    SDL_Surface* surface_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // the frame drawn by the software path (headless or window)
+    SDL_Window* window_ = nullptr;
+    SDL_Texture* frame_ = nullptr;           // accelerated window: the kept frame
+    bool targets_ = false;                   // accelerated renderer with target textures
+    std::vector<std::array<int, 4>> shown_;  // regions changed since the last present
+    bool presentAll_ = true;
     std::shared_ptr<int> alive_;
     bool headless_ = false;
     int pw_ = 0, ph_ = 0;

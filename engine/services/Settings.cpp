@@ -78,7 +78,11 @@ std::vector<SettingInfo>& registry() {
         add(sk::kDebug, 0, "log level: 0 warnings and errors only, 1 also requests and replies, 2 verbose");
         add(sk::kDebugFps, false, "show the frame rate on the screen");
         add(sk::kDebugMem, false, "log the memory in use every 10 seconds");
-        add(sk::kDamageRedraw, false, "off-screen: redraw only the regions that changed since the last frame");
+        add(sk::kDamageRedraw, true, "redraw only the regions that changed since the last frame, and show only those");
+        add(sk::kRenderer, "auto",
+            "window drawing: \"software\" (no GL), \"accelerated\" (SDL's GPU renderer) or \"auto\" (software "
+            "where no GPU would draw)");
+        add(sk::kFrameTrace, "", "file the frame loop writes one line a frame to: its cost in milliseconds");
         add(sk::kHeadless, false, "draw off-screen, with no window and no display");
         add(sk::kVirtualTime, false, "every frame advances a virtual clock by 1/60 s instead of waiting");
         add(sk::kFrames, 0, "end after this many frames; 0 runs until closed");

@@ -35,7 +35,9 @@ constexpr const char* kDebug = "debug";               // DEBUG level 0..2
 constexpr const char* kDebugFps = "debug_fps";        // frame rate on the screen
 constexpr const char* kDebugMem = "debug_mem";        // memory report to the log every 10 s
 constexpr const char* kHeadless = "headless";
-constexpr const char* kDamageRedraw = "damage_redraw";  // headless: redraw changed regions only
+constexpr const char* kDamageRedraw = "damage_redraw";  // redraw changed regions only
+constexpr const char* kRenderer = "renderer";           // "auto", "software" or "accelerated"
+constexpr const char* kFrameTrace = "frame_trace";      // file of one line a frame, "" off
 constexpr const char* kVirtualTime = "virtual_time";    // frames advance a virtual clock
 constexpr const char* kFrames = "frames";               // 0 = run until closed
 constexpr const char* kSize = "size";                   // window pixels, "1280x720"

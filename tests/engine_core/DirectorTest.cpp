@@ -2,6 +2,8 @@
 #include <SDL_ttf.h>
 #include <SDL_image.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -605,6 +607,8 @@ TEST(AppOptionsTest, ReadsSwitchesFromSettingsAndRejectsBadValues) {
     s["virtual_time"] = true;
     s["debug_fps"] = "yes";
     s["debug_mem"] = false;
+    s["renderer"] = "software";
+    s["frame_trace"] = "frames.txt";
     AppOptions o = AppOptions::fromSettings(s);
     EXPECT_TRUE(o.error.empty()) << o.error;
     EXPECT_TRUE(o.headless);
@@ -617,12 +621,15 @@ TEST(AppOptionsTest, ReadsSwitchesFromSettingsAndRejectsBadValues) {
     EXPECT_EQ(o.script, "s.txt");
     EXPECT_TRUE(o.debugFps);
     EXPECT_FALSE(o.debugMem);
+    EXPECT_EQ(o.renderer, "software");
+    EXPECT_EQ(o.frameTrace, "frames.txt");
     struct Bad {
         const char* key;
         Value value;
     };
-    for (const Bad& bad : {Bad{"frames", "five"}, Bad{"frames", -3}, Bad{"frames", 2.5}, Bad{"size", "800"},
-                           Bad{"size", "0x600"}, Bad{"debug", "7"}, Bad{"headless", "maybe"}}) {
+    for (const Bad& bad :
+         {Bad{"frames", "five"}, Bad{"frames", -3}, Bad{"frames", 2.5}, Bad{"size", "800"}, Bad{"size", "0x600"},
+          Bad{"debug", "7"}, Bad{"headless", "maybe"}, Bad{"renderer", "opengl"}, Bad{"damage_redraw", "sometimes"}}) {
         Value b = Value::object();
         b[bad.key] = bad.value;
         AppOptions r = AppOptions::fromSettings(b);
@@ -633,4 +640,56 @@ TEST(AppOptionsTest, ReadsSwitchesFromSettingsAndRejectsBadValues) {
     EXPECT_EQ(d.frames, 0);
     EXPECT_EQ(d.width, 1280);
     EXPECT_FALSE(d.debugFps);
+    EXPECT_TRUE(d.damageRedraw);
+    EXPECT_EQ(d.renderer, "auto");
+}
+
+// How long the loop may sleep after a frame: to the next timer when nothing steps
+// by frames, not at all while an action runs, a redraw is owed or outside work polls.
+TEST_F(DirectorTest, AnIdleScreenSleepsToItsNextTimer) {
+    resetRuntime(false);
+    ensureFrameDriver();
+    auto scene = Node::create<Scene>();
+    auto n = Node::create<LayerColor>(Color4B{255, 0, 0, 255}, 10, 10);
+    scene->addChild(n);
+    director().runWithScene(scene);
+    director().frame(1.0 / 60);
+    EXPECT_TRUE(std::isinf(director().idleTime())) << "no timer: sleep until an event";
+    const TimerId t = scheduler().scheduleOnce(5.0, [] {});
+    EXPECT_NEAR(director().idleTime(), 5.0, 0.1);
+    n->runAction(moveBy(0.5, {5, 0}));
+    EXPECT_EQ(director().idleTime(), 0) << "an action steps every frame";
+    n->stopAllActions();
+    director().frame(1.0 / 60);
+    EXPECT_NEAR(director().idleTime(), 5.0, 0.1);
+    bool busy = true;
+    director().setOutsideWork([&] { return busy; });
+    EXPECT_EQ(director().idleTime(), 0) << "a request on the wire is polled every frame";
+    busy = false;
+    EXPECT_GT(director().idleTime(), 1.0);
+    director().setOutsideWork(nullptr);
+    scheduler().cancel(t);
+    resetRuntime(true);
+}
+
+TEST_F(DirectorTest, TheFrameTraceWritesALineAFrame) {
+    const std::string path = ::testing::TempDir() + "frame_trace_test.txt";
+    AppOptions o;
+    o.headless = true;
+    o.frameTrace = path;
+    ASSERT_TRUE(director().init(o));
+    auto scene = Node::create<Scene>();
+    scene->addChild(Node::create<LayerColor>(Color4B{0, 0, 255, 255}, 40, 40));
+    director().runWithScene(scene);
+    for (int i = 0; i < 3; ++i) director().frame(1.0 / 60);
+    director().shutdown();  // closes the trace
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find("drawn=1"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("ms="), std::string::npos) << lines[0];
+    EXPECT_NE(lines[2].find("drawn=0"), std::string::npos) << "an unchanged frame draws nothing: " << lines[2];
+    std::remove(path.c_str());
+    ASSERT_TRUE(director().initHeadless(1280, 720));
 }

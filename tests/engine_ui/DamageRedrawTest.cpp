@@ -1,4 +1,8 @@
-// A frame redrawn only where it changed must equal the same scene drawn whole.
+// A frame redrawn only where it changed must equal the same scene drawn whole:
+// off-screen, and on a window (SDL's off-screen video driver) with each renderer,
+// where what was shown must equal it too.
+#include <SDL.h>
+
 #include <cstdio>
 #include <functional>
 #include <random>
@@ -13,9 +17,24 @@ using namespace engine;
 
 namespace {
 
-class DamageRedrawTest : public UiTest {
+enum class Target { Offscreen, SoftwareWindow, AcceleratedWindow };
+
+class DamageRedrawTest : public UiTest, public ::testing::WithParamInterface<Target> {
 protected:
     void SetUp() override {
+        if (GetParam() != Target::Offscreen) {
+            director().shutdown();
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+            AppOptions o;
+            o.hiddenWindowOk = true;
+            o.renderer = GetParam() == Target::SoftwareWindow ? "software" : "accelerated";
+            ASSERT_TRUE(director().init(o));
+            if (GetParam() == Target::AcceleratedWindow && r().softwareSurface()) {
+                director().shutdown();
+                GTEST_SKIP() << "SDL has no accelerated renderer here";
+            }
+            window = true;
+        }
         UiTest::SetUp();
         r().setDamageTracking(true);
         auto bg = std::make_shared<LayerColor>(Color4B{30, 80, 40, 255}, 1280, 720);
@@ -50,9 +69,32 @@ protected:
         expectSameAsWhole("first frame", false);
     }
     void TearDown() override {
+        if (!director().isInitialized()) return;  // skipped
         r().setDamageTracking(false);
         chips.clear();
         UiTest::TearDown();
+        if (window) director().shutdown();  // the next test gets the off-screen director
+    }
+
+    // The window's pixels as last shown (software: its own surface).
+    static std::vector<uint32_t> shown() {
+        std::vector<uint32_t> out;
+        SDL_Surface* ws = SDL_GetWindowSurface(director().window());
+        SDL_Surface* argb = ws ? SDL_ConvertSurfaceFormat(ws, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        if (!argb) return out;
+        for (int y = 0; y < argb->h; ++y) {
+            auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+            out.insert(out.end(), row, row + argb->w);
+        }
+        SDL_FreeSurface(argb);
+        return out;
+    }
+    static size_t firstDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, size_t& count) {
+        size_t first = 0;
+        count = 0;
+        for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+            if (a[i] != b[i] && !count++) first = i;
+        return first;
     }
     static Renderer& r() { return director().renderer(); }
 
@@ -63,15 +105,23 @@ protected:
         const bool full = r().lastFrameWasFull();
         const int64_t redrawn = r().lastRedrawnPixels();
         std::vector<uint32_t> tracked = r().readPixels();
+        const bool software = window && r().softwareSurface();
+        std::vector<uint32_t> showed = software ? shown() : std::vector<uint32_t>{};
         r().invalidateFrame();
         director().render();
         std::vector<uint32_t> whole = r().readPixels();
         EXPECT_EQ(tracked.size(), whole.size()) << what;
-        size_t wrong = 0, first = 0;
-        for (size_t i = 0; i < std::min(tracked.size(), whole.size()); ++i)
-            if (tracked[i] != whole[i] && !wrong++) first = i;
+        size_t wrong = 0;
+        size_t first = firstDifference(tracked, whole, wrong);
         const int w = r().pixelWidth();
         EXPECT_EQ(wrong, 0u) << what << ": first stale pixel at " << first % size_t(w) << "," << first / size_t(w);
+        if (software) {
+            // Only the changed regions were copied to the window: it must show the whole frame.
+            EXPECT_EQ(showed.size(), whole.size()) << what;
+            first = firstDifference(showed, whole, wrong);
+            EXPECT_EQ(wrong, 0u) << what << ": first stale shown pixel at " << first % size_t(w) << ","
+                                 << first / size_t(w);
+        }
         if (partial) {
             EXPECT_FALSE(full) << what << " drew the whole frame";
         }
@@ -85,9 +135,10 @@ public:
     ImageViewPtr panel;
     std::shared_ptr<ClippingNode> clip;
     SpritePtr clipped, rotated;
+    bool window = false;
 };
 
-TEST_F(DamageRedrawTest, EachKindOfChangeMatchesTheWholeFrame) {
+TEST_P(DamageRedrawTest, EachKindOfChangeMatchesTheWholeFrame) {
     struct Case {
         const char* what;
         std::function<void(DamageRedrawTest&)> change;
@@ -135,7 +186,7 @@ TEST_F(DamageRedrawTest, EachKindOfChangeMatchesTheWholeFrame) {
     }
 }
 
-TEST_F(DamageRedrawTest, UnchangedFrameRedrawsNothingAndAClockOnlyItself) {
+TEST_P(DamageRedrawTest, UnchangedFrameRedrawsNothingAndAClockOnlyItself) {
     EXPECT_EQ(expectSameAsWhole("nothing changed"), 0);
     clock->setString("11");
     const int64_t redrawn = expectSameAsWhole("clock tick");
@@ -145,7 +196,7 @@ TEST_F(DamageRedrawTest, UnchangedFrameRedrawsNothingAndAClockOnlyItself) {
     EXPECT_LT(redrawn, int64_t((s.width + 8) * (s.height + 8)) * 2);
 }
 
-TEST_F(DamageRedrawTest, ManyChangesOverManyFramesStayPixelEqual) {
+TEST_P(DamageRedrawTest, ManyChangesOverManyFramesStayPixelEqual) {
     std::mt19937 rng(45);
     std::uniform_real_distribution<float> x(0, 1280), y(0, 720), deg(-180, 180);
     for (int frame = 0; frame < 30; ++frame) {
@@ -159,7 +210,7 @@ TEST_F(DamageRedrawTest, ManyChangesOverManyFramesStayPixelEqual) {
     }
 }
 
-TEST_F(DamageRedrawTest, StencilWithAlphaTestIsComposedOnlyWhenItChanges) {
+TEST_P(DamageRedrawTest, StencilWithAlphaTestIsComposedOnlyWhenItChanges) {
     auto stencil = std::make_shared<Sprite>("ui/chip.png");
     auto masked = std::make_shared<ClippingNode>(stencil);
     masked->setAlphaThreshold(0.5f);
@@ -213,7 +264,13 @@ TEST_F(DamageRedrawTest, StencilWithAlphaTestIsComposedOnlyWhenItChanges) {
     expectSameAsWhole("tick after they went");
 }
 
-TEST_F(DamageRedrawTest, ResizeDrawsTheWholeFrame) {
+TEST_P(DamageRedrawTest, ResizeDrawsTheWholeFrame) {
+    if (window) {
+        SDL_SetWindowSize(director().window(), 1024, 768);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(director().window(), &w, &h);
+        if (w != 1024 || h != 768) GTEST_SKIP() << "the off-screen window keeps its size";
+    }
     director().resize(1024, 768);
     director().render();
     EXPECT_TRUE(r().lastFrameWasFull());
@@ -223,5 +280,26 @@ TEST_F(DamageRedrawTest, ResizeDrawsTheWholeFrame) {
     expectSameAsWhole("tick after resize");
     director().resize(1280, 720);
 }
+
+TEST_P(DamageRedrawTest, NothingChangedShowsNothing) {
+    director().render();
+    director().render();
+    EXPECT_FALSE(r().present()) << "an unchanged frame was shown again";
+    clock->setString("4");
+    director().drawScene();
+    EXPECT_TRUE(r().present() || !window) << "a changed frame was not shown";
+    r().exposed();
+    EXPECT_TRUE(r().present() || !window) << "an exposed window was not shown again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, DamageRedrawTest,
+                         ::testing::Values(Target::Offscreen, Target::SoftwareWindow, Target::AcceleratedWindow),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case Target::Offscreen: return std::string("Offscreen");
+                                 case Target::SoftwareWindow: return std::string("SoftwareWindow");
+                                 default: return std::string("AcceleratedWindow");
+                             }
+                         });
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST_F(LoginRoadClientTest, TypedNameAndLoginLeadIntoTheLobby) {
         "screenshot " +
         dir +
         "login.png\n"
-        "type namebox _budi\n"
+        "type namebox id_IDtest_budi\n"
         "touch LOGIN\n"
         "wait 0.05\n"
         "screenshot " +
@@ -181,7 +181,7 @@ TEST_P(NewAccountTest, IsCreatedAndGoesOnLikeAPlayerReply) {
     s["http"]["access_token"]["reply"]["player_id"] = 0;
     startServer(std::move(s));
     const std::string script =
-        "wait-for LOGIN 10\ntype namebox _neu\ntouch LOGIN\nwait-for matchbtn 20\nwait 1\nquit\n";
+        "wait-for LOGIN 10\ntype namebox id_IDtest_neu\ntouch LOGIN\nwait-for matchbtn 20\nwait 1\nquit\n";
     itest::ClientRun run = itest::runClient(dir, script, {api(), std::string("--area=") + GetParam().area});
     ASSERT_FALSE(run.timedOut) << run.log;
     auto tokens = requestsOf("access_token");

@@ -141,7 +141,9 @@ void RoomScene::build() {
     buildMenu();
     buildHand();
     buildServices();
-    SoundManager::instance().preloadSound(SoundConst::ROOM_SOUNDS);
+    // Decoded after the entry frame, not in it (a sound played before is read when
+    // played); the scene's own timer, so a table left at once loads nothing.
+    scheduleOnce([] { SoundManager::instance().preloadSound(SoundConst::ROOM_SOUNDS); }, 0.25);
     // Until the first snapshot the waiting layer covers the table.
     showWaitingLayer("");
     drawBaseInfo();
