@@ -12,6 +12,7 @@
 #include "app/views/BankruptcyLayer.h"
 #include "app/views/LivenessWnd.h"
 #include "app/views/RoomTopLabel.h"
+#include "app/views/SevendayRewardWnd.h"
 #include "app/views/SigninWnd.h"
 #include "engine/core/Label.h"
 
@@ -465,8 +466,13 @@ TEST_F(ActivityReplies, RepliesCallTheirWindowsByKeyWithCheckedIndices) {
     reply("activity/secretary/get", {{"is_ok", false}});
     EXPECT_EQ(secretary->calls.back().second, false);
     EXPECT_EQ(ActivityInfoModel::instance().secretaryInfo.total, 0);
+    // A refused Lftar claim keeps the record; the window only redraws to free its button.
+    ActivityInfoModel::instance().lftarGameInfo.playCount = 7;
     reply("activity/kzj/get", {{"is_ok", false}, {"count", 40}});
-    EXPECT_TRUE(lftar->calls.empty());
+    EXPECT_EQ(ActivityInfoModel::instance().lftarGameInfo.playCount, 7);
+    ASSERT_EQ(lftar->calls.size(), 1u);
+    EXPECT_EQ(lftar->calls[0].first, "handleData");
+    EXPECT_EQ(tipText(), lang(L::ACTIVITY_REWARD_CLAIM_FAILED));
     // A window that is gone is not called.
     bag->dispose();
     reply("activity/lucky-bag/reset", {{"type", 1}});
@@ -484,17 +490,24 @@ TEST_F(ActivityReplies, TreasureBowlAlertOnlyInTheLobby) {
     EXPECT_EQ(alert->textLabel()->getString(), lang(L::ACTIVITY_TREASURE_GET_CHIPS, {StringTools::partNum(1500)}));
 }
 
-// The bowl's collect and the festival's claim take only the exact yes: any
-// other answer keeps the record as it was and says the claim failed.
-TEST_F(ActivityReplies, BowlCollectAndFestivalClaimSucceedOnlyOnYes) {
+// The festival's claim takes only the exact yes; the bowl's collect is done by
+// any answer that reports no error and no chips still waiting. Otherwise the
+// record stays as it was and the claim is said to have failed.
+TEST_F(ActivityReplies, BowlCollectAndFestivalClaimSucceedOnlyOnTheirSuccess) {
     struct Case {
         const char* name;
         Value body;
-        bool ok;
+        bool bowlOk, festivalOk;
     };
     const std::vector<Case> cases = {
-        {"yes", {{"is_ok", true}}, true},     {"no", {{"is_ok", false}}, false},      {"number", {{"is_ok", 1}}, false},
-        {"text", {{"is_ok", "true"}}, false}, {"no field", {{"chips", 5000}}, false},
+        {"yes", {{"is_ok", true}}, true, true},
+        {"no", {{"is_ok", false}}, false, false},
+        {"number", {{"is_ok", 1}}, true, false},
+        {"text", {{"is_ok", "true"}}, true, false},
+        {"chips still waiting", {{"chips", 5000}}, false, false},
+        {"the bowl left empty", {{"chips", 0}}, true, false},
+        {"an error", {{"error", "not now"}}, false, false},
+        {"a zero result", {{"result", 0}}, false, false},
     };
     auto bowl = recorder("TreasureBowlWnd", {"receiveSelfRank"});
     auto fest = recorder("NationalFestivalWnd", {"handleData"});
@@ -506,15 +519,229 @@ TEST_F(ActivityReplies, BowlCollectAndFestivalClaimSucceedOnlyOnYes) {
         f.reward = 0;
         bowl->calls.clear();
         reply("activity/treasurebowl/get", c.body);
-        EXPECT_EQ(b.currentChip, c.ok ? 0 : 5000);
-        EXPECT_EQ(bowl->calls.size(), c.ok ? 1u : 0u);
-        EXPECT_EQ(tipText(), lang(c.ok ? L::ACTIVITY_REWARD_CLAIM_SUCCESS : L::ACTIVITY_REWARD_CLAIM_FAILED));
+        EXPECT_EQ(b.currentChip, c.bowlOk ? 0 : 5000);
+        EXPECT_EQ(bowl->calls.size(), c.bowlOk ? 1u : 0u);
+        EXPECT_EQ(tipText(), lang(c.bowlOk ? L::ACTIVITY_REWARD_CLAIM_SUCCESS : L::ACTIVITY_REWARD_CLAIM_FAILED));
         fest->calls.clear();
         reply("activity/gqj/get", c.body);
-        EXPECT_EQ(f.reward, c.ok ? 1 : 0);
+        EXPECT_EQ(f.reward, c.festivalOk ? 1 : 0);
         EXPECT_EQ(fest->calls.size(), 1u);
-        EXPECT_EQ(tipText(), lang(c.ok ? L::ACTIVITY_REWARD_CLAIM_SUCCESS : L::ACTIVITY_REWARD_CLAIM_FAILED));
+        EXPECT_EQ(tipText(), lang(c.festivalOk ? L::ACTIVITY_REWARD_CLAIM_SUCCESS : L::ACTIVITY_REWARD_CLAIM_FAILED));
     }
+}
+
+// Claims whose window closes on the press: a success text only when the reply
+// shows the claim done; a reply that is not the record keeps the stored one;
+// a loss is said as a failure.
+TEST_F(ActivityReplies, ClaimsOfClosedWindowsSaySuccessOnlyWhenTheReplyShowsIt) {
+    auto lobbyScene = MainScene::create();  // the top label stands on the lobby
+    const Value signedState = {{"has_done", false}, {"total", 3}, {"start_time", 100}};
+    struct Case {
+        const char* name;
+        std::function<void()> send;
+        std::string body;  // "" for a loss
+        std::string_view said;
+        std::function<void()> check;
+    };
+    auto& c = ActivityCommand::instance();
+    const std::vector<Case> cases = {
+        {"sign-in refused", [&] { c.signIn(); }, R"({"error":"already signed"})", L::ACTIVITY_REWARD_CLAIM_FAILED,
+         [&] { EXPECT_EQ(lobby().signInInfo, signedState); }},
+        {"sign-in not done", [&] { c.signIn(); }, R"({"has_done":false,"total":3})", L::ACTIVITY_REWARD_CLAIM_FAILED,
+         [] {}},
+        {"sign-in done", [&] { c.signIn(); }, R"({"has_done":true,"total":4,"start_time":100})", L::SIGNIN_SIGNSUC,
+         [&] { EXPECT_EQ(lobby().signInInfo["total"], 4); }},
+        {"sign-in lost", [&] { c.signIn(); }, "", L::ACTIVITY_REWARD_CLAIM_FAILED,
+         [&] { EXPECT_EQ(lobby().signInInfo, signedState); }},
+        {"daily reward refused",
+         [&] {
+             c.getDailyReward({{"key", "0"}});
+         },
+         R"({"result":false})", L::ACTIVITY_REWARD_CLAIM_FAILED,
+         [&] { EXPECT_EQ(self().rewardInfo.claimDailyRewardStatus, 0); }},
+        {"daily reward lost",
+         [&] {
+             c.getDailyReward({{"key", "0"}});
+         },
+         "", L::ACTIVITY_REWARD_CLAIM_FAILED, [&] { EXPECT_EQ(self().rewardInfo.claimDailyRewardStatus, 0); }},
+        {"first recharge refused", [&] { c.getFirstRechargeReward(); }, R"({"error":"none"})",
+         L::ACTIVITY_REWARD_CLAIM_FAILED, [&] { EXPECT_TRUE(self().rewardInfo.canClaimFirstRecharge); }},
+        {"first recharge still waiting", [&] { c.getFirstRechargeReward(); }, R"({"is_recharge":"1","is_reward":"0"})",
+         L::ACTIVITY_REWARD_CLAIM_FAILED, [&] { EXPECT_TRUE(self().rewardInfo.canClaimFirstRecharge); }},
+        {"first recharge taken", [&] { c.getFirstRechargeReward(); }, R"({"is_recharge":"1","is_reward":"1"})",
+         L::ACTIVITY_REWARD_CLAIM_SUCCESS, [&] { EXPECT_FALSE(self().rewardInfo.canClaimFirstRecharge); }},
+        {"first recharge lost", [&] { c.getFirstRechargeReward(); }, "", L::ACTIVITY_REWARD_CLAIM_FAILED,
+         [&] { EXPECT_TRUE(self().rewardInfo.canClaimFirstRecharge); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        lobby().signInInfo = signedState;
+        self().rewardInfo.claimDailyRewardStatus = 0;
+        self().rewardInfo.isFirstRecharge = true;
+        self().rewardInfo.canClaimFirstRecharge = true;
+        k.send();
+        if (k.body.empty()) http_->fail(http_->last()->id, HTTPRequest::ERROR_CODE_NO_ANSWER);
+        else http_->reply(http_->last()->id, k.body);
+        EXPECT_EQ(topLabelText(), lang(k.said));
+        k.check();
+    }
+}
+
+// After a refused sign-in the window opens on the stored state as before:
+// the countdown runs and the button follows today's state.
+TEST_F(ActivityReplies, ARefusedSigninLeavesTheWindowWorking) {
+    lobby().signInInfo = {{"has_done", false}, {"total", 3}, {"start_time", 100}};
+    reply("activity/signin/do", {{"error", "already signed"}});
+    auto w = SigninWnd::create(running_.get());
+    EXPECT_TRUE(w->countdownRunning());
+    EXPECT_TRUE(w->signButton()->isEnabled());
+    EXPECT_EQ(w->slot(4), SigninWnd::Slot::Today);
+}
+
+// A weekly box: one claim at a time; the box is opened only when the reply has
+// it taken, else the popup goes, the failure is said and the box can be tried again.
+TEST_F(ActivityReplies, AWeeklyBoxIsOpenedOnlyWhenTheReplyHasItTaken) {
+    auto lobbyScene = MainScene::create();  // the top label stands on the lobby
+    const Value state = {{"has_done", true}, {"total", 7}, {"start_time", 100}, {"w1", 0}};
+    struct Case {
+        const char* name;
+        std::function<void(engine::RecordingHttpClient&)> end;
+        bool opened;
+    };
+    const std::vector<Case> cases = {
+        {"still closed", [&](auto& h) { h.reply(h.last()->id, state.dump()); }, false},
+        {"an error", [](auto& h) { h.reply(h.last()->id, R"({"error":"no"})"); }, false},
+        {"lost", [](auto& h) { h.reply(h.last()->id, "", 500); }, false},
+        {"opened",
+         [&](auto& h) {
+             Value done = state;
+             done["w1"] = 1;
+             h.reply(h.last()->id, done.dump());
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lobby().signInInfo = state;
+        auto w = SigninWnd::create(running_.get());
+        const size_t before = http_->requests().size();
+        w->openBox(1);
+        w->openBox(1);
+        ASSERT_EQ(http_->requests().size(), before + 1);
+        c.end(*http_);
+        EXPECT_EQ(topLabelText(), lang(c.opened ? L::SIGNIN_REWARDSUC : L::ACTIVITY_REWARD_CLAIM_FAILED));
+        EXPECT_EQ(w->box(1), c.opened ? SigninWnd::Box::Opened : SigninWnd::Box::Claimable);
+        EXPECT_EQ(WndManager::instance().hasWnd(RewardDisplayWnd::WND_KEY), c.opened);
+        w->openBox(1);  // free again
+        EXPECT_EQ(http_->requests().size(), before + 2);
+        w->dispose();
+    }
+}
+
+// A tier claim answered without the liveness record, or with the tier still
+// open, or lost, keeps the window as it was and gives the button back.
+TEST_F(ActivityReplies, ALivenessClaimKeepsTheWindowUnlessTheReplyHasTheTierTaken) {
+    const Value record = {{"lucky_player", "Budi"}, {"liveness", {{"liveness", 500}, {"2", 4}, {"status1", 0}}}};
+    struct Case {
+        const char* name;
+        std::string body;  // "" for a loss
+        bool taken;
+    };
+    Value taken = record;
+    taken["liveness"]["status1"] = 1;
+    const std::vector<Case> cases = {
+        {"no record", R"({"lucky_player":"Other"})", false},
+        {"tier still open", record.dump(), false},
+        {"an error", R"({"error":"no"})", false},
+        {"lost", "", false},
+        {"taken", taken.dump(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reply("liveness", record);
+        auto w = WndManager::instance().get<LivenessWnd>(LivenessWnd::WND_KEY);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->tierButton(1)->isEnabled());
+        const size_t before = http_->requests().size();
+        w->claimTier(1);
+        w->claimTier(1);
+        EXPECT_EQ(http_->requests().size(), before + 1);
+        if (c.body.empty()) http_->fail(http_->last()->id, HTTPRequest::ERROR_CODE_NO_ANSWER);
+        else http_->reply(http_->last()->id, c.body);
+        const auto& info = ActivityInfoModel::instance().livenessInfo;
+        EXPECT_EQ(info.totalValue, 500);
+        EXPECT_EQ(info.taskList.at(2), 4);
+        EXPECT_EQ(info.luckyPlayer, "Budi");
+        EXPECT_EQ(w->tierButton(1)->isEnabled(), !c.taken);
+        if (!c.taken) {
+            EXPECT_EQ(tipText(), lang(L::ACTIVITY_REWARD_CLAIM_FAILED));
+        }
+        w->dispose();
+    }
+}
+
+// The seven-day claim: one at a time; a refusal or a loss says so and frees the button.
+TEST_F(ActivityReplies, SevenDayClaimIsSentOnceAndARefusalFreesIt) {
+    auto lobbyScene = MainScene::create();  // the top label stands on the lobby
+    struct Case {
+        const char* name;
+        std::string body;  // "" for a loss
+        bool ok;
+    };
+    const std::vector<Case> cases = {
+        {"refused", R"({"error":"not today"})", false},
+        {"not taken", R"({"done":0,"status":[1,0]})", false},
+        {"lost", "", false},
+        {"taken", R"({"done":1,"status":[1,1]})", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lobby()._newbieLoginInfo = Value{{"done", false}, {"state", Value::array({true, false})}};
+        auto w = SevendayRewardWnd::create(running_.get());
+        const size_t before = http_->requests().size();
+        for (int i = 0; i < 3; ++i) w->receive();
+        ASSERT_EQ(http_->requests().size(), before + 1);
+        EXPECT_FALSE(w->claimButton()->isEnabled());
+        if (c.body.empty()) http_->fail(http_->last()->id, HTTPRequest::ERROR_CODE_OFFLINE);
+        else http_->reply(http_->last()->id, c.body);
+        EXPECT_EQ(w->claimButton()->isEnabled(), !c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(topLabelText(), lang(L::ACTIVITY_REWARD_CLAIM_FAILED));
+        }
+        EXPECT_EQ(lobby()._newbieLoginInfo["state"].size(), 2u);
+        w->dispose();
+    }
+}
+
+// One row that is not an activity is dropped alone: the others and every step
+// after them (the lucky-bag rooms, the centre, the save, the first-list flag) go on.
+TEST_F(ActivityReplies, ABadRowOfTheActivityListIsDroppedAlone) {
+    const int64_t now = LocalNotification::deviceNow();
+    auto lobbyScene = MainScene::create();
+    http_->clear();
+    reply("activity/list", Value::array({1,
+                                         "x",
+                                         Value::array(),
+                                         {{"status", 1}},
+                                         {{"activity_id", 2}, {"start_time", now - 10}, {"end_time", now + 10}}}));
+    EXPECT_TRUE(GlobalVars::instance().isActivityOpen("2"));
+    EXPECT_TRUE(posted("activity/lucky-bag/rooms"));
+    EXPECT_TRUE(WndManager::instance().hasWnd("ActivityCenterWnd"));
+    EXPECT_FALSE(ActivityProxy::firstActivityList());
+}
+
+// A Lftar reply without its claim flags leaves the stored ones: no prize given back.
+TEST_F(ActivityReplies, LftarReplyWithoutItsFlagsKeepsTheClaims) {
+    auto& info = ActivityInfoModel::instance().lftarGameInfo;
+    reply("activity/kzj", {{"count", 150}, {"reward", 1}});
+    ASSERT_TRUE(info.isRewardClaimed[0]);
+    ASSERT_FALSE(info.isRewardClaimed[1]);
+    reply("activity/kzj", {{"count", 160}});
+    EXPECT_EQ(info.playCount, 160);
+    EXPECT_TRUE(info.isRewardClaimed[0]);
+    reply("activity/kzj/get", {{"is_ok", true}, {"count", 170}});
+    EXPECT_TRUE(info.isRewardClaimed[0]);
+    EXPECT_FALSE(info.isRewardClaimed[1]);
 }
 
 }  // namespace

@@ -75,6 +75,32 @@ TEST_F(ActivityWindows, CentreListsRunningRowsSortedAndSelectsTheLast) {
     EXPECT_FALSE(w->leftArrow()->isEnabled());
 }
 
+// The first-recharge claim goes once; a refusal or a loss gives its button back.
+TEST_F(ActivityWindows, CentresFirstRechargeClaimIsFreeAgainAfterARefusalOrALoss) {
+    runningAll();
+    auto w = ActivityCenterWnd::create(running_.get());
+    w->changeSelectedItem(1);
+    struct Case {
+        const char* name;
+        std::function<void(engine::RecordingHttpClient&)> end;
+    };
+    const std::vector<Case> cases = {
+        {"refused", [](auto& h) { h.reply(h.last()->id, R"({"error":"no"})"); }},
+        {"lost", [](auto& h) { h.fail(h.last()->id, HTTPRequest::ERROR_CODE_NO_ANSWER); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        self().rewardInfo.canClaimFirstRecharge = true;
+        const size_t before = http_->requests().size();
+        w->pressAction();
+        w->pressAction();
+        ASSERT_EQ(http_->requests().size(), before + 1);
+        EXPECT_FALSE(w->actionButton()->isEnabled());
+        c.end(*http_);
+        EXPECT_TRUE(w->actionButton()->isEnabled());
+    }
+}
+
 TEST_F(ActivityWindows, NoviceRowNeedsItsActivityAndVariant) {
     const int64_t now = LocalNotification::deviceNow();
     open("22", now - 1, now + 1);

@@ -100,6 +100,10 @@ TEST(RedBlackRules, RewardRowUsesOneImagePerCharacter) {
     EXPECT_EQ(RedBlackCardRewardLayer::iconNames(190),
               (std::vector<std::string>{"plus", "chip_1", "dot", "chip_9", "chip_0", "chip_0", "chip_K"}));
     EXPECT_EQ(RedBlackCardRewardLayer::iconNames(0), (std::vector<std::string>{"plus", "chip_0"}));
+    // A negative return carries its minus, never the win's plus.
+    auto loss = RedBlackCardRewardLayer::iconNames(5000000);
+    loss.front() = "minus";
+    EXPECT_EQ(RedBlackCardRewardLayer::iconNames(-5000000), loss);
 }
 
 class RedBlack : public EventWindows {
@@ -394,9 +398,29 @@ TEST_F(Secretary, AClaimShowsTheSavingWithTheDaysReward) {
     ASSERT_NE(lastTip(), nullptr);
     EXPECT_EQ(lastTip()->params().text,
               Lang::instance().parse(LangConst::ACTIVITY_SECRETARY_FETCH_SUCCESS, {StringTools::partNum(want)}));
-    const size_t tipsBefore = tips().size();
+    // A refused collect says so.
     w->receiveReward(false);
-    EXPECT_EQ(tips().size(), tipsBefore);
+    ASSERT_NE(lastTip(), nullptr);
+    EXPECT_EQ(lastTip()->params().text, text(LangConst::ACTIVITY_REWARD_CLAIM_FAILED));
+}
+
+// Savings carry their sign: a negative one is never written as a gain.
+TEST_F(Secretary, SavingsShowTheirSign) {
+    auto w = open();
+    struct Case {
+        int64_t amount;
+        std::string shown;
+    };
+    const Case cases[] = {{30000000, "+" + StringTools::partNum(int64_t{30000000})},
+                          {-30000000, "-" + StringTools::partNum(int64_t{30000000})},
+                          {0, "+" + StringTools::partNum(int64_t{0})}};
+    for (const auto& c : cases) {
+        info().lastSave = c.amount;
+        info().todaySave = c.amount;
+        w->handleData();
+        EXPECT_EQ(w->textOf("label_1"), c.shown) << c.amount;
+        EXPECT_EQ(w->textOf("label_2"), c.shown) << c.amount;
+    }
 }
 
 TEST_F(Secretary, TickerFillsFromTheTopSaversAndScrollsFromFour) {

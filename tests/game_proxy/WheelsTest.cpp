@@ -25,6 +25,9 @@
 #include "app/views/TurnTableLayers.h"
 #include "app/views/WheelKit.h"
 #include "app/views/WheelWnd.h"
+#include "app/views/RedBlackCardLayer.h"
+#include "app/views/RoomTopLabel.h"
+#include "engine/core/Label.h"
 
 using engine::Value;
 using R = ReceiveMsgIDConst;
@@ -752,6 +755,181 @@ TEST_F(Wheels, LftarClaimButtonsFollowTheCountAndTheClaims) {
     screen_test::press(*w->claimButton(2));
     EXPECT_EQ(lastPost("activity/kzj/get")->field("type"), "2");
     EXPECT_FALSE(w->claimButton(2)->isEnabled());
+}
+
+// ---- requests the games send: one at a time; a lost one frees the game and says so
+
+TEST_F(Wheels, ALostPlayOrBetFreesTheGameAndSaysSo) {
+    struct Game {
+        const char* name;
+        const char* route;
+        std::function<std::shared_ptr<Wnd>()> open;
+        std::function<void(Wnd&)> press;
+        std::function<std::string(Wnd&)> said;
+        std::string_view failure;
+    };
+    std::shared_ptr<MainScene> lobbyHold;
+    const auto tip = [](Wnd&) { return tipText(); };
+    const auto topLabel = [](Wnd&) {
+        auto w = WndManager::instance().get<Wnd>("roomtoplabel");
+        auto l = w ? w->findAs<engine::Label>("text") : nullptr;
+        return l ? l->getString() : std::string();
+    };
+    const std::vector<Game> games = {
+        {"lucky wheel", "activity/turntable/play",
+         [&] {
+             lobby().wheelInInfo = Value{{"res_times", 5}};
+             auto w = WheelWnd::create(running_.get());
+             w->handleData();
+             return std::static_pointer_cast<Wnd>(w);
+         },
+         [](Wnd& w) { screen_test::press(*static_cast<WheelWnd&>(w).startButton()); }, tip,
+         LangConst::ACTIVITY_SPIN_FAILED},
+        {"token wheel", "activity/tokenturntable/play",
+         [&] {
+             self().yuanbao = 500;
+             ActivityInfoModel::instance().tokenWheelInfo.freeTimeLeft = 0;
+             return std::static_pointer_cast<Wnd>(TokenWheelWnd::create(running_.get()));
+         },
+         [](Wnd& w) { screen_test::press(*w.findAs<engine::Button>("startButton")); }, tip,
+         LangConst::ACTIVITY_SPIN_FAILED},
+        {"god-of-wealth wheel", "activity/recharge/turntable/play",
+         [&] {
+             auto w = BigWheelWnd::create(running_.get());
+             w->receiveCaishen(Value{{"res_times", 3}});
+             return std::static_pointer_cast<Wnd>(w);
+         },
+         [](Wnd& w) { screen_test::press(*w.findAs<engine::Button>("startButton")); }, tip,
+         LangConst::ACTIVITY_SPIN_FAILED},
+        {"slot", "activity/playslot",
+         [&] {
+             self().money = 100000;
+             return std::static_pointer_cast<Wnd>(SlotWnd::create(running_.get()));
+         },
+         [](Wnd& w) { static_cast<SlotWnd&>(w).startSlot(); }, [](Wnd& w) { return textOf(w, "maxmintxt"); },
+         LangConst::ACTIVITY_SPIN_FAILED},
+        {"red-black card", "activity/red-black-card",
+         [&] {
+             self().money = 100000;
+             self().level = 8;
+             if (!lobbyHold) lobbyHold = MainScene::create();  // the top label stands on the lobby
+             return std::static_pointer_cast<Wnd>(RedBlackCardLayer::create(running_.get()));
+         },
+         [](Wnd& w) {
+             auto& rb = static_cast<RedBlackCardLayer&>(w);
+             if (rb.totalBet() == 0) rb.tapArea(RedBlackCardLayer::TYPE_RED);
+             rb.sendBet();
+         },
+         topLabel, LangConst::REDBLACKCARD_RESULT_FAILED},
+    };
+    struct Loss {
+        const char* name;
+        std::function<void(engine::RecordingHttpClient&)> end;
+    };
+    const std::vector<Loss> losses = {
+        {"HTTP status 500", [](auto& h) { h.reply(h.last()->id, "oops", 500); }},
+        {"no answer in time", [](auto& h) { h.fail(h.last()->id, HTTPRequest::ERROR_CODE_NO_ANSWER); }},
+        {"a body that is not JSON", [](auto& h) { h.reply(h.last()->id, "<html>busy</html>"); }},
+    };
+    for (const auto& g : games)
+        for (const auto& l : losses) {
+            SCOPED_TRACE(std::string(g.name) + ", " + l.name);
+            auto w = g.open();
+            const int before = posts(g.route);
+            g.press(*w);
+            g.press(*w);  // a second press while the first is out sends nothing
+            ASSERT_EQ(posts(g.route), before + 1);
+            EXPECT_TRUE(w->requestPending(g.route));
+            l.end(*http_);
+            EXPECT_FALSE(w->requestPending(g.route));
+            EXPECT_EQ(g.said(*w), text(g.failure));
+            run(6);       // nothing turns or pays after the loss
+            g.press(*w);  // free again
+            EXPECT_EQ(posts(g.route), before + 2);
+            w->dispose();
+        }
+}
+
+TEST_F(Wheels, SlotLossStopsItsMusicLightsAndAutoplay) {
+    self().money = 100000;
+    auto w = SlotWnd::create(running_.get());
+    w->findAs<engine::CheckBox>("autoplay_checkbox")->setSelected(true);
+    w->startSlot();
+    EXPECT_EQ(textOf(*w, "maxmintxt"), text(LangConst::ACTIVITY_GOODLUCK));
+    http_->fail(http_->last()->id, HTTPRequest::ERROR_CODE_NO_ANSWER);
+    EXPECT_FALSE(SlotWnd::spinGuard().busy());
+    EXPECT_FALSE(w->findByName("slotLights")->isVisible());
+    // Autoplay would hold the lever with nothing to start the next play.
+    EXPECT_FALSE(w->findAs<engine::CheckBox>("autoplay_checkbox")->isSelected());
+    EXPECT_EQ(textOf(*w, "maxmintxt"), text(LangConst::ACTIVITY_SPIN_FAILED));
+}
+
+// The prize shown is of the level staked (or the one the reply names), and
+// the level cannot change while the spin is out.
+TEST_F(Wheels, TokenWheelShowsThePrizeOfTheLevelPlayed) {
+    struct Case {
+        const char* name;
+        Value reply;
+        int token;  // the column the prize comes from
+    };
+    const std::vector<Case> cases = {
+        {"the level staked", {{"id", 3}, {"type", 1}}, 1},
+        {"no level named", {{"id", 3}}, 1},
+        {"the level the server played", {{"id", 3}, {"type", 10}}, 10},
+        {"a level the wheel has not", {{"id", 3}, {"type", 7}}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        self().yuanbao = 500;
+        auto w = TokenWheelWnd::create(running_.get());
+        w->updateSelectLabels(1);  // the 1-token level
+        ASSERT_EQ(w->currentToken(), 1);
+        screen_test::press(*w->findAs<engine::Button>("startButton"));
+        EXPECT_EQ(lastPost("activity/tokenturntable/play")->field("type"), "1");
+        // The level list is locked while the spin is out.
+        EXPECT_FALSE(w->findAs<engine::Button>("downButton")->isEnabled());
+        w->updateSelectLabels(3);
+        EXPECT_EQ(w->currentToken(), 1);
+        http_->reply(http_->last()->id, c.reply.dump());
+        run(4.05);
+        auto popup = WndManager::instance().get<TokenWheelRewardWnd>(TokenWheelRewardWnd::WND_KEY);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->chips(), TokenWheelWnd::prizeAt(3, c.token));
+        EXPECT_TRUE(w->findAs<engine::Button>("downButton")->isEnabled());
+        w->dispose();
+    }
+}
+
+TEST_F(Wheels, ANegativeSlotReturnReadsAsALoss) {
+    self().money = 100000;
+    auto w = SlotWnd::create(running_.get());
+    w->startSlot();
+    reply("activity/playslot", {{"card", {5, 2, 7}}, {"chips", -5000000}});
+    run(4);
+    EXPECT_EQ(textOf(*w, "maxmintxt"), text(LangConst::ACTIVITY_LOSE_CHIP));
+}
+
+// The lobby's chips behind the god-of-wealth wheel rise when the wheel has
+// stopped on its prize, not when the balance arrives.
+TEST_F(Wheels, GodOfWealthHoldsTheLobbysChipsUntilTheWheelStops) {
+    auto lobbyScene = MainScene::create();
+    engine::director().replaceScene(lobbyScene);
+    run(0.05);
+    self().money = 1000;
+    lobbyScene->setChips(1000);
+    auto w = BigWheelWnd::create(lobbyScene.get());
+    w->receiveCaishen(Value{{"res_times", 2}});
+    w->startCaishen();
+    reply("activity/recharge/turntable/play", {{"res_times", 1}, {"reward_id", 4}});
+    push(R::RECEIVE_MONEY_BALANCE, {{"chips", 5001000}});
+    run(0.5);
+    EXPECT_EQ(lobbyScene->chipLabel()->getString(), StringTools::partNum(int64_t{1000}));
+    run(4);
+    EXPECT_TRUE(w->findByName("flashPanel")->isVisible());
+    EXPECT_EQ(lobbyScene->chipLabel()->getString(), StringTools::partNum(int64_t{5001000}));
+    // A fall is shown at once.
+    push(R::RECEIVE_MONEY_BALANCE, {{"chips", 900}});
+    EXPECT_EQ(lobbyScene->chipLabel()->getString(), StringTools::partNum(int64_t{900}));
 }
 
 }  // namespace

@@ -164,16 +164,23 @@ TEST_F(DailyRewardTest, FailedOrFaultyClaimRepliesChangeNothing) {
     open();
     screen_test::press(*panel()->findAs<engine::Widget>("roomRewardButton"));
     mark();
-    // A body that is not a record (a list, a bare text) is dropped like a false result.
-    const Value replies[] = {
-        Value{{"result", false}}, Value::object(), Value{{"result", "true"}}, Value{{"result", 1}}, Value(),
-        Value::array({true}),     Value("ok")};
+    // A body that is not a record (a list, a bare text) is refused like a false
+    // result: the failure is said and nothing else on the table moves.
+    const Value replies[] = {Value{{"result", false}}, Value::object(),      Value{{"result", "true"}},
+                             Value{{"result", 1}},     Value::array({true}), Value("ok")};
     for (const auto& r : replies) {
         reply("daily/login-reward/get", r);
         EXPECT_EQ(status(), 0) << r.dump();
-        EXPECT_EQ(topLabel(), nullptr) << r.dump();
+        auto label = topLabel();
+        ASSERT_NE(label, nullptr) << r.dump();
+        EXPECT_EQ(label->text(), tr(LangConst::ACTIVITY_REWARD_CLAIM_FAILED)) << r.dump();
+        label->dispose();
         EXPECT_TRUE(unchanged()) << r.dump();
     }
+    // An absent body is no answer: nothing at all.
+    reply("daily/login-reward/get", Value());
+    EXPECT_EQ(topLabel(), nullptr);
+    EXPECT_TRUE(unchanged());
 }
 
 TEST_F(DailyRewardTest, FailedClaimIsOfferedAgainByTheNextWindow) {

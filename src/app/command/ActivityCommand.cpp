@@ -52,11 +52,13 @@ void ActivityCommand::getBankruptcy() { post(U::API_METHOD_BANKRUPTCY_REWARD); }
 void ActivityCommand::getSigninList() { post(U::API_METHOD_SIGN_LIST); }
 void ActivityCommand::signIn() { post(U::API_METHOD_SIGN_DO); }
 void ActivityCommand::getWeeksReward(const Value& params) {
+    weekAsked_ = engine::val::integer(params, "week").value_or(0);
     post(U::API_METHOD_SIGN_REWARD_WEEK, pick(params, "week"));
 }
 void ActivityCommand::jihuoma(const Value& params) { post(U::API_METHOD_JIHUOMA, pick(params, "code")); }
 void ActivityCommand::getLivenessData() { post(U::API_METHOD_LIVENESS_DATA); }
 void ActivityCommand::getLivenessReward(const Value& params) {
+    livenessTierAsked_ = engine::val::integer(params, "rewardId").value_or(0);
     post(U::API_METHOD_LIVENESS_REWARD, pick(params, "rewardId", "reward_id"));
 }
 void ActivityCommand::livenessActivityWnd() {

@@ -92,4 +92,13 @@ public:
     // The form the questionnaire posts: `result` (nine numbers joined by "|")
     // and `feedback`.
     static engine::Value questionForm(const engine::Value& answers);
+
+    // What the last claim of a weekly box or a liveness tier asked for, so that
+    // its reply can tell whether that box or tier came back taken (0: none asked).
+    int64_t weekAsked() const { return weekAsked_; }
+    int64_t livenessTierAsked() const { return livenessTierAsked_; }
+
+private:
+    int64_t weekAsked_ = 0;
+    int64_t livenessTierAsked_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "app/table/rows/SpreeData.h"
 #include "app/utils/StringTools.h"
 #include "app/views/ActivityScene.h"
+#include "app/views/ActivityCenterWnd.h"
 #include "app/views/LivenessWnd.h"
 #include "app/views/SelfRankLayer.h"
 #include "app/views/SevendayRewardWnd.h"
@@ -156,7 +158,7 @@ void ActivityProxy::init() {
         {"daily/login-reward/status", &onDailyRewardStatus},
         {"daily/login-reward/get", &onGetDailyReward},
         {"activity/7day", &onGet7DayList},
-        {"activity/7day/reward", &onGet7DayList},
+        {"activity/7day/reward", &onGet7DayReward},
         {"activity/bust", &onReceiveBankruptcy},
         {"activity/bust-reward", &onReceiveBankruptcy},
         {"activity/signin/list", &onSigninList},
@@ -164,7 +166,7 @@ void ActivityProxy::init() {
         {"activity/signin/reward/week", &onSigninWeeksReward},
         {"activity/signin/reward/day", &onSigninDaysReward},
         {"liveness", &onLivenessData},
-        {"liveness/reward", &onLivenessData},
+        {"liveness/reward", &onLivenessReward},
         {"liveness/replay", &onLivenessFace},
         {"liveness/actcenter", &onLivenessActivityWnd},
         {"activity/first-recharge", &onFirstRechargeStatus},
@@ -218,6 +220,7 @@ void ActivityProxy::init() {
         {"activity/anniversary2/mobilerecharge", &onAnniversary2PlayReward},
         {"activity/anniversary2/mobileplayreward", &onAnniversary2RechargeReward},
         {"activity/rechargerebate/get", &onRechargeRebate},
+        {std::string(SocketEvent::HTTP_REQUEST_LOST), &onRequestLost},
     };
     auto& bus = MsgDispatcher::instance();
     for (const auto& [name, fn] : table) bus.addEventListener(name, fn);
@@ -241,8 +244,9 @@ void ActivityProxy::onDailyRewardStatus(const SocketEvent& e) {
 }
 
 void ActivityProxy::onGetDailyReward(const SocketEvent& e) {
-    // Only a plain true is a claim; any other body shows nothing.
-    if (!isTrue(val::field(e.data, "result"))) return;
+    // Only a plain true is a claim; any other body is refused and says so.
+    if (!e.hasData()) return;
+    if (!isTrue(val::field(e.data, "result"))) return topLabel(LangConst::ACTIVITY_REWARD_CLAIM_FAILED);
     own().rewardInfo.claimDailyRewardStatus = 2;
     updateRewardTips();
     if (auto room = RoomScene::current()) room->updateDailyReward();
@@ -251,8 +255,20 @@ void ActivityProxy::onGetDailyReward(const SocketEvent& e) {
     feeds.call(&feeds.DAILY_AWARD_FEED);
 }
 
+namespace {
+// A seven-day record: an object with its `done` flag or its `status` list.
+bool isSevenDayRecord(const Value& d) {
+    if (!d.is_object()) return false;
+    const Value* s = val::field(d, "status");
+    return val::field(d, "done") || (s && s->is_array());
+}
+}  // namespace
+
 void ActivityProxy::onGet7DayList(const SocketEvent& e) {
-    if (!e.data.is_object()) return;
+    if (!isSevenDayRecord(e.data)) {
+        if (e.hasData()) engine::log("seven days: a reply that is not the record kept out");
+        return;
+    }
     Value state = Value::array();
     if (const Value* s = val::field(e.data, "status"); s && s->is_array())
         for (const auto& v : *s) state.push_back(isOne(v));
@@ -264,6 +280,17 @@ void ActivityProxy::onGet7DayList(const SocketEvent& e) {
     };
     if (auto w = wnd<SevendayRewardWnd>(SevendayRewardWnd::WND_KEY)) w->handleData();
     updateRewardTips();
+}
+
+// The claim worked when the record it brings has today's reward taken; any
+// other body is refused: the stored record stays unless the reply is one.
+void ActivityProxy::onGet7DayReward(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    const bool record = isSevenDayRecord(e.data);
+    if (record) onGet7DayList(e);
+    if (record && isOne(e.data.value("done", Value()))) return;
+    topLabel(LangConst::ACTIVITY_REWARD_CLAIM_FAILED);
+    if (auto w = wnd<SevendayRewardWnd>(SevendayRewardWnd::WND_KEY)) w->handleData();
 }
 
 void ActivityProxy::onReceiveBankruptcy(const SocketEvent& e) {
@@ -281,6 +308,16 @@ void ActivityProxy::onReceiveBankruptcy(const SocketEvent& e) {
 
 namespace {
 void storeSignIn(const Value& body) { LobbyInfoModel::instance().lobbyInfo.signInInfo = body; }
+// A sign-in record: an object with at least one of the fields the window reads.
+bool isSigninRecord(const Value& d) {
+    if (!d.is_object()) return false;
+    for (const char* k : {"has_done", "total", "start_time"})
+        if (val::field(d, k)) return true;
+    return false;
+}
+void closeBoxPopup() {
+    if (auto popup = wnd<RewardDisplayWnd>(RewardDisplayWnd::WND_KEY)) popup->dispose();
+}
 bool refreshSignin() {
     auto w = wnd<SigninWnd>(SigninWnd::WND_KEY);
     if (w) w->receiveResult();
@@ -289,7 +326,10 @@ bool refreshSignin() {
 }  // namespace
 
 void ActivityProxy::onSigninList(const SocketEvent& e) {
-    if (!e.data.is_object()) return;
+    if (!isSigninRecord(e.data)) {
+        if (e.hasData()) engine::log("sign-in: a list reply that is not the record kept out");
+        return;
+    }
     storeSignIn(e.data);
     using LN = LocalNotification;
     const auto entry = LN::getInfoById(LN::DAILY_SIGNIN);
@@ -311,35 +351,75 @@ void ActivityProxy::onSigninList(const SocketEvent& e) {
     }
 }
 
+// Signed only when the record it brings has today done; a body that is not the
+// record (an error) leaves the stored state and says the sign-in failed.
 void ActivityProxy::onSignResult(const SocketEvent& e) {
     if (!e.hasData()) return;
-    storeSignIn(e.data);
-    refreshSignin();
-    topLabel(LangConst::SIGNIN_SIGNSUC);
+    const bool record = isSigninRecord(e.data);
+    if (record) {
+        storeSignIn(e.data);
+        refreshSignin();
+    }
+    if (record && val::truthy(e.data, "has_done")) return topLabel(LangConst::SIGNIN_SIGNSUC);
+    engine::log("sign-in: refused: ", e.data.dump());
+    topLabel(LangConst::ACTIVITY_REWARD_CLAIM_FAILED);
 }
 
+// The box was opened when the record it brings has that box taken.
 void ActivityProxy::onSigninWeeksReward(const SocketEvent& e) {
     if (!e.hasData()) return;
-    storeSignIn(e.data);
-    refreshSignin();
-    topLabel(LangConst::SIGNIN_REWARDSUC);
+    const bool record = isSigninRecord(e.data);
+    if (record) {
+        storeSignIn(e.data);
+        refreshSignin();
+    }
+    const int64_t week = ActivityCommand::instance().weekAsked();
+    const std::string field = "w" + std::to_string(week);
+    if (record && week >= 1 && week <= 4 && val::intOr(e.data, field, 0) != 0)
+        return topLabel(LangConst::SIGNIN_REWARDSUC);
+    engine::log("sign-in: box claim refused: ", e.data.dump());
+    closeBoxPopup();
+    topLabel(LangConst::ACTIVITY_REWARD_CLAIM_FAILED);
 }
 
 void ActivityProxy::onSigninDaysReward(const SocketEvent& e) {
-    if (!e.hasData()) return;
+    if (!isSigninRecord(e.data)) return;
     storeSignIn(e.data);
     refreshSignin();
 }
 
+namespace {
+const Value* livenessRecord(const Value& d) {
+    const Value* rec = d.is_object() ? val::field(d, "liveness") : nullptr;
+    return rec && rec->is_object() ? rec : nullptr;
+}
+}  // namespace
+
 void ActivityProxy::onLivenessData(const SocketEvent& e) {
-    // A body without the liveness record is dropped: nothing to show.
-    if (!e.data.is_object()) return;
+    // A body without the liveness record is dropped: the stored one stays.
+    const Value* rec = livenessRecord(e.data);
+    if (!rec) {
+        if (e.hasData()) engine::log("liveness: a reply without its record kept out");
+        return;
+    }
     auto& info = ActivityInfoModel::instance().livenessInfo;
     info.luckyPlayer = val::textOr(e.data, "lucky_player");
-    const Value* rec = val::field(e.data, "liveness");
-    info.setLiveness(rec && rec->is_object() ? *rec : Value::object());
+    info.setLiveness(*rec);
     if (auto w = wnd<LivenessWnd>(LivenessWnd::WND_KEY)) w->handleData();
     else LivenessWnd::create(proxyutil::runningScene());
+}
+
+// A tier claim worked when the record it brings has that tier taken; any other
+// body is refused, and the window redraws from what it holds.
+void ActivityProxy::onLivenessReward(const SocketEvent& e) {
+    if (!e.hasData()) return;
+    const Value* rec = livenessRecord(e.data);
+    if (rec) onLivenessData(e);
+    const int64_t tier = ActivityCommand::instance().livenessTierAsked();
+    if (rec && tier > 0 && val::intOr(*rec, "status" + std::to_string(tier), 0) > 0) return;
+    engine::log("liveness: tier claim refused: ", e.data.dump());
+    toastKey(LangConst::ACTIVITY_REWARD_CLAIM_FAILED);
+    if (auto w = wnd<LivenessWnd>(LivenessWnd::WND_KEY)) w->handleData();
 }
 
 void ActivityProxy::onLivenessFace(const SocketEvent&) {
@@ -362,10 +442,27 @@ void ActivityProxy::onFirstRechargeStatus(const SocketEvent& e) {
     if (e.data.is_object()) setFirstRecharge(e.data);
 }
 
+// Claimed when the state it brings has the reward taken (`is_reward` no longer
+// "0"); any other body is refused and the stored flags stay unless it is the state.
 void ActivityProxy::onFirstRechargeReward(const SocketEvent& e) {
-    if (!e.data.is_object()) return;
-    setFirstRecharge(e.data);
-    topLabel(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS);
+    if (!e.hasData()) return;
+    const bool state = e.data.is_object() && val::field(e.data, "is_recharge") && val::field(e.data, "is_reward");
+    if (state) setFirstRecharge(e.data);
+    const std::string reward = state ? val::text(e.data.value("is_reward", Value())).value_or("0") : "0";
+    if (state && !reward.empty() && reward != "0") return topLabel(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS);
+    engine::log("first recharge: claim refused: ", e.data.dump());
+    topLabel(LangConst::ACTIVITY_REWARD_CLAIM_FAILED);
+    if (auto centre = wnd<ActivityCenterWnd>("ActivityCenterWnd")) centre->firstRechargeRefused();
+}
+
+void ActivityProxy::onRequestLost(const SocketEvent& e) {
+    const std::string route = val::textOr(e.data, "route");
+    if (route == "activity/signin/do" || route == "daily/login-reward/get" ||
+        route == "activity/first-recharge/reward") {
+        topLabel(LangConst::ACTIVITY_REWARD_CLAIM_FAILED);
+    } else if (route == "activity/treasurebowl/get") {
+        toastKey(LangConst::ACTIVITY_REWARD_CLAIM_FAILED);
+    }
 }
 
 void ActivityProxy::receiveJihuoma(const SocketEvent& e) {
@@ -410,9 +507,10 @@ void ActivityProxy::receiveTempActivityList(const SocketEvent& e) {
     if (!e.data.is_array()) return;
     auto& g = GlobalVars::instance();
     for (const auto& row : e.data) {
-        auto id = val::text(row.value("activity_id", Value()));
+        // One bad row is dropped alone; the others and the steps below go on.
+        auto id = row.is_object() ? val::text(row.value("activity_id", Value())) : std::nullopt;
         if (!id) {
-            engine::debugLog(1, "activity list: a row without activity_id dropped");
+            engine::log("activity list: a row that is not an activity dropped: ", row.dump());
             continue;
         }
         TempActivityInfo info(*id);
@@ -537,7 +635,10 @@ void ActivityProxy::onTokenWheelPlay(const SocketEvent& e) {
     info.rewardPos = pos;
     info.rewardType = num(e.data, "type");
     if (hasLeft) callWnd("TokenWheelWnd", "updateFreeTimeLeft");
-    callWnd("TokenWheelWnd", "receiveAndPlay");
+    // The level the server played decides the prize shown.
+    Value arg = Value::object();
+    if (const Value* t = val::field(e.data, "type")) arg["type"] = *t;
+    callWnd("TokenWheelWnd", "receiveAndPlay", arg);
 }
 
 void ActivityProxy::receiveTurntableTimes(const SocketEvent& e) {
@@ -608,12 +709,20 @@ void ActivityProxy::onLftarGameData(const SocketEvent& e) {
     if (!e.data.is_object()) return;
     auto& info = ActivityInfoModel::instance().lftarGameInfo;
     if (auto count = val::integer(e.data, "count")) info.playCount = *count;
-    info.setReward(num(e.data, "reward"));
+    // Without the claim flags the stored ones stay: none is given back.
+    if (auto reward = val::integer(e.data, "reward")) info.setReward(*reward);
+    else engine::log("lftar: a reply without its claim flags keeps the stored ones");
     callWnd("LftarGameWnd", "handleData");
 }
 
 void ActivityProxy::onLftarGameReward(const SocketEvent& e) {
-    if (!isTrue(val::field(e.data, "is_ok"))) return;
+    if (!e.hasData()) return;
+    if (!isTrue(val::field(e.data, "is_ok"))) {
+        // Refused: the record stays and the button the press took is given back.
+        toastKey(LangConst::ACTIVITY_REWARD_CLAIM_FAILED);
+        callWnd("LftarGameWnd", "handleData");
+        return;
+    }
     onLftarGameData(e);
     callWnd("LftarGameWnd", "receiveReward");
 }
@@ -642,6 +751,8 @@ void ActivityProxy::onSecretaryUpgrade(const SocketEvent& e) {
     if (isTrue(val::field(e.data, "is_ok"))) {
         ActivityInfoModel::instance().secretaryInfo.level = 1;
         toastKey(LangConst::ACTIVITY_SECRETARY_UPGRADE_SUCCESS);
+    } else {
+        toastKey(LangConst::ACTIVITY_REWARD_CLAIM_FAILED);
     }
     callWnd("SecretaryWnd", "setUpgrade");
 }
@@ -662,10 +773,29 @@ void ActivityProxy::onTreasureBowlData(const SocketEvent& e) {
     }
 }
 
-// Only the server's yes empties the bowl; a refusal keeps the chips waiting.
+namespace {
+// A body that plainly reports a failure: false, an `error` field, or a false or
+// zero `is_ok` / `result`.
+bool reportsError(const Value& d) {
+    if (isFalse(&d)) return true;
+    if (!d.is_object()) return false;
+    if (val::field(d, "error")) return true;
+    for (const char* k : {"is_ok", "result"}) {
+        const Value* v = val::field(d, k);
+        if (v && (isFalse(v) || val::num(*v) == 0.0)) return true;
+    }
+    return false;
+}
+}  // namespace
+
+// The collect leaves the bowl empty: any answer that reports no error and no
+// chips still waiting empties it; one that does keeps the chips waiting.
 void ActivityProxy::onTreasureBowlReward(const SocketEvent& e) {
     if (!e.hasData()) return;
-    if (!isTrue(val::field(e.data, "is_ok"))) return toastKey(LangConst::ACTIVITY_REWARD_CLAIM_FAILED);
+    if (reportsError(e.data) || num(e.data, "chips") != 0) {
+        engine::log("treasure bowl: collect refused: ", e.data.dump());
+        return toastKey(LangConst::ACTIVITY_REWARD_CLAIM_FAILED);
+    }
     ActivityInfoModel::instance().treasureBowlInfo.currentChip = 0;
     callWnd("TreasureBowlWnd", "receiveSelfRank");
     toastKey(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS);

@@ -60,17 +60,21 @@ public:
     static void onDailyRewardStatus(const SocketEvent& e);
     static void onGetDailyReward(const SocketEvent& e);
     static void onGet7DayList(const SocketEvent& e);
+    static void onGet7DayReward(const SocketEvent& e);
     static void onReceiveBankruptcy(const SocketEvent& e);
     static void onSigninList(const SocketEvent& e);
     static void onSignResult(const SocketEvent& e);
     static void onSigninWeeksReward(const SocketEvent& e);
     static void onSigninDaysReward(const SocketEvent& e);
     static void onLivenessData(const SocketEvent& e);
+    static void onLivenessReward(const SocketEvent& e);
     static void onLivenessFace(const SocketEvent& e);
     static void onLivenessActivityWnd(const SocketEvent& e);
     static void onFirstRechargeStatus(const SocketEvent& e);
     static void onFirstRechargeReward(const SocketEvent& e);
     static void receiveJihuoma(const SocketEvent& e);
+    // Claims whose window closes on the press hear of their loss here.
+    static void onRequestLost(const SocketEvent& e);
 
     // Activity list, lucky bag, wheels and games.
     static void receiveTempActivityList(const SocketEvent& e);

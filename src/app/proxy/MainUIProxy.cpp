@@ -25,6 +25,7 @@
 #include "app/views/FriendDetailWnd.h"
 #include "app/views/RoomTopLabel.h"
 #include "app/views/SitngoResultWnd.h"
+#include "app/views/BigWheelWnd.h"
 #include "app/views/SlotWnd.h"
 #include "app/views/TokenWheelWnd.h"
 #include "app/views/UserInfo.h"
@@ -289,6 +290,9 @@ void MainUIProxy::onMoneyBalance(const SocketEvent& e) {
         if (lobby) lobby->setChips(*chips);
     } else if (auto slotWnd = WndManager::instance().get<SlotWnd>("SlotWnd")) {
         slotWnd->showMoneyChange(*chips);
+    } else if (auto wheel = WndManager::instance().get<BigWheelWnd>(BigWheelWnd::WND_KEY); wheel && wheel->spinning()) {
+        // Held until the god-of-wealth wheel has stopped on its prize.
+        wheel->showMoneyChange(*chips);
     } else if (lobby) {
         lobby->setChips(*chips);
     }

@@ -8,6 +8,8 @@
 
 #include "app/app/WndCatalogue.h"
 #include "app/command/ActivityCommand.h"
+#include "app/event/RequestLoss.h"
+#include "app/const/URLConst.h"
 #include "app/command/MainUICommand.h"
 #include "app/info/GlobalVars.h"
 #include "app/infomodel/ActivityInfoModel.h"
@@ -39,6 +41,9 @@ WndParams centreParams() {
 }  // namespace
 
 WND_CATALOGUE(ActivityCenterWnd, [](engine::Node* parent) { return ActivityCenterWnd::create(parent); });
+// A lost first-recharge claim leaves its button free; the proxy says it failed.
+REQUEST_LOST(ActivityCenterWnd, "ActivityCenterWnd", URLConst::API_METHOD_FIRST_RECHARGE_REWARD,
+             [](ActivityCenterWnd& w) { w.firstRechargeRefused(); });
 
 namespace {
 constexpr float TAB_W = 220, TAB_H = 55, TAB_GAP = 10;
@@ -198,6 +203,11 @@ void ActivityCenterWnd::initButtonLabelByItem(const std::string& id) {
     setKeyText("funcbtn", key);
 }
 
+void ActivityCenterWnd::firstRechargeRefused() {
+    rechargeClaimed_ = false;
+    if (preSelected_ >= 1 && data_[static_cast<size_t>(preSelected_ - 1)]->_Id.str() == "1") func_->setEnabled(true);
+}
+
 void ActivityCenterWnd::pressAction() {
     if (preSelected_ < 1) return;
     handClick(data_[static_cast<size_t>(preSelected_ - 1)]->_Id.str());
@@ -217,6 +227,7 @@ void ActivityCenterWnd::handClick(const std::string& id) {
     switch (n) {
         case 1:
             if (own().rewardInfo.canClaimFirstRecharge) {
+                if (!beginRequest(URLConst::API_METHOD_FIRST_RECHARGE_REWARD)) break;
                 cmd.getFirstRechargeReward();
                 rechargeClaimed_ = true;
                 func_->setEnabled(false);

@@ -32,6 +32,8 @@ public:
     // The action of an event id.
     void handClick(const std::string& eventId);
     void pressAction();
+    // A first-recharge claim refused or lost: its button is free again.
+    void firstRechargeRefused();
 
     // What it shows (tests).
     const std::vector<std::shared_ptr<const ActivitiesData>>& rows() const { return data_; }

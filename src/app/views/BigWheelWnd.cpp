@@ -7,6 +7,9 @@
 #include "app/app/WndCatalogue.h"
 #include "app/proxy/ActivityProxy.h"
 #include "app/command/ActivityCommand.h"
+#include "app/scenes/MainScene.h"
+#include "app/event/RequestLoss.h"
+#include "app/const/URLConst.h"
 #include "app/const/ActivityConst.h"
 #include "app/info/GlobalVars.h"
 #include "app/lang/Lang.h"
@@ -24,6 +27,8 @@ ACTIVITY_WND_METHOD(BigWheelWnd, "bigwheelwnd", receiveCaishen,
                     [](BigWheelWnd& w, const Value& a) { w.receiveCaishen(a); });
 ACTIVITY_WND_METHOD(BigWheelWnd, "bigwheelwnd", receiveStartCaishen,
                     [](BigWheelWnd& w, const Value& a) { w.receiveStartCaishen(a); });
+REQUEST_LOST(BigWheelWnd, BigWheelWnd::WND_KEY, URLConst::API_METHOD_CAISHENSTART,
+             [](BigWheelWnd& w) { w.spinFailed(); });
 
 namespace {
 WndParams bigParams() {
@@ -215,21 +220,29 @@ int BigWheelWnd::highlighted() const {
 void BigWheelWnd::clearItems() { highlight(0); }
 
 void BigWheelWnd::startCaishen() {
-    if (!spinGuard().begin()) return;
+    if (spinGuard().busy() || !beginRequest(URLConst::API_METHOD_CAISHENSTART)) return;
+    spinGuard().begin();
     clearItems();
     start_->setEnabled(false);
     ActivityCommand::instance().caishenstart();
 }
 
+void BigWheelWnd::spinFailed() {
+    endRequest(URLConst::API_METHOD_CAISHENSTART);
+    spinGuard().end();
+    start_->setEnabled(leftTimes_ > 0);
+    releaseChips();
+    DOWNTIP::show(Lang::instance().parse(LangConst::ACTIVITY_SPIN_FAILED), 3, this);
+}
+
 void BigWheelWnd::receiveStartCaishen(const Value& body) {
+    endRequest(URLConst::API_METHOD_CAISHENSTART);
     updateLeftTimes(engine::val::intOr(body, "res_times", 0));
     const int n = ringSize();
     const auto r = engine::val::integer(body, "reward_id");
     if (!r || *r < 1 || *r > n) {
         // A prize the ring does not hold: no run, and the wheel is free again.
-        spinGuard().end();
-        start_->setEnabled(leftTimes_ > 0);
-        DOWNTIP::show(Lang::instance().parse(LangConst::ACTIVITY_SPIN_FAILED), 3, this);
+        spinFailed();
         return;
     }
     int p = static_cast<int>(engine::val::integer(Value(rewardID_)).value_or(1));
@@ -248,8 +261,23 @@ void BigWheelWnd::receiveStartCaishen(const Value& body) {
         [this] { showReward(); });
 }
 
+void BigWheelWnd::releaseChips() {
+    if (heldChips_ <= 0) return;
+    if (auto lobby = MainScene::current()) lobby->setChips(heldChips_);
+    heldChips_ = 0;
+}
+
+void BigWheelWnd::dispose() {
+    auto keep = shared_from_this();
+    spinGuard().end();
+    releaseChips();
+    Wnd::dispose();
+}
+
 void BigWheelWnd::showReward() {
     spinGuard().end();
+    // The prize is on screen: the lobby's chips may rise now.
+    releaseChips();
     flashPanel_->setVisible(true);
     share_->setEnabled(false);
     if (shown_) shown_->removeFromParent(true);

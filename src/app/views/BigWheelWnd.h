@@ -32,6 +32,14 @@ public:
     void clearItems();
     void startCaishen();
     void share();
+    // A spin that brought no prize (lost, or a prize the ring lacks): the
+    // failure text, the wheel free again.
+    void spinFailed();
+    // A rise of the chips while the wheel runs: the lobby shows it once the
+    // wheel has stopped on its prize.
+    void showMoneyChange(int64_t chips) { heldChips_ = chips; }
+    bool spinning() const { return spinGuard().busy(); }
+    void dispose() override;
 
     // Steps of a run from prize p to prize r on a ring of n.
     static int stepCount(int n, int p, int r) { return ROLL_ROUND * n - p + r; }
@@ -58,11 +66,13 @@ private:
     static Prize prizeOf(int row);
     void initReward();
     void initRulePanel();
+    void releaseChips();
     void highlight(int item);
     void stepTo(int item);
     std::shared_ptr<engine::Node> pictureOf(int row, float scale, bool overlay) const;
 
     int64_t leftTimes_ = 0;
+    int64_t heldChips_ = 0;
     std::string rewardID_ = "1";
     std::vector<std::shared_ptr<engine::Node>> items_;
     std::shared_ptr<engine::Node> bg_, flashPanel_, flash_, shown_;

@@ -7,6 +7,8 @@
 #include "app/app/WndCatalogue.h"
 #include "app/proxy/ActivityProxy.h"
 #include "app/command/ActivityCommand.h"
+#include "app/const/URLConst.h"
+#include "app/event/RequestLoss.h"
 #include "app/const/ActivityConst.h"
 #include "app/info/GlobalVars.h"
 #include "app/infomodel/ActivityInfoModel.h"
@@ -27,6 +29,8 @@ WND_CATALOGUE(LftarGameWnd, [](engine::Node* parent) {
 ACTIVITY_WND_METHOD(LftarGameWnd, "LftarGameWnd", handleData, [](LftarGameWnd& w, const Value&) { w.handleData(); });
 ACTIVITY_WND_METHOD(LftarGameWnd, "LftarGameWnd", receiveReward,
                     [](LftarGameWnd& w, const Value&) { w.receiveReward(); });
+REQUEST_LOST(LftarGameWnd, LftarGameWnd::WND_KEY, URLConst::API_METHOD_LFTAR_GAME_REWARD,
+             [](LftarGameWnd& w) { w.claimFailed(); });
 
 namespace {
 WndParams lftarParams() {
@@ -104,13 +108,21 @@ void LftarGameWnd::handleData() {
         const int target = PRIZES[i].target;
         labels_[i]->setString(Lang::instance().parse(LangConst::ACTIVITY_LFTARGAME_LABEL,
                                                      {std::to_string(info.playCount) + "/" + std::to_string(target)}));
-        claims_[i]->setEnabled(info.playCount >= target && !info.isRewardClaimed[i]);
+        claims_[i]->setEnabled(info.playCount >= target && !info.isRewardClaimed[i] &&
+                               !requestPending(URLConst::API_METHOD_LFTAR_GAME_REWARD));
     }
 }
 
 void LftarGameWnd::claim(int prize) {
-    claims_[static_cast<size_t>(prize - 1)]->setEnabled(false);
+    if (!beginRequest(URLConst::API_METHOD_LFTAR_GAME_REWARD)) return;
+    for (auto& c : claims_) c->setEnabled(false);
     ActivityCommand::instance().getLftarGameReward(Value{{"type", prize}});
+}
+
+void LftarGameWnd::claimFailed() {
+    DOWNTIP::show(Lang::instance().parse(LangConst::ACTIVITY_REWARD_CLAIM_FAILED), 3,
+                  engine::director().getRunningScene().get());
+    handleData();
 }
 
 void LftarGameWnd::receiveReward() {

@@ -30,6 +30,8 @@ public:
     void receiveReward();
     static LftarGameInfo& lftarGameInfo();
     void claim(int prize);
+    // A lost claim: says so and gives the buttons back.
+    void claimFailed();
     const engine::ButtonPtr& claimButton(int prize) const { return claims_[static_cast<size_t>(prize - 1)]; }
 
 protected:

@@ -4,6 +4,10 @@
 
 #include "app/app/WndCatalogue.h"
 #include "app/command/ActivityCommand.h"
+#include "engine/core/Director.h"
+#include "common/DownTip.h"
+#include "app/event/RequestLoss.h"
+#include "app/const/URLConst.h"
 #include "app/command/MainUICommand.h"
 #include "app/info/GlobalVars.h"
 #include "app/infomodel/ActivityInfoModel.h"
@@ -31,6 +35,8 @@
 using engine::Value;
 
 WND_CATALOGUE(LivenessWnd, [](engine::Node* parent) { return LivenessWnd::create(parent); });
+REQUEST_LOST(LivenessWnd, LivenessWnd::WND_KEY, URLConst::API_METHOD_LIVENESS_REWARD,
+             [](LivenessWnd& w) { w.claimFailed(); });
 
 namespace {
 std::shared_ptr<engine::Label> label(const std::string& text, float size, engine::Vec2 at,
@@ -262,7 +268,7 @@ void LivenessWnd::handleData() {
         if (status > 0) {
             claimed(t);
         } else if (info.totalValue >= t.threshold) {
-            t.button->setEnabled(true);
+            t.button->setEnabled(!requestPending(URLConst::API_METHOD_LIVENESS_REWARD));
         } else {
             t.label->setVisible(true);
             t.button->setVisible(false);
@@ -275,8 +281,18 @@ void LivenessWnd::handleData() {
 
 void LivenessWnd::claimTier(int tier) {
     if (tier < 1 || static_cast<size_t>(tier) > tiers_.size() || !tiers_[static_cast<size_t>(tier - 1)].button) return;
+    if (!beginRequest(URLConst::API_METHOD_LIVENESS_REWARD)) return;
+    // One claim at a time: the other tiers wait for its reply.
+    for (auto& t : tiers_)
+        if (t.button) t.button->setEnabled(false);
     ActivityCommand::instance().getLivenessReward(Value{{"rewardId", tier}});
     claimed(tiers_[static_cast<size_t>(tier - 1)]);
+}
+
+void LivenessWnd::claimFailed() {
+    DOWNTIP::show(Lang::instance().parse(LangConst::ACTIVITY_REWARD_CLAIM_FAILED), 3,
+                  engine::director().getRunningScene().get());
+    handleData();
 }
 
 void LivenessWnd::taskAction(int taskId) {

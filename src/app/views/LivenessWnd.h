@@ -25,6 +25,8 @@ public:
     // The action of a task row (by task id), then closes.
     void taskAction(int taskId);
     void claimTier(int tier);
+    // A lost claim: says so and redraws the tiers from the stored record.
+    void claimFailed();
 
     // What it shows (tests).
     float barPercent() const { return bar_ ? bar_->getProgress() : 0; }

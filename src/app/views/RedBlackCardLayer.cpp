@@ -7,6 +7,8 @@
 
 #include "app/app/WndCatalogue.h"
 #include "app/command/ActivityCommand.h"
+#include "app/event/RequestLoss.h"
+#include "app/const/URLConst.h"
 #include "app/room/TableConst.h"
 #include "app/proxy/ActivityProxy.h"
 #include "app/info/CardInfo.h"
@@ -38,6 +40,9 @@ ACTIVITY_WND_METHOD(RedBlackCardLayer, "redblackcardwnd", receiveResult, [](RedB
     const Value* cards = engine::val::field(a, "cards");
     w.receiveResult(cards ? *cards : Value(), engine::val::intOr(a, "reward_chips", 0));
 });
+// A lost bet: the round ends unplayed and the bet button is free again.
+REQUEST_LOST(RedBlackCardLayer, RedBlackCardLayer::WND_KEY.data(), URLConst::API_METHOD_RED_BLACK_CARD,
+             [](RedBlackCardLayer& w) { w.betFailed(); });
 WND_CATALOGUE(RedBlackCardRecordLayer, [](engine::Node* parent) {
     RedBlackCardLayer::Record r;
     r.cards = {13, 14, 0};
@@ -309,9 +314,12 @@ void RedBlackCardLayer::sendBet() {
         showRechargeGuideWnd();
         return;
     }
+    if (!beginRequest(URLConst::API_METHOD_RED_BLACK_CARD)) return;
     ActivityCommand::instance().redblackCardBet(betList(selectBets_));
     betButton_->setEnabled(false);
 }
+
+void RedBlackCardLayer::betFailed() { failRound(); }
 
 bool RedBlackCardLayer::betButtonLocked() const { return locked_; }
 
@@ -338,11 +346,13 @@ void RedBlackCardLayer::placeBackCards() {
 }
 
 void RedBlackCardLayer::failRound() {
+    endRequest(URLConst::API_METHOD_RED_BLACK_CARD);
     MainUIProxy::instance().showTopLabel(Lang::instance().parse(LangConst::REDBLACKCARD_RESULT_FAILED));
-    betButton_->setEnabled(true);
+    lockControls(false);
 }
 
 void RedBlackCardLayer::receiveResult(const Value& cards, int64_t reward) {
+    endRequest(URLConst::API_METHOD_RED_BLACK_CARD);
     std::array<int, CARD_NUM> codes{};
     bool good = cards.is_array() && cards.size() == CARD_NUM;
     for (size_t i = 0; good && i < CARD_NUM; ++i) {
@@ -459,8 +469,9 @@ RedBlackCardRewardLayer::RedBlackCardRewardLayer(float scale)
 }
 
 std::vector<std::string> RedBlackCardRewardLayer::iconNames(int64_t reward) {
-    std::vector<std::string> out{"plus"};
-    for (char c : StringTools::partNum(reward)) {
+    // A negative return is a loss: its sign, never the win's plus.
+    std::vector<std::string> out{reward < 0 ? "minus" : "plus"};
+    for (char c : StringTools::partNum(reward < 0 ? -reward : reward)) {
         if (c == '.') out.emplace_back("dot");
         else if (c == ',') out.emplace_back("comma");
         else out.push_back(std::string("chip_") + c);

@@ -31,7 +31,7 @@ public:
     // "+" and the amount in digit images, with a coin rain above 0; after 2 s
     // it hides and runs `callBack`.
     void showReward(int64_t reward, std::function<void()> callBack);
-    // The image names of the row for a return ("plus", "chip_1", "dot", ...).
+    // The image names of the row for a return ("plus" or "minus", "chip_1", "dot", ...).
     static std::vector<std::string> iconNames(int64_t reward);
     size_t coinCount() const { return coins_.size(); }
     const std::vector<engine::SpritePtr>& icons() const { return icons_; }
@@ -83,6 +83,8 @@ public:
     static std::shared_ptr<RedBlackCardLayer> create(engine::Node* parent,
                                                      engine::Value params = engine::Value::object());
 
+    // A bet whose request was lost: the failure text, the bet button free.
+    void betFailed();
     // One deal's result: the reply's cards and return.
     void receiveResult(const engine::Value& cards, int64_t reward);
     void dispose() override;

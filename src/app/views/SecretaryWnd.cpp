@@ -7,6 +7,8 @@
 
 #include "app/app/WndCatalogue.h"
 #include "app/command/ActivityCommand.h"
+#include "app/event/RequestLoss.h"
+#include "app/const/URLConst.h"
 #include "app/proxy/ActivityProxy.h"
 #include "app/info/GlobalVars.h"
 #include "app/infomodel/ActivityInfoModel.h"
@@ -34,6 +36,10 @@ WND_CATALOGUE(SecretaryWnd, [](engine::Node* parent) {
 });
 ACTIVITY_WND_METHOD(SecretaryWnd, "SecretaryWnd", handleData, [](SecretaryWnd& w, const Value&) { w.handleData(); });
 ACTIVITY_WND_METHOD(SecretaryWnd, "SecretaryWnd", setUpgrade, [](SecretaryWnd& w, const Value&) { w.setUpgrade(); });
+REQUEST_LOST(SecretaryWnd, SecretaryWnd::WND_KEY.data(), URLConst::API_METHOD_SECRETARY_REWARD,
+             [](SecretaryWnd& w) { w.requestFailed(); });
+REQUEST_LOST(SecretaryWnd, SecretaryWnd::WND_KEY.data(), URLConst::API_METHOD_SECRETARY_UPGRADE,
+             [](SecretaryWnd& w) { w.requestFailed(); });
 ACTIVITY_WND_METHOD(SecretaryWnd, "SecretaryWnd", receiveReward,
                     [](SecretaryWnd& w, const Value& a) { w.receiveReward(engine::val::truthy(a)); });
 
@@ -247,12 +253,17 @@ void SecretaryWnd::selectItem() {
     else setKeyText("bubbleLabel", LangConst::ACTIVITY_SECRETARY_LAST_SAVE, {StringTools::partNum(info().todaySave)});
 }
 
+namespace {
+// A saving with its sign: a negative one never reads as a gain.
+std::string signedChips(int64_t v) { return v < 0 ? "-" + StringTools::partNum(-v) : "+" + StringTools::partNum(v); }
+}  // namespace
+
 float SecretaryWnd::progress() const { return progress_ ? progress_->getProgress() : 0; }
 
 void SecretaryWnd::handleData() {
     const auto& s = info();
     progress_->setProgress(progressFor(currentDay()));
-    setText("label_1", "+" + StringTools::partNum(s.lastSave));
+    setText("label_1", signedChips(s.lastSave));
     setKeyText("button_1", s.canGet ? LangConst::GLOBAL_RECEIVE : LangConst::GLOBAL_NEXT);
     const Value& list = s.rankList;
     const size_t n = list.is_array() ? list.size() : 0;
@@ -268,7 +279,7 @@ void SecretaryWnd::handleData() {
             chip->setString(StringTools::partNum(engine::val::intOr(list[static_cast<size_t>(i - 1)], "chips", 0)));
         }
     }
-    setText("label_2", "+" + StringTools::partNum(s.todaySave));
+    setText("label_2", signedChips(s.todaySave));
     if (!tickerStarted_ && n > 0) startTicker();
 }
 
@@ -277,10 +288,12 @@ void SecretaryWnd::setUpgrade() {
     for (engine::Node* n : {static_cast<engine::Node*>(upgradeLabel_.get()), static_cast<engine::Node*>(upgrade_.get()),
                             static_cast<engine::Node*>(token_.get()), static_cast<engine::Node*>(tokenLabel_.get())})
         n->setVisible(show);
+    upgrade_->setEnabled(!requestPending(URLConst::API_METHOD_SECRETARY_UPGRADE));
 }
 
 void SecretaryWnd::tapClaim() {
     if (info().canGet && button1_->getTitleText() == text(LangConst::GLOBAL_RECEIVE)) {
+        if (!beginRequest(URLConst::API_METHOD_SECRETARY_REWARD)) return;
         ActivityCommand::instance().getSecretaryReward();
         setKeyText("button_1", LangConst::GLOBAL_NEXT);
     } else {
@@ -288,8 +301,18 @@ void SecretaryWnd::tapClaim() {
     }
 }
 
+void SecretaryWnd::requestFailed() {
+    DOWNTIP::show(text(LangConst::ACTIVITY_REWARD_CLAIM_FAILED));
+    handleData();
+    setUpgrade();
+}
+
 void SecretaryWnd::receiveReward(bool isOK) {
-    if (!isOK) return;
+    // Refused: the redraw before this gave the button back; say so.
+    if (!isOK) {
+        DOWNTIP::show(text(LangConst::ACTIVITY_REWARD_CLAIM_FAILED));
+        return;
+    }
     int64_t reward = info().lastSave;
     if (const auto r = dayReward(currentDay())) reward += *r;
     setKeyText("bubbleLabel", LangConst::ACTIVITY_SECRETARY_SAVE_FETCHED,
@@ -309,6 +332,7 @@ void SecretaryWnd::tapUpgrade() {
     p.btntext2 = text(LangConst::LOBBY_UPGRADE);
     p.listener2 = [weak] {
         auto s = std::static_pointer_cast<SecretaryWnd>(weak.lock());
+        if (s && !s->beginRequest(URLConst::API_METHOD_SECRETARY_UPGRADE)) return;
         ActivityCommand::instance().upgradeSecretary();
         if (s) s->upgrade_->setEnabled(false);
     };

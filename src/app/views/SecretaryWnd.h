@@ -63,6 +63,8 @@ public:
     void handleData();
     void setUpgrade();
     void receiveReward(bool isOK);
+    // A lost collect or upgrade: says so and gives the buttons back.
+    void requestFailed();
     void selectItem();
     void dispose() override;
     void onCleanup() override;

@@ -4,12 +4,19 @@
 
 #include "app/app/WndCatalogue.h"
 #include "app/command/ActivityCommand.h"
+#include "app/proxy/MainUIProxy.h"
+#include "app/lang/Lang.h"
+#include "app/event/RequestLoss.h"
+#include "app/const/URLConst.h"
 #include "app/infomodel/LobbyInfoModel.h"
 #include "app/lang/LangConst.h"
 #include "app/views/ActivityViews.h"
 #include "engine/ui/Widgets.h"
 
 WND_CATALOGUE(SevendayRewardWnd, [](engine::Node* parent) { return SevendayRewardWnd::create(parent); });
+// A lost claim: said, and the button follows the record again.
+REQUEST_LOST(SevendayRewardWnd, SevendayRewardWnd::WND_KEY, URLConst::API_METHOD_NEWBIE_LOGIN_DO,
+             [](SevendayRewardWnd& w) { w.claimFailed(); });
 
 SevendayRewardWnd::SevendayRewardWnd() : Wnd(WND_KEY, activityviews::modalParams(SevendayRewardWnd::LAYOUT)) {
     setName("SevendayRewardWnd");
@@ -46,7 +53,7 @@ void SevendayRewardWnd::onOpen() {
 void SevendayRewardWnd::handleData() {
     const auto& info = LobbyInfoModel::instance().lobbyInfo._newbieLoginInfo;
     const engine::Value* done = engine::val::field(info, "done");
-    get_->setEnabled(!(done && *done == engine::Value(true)));
+    get_->setEnabled(!(done && *done == engine::Value(true)) && !requestPending(URLConst::API_METHOD_NEWBIE_LOGIN_DO));
     const engine::Value* state = engine::val::field(info, "state");
     if (!state || !state->is_array()) return;
     // Days are only ever switched to their taken look.
@@ -55,7 +62,16 @@ void SevendayRewardWnd::handleData() {
             days_[i]->loadTexture("activityscene/sevenday/hasget" + std::to_string(i + 1) + ".png");
 }
 
-void SevendayRewardWnd::receive() { ActivityCommand::instance().get7DayReward(); }
+void SevendayRewardWnd::receive() {
+    if (!beginRequest(URLConst::API_METHOD_NEWBIE_LOGIN_DO)) return;
+    get_->setEnabled(false);
+    ActivityCommand::instance().get7DayReward();
+}
+
+void SevendayRewardWnd::claimFailed() {
+    MainUIProxy::instance().showTopLabel(Lang::instance().parse(LangConst::ACTIVITY_REWARD_CLAIM_FAILED));
+    handleData();
+}
 
 std::string SevendayRewardWnd::dayPicture(int day) const {
     if (day < 1 || day > 7) return "";

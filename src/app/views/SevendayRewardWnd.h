@@ -17,6 +17,8 @@ public:
     // Claim button and day pictures from the seven-day record.
     void handleData();
     void receive();
+    // A lost claim: says so and gives the button back.
+    void claimFailed();
     engine::Button* claimButton() const { return get_.get(); }
     // The picture a day shows now (1..7).
     std::string dayPicture(int day) const;

@@ -4,7 +4,11 @@
 #include <string>
 
 #include "app/app/WndCatalogue.h"
+#include "app/app/WndManager.h"
 #include "app/command/ActivityCommand.h"
+#include "app/proxy/MainUIProxy.h"
+#include "app/event/RequestLoss.h"
+#include "app/const/URLConst.h"
 #include "app/info/GlobalVars.h"
 #include "app/infomodel/LobbyInfoModel.h"
 #include "app/lang/Lang.h"
@@ -23,6 +27,7 @@ namespace val = engine::val;
 
 WND_CATALOGUE(SigninWnd, [](engine::Node* parent) { return SigninWnd::create(parent); });
 WND_CATALOGUE(RewardDisplayWnd, [](engine::Node* parent) { return RewardDisplayWnd::create(parent, 11); });
+REQUEST_LOST(SigninWnd, SigninWnd::WND_KEY, URLConst::API_METHOD_SIGN_REWARD_WEEK, [](SigninWnd& w) { w.boxFailed(); });
 
 namespace {
 const Value& state() { return LobbyInfoModel::instance().lobbyInfo.signInInfo; }
@@ -258,9 +263,17 @@ void SigninWnd::sign() {
 }
 
 void SigninWnd::openBox(int week) {
+    // One box claim at a time: the flashes wait for its reply.
+    if (!beginRequest(URLConst::API_METHOD_SIGN_REWARD_WEEK)) return;
     ActivityCommand::instance().getWeeksReward(Value{{"week", week}});
     auto popup = RewardDisplayWnd::create(this, 10 + week);
     bottomToTopMove(0.2, popup);
+}
+
+void SigninWnd::boxFailed() {
+    // The popup shows what the box holds as won: it goes with the failed claim.
+    if (auto popup = WndManager::instance().get<RewardDisplayWnd>(RewardDisplayWnd::WND_KEY)) popup->dispose();
+    MainUIProxy::instance().showTopLabel(Lang::instance().parse(LangConst::ACTIVITY_REWARD_CLAIM_FAILED));
 }
 
 void SigninWnd::dispose() {

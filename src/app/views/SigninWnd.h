@@ -32,6 +32,8 @@ public:
     void tick();
     void sign();
     void openBox(int week);
+    // A lost box claim: the popup goes and the failure is said.
+    void boxFailed();
     void dispose() override;
 
     // What it shows (tests).

@@ -7,6 +7,8 @@
 
 #include "app/app/WndCatalogue.h"
 #include "app/command/MainUICommand.h"
+#include "app/event/RequestLoss.h"
+#include "app/const/URLConst.h"
 #include "app/info/GlobalVars.h"
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
@@ -23,6 +25,7 @@
 using engine::Value;
 
 WND_CATALOGUE(SlotWnd, [](engine::Node* parent) { return SlotWnd::create(parent); });
+REQUEST_LOST(SlotWnd, SlotWnd::WND_KEY, URLConst::API_METHOD_SLOT, [](SlotWnd& w) { w.playFailed(); });
 
 namespace {
 WndParams slotParams() {
@@ -197,7 +200,7 @@ void SlotWnd::leverUp() {
 void SlotWnd::startSlot() {
     const int64_t stake = DIALOG_BOX_OPT[static_cast<size_t>(selectedBet_ - 1)];
     const int64_t money = self().effectiveMoney();
-    if (!spinGuard().busy() && money >= stake) {
+    if (!spinGuard().busy() && money >= stake && beginRequest(URLConst::API_METHOD_SLOT)) {
         result(LangConst::ACTIVITY_GOODLUCK, {}, kWhite);
         const float bottom = leverRest_.y - kLeverTravel;
         const double down = std::max(0.0f, lever_->getPositionY() - bottom) / 200.0;
@@ -232,18 +235,28 @@ void SlotWnd::handleData(const Value& reply) {
     const auto symbols =
         reelSymbols(engine::val::field(reply, "card") ? *engine::val::field(reply, "card") : Value(), &ok);
     const auto won = engine::val::integer(reply, "chips");
-    if (!ok || (reply.contains("chips") && !won)) {
+    endRequest(URLConst::API_METHOD_SLOT);
+    if (!ok || (reply.is_object() && reply.contains("chips") && !won)) {
         // Symbols the reels do not hold: nothing turns and nothing is paid here.
-        spinGuard().end();
-        SoundManager::instance().pauseSound(SoundConst::SLOT_BG);
-        if (bgAnim_) bgAnim_->getAnimation()->stop();
-        result(LangConst::ACTIVITY_SPIN_FAILED, {}, kWhite);
+        playFailed();
         return;
     }
     wonChips_ = won.value_or(0);
     lights_->setVisible(true);
     for (int i = 1; i <= 3; ++i)
         runReel(i, symbols[static_cast<size_t>(i - 1)], kLapSeconds[static_cast<size_t>(i - 1)], i == 3);
+}
+
+void SlotWnd::playFailed() {
+    endRequest(URLConst::API_METHOD_SLOT);
+    spinGuard().end();
+    SoundManager::instance().pauseSound(SoundConst::SLOT_BG);
+    if (bgAnim_) bgAnim_->getAnimation()->stop();
+    lights_->setVisible(false);
+    // Autoplay would hold the lever with nothing to start it again.
+    autoplay_->setSelected(false);
+    leverBack(0.3);
+    result(LangConst::ACTIVITY_SPIN_FAILED, {}, kWhite);
 }
 
 void SlotWnd::runReel(int i, int symbol, double lap, bool last) {
@@ -274,7 +287,8 @@ int SlotWnd::reelShows(int i) const {
 void SlotWnd::reelsStopped() {
     spinGuard().end();
     lights_->setVisible(false);
-    if (wonChips_ != 0) result(LangConst::ACTIVITY_WIN_CHIP, {StringTools::numberShorten(wonChips_)}, kWinColour);
+    // A negative return is no win: it reads as a loss.
+    if (wonChips_ > 0) result(LangConst::ACTIVITY_WIN_CHIP, {StringTools::numberShorten(wonChips_)}, kWinColour);
     else result(LangConst::ACTIVITY_LOSE_CHIP, {}, kLoseColour);
     SoundManager::instance().pauseSound(SoundConst::SLOT_BG);
     if (bgAnim_) bgAnim_->getAnimation()->stop();

@@ -31,6 +31,9 @@ public:
 
     void startSlot();
     void handleData(const engine::Value& reply);
+    // A play that brought no result (lost, or symbols the reels lack): music,
+    // lights and lever stop, the failure text shows and the lever is free.
+    void playFailed();
     void showMoneyChange(int64_t chips) { heldChips_ = chips; }
     void showSelectPanel();
     void closeWnd() { dispose(); }

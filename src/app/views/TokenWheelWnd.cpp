@@ -8,6 +8,9 @@
 #include "app/app/WndCatalogue.h"
 #include "app/proxy/ActivityProxy.h"
 #include "app/command/ActivityCommand.h"
+#include "engine/base/Log.h"
+#include "app/event/RequestLoss.h"
+#include "app/const/URLConst.h"
 #include "app/const/ActivityConst.h"
 #include "app/info/GlobalVars.h"
 #include "app/infomodel/ActivityInfoModel.h"
@@ -30,7 +33,9 @@ WND_CATALOGUE(TokenWheelWnd, [](engine::Node* parent) {
 ACTIVITY_WND_METHOD(TokenWheelWnd, "TokenWheelWnd", updateFreeTimeLeft,
                     [](TokenWheelWnd& w, const Value&) { w.updateFreeTimeLeft(); });
 ACTIVITY_WND_METHOD(TokenWheelWnd, "TokenWheelWnd", receiveAndPlay,
-                    [](TokenWheelWnd& w, const Value&) { w.receiveAndPlay(); });
+                    [](TokenWheelWnd& w, const Value& a) { w.receiveAndPlay(a); });
+REQUEST_LOST(TokenWheelWnd, TokenWheelWnd::WND_KEY, URLConst::API_METHOD_LUCKY_WHEEL_PLAY,
+             [](TokenWheelWnd& w) { w.spinFailed(); });
 ACTIVITY_WND_METHOD(TokenWheelWnd, "TokenWheelWnd", spinFailed, [](TokenWheelWnd& w, const Value&) { w.spinFailed(); });
 
 namespace {
@@ -164,17 +169,28 @@ void TokenWheelWnd::showLevelTexts() {
     }
 }
 
-void TokenWheelWnd::toggleLevels() { downPanel_->setVisible(!downPanel_->isVisible()); }
+void TokenWheelWnd::toggleLevels() {
+    if (spinGuard().busy()) return;
+    downPanel_->setVisible(!downPanel_->isVisible());
+}
+
+void TokenWheelWnd::lockLevels(bool locked) {
+    down_->setEnabled(!locked);
+    for (auto& e : entries_) e->setEnabled(!locked);
+    if (locked) downPanel_->setVisible(false);
+}
 
 void TokenWheelWnd::updateSelectLabels(int k) {
-    if (k < 1 || k > 3) return;
+    // The level staked stays chosen until its spin has shown its prize.
+    if (k < 1 || k > 3 || spinGuard().busy()) return;
     std::swap(selectedIndex_, currentList_[static_cast<size_t>(k - 1)]);
     std::sort(currentList_.begin(), currentList_.end());
     showLevelTexts();
     initWheelItems(wheelkit::randomInt(1, WHEEL_TOTAL_COUNT), false);
 }
 
-void TokenWheelWnd::initWheelItems(int pos, bool half) {
+void TokenWheelWnd::initWheelItems(int pos, bool half, int token) {
+    if (token < 0) token = currentToken();
     const int flag = wheelFlag();
     int from = 1, to = WHEEL_ITEM_COUNT;
     if (half) {
@@ -182,7 +198,7 @@ void TokenWheelWnd::initWheelItems(int pos, bool half) {
         to = from + 9;
     }
     for (int i = from; i <= to; ++i) {
-        const int64_t chips = prizeAt(positionOfLabel(pos, i, flag), currentToken());
+        const int64_t chips = prizeAt(positionOfLabel(pos, i, flag), token);
         items_[static_cast<size_t>(i - 1)]->setString(chips > 0 ? StringTools::partNum(chips) : std::string());
     }
 }
@@ -195,8 +211,11 @@ bool TokenWheelWnd::canStart() const {
 void TokenWheelWnd::start() {
     if (spinGuard().busy()) return;
     if (canStart()) {
+        if (!beginRequest(URLConst::API_METHOD_LUCKY_WHEEL_PLAY)) return;
         spinGuard().begin();
-        ActivityCommand::instance().playTokenWheel(Value{{"type", currentToken()}});
+        stake_ = currentToken();
+        lockLevels(true);
+        ActivityCommand::instance().playTokenWheel(Value{{"type", stake_}});
     } else if (selectedIndex_ == 0) {
         TokenWheelRewardWnd::create(engine::director().getRunningScene().get(), 0, scale_);
         updateFreeTimeLeftLabel();
@@ -228,33 +247,46 @@ void TokenWheelWnd::updateFreeTimeLeftLabel() {
         popup->updateLabel(text);
 }
 
-void TokenWheelWnd::receiveAndPlay() {
+void TokenWheelWnd::receiveAndPlay(const Value& reply) {
+    endRequest(URLConst::API_METHOD_LUCKY_WHEEL_PLAY);
+    int token = stake_ >= 0 ? stake_ : currentToken();
+    if (auto t = engine::val::integer(reply, "type")) {
+        if (std::find(TOKEN_BY_INDEX.begin(), TOKEN_BY_INDEX.end(), *t) != TOKEN_BY_INDEX.end())
+            token = static_cast<int>(*t);
+        else engine::log("token wheel: a reply of a level the wheel has not; the prize is the staked level's");
+    }
+    playToken_ = token;
     const int64_t pos = tokenWheelInfo().rewardPos;
-    if (pos < 1 || pos > WHEEL_TOTAL_COUNT || prizeAt(static_cast<int>(pos), currentToken()) <= 0) {
+    if (pos < 1 || pos > WHEEL_TOTAL_COUNT || prizeAt(static_cast<int>(pos), token) <= 0) {
         spinFailed();
         return;
     }
-    initWheelItems(static_cast<int>(pos), true);
+    initWheelItems(static_cast<int>(pos), true, token);
     startWheel();
 }
 
 void TokenWheelWnd::spinFailed() {
+    endRequest(URLConst::API_METHOD_LUCKY_WHEEL_PLAY);
     spinGuard().end();
+    stake_ = -1;
+    start_->setEnabled(true);
+    lockLevels(false);
     DOWNTIP::show(Lang::instance().parse(LangConst::ACTIVITY_SPIN_FAILED), 3, this);
 }
 
 void TokenWheelWnd::startWheel() {
     start_->setEnabled(false);
     down_->setEnabled(false);
-    const int64_t chips = prizeAt(static_cast<int>(tokenWheelInfo().rewardPos), currentToken());
+    const int64_t chips = prizeAt(static_cast<int>(tokenWheelInfo().rewardPos), playToken_);
     wheelkit::turnTo(*wheel_, targetAngle(wheelFlag()), TURN_TIME, engine::ease::exponentialInOut(),
                      [this, chips] { spinEnded(chips); });
 }
 
 void TokenWheelWnd::spinEnded(int64_t chips) {
     spinGuard().end();
+    stake_ = -1;
     start_->setEnabled(true);
-    down_->setEnabled(true);
+    lockLevels(false);
     wheelFlag() = wheelFlag() == 1 ? 2 : 1;
     TokenWheelRewardWnd::create(engine::director().getRunningScene().get(), chips, scale_);
 }

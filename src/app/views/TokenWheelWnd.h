@@ -39,12 +39,16 @@ public:
     void updateSelectLabels(int k);
     void updateFreeTimeLeft();
     void updateFreeTimeLeftLabel();
-    void receiveAndPlay();
-    // A play reply the wheel cannot turn to: the failure text, no turn, the wheel free again.
+    // Turns to the stored position; the prize is of the level the reply names
+    // (`type`, a token count), else of the level staked.
+    void receiveAndPlay(const engine::Value& reply = engine::Value());
+    // A play reply the wheel cannot turn to, or a lost play: the failure text,
+    // no turn, the wheel and its levels free again.
     void spinFailed();
     void startWheel();
     bool canStart() const;
-    void initWheelItems(int pos, bool half);
+    // Prize labels at the level of `token` (the chosen level's when below 0).
+    void initWheelItems(int pos, bool half, int token = -1);
     static TokenWheelInfo& tokenWheelInfo();
     int currentToken() const { return TOKEN_BY_INDEX[static_cast<size_t>(selectedIndex_)]; }
     void wantToUseToken() { updateSelectLabels(1); }
@@ -79,11 +83,15 @@ protected:
 private:
     void spinEnded(int64_t chips);
     void showLevelTexts();
+    void lockLevels(bool locked);
 
     float scale_ = 1;
     int selectedIndex_ = 0;
     std::array<int, 3> currentList_{1, 2, 3};
     bool counting_ = false;
+    // The token counts of the spin out: staked, and the one the prize is read at.
+    int stake_ = -1;
+    int playToken_ = 0;
     std::function<void()> closeCallBack_;
     std::map<int, std::array<std::string, 3>> minMax_;
 

@@ -5,6 +5,8 @@
 #include "app/app/WndCatalogue.h"
 #include "app/proxy/ActivityProxy.h"
 #include "app/command/ActivityCommand.h"
+#include "app/event/RequestLoss.h"
+#include "app/const/URLConst.h"
 #include "app/lang/Lang.h"
 #include "app/infomodel/LobbyInfoModel.h"
 #include "app/lang/LangConst.h"
@@ -14,6 +16,7 @@
 
 WND_CATALOGUE(WheelWnd, [](engine::Node* parent) { return WheelWnd::create(parent); });
 ACTIVITY_WND_METHOD(WheelWnd, "WheelWnd", handleData, [](WheelWnd& w, const engine::Value& a) { w.handleData(a); });
+REQUEST_LOST(WheelWnd, WheelWnd::WND_KEY, URLConst::API_METHOD_TURNTABLE_PLAY, [](WheelWnd& w) { w.spinFailed(); });
 
 namespace {
 WndParams wheelParams() {
@@ -78,8 +81,18 @@ float WheelWnd::targetAngle(int sector, double u) {
 }
 
 void WheelWnd::start() {
-    if (!spinGuard().busy()) ActivityCommand::instance().playTurntable();
+    if (spinGuard().busy() || !beginRequest(URLConst::API_METHOD_TURNTABLE_PLAY)) return;
     spinGuard().begin();
+    start_->setEnabled(false);
+    ActivityCommand::instance().playTurntable();
+}
+
+void WheelWnd::spinFailed() {
+    // Nothing turned: the wheel is free again and says so.
+    endRequest(URLConst::API_METHOD_TURNTABLE_PLAY);
+    spinGuard().end();
+    handleData();
+    DOWNTIP::show(Lang::instance().parse(LangConst::ACTIVITY_SPIN_FAILED), 3, this);
 }
 
 void WheelWnd::toggleHelp() { helpPanel_->setVisible(!helpPanel_->isVisible()); }
@@ -88,15 +101,16 @@ void WheelWnd::handleData(const engine::Value& data) {
     const auto& rec = LobbyInfoModel::instance().lobbyInfo.wheelInInfo;
     int64_t left = rec ? engine::val::integer(*rec, "res_times").value_or(0) : 0;
     if (left < 0) left = 0;
-    start_->setEnabled(left > 0);
+    start_->setEnabled(left > 0 && !spinGuard().busy());
     numA_->loadTexture(digitImage((left / 10) % 10));
     numB_->loadTexture(digitImage(left % 10));
     if (!data.is_object() || !data.contains("id")) return;
+    // The play's reply has come, whichever way it was delivered.
+    endRequest(URLConst::API_METHOD_TURNTABLE_PLAY);
     auto id = engine::val::integer(data, "id");
     if (!id || *id < 1 || *id > kSectors) {
         // A sector the wheel does not have: no turn, and the wheel is free again.
-        spinGuard().end();
-        DOWNTIP::show(Lang::instance().parse(LangConst::ACTIVITY_SPIN_FAILED), 3, this);
+        spinFailed();
         return;
     }
     spinTo(static_cast<int>(*id));
@@ -110,4 +124,5 @@ void WheelWnd::spinTo(int sector) {
 void WheelWnd::stopped() {
     DOWNTIP::show(Lang::instance().parse(LangConst::ACTIVITY_REWARD_CLAIM_SUCCESS), 3, this);
     spinGuard().end();
+    handleData();
 }

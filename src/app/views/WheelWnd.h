@@ -33,6 +33,8 @@ public:
     static wheelkit::SpinGuard& spinGuard();
 
     void start();
+    // A spin that brought no sector: the wheel is free again and says so.
+    void spinFailed();
     void toggleHelp();
     const engine::ButtonPtr& startButton() const { return start_; }
     const std::shared_ptr<engine::Node>& wheel() const { return wheel_; }
