@@ -89,7 +89,8 @@ TEST_F(ShopOrders, ShopPriceButtonOneRequestEveryEndToldThenFree) {
         EXPECT_EQ(count("shop/buy"), 1u);
         EXPECT_FALSE(button()->isEnabled());
         c.end(*http_);
-        EXPECT_EQ(lastTipText(), c.ok ? tr(LangConst::SHOP_BUY_SUCCESS) : tr(LangConst::SHOP_BUY_FAILED, {nameOf("1001")}));
+        EXPECT_EQ(lastTipText(),
+                  c.ok ? tr(LangConst::SHOP_BUY_SUCCESS) : tr(LangConst::SHOP_BUY_FAILED, {nameOf("1001")}));
         if (c.ok) {
             // Busy until the server's balances come.
             EXPECT_TRUE(posted("player"));
@@ -181,7 +182,8 @@ TEST_F(ShopOrders, ListShopDialogOrderIsKeptByTheShopUnderIt) {
         EXPECT_EQ(count("shop/buy"), 1u);
         EXPECT_FALSE(WndManager::instance().hasWnd("PresentWnd"));
         c.end(*http_);
-        EXPECT_EQ(lastTipText(), c.ok ? tr(LangConst::SHOP_BUY_SUCCESS) : tr(LangConst::SHOP_BUY_FAILED, {nameOf("2004")}));
+        EXPECT_EQ(lastTipText(),
+                  c.ok ? tr(LangConst::SHOP_BUY_SUCCESS) : tr(LangConst::SHOP_BUY_FAILED, {nameOf("2004")}));
         if (c.ok) answerPlayer(1000, 100000);
         EXPECT_FALSE(shop::busy(*w));
         EXPECT_TRUE(w->findAs<engine::Button>("pricebtn_" + std::to_string(row))->isEnabled());

@@ -37,6 +37,8 @@ REQUEST_LOST(PresentWnd, PresentWnd::WND_KEY.data(), URLConst::API_METHOD_GIVE_I
     shop::orderLost(URLConst::API_METHOD_GIVE_ITEM, nullptr);
     w.ordersChanged();
 });
+REQUEST_LOST(PresentWnd, PresentWnd::WND_KEY.data(), URLConst::API_METHOD_GET_PLAYER,
+             [](PresentWnd& w) { w.ordersChanged(); });
 
 namespace {
 PlayerInfo& self() { return *GlobalVars::instance().selfInfo; }
