@@ -66,9 +66,14 @@ TEST_F(Backpack, TabsListTheirRecordsSortedByItemId) {
     EXPECT_EQ(button(*w, 0)->getTitleText(), tr(LangConst::GLOBAL_EQUIP));
     EXPECT_EQ(button(*w, 1)->getTitleText(), tr(LangConst::GLOBAL_UNEQUIP));
     screen_test::press(*button(*w, 0));
+    ASSERT_NE(lastPost("player/equip"), nullptr);
     EXPECT_EQ(lastPost("player/equip")->field("pos"), "9");
+    // The label follows the server's success, not the press.
+    EXPECT_EQ(button(*w, 0)->getTitleText(), tr(LangConst::GLOBAL_EQUIP));
+    ASSERT_TRUE(http_->reply(lastPost("player/equip")->id, R"({"is_ok":true})"));
     EXPECT_EQ(button(*w, 0)->getTitleText(), tr(LangConst::GLOBAL_UNEQUIP));
     screen_test::press(*button(*w, 0));
+    ASSERT_NE(lastPost("player/unequip"), nullptr);
     EXPECT_EQ(lastPost("player/unequip")->field("pos"), "9");
     // A reply while the gifts tab is selected fills the props.
     reply("player/items", {{"player_id", SELF}, {"items", items}});

@@ -243,6 +243,11 @@ TEST_F(Shop, PurchaseRepliesSuccessRefusalAndNoAnswer) {
         w->buyRow(indexOf(*w, "1001"));
         answerLastBuy(c.body);
         EXPECT_EQ(lastTipText(), c.tip);
+        // A success asks for the player record, whose gold the next check reads.
+        if (auto* player = lastPost("player")) {
+            ASSERT_TRUE(http_->reply(player->id, Value{{"player_id", SELF}, {"gold", 1000}}.dump()));
+        }
+        http_->clear();
     }
     // No answer: nothing is told and the window is unchanged.
     const size_t before = tips().size();
@@ -274,6 +279,7 @@ TEST_F(Shop, GiftsTabAndDetailPopupQuantityAndRecipient) {
     ASSERT_NE(buy, nullptr);
     EXPECT_EQ(buy->field("num"), "5");
     EXPECT_EQ(buy->field("buy_type"), "1");
+    answerLastBuy(R"({"item_id":-2004})");
     // One chip short of six: refused before any request.
     http_->clear();
     screen_test::press(*plus);
@@ -290,6 +296,7 @@ TEST_F(Shop, GiftsTabAndDetailPopupQuantityAndRecipient) {
     ASSERT_NE(give, nullptr);
     EXPECT_EQ(give->field("player_id"), "77");
     EXPECT_EQ(give->field("position"), "0");
+    answerLastBuy(R"({"item_id":-2004})");
     screen_test::press(*w->findAs<engine::Button>("smallClose"));
     EXPECT_EQ(w->toPlayer(), std::nullopt);
     // A friend record that is the player himself buys.
@@ -551,6 +558,8 @@ TEST_F(ListShop, PriceButtonTouchOnlyBuysARowTouchOnlyOpensTheDialog) {
     touch(*price, 0.5f);
     EXPECT_TRUE(posted("shop/buy"));
     EXPECT_FALSE(WndManager::instance().hasWnd("PresentWnd"));
+    // Answered, so the shop takes the next order.
+    ASSERT_TRUE(http_->reply(lastPost("shop/buy")->id, "{}"));
     http_->clear();
     auto row = w->findByName("shopRow_0");
     ASSERT_NE(row, nullptr);

@@ -3,6 +3,7 @@
 #include "LiveTables.h"
 #include "LoginPasswords.h"
 #include "ReplyCycle.h"
+#include "Wallets.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -396,6 +397,7 @@ struct TestServer::Impl {
     bool quit = false;
     bool recordsFull = false;
     std::unique_ptr<LiveTables> live;  // the live tables, when the scenario has them
+    std::unique_ptr<Wallets> wallets;  // each player's gold, chips and items (set with the scenario)
 
     httplib::Server server;
     std::thread httpThread;
@@ -650,6 +652,7 @@ struct TestServer::Impl {
         int status = static_cast<int>(engine::val::intOr(chosen, "status", 200));
         if (status < 100 || status > 599) status = 500;
         if (status == 200) loginPasswords.amend(route, form, out);
+        if (status == 200) wallets->amend(route, form, out);
 
         if (const Value* push = engine::val::field(chosen, "push")) {
             std::vector<Planned> planned;
@@ -1025,6 +1028,8 @@ TestServer::TestServer(Value scenario) : impl_(std::make_unique<Impl>()) {
         engine::val::intOr(impl_->scenario, "max_connections", kDefaultMaxConnections), 1, kMaxConnectionsCap));
     if (const Value* l = engine::val::field(impl_->scenario, "live"); l && l->is_object())
         impl_->live = std::make_unique<LiveTables>(*l);
+    const Value* wallet = engine::val::field(impl_->scenario, "wallet");
+    impl_->wallets = std::make_unique<Wallets>(wallet && wallet->is_object() ? *wallet : Value::object());
 }
 
 TestServer::~TestServer() { stop(); }

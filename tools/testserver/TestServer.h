@@ -26,6 +26,9 @@
 //                   the scripted "table" section. They also answer "room/enter",
 //                   "room", "otherplayer" and "room/exit" for their rooms and
 //                   correct the chips of "player" and the rows of "rooms".
+//   "wallet":       prices and packs of the shop (Wallets.h): each player's gold,
+//                   chips and items are kept across requests, so the player
+//                   record and the backpack answered after a purchase show it.
 // An action is { "id": n, "body": v, "delay": s, "to": "msg"|"table" } (sent
 // `delay` seconds after the previous action of the same list; without "to" to
 // the connection that triggered it, with "to" to every logged-in connection of

@@ -1,6 +1,7 @@
 // Registration, socket login, keep-alive, player data, balance pushes, the slot
 // result, the offline alert, the top notice, the ban notice and the push reward.
 #include "app/proxy/MainUIProxy.h"
+#include "app/proxy/ItemReplies.h"
 
 #include <memory>
 #include <random>
@@ -103,6 +104,8 @@ void MainUIProxy::init() {
         {"rooms", &onReceiveRoomList},
         {"room/search", &onSearchRoomResult},
         {"item/use", &onUseItemResult},
+        {"player/equip", &itemreplies::onEquipResult},
+        {"player/unequip", &itemreplies::onEquipResult},
         {"room/chips", &onGiveChipsTime},
         {"activity/playslot", &onSlotResult},
         {id(R::RECEIVE_BANNED), &onBanned},
@@ -138,7 +141,7 @@ void MainUIProxy::init() {
         {id(R::PUSH_REWARD), &onPushReward},
         {"player/changeprofile", &onAnonymouseChangeAvatar},
     };
-    static_assert(std::size(table) == 60);
+    static_assert(std::size(table) == 62);
     auto& bus = MsgDispatcher::instance();
     for (const auto& [name, fn] : table) bus.addEventListener(name, fn);
 }
@@ -254,6 +257,7 @@ void MainUIProxy::onPlayerInfo(const SocketEvent& e) {
         g.setPlayerIdByUserId(d.value("uid", Value()), own.playerId);
         if (auto page = WndManager::instance().get<UserInfo>("UserInfo")) page->handleData();
         if (auto lobby = MainScene::current()) lobby->setChips(own.money);
+        itemreplies::refreshShops();
     } else {
         rec = g.otherPlayer(*pid);
         rec->playerId = *pid;

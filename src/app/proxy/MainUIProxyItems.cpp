@@ -7,6 +7,7 @@
 #include "app/infomodel/RoomInfoModel.h"
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
+#include "app/proxy/ItemReplies.h"
 #include "app/proxy/MainUIProxy.h"
 #include "app/proxy/ProxyUtil.h"
 #include "app/scenes/MainScene.h"
@@ -15,7 +16,10 @@
 #include "app/utils/CheckItemById.h"
 #include "app/views/AvatarSelectWnd.h"
 #include "app/views/BroadCastInputLayer.h"
+#include "app/views/NewShopWnd.h"
 #include "app/views/PackageWnd.h"
+#include "app/views/PresentWnd.h"
+#include "app/views/ShopWnd.h"
 #include "app/views/PasswordChangeWnd.h"
 #include "app/views/PasswordSetWnd.h"
 #include "app/views/StrongBoxChangeWnd.h"
@@ -39,31 +43,38 @@ namespace {
 
 constexpr double SHOP_TIP_SECONDS = 5;
 
-// A reply whose item id is not above 0 is a refusal, told with the item's
-// name (from the reply, else from the request it answers); for a reward pack
-// the flag cleared before the purchase comes back.
-void itemResult(const SocketEvent& e, std::string_view okText, std::string_view failText, bool isBuy) {
-    if (!e.hasData()) return;
-    const int64_t item = num(e.data, "item_id");
+// A purchase or gift is done only when the reply names the item asked for
+// (item_id above 0); any other body is a refusal, told with the item's name
+// (from the reply, else from the request it answers), and a reward pack's
+// flag cleared before the purchase comes back. A success asks for the player
+// record, whose figures move the balances.
+void itemResult(const SocketEvent& e, std::string_view route, std::string_view okText, std::string_view failText) {
+    const bool isBuy = route == URLConst::API_METHOD_BUY_ITEM;
     const HTTPRequest::RetryRecord* rec = HTTPRequest::instance().replying();
-    const int64_t asked = rec ? val::integer(rec->postData, "item_id").value_or(0) : 0;
-    if (item > 0) {
+    int64_t asked = rec ? val::integer(rec->postData, "item_id").value_or(0) : 0;
+    if (asked <= 0) asked = shop::orderedItem(route);
+    const int64_t item = e.data.is_object() ? num(e.data, "item_id") : 0;
+    if (item > 0 && (asked <= 0 || item == asked)) {
+        shop::orderAnswered(route, item, true);
         DOWNTIP::show(proxyutil::text(okText), SHOP_TIP_SECONDS);
-        if (!isBuy) return;
-        shop::spreeBuyAnswered(item, true);
-        if (CheckItemById::isTyphon(item)) {
-            // As many loudspeakers as were bought, not one per purchase.
+        if (isBuy && CheckItemById::isTyphon(item)) {
+            // As many loudspeakers as were bought, not one per purchase; the
+            // backpack the server answers next has the count.
             GlobalVars::instance().selfInfo->typhonCnt += MainUICommand::instance().takeBoughtQuantity(item);
             if (auto box = WndManager::instance().get<BroadCastInputLayer>("broadcastinputwnd")) box->updateTyphonCnt();
+            MainUICommand::instance().loadPackage();
         }
+        itemreplies::refreshShops();
         return;
     }
+    if (!e.data.is_object()) engine::log("shop reply of ", route, " is not a record: refused");
     int64_t id = item < 0 ? -item : asked;
     auto row = proxyutil::row<ItemData>(val::idKey(id));
     if (!row && asked > 0) row = proxyutil::row<ItemData>(val::idKey(id = asked));
-    if (isBuy) shop::spreeBuyAnswered(id, false);
+    shop::orderAnswered(route, id, false);
     // An item no table knows: nothing to name, nothing shown.
     if (row) DOWNTIP::show(Lang::instance().parse(failText, {row->_Name.str()}), SHOP_TIP_SECONDS);
+    itemreplies::refreshShops();
 }
 
 template <typename W>
@@ -73,12 +84,18 @@ std::shared_ptr<W> wnd() {
 
 }  // namespace
 
+void itemreplies::refreshShops() {
+    if (auto w = wnd<ShopWnd>()) w->ordersChanged();
+    if (auto w = wnd<NewShopWnd>()) w->ordersChanged();
+    if (auto w = wnd<PresentWnd>()) w->ordersChanged();
+}
+
 void MainUIProxy::onBuyItem(const SocketEvent& e) {
-    itemResult(e, LangConst::SHOP_BUY_SUCCESS, LangConst::SHOP_BUY_FAILED, true);
+    itemResult(e, URLConst::API_METHOD_BUY_ITEM, LangConst::SHOP_BUY_SUCCESS, LangConst::SHOP_BUY_FAILED);
 }
 
 void MainUIProxy::onSendReceive(const SocketEvent& e) {
-    itemResult(e, LangConst::SHOP_GIVE_SUCCESS, LangConst::SHOP_GIVE_FAILED, false);
+    itemResult(e, URLConst::API_METHOD_GIVE_ITEM, LangConst::SHOP_GIVE_SUCCESS, LangConst::SHOP_GIVE_FAILED);
 }
 
 // The backpack counts a use only when the server says it is done.
@@ -89,17 +106,39 @@ void MainUIProxy::onUseItemResult(const SocketEvent& e) {
     if (auto w = wnd<PackageWnd>()) w->useResult(*pos, e.data.is_object() && val::truthy(e.data, "is_ok"));
 }
 
+// A gift is worn or taken off only when the server says it is done.
+void itemreplies::onEquipResult(const SocketEvent& e) {
+    const HTTPRequest::RetryRecord* rec = HTTPRequest::instance().replying();
+    auto pos = rec ? val::integer(rec->postData, "pos") : std::nullopt;
+    if (!pos) return;
+    const bool wear = e.name == URLConst::API_METHOD_EQUIP_ITEM;
+    if (auto w = wnd<PackageWnd>()) w->equipResult(*pos, wear, e.data.is_object() && val::truthy(e.data, "is_ok"));
+}
+
+// A reply that is not the own backpack changes nothing; a row that is not a
+// record is dropped alone, the others kept.
 void MainUIProxy::onReceivePackage(const SocketEvent& e) {
     auto& own = *GlobalVars::instance().selfInfo;
     auto pid = val::integer(e.data, "player_id");
     if (!pid || *pid != own.playerId) return;
-    const Value items = e.data.value("items", Value::array());
+    const Value* items = val::field(e.data, "items");
+    if (!items || !items->is_array()) {
+        engine::log("player/items: no list of items, the stored backpack kept");
+        return;
+    }
+    Value kept = Value::array();
     int64_t count = 0;
-    if (items.is_array())
-        for (const auto& r : items)
-            if (CheckItemById::isTyphon(r.value("item_id", Value()))) count += num(r, "num");
+    for (const auto& r : *items) {
+        if (!r.is_object() || !val::integer(r, "item_id")) {
+            engine::log("player/items: a row that is not an item record dropped: ", r.dump().substr(0, 80));
+            continue;
+        }
+        if (CheckItemById::isTyphon(r.value("item_id", Value()))) count += std::max<int64_t>(0, num(r, "num"));
+        kept.push_back(r);
+    }
     own.typhonCnt = count;
-    LobbyInfoModel::instance().lobbyInfo._packageInfo = items.is_array() ? items : Value::array();
+    LobbyInfoModel::instance().lobbyInfo._packageInfo = std::move(kept);
+    if (auto box = WndManager::instance().get<BroadCastInputLayer>("broadcastinputwnd")) box->updateTyphonCnt();
     if (auto w = wnd<PackageWnd>()) w->handleData(1);
 }
 

@@ -20,12 +20,16 @@ public:
     std::string getName() const { return std::string(WND_KEY); }
 
     void confirm();
+    // The code's request was lost.
+    void codeLost();
     engine::TextField* input() const { return input_.get(); }
 
 protected:
     void onOpen() override;
 
 private:
+    void fitCode();
+
     engine::Node* owner_ = nullptr;
     engine::Value params_;
     engine::ButtonPtr btn_;

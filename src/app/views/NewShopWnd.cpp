@@ -9,6 +9,8 @@
 #include "app/command/MainUICommand.h"
 #include "app/const/ActivityConst.h"
 #include "app/const/MainUIConst.h"
+#include "app/const/URLConst.h"
+#include "app/event/RequestLoss.h"
 #include "app/info/GlobalVars.h"
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
@@ -29,6 +31,18 @@ using engine::Value;
 namespace val = engine::val;
 
 WND_CATALOGUE(NewShopWnd, [](engine::Node* parent) { return NewShopWnd::create(parent); });
+// A purchase or gift (its own, or its buy-or-give dialog's) without a usable
+// reply failed: said with the item's name, the controls free again.
+REQUEST_LOST(NewShopWnd, NewShopWnd::WND_KEY.data(), URLConst::API_METHOD_BUY_ITEM, [](NewShopWnd& w) {
+    shop::orderLost(URLConst::API_METHOD_BUY_ITEM, &w);
+    w.ordersChanged();
+});
+REQUEST_LOST(NewShopWnd, NewShopWnd::WND_KEY.data(), URLConst::API_METHOD_GIVE_ITEM, [](NewShopWnd& w) {
+    shop::orderLost(URLConst::API_METHOD_GIVE_ITEM, &w);
+    w.ordersChanged();
+});
+REQUEST_LOST(NewShopWnd, NewShopWnd::WND_KEY.data(), URLConst::API_METHOD_GET_PLAYER,
+             [](NewShopWnd& w) { w.ordersChanged(); });
 
 namespace {
 
@@ -204,7 +218,10 @@ void NewShopWnd::fillRow(engine::Widget& row, size_t index) {
     for (auto& c : row.getChildren())
         if (c->getName().rfind("pricebtn", 0) == 0) {
             c->setName("pricebtn_" + std::to_string(index));
-            if (auto b = std::dynamic_pointer_cast<engine::Button>(c)) b->setTitleText(shop::priceLabel(item));
+            if (auto b = std::dynamic_pointer_cast<engine::Button>(c)) {
+                b->setTitleText(shop::priceLabel(item));
+                b->setEnabled(!shop::busy(*this));
+            }
             buyLeft = c->getBoundingBox().minX();
         }
     // Name and description end short of the price button, cut with "...".
@@ -216,7 +233,18 @@ void NewShopWnd::fillRow(engine::Widget& row, size_t index) {
 void NewShopWnd::buyRow(size_t index) {
     const auto& rows = items(shown_);
     if (index >= rows.size()) return;
-    shop::buyOne(*rows[index], this);
+    if (shop::buyOne(*rows[index], *this)) ordersChanged();
+}
+
+// While an order is out (its own or its dialog's) no control that sends one
+// takes a press, and the price buttons show it.
+void NewShopWnd::ordersChanged() {
+    const bool free = !shop::busy(*this);
+    for (size_t i = 0; i < itemList_->getRowCount(); ++i)
+        if (auto row = itemList_->rowForIndex(i))
+            if (auto b = row->findAs<engine::Button>("pricebtn_" + std::to_string(i))) b->setEnabled(free);
+    for (int i = 1; i <= 3; ++i)
+        if (auto& b = packBtns_[i - 1]) b->setEnabled(free && shop::canBuySpree(i));
 }
 
 void NewShopWnd::tapRow(size_t index) {
@@ -224,6 +252,7 @@ void NewShopWnd::tapRow(size_t index) {
     if (index >= rows.size()) return;
     const ItemData& item = *rows[index];
     const int64_t id = item._Id.toInt().value_or(0);
+    if (shop::busy(*this)) return;
     // The pages open over the whole shop, its close button included.
     if (const int vip = CheckItemById::isVIPCard(id); vip > 0) {
         ShopVIPWnd::create(nullptr, {{"scale", scale_}, {"vipType", vip}})->attachTo(this, kPageZ);
@@ -287,7 +316,7 @@ void NewShopWnd::showPacks() {
         auto b = priceButton(*row, scale_);
         b->setName("packbtn_" + std::to_string(i));
         b->setTitleText(std::to_string(pack->price) + " " + shop::currencyText(shop::GOLD));
-        b->setEnabled(shop::canBuySpree(i));
+        b->setEnabled(!shop::busy(*this) && shop::canBuySpree(i));
         onClick(b, [this, i] { buyPack(i); });
         packBtns_[i - 1] = b;
         packList_->pushBackCustomItem(row);
@@ -296,8 +325,9 @@ void NewShopWnd::showPacks() {
 }
 
 void NewShopWnd::buyPack(int position) {
-    if (position < 1 || position > 3 || !shop::buySpree(position, this)) return;
+    if (position < 1 || position > 3 || !shop::buySpree(position, *this)) return;
     if (auto& b = packBtns_[position - 1]) b->setEnabled(false);
+    ordersChanged();
 }
 
 void NewShopWnd::dispose() {

@@ -38,6 +38,8 @@ public:
     void buyRow(size_t index);
     void tapRow(size_t index);
     void buyPack(int position);
+    // An order went out, came back or was lost: the controls that send one follow.
+    void ordersChanged();
     bool periodOver() const { return over_; }
     int64_t periodStart() const { return start_; }
     int64_t periodEnd() const { return end_; }

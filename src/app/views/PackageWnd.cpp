@@ -7,6 +7,8 @@
 
 #include "app/app/WndCatalogue.h"
 #include "app/command/MainUICommand.h"
+#include "app/const/URLConst.h"
+#include "app/event/RequestLoss.h"
 #include "app/info/GlobalVars.h"
 #include "app/infomodel/LobbyInfoModel.h"
 #include "app/lang/Lang.h"
@@ -27,6 +29,14 @@ using engine::Value;
 namespace val = engine::val;
 
 WND_CATALOGUE(PackageWnd, [](engine::Node* parent) { return PackageWnd::create(parent); });
+// A use, put-on or take-off without a usable reply failed: said, nothing
+// counted or flipped, the button free again.
+REQUEST_LOST(PackageWnd, PackageWnd::WND_KEY.data(), URLConst::API_METHOD_USE_ITEM,
+             [](PackageWnd& w) { w.requestFailed(false); });
+REQUEST_LOST(PackageWnd, PackageWnd::WND_KEY.data(), URLConst::API_METHOD_EQUIP_ITEM,
+             [](PackageWnd& w) { w.requestFailed(true); });
+REQUEST_LOST(PackageWnd, PackageWnd::WND_KEY.data(), URLConst::API_METHOD_UNEQUIP_ITEM,
+             [](PackageWnd& w) { w.requestFailed(true); });
 
 namespace {
 
@@ -190,6 +200,7 @@ void PackageWnd::fillRow(engine::Widget& row, size_t index) {
     } else {
         btn->setTitleText(
             lang.parse(val::intOr(rec, "is_equip", 0) == 0 ? LangConst::GLOBAL_EQUIP : LangConst::GLOBAL_UNEQUIP));
+        btn->setEnabled(!pendingEquip_ || *pendingEquip_ != val::intOr(rec, "pos", -1));
     }
     std::weak_ptr<engine::Node> weak = weak_from_this();
     btn->addClickEventListener([weak, index](engine::Widget*) {
@@ -211,13 +222,15 @@ void PackageWnd::useRow(size_t index) {
     const int64_t id = val::intOr(rec, "item_id", 0);
     const int64_t pos = val::intOr(rec, "pos", 0);
     if (tab_ == 2) {
+        // One change at a time; the label and the record follow the server's word.
+        if (requestPending(URLConst::API_METHOD_EQUIP_ITEM) || requestPending(URLConst::API_METHOD_UNEQUIP_ITEM))
+            return;
         const bool wear = val::intOr(rec, "is_equip", 0) == 0;
+        beginRequest(wear ? URLConst::API_METHOD_EQUIP_ITEM : URLConst::API_METHOD_UNEQUIP_ITEM);
+        pendingEquip_ = pos;
         if (wear) MainUICommand::instance().equipGift({{"pos", pos}});
         else MainUICommand::instance().unequipGift({{"pos", pos}});
-        rec["is_equip"] = wear ? 1 : 0;
-        if (Value* stored = recordAt(pos)) (*stored)["is_equip"] = wear ? 1 : 0;
-        if (auto b = rowButtons_[index].lock())
-            b->setTitleText(Lang::instance().parse(wear ? LangConst::GLOBAL_UNEQUIP : LangConst::GLOBAL_EQUIP));
+        if (auto b = rowButtons_[index].lock()) b->setEnabled(false);
         return;
     }
     if (CheckItemById::isWeekendMatchCard(id)) {
@@ -241,7 +254,7 @@ void PackageWnd::useRow(size_t index) {
             return;
         }
     }
-    if (pendingUse_) return;
+    if (pendingUse_ || !beginRequest(URLConst::API_METHOD_USE_ITEM)) return;
     pendingUse_ = pos;
     MainUICommand::instance().useItem({{"pos", pos}});
     if (auto b = rowButtons_[index].lock()) b->setEnabled(false);
@@ -259,4 +272,38 @@ void PackageWnd::useResult(int64_t pos, bool ok) {
         (*rec)["used_count"] = val::intOr(*rec, "used_count", 0) + 1;
     }
     handleData(tab_);
+}
+
+void PackageWnd::equipResult(int64_t pos, bool wear, bool ok) {
+    if (!pendingEquip_ || *pendingEquip_ != pos) return;
+    pendingEquip_.reset();
+    Value* stored = recordAt(pos);
+    if (ok) {
+        if (stored) (*stored)["is_equip"] = wear ? 1 : 0;
+        for (auto& r : rows_)
+            if (val::intOr(r, "pos", -1) == pos) r["is_equip"] = wear ? 1 : 0;
+    } else {
+        auto item = stored ? itemOf(*stored) : nullptr;
+        DOWNTIP::show(Lang::instance().parse(LangConst::SHOP_USE_FAILED, {item ? item->_Name.str() : std::string()}), 5,
+                      this);
+    }
+    // Only the rows in view are drawn again; the list keeps its place.
+    for (const auto& [index, weak] : rowButtons_) {
+        auto b = weak.lock();
+        if (!b || index >= rows_.size() || tab_ != 2) continue;
+        const Value& r = rows_[index];
+        if (val::intOr(r, "pos", -1) != pos) continue;
+        b->setEnabled(true);
+        b->setTitleText(Lang::instance().parse(val::intOr(r, "is_equip", 0) == 0 ? LangConst::GLOBAL_EQUIP
+                                                                                 : LangConst::GLOBAL_UNEQUIP));
+    }
+}
+
+void PackageWnd::requestFailed(bool equip) {
+    if (!equip && pendingUse_) useResult(*pendingUse_, false);
+    if (equip && pendingEquip_) {
+        const int64_t pos = *pendingEquip_;
+        Value* stored = recordAt(pos);
+        equipResult(pos, !(stored && val::intOr(*stored, "is_equip", 0) != 0), false);
+    }
 }

@@ -35,6 +35,10 @@ public:
     void useRow(size_t index);
     // The reply to "item/use" for the record at `pos`.
     void useResult(int64_t pos, bool ok);
+    // The reply to "player/equip" (`wear`) or "player/unequip" for the record at `pos`.
+    void equipResult(int64_t pos, bool wear, bool ok);
+    // A use (or, with `equip`, a gift change) was lost: told as a refusal.
+    void requestFailed(bool equip);
     std::shared_ptr<engine::ListView> list() const { return list_; }
 
 protected:
@@ -48,7 +52,7 @@ private:
     int selected_ = 1;
     bool lock_ = false;
     engine::Value rows_ = engine::Value::array();
-    std::optional<int64_t> pendingUse_;
+    std::optional<int64_t> pendingUse_, pendingEquip_;
     std::shared_ptr<engine::ListView> list_;
     engine::ButtonPtr tabs_[2];
     std::shared_ptr<engine::Text> tabLabels_[2];

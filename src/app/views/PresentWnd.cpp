@@ -6,12 +6,15 @@
 #include "app/app/WndCatalogue.h"
 #include "app/command/MainUICommand.h"
 #include "app/const/MainUIConst.h"
+#include "app/const/URLConst.h"
+#include "app/event/RequestLoss.h"
 #include "app/info/GlobalVars.h"
 #include "app/infomodel/LobbyInfoModel.h"
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
 #include "app/platform/HeadImg.h"
 #include "app/platform/ScreenUtils.h"
+#include "app/views/NewShopWnd.h"
 #include "app/table/TblManager.h"
 #include "app/utils/CheckItemById.h"
 #include "common/Alert.h"
@@ -25,8 +28,31 @@ WND_CATALOGUE(PresentWnd, [](engine::Node* parent) {
     return PresentWnd::create(parent, {{"itemId", 2004}, {"channel", MainUIConst::SHOP_CHANNEL_GIFT}});
 });
 
+// Lost while the dialog still waits (it was opened without a shop under it).
+REQUEST_LOST(PresentWnd, PresentWnd::WND_KEY.data(), URLConst::API_METHOD_BUY_ITEM, [](PresentWnd& w) {
+    shop::orderLost(URLConst::API_METHOD_BUY_ITEM, nullptr);
+    w.ordersChanged();
+});
+REQUEST_LOST(PresentWnd, PresentWnd::WND_KEY.data(), URLConst::API_METHOD_GIVE_ITEM, [](PresentWnd& w) {
+    shop::orderLost(URLConst::API_METHOD_GIVE_ITEM, nullptr);
+    w.ordersChanged();
+});
+REQUEST_LOST(PresentWnd, PresentWnd::WND_KEY.data(), URLConst::API_METHOD_GET_PLAYER,
+             [](PresentWnd& w) { w.ordersChanged(); });
+
 namespace {
 PlayerInfo& self() { return *GlobalVars::instance().selfInfo; }
+
+// The dialog closes as it sends: the list shop under it waits for the reply
+// and takes no other order meanwhile. Alone, the dialog waits itself.
+Wnd& orderOwner(Wnd& dialog) {
+    if (auto shop = WndManager::instance().get<Wnd>(std::string(NewShopWnd::WND_KEY))) return *shop;
+    return dialog;
+}
+
+void shopOrdersChanged() {
+    if (auto shop = WndManager::instance().get<NewShopWnd>(std::string(NewShopWnd::WND_KEY))) shop->ordersChanged();
+}
 }  // namespace
 
 // Not modal: its own touch listener takes every touch and drags the panel,
@@ -123,7 +149,8 @@ void PresentWnd::updatePlayerPanel() {
     friendList_->setVisible(false);
     std::vector<std::pair<int64_t, std::string>> entries{{self().playerId, getShortName(self().playerName)}};
     for (const auto& f : LobbyInfoModel::instance().lobbyInfo._friendList)
-        if (f && !f->playerName.empty() && !f->userId.empty() && f->playerId != self().playerId)
+        // A record without a real player (id 0 or below) cannot receive a present.
+        if (f && !f->playerName.empty() && !f->userId.empty() && f->playerId > 0 && f->playerId != self().playerId)
             entries.push_back({f->playerId, getShortName(f->playerName)});
     std::weak_ptr<engine::Node> weak = weak_from_this();
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -182,11 +209,13 @@ void PresentWnd::updateCalcPanel() {
     minus_->setEnabled(quantity_ > 1);
     plus_->setEnabled(onePlus);
     numLabel_->setString(std::to_string(quantity_));
-    confirm_->setEnabled(shop::canPay(*item_, quantity_));
+    confirm_->setEnabled(shop::canPay(*item_, quantity_) && !shop::busy(orderOwner(*this)));
 }
 
+void PresentWnd::ordersChanged() { updateCalcPanel(); }
+
 void PresentWnd::confirm() {
-    if (!item_) return;
+    if (!item_ || shop::busy(orderOwner(*this))) return;
     const int type = shop::buyType(*item_);
     if (!shop::canPay(*item_, quantity_)) {
         shop::shortBalanceTip(type, this);
@@ -194,8 +223,10 @@ void PresentWnd::confirm() {
     }
     const int64_t id = item_->_Id.toInt().value_or(0);
     if (isMe()) {
+        if (!shop::beginOrder(orderOwner(*this), URLConst::API_METHOD_BUY_ITEM, id)) return;
         MainUICommand::instance().buyItem({{"item_id", id}, {"buy_type", type}, {"number", quantity_}});
         dispose();
+        shopOrdersChanged();
         return;
     }
     giveItem();
@@ -213,8 +244,12 @@ void PresentWnd::giveItem() {
     a.btntext2 = lang.parse(LangConst::GLOBAL_CONFIRM);
     std::weak_ptr<engine::Node> weak = weak_from_this();
     a.listener2 = [weak, id, qty, to, type] {
+        auto w = std::static_pointer_cast<PresentWnd>(weak.lock());
+        // The question outlived the dialog, or another order is out: nothing sent.
+        if (!w || !shop::beginOrder(orderOwner(*w), URLConst::API_METHOD_GIVE_ITEM, id)) return;
         MainUICommand::instance().giveItem({{"playerId", to}, {"itemId", id}, {"buyType", type}, {"number", qty}});
-        if (auto w = std::static_pointer_cast<PresentWnd>(weak.lock())) w->dispose();
+        w->dispose();
+        shopOrdersChanged();
     };
     Alert::show(std::move(a));
 }

@@ -32,6 +32,8 @@ public:
     void selectPlayer(int64_t playerId, const std::string& shortName = "");
     // Lowers the quantity to what the balance covers; sets the total and the buttons.
     void updateCalcPanel();
+    // An order went out, came back or was lost: confirm follows.
+    void ordersChanged();
     void confirm();
     void setCloseCallBack(std::function<void()> fn) { closeCallBack_ = std::move(fn); }
     void dispose() override;

@@ -5,6 +5,8 @@
 
 #include "app/app/WndCatalogue.h"
 #include "app/command/MainUICommand.h"
+#include "app/const/URLConst.h"
+#include "app/event/RequestLoss.h"
 #include "app/info/GlobalVars.h"
 #include "app/infomodel/LobbyInfoModel.h"
 #include "app/lang/Lang.h"
@@ -22,6 +24,17 @@
 using engine::Value;
 
 WND_CATALOGUE(ShopWnd, [](engine::Node* parent) { return ShopWnd::create(parent); });
+// A purchase or gift without a usable reply failed: said with the item's
+// name, a pack's flag back, the controls free again.
+REQUEST_LOST(ShopWnd, ShopWnd::WND_KEY.data(), URLConst::API_METHOD_BUY_ITEM, [](ShopWnd& w) {
+    shop::orderLost(URLConst::API_METHOD_BUY_ITEM, &w);
+    w.ordersChanged();
+});
+REQUEST_LOST(ShopWnd, ShopWnd::WND_KEY.data(), URLConst::API_METHOD_GIVE_ITEM, [](ShopWnd& w) {
+    shop::orderLost(URLConst::API_METHOD_GIVE_ITEM, &w);
+    w.ordersChanged();
+});
+REQUEST_LOST(ShopWnd, ShopWnd::WND_KEY.data(), URLConst::API_METHOD_GET_PLAYER, [](ShopWnd& w) { w.ordersChanged(); });
 
 namespace {
 
@@ -221,7 +234,10 @@ void ShopWnd::fillRow(engine::Widget& row, size_t index) {
         if (n.rfind("picbtn", 0) == 0) c->setName("picbtn_" + std::to_string(index));
         if (n.rfind("buybtn", 0) == 0) {
             c->setName("buybtn_" + std::to_string(index));
-            if (auto b = std::dynamic_pointer_cast<engine::Button>(c)) b->setTitleText(shop::priceLabel(item));
+            if (auto b = std::dynamic_pointer_cast<engine::Button>(c)) {
+                b->setTitleText(shop::priceLabel(item));
+                b->setEnabled(!shop::busy(*this));
+            }
             buyLeft = c->getBoundingBox().minX();
         }
     }
@@ -234,7 +250,25 @@ void ShopWnd::fillRow(engine::Widget& row, size_t index) {
 void ShopWnd::buyRow(size_t index) {
     const auto& rows = list(state_);
     if (state_ == 3 || index >= rows.size()) return;
-    shop::buyOne(*rows[index], this);
+    if (shop::buyOne(*rows[index], *this)) ordersChanged();
+}
+
+// While an order is out no control that sends one takes a press: the row
+// buttons, the popup's confirm and the pack buttons show it.
+void ShopWnd::ordersChanged() {
+    const bool free = !shop::busy(*this);
+    confirm_->setEnabled(free);
+    if (state_ == 3) {
+        for (int i = 1; i <= 3; ++i) {
+            auto pack = shop::spreePack(i);
+            if (auto& b = paketBtns_[i - 1]; b && pack)
+                b->setEnabled(free && self().yuanbao >= pack->price && shop::canBuySpree(i));
+        }
+        return;
+    }
+    for (size_t i = 0; i < itemList_->getRowCount(); ++i)
+        if (auto row = itemList_->rowForIndex(i))
+            if (auto b = row->findAs<engine::Button>("buybtn_" + std::to_string(i))) b->setEnabled(free);
 }
 
 void ShopWnd::openDetail(size_t index) {
@@ -281,11 +315,14 @@ void ShopWnd::confirm() {
     }
     const int64_t id = item._Id.toInt().value_or(0);
     if (!toPlayer_ || *toPlayer_ == self().playerId) {
+        if (!shop::beginOrder(*this, URLConst::API_METHOD_BUY_ITEM, id)) return;
         MainUICommand::instance().buyItem({{"item_id", id}, {"buy_type", type}, {"number", itemNum_}});
     } else {
+        if (!shop::beginOrder(*this, URLConst::API_METHOD_GIVE_ITEM, id)) return;
         MainUICommand::instance().giveItem(
             {{"playerId", *toPlayer_}, {"itemId", id}, {"buyType", type}, {"number", itemNum_}});
     }
+    ordersChanged();
 }
 
 void ShopWnd::hideSmall() {
@@ -310,14 +347,15 @@ void ShopWnd::showFriendList() {
     const float w = friendList_->getContentSize().width;
     int n = 0;
     for (const auto& f : LobbyInfoModel::instance().lobbyInfo._friendList) {
-        if (!f || f->playerName.empty() || f->userId.empty()) continue;
+        // A record without a real player (id 0 or below) cannot receive a gift.
+        if (!f || f->playerName.empty() || f->userId.empty() || f->playerId <= 0) continue;
         auto row = std::make_shared<engine::Button>("shopwnd/line2.png", "shopwnd/line2.png");
         row->setName("friend_" + std::to_string(n++));
         row->setScale9Enabled(true);
         row->setContentSize({w, 44});
-        row->setTitleText(f->playerName);
-        row->setTitleFontName("Arial");
-        row->setTitleFontSize(20);
+        // One line: a long name ends with "..." inside the row.
+        auto label = text(*row, "friendName", "", 20, {8, 22});
+        row_text::setFitting(*label, f->playerName, w - 16);
         std::weak_ptr<engine::Node> weak = weak_from_this();
         const int64_t pid = f->playerId;
         const std::string name = f->playerName, uid = f->userId;
@@ -407,13 +445,14 @@ void ShopWnd::handlePaket() {
         auto buy = buyButton(*row, {880, h / 2});
         buy->setName("paketbtn_" + std::to_string(i));
         buy->setTitleText(std::to_string(pack->price) + " " + shop::currencyText(shop::GOLD));
-        buy->setEnabled(self().yuanbao >= pack->price && shop::canBuySpree(i));
+        buy->setEnabled(!shop::busy(*this) && self().yuanbao >= pack->price && shop::canBuySpree(i));
         onClick(buy, [this, i] { buyPack(i); });
         paketBtns_[i - 1] = buy;
     }
 }
 
 void ShopWnd::buyPack(int position) {
-    if (position < 1 || position > 3 || !shop::buySpree(position, this)) return;
+    if (position < 1 || position > 3 || !shop::buySpree(position, *this)) return;
     if (auto& b = paketBtns_[position - 1]) b->setEnabled(false);
+    ordersChanged();
 }

@@ -37,6 +37,8 @@ public:
     int itemNum() const { return itemNum_; }
     std::optional<int64_t> toPlayer() const { return toPlayer_; }
     void choosePlayer(int64_t playerId, const std::string& name, const std::string& userId);
+    // An order went out, came back or was lost: the controls that send one follow.
+    void ordersChanged();
 
 protected:
     void onOpen() override;

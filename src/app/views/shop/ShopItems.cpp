@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <map>
 
+#include "app/app/Wnd.h"
+#include "app/app/WndManager.h"
 #include "app/command/MainUICommand.h"
+#include "app/const/URLConst.h"
 #include "app/const/MainUIConst.h"
 #include "app/info/GlobalVars.h"
 #include "app/lang/Lang.h"
@@ -32,6 +35,15 @@ std::vector<ItemRow> allItems() {
 }
 
 long long numberOf(const TblField& f) { return f.toInt().value_or(0); }
+
+// The item of the last order of each route, for the text of its loss.
+std::map<std::string, int64_t, std::less<>>& ordered() {
+    static std::map<std::string, int64_t, std::less<>> items;
+    return items;
+}
+
+// The windows a purchase can come from, by their keys.
+constexpr std::string_view kShopKeys[] = {"ShopWnd", "NewShopWnd", "PresentWnd"};
 
 // A pack position waiting for the reply to its purchase, by item id.
 std::multimap<int64_t, int>& pendingSpree() {
@@ -180,23 +192,65 @@ void spreeBuyAnswered(int64_t itemId, bool ok) {
     if (static_cast<size_t>(position) <= flags.size()) flags[static_cast<size_t>(position - 1)] = true;
 }
 
-void buyOne(const ItemData& item, engine::Node* over) {
-    if (!canPay(item)) {
-        shortBalanceTip(buyType(item), over);
-        return;
-    }
-    MainUICommand::instance().buyItem(
-        {{"item_id", item._Id.toInt().value_or(0)}, {"buy_type", buyType(item)}, {"number", 1}});
+bool busy(const Wnd& w) {
+    return w.requestPending(URLConst::API_METHOD_BUY_ITEM) || w.requestPending(URLConst::API_METHOD_GIVE_ITEM) ||
+           w.requestPending(URLConst::API_METHOD_GET_PLAYER);
 }
 
-bool buySpree(int position, engine::Node* over) {
+bool beginOrder(Wnd& w, std::string_view route, int64_t itemId) {
+    if (busy(w) || !w.beginRequest(route)) return false;
+    auto& items = ordered();
+    if (auto it = items.find(route); it != items.end()) it->second = itemId;
+    else items.emplace(std::string(route), itemId);
+    return true;
+}
+
+int64_t orderedItem(std::string_view route) {
+    auto& items = ordered();
+    auto it = items.find(route);
+    return it == items.end() ? 0 : it->second;
+}
+
+void orderAnswered(std::string_view route, int64_t itemId, bool ok) {
+    if (route == URLConst::API_METHOD_BUY_ITEM) spreeBuyAnswered(itemId, ok);
+    if (!ok) return;
+    // The balances move by the player record the server answers, never by
+    // the client's own sums: until it comes, no shop takes another order.
+    for (std::string_view key : kShopKeys)
+        if (auto w = WndManager::instance().get<Wnd>(std::string(key)))
+            w->beginRequest(URLConst::API_METHOD_GET_PLAYER);
+    MainUICommand::instance().loadPlayerInfo();
+}
+
+void orderLost(std::string_view route, engine::Node* over) {
+    const int64_t id = orderedItem(route);
+    const bool buy = route == URLConst::API_METHOD_BUY_ITEM;
+    if (buy) spreeBuyAnswered(id, false);
+    auto row = TblManager::instance().getRow<ItemData>(std::to_string(id));
+    const std::string name = row ? row->_Name.str() : std::string();
+    DOWNTIP::show(Lang::instance().parse(buy ? LangConst::SHOP_BUY_FAILED : LangConst::SHOP_GIVE_FAILED, {name}), 5,
+                  over);
+}
+
+bool buyOne(const ItemData& item, Wnd& w) {
+    if (!canPay(item)) {
+        shortBalanceTip(buyType(item), &w);
+        return false;
+    }
+    const int64_t id = item._Id.toInt().value_or(0);
+    if (!beginOrder(w, URLConst::API_METHOD_BUY_ITEM, id)) return false;
+    MainUICommand::instance().buyItem({{"item_id", id}, {"buy_type", buyType(item)}, {"number", 1}});
+    return true;
+}
+
+bool buySpree(int position, Wnd& w) {
     auto pack = spreePack(position);
     if (!pack) return false;
     if (self().yuanbao < pack->price) {
-        shortBalanceTip(GOLD, over);
+        shortBalanceTip(GOLD, &w);
         return false;
     }
-    if (!canBuySpree(position)) return false;
+    if (!canBuySpree(position) || !beginOrder(w, URLConst::API_METHOD_BUY_ITEM, pack->itemId)) return false;
     MainUICommand::instance().buyItem({{"item_id", pack->itemId}, {"buy_type", GOLD}, {"number", 1}});
     spreeBuySent(position, pack->itemId);
     return true;

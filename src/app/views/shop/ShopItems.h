@@ -12,6 +12,8 @@
 #include "app/table/rows/SpreeData.h"
 #include "engine/core/Node.h"
 
+class Wnd;
+
 namespace shop {
 
 using ItemRow = std::shared_ptr<const ItemData>;
@@ -66,10 +68,27 @@ void spreeBuySent(int position, int64_t itemId);
 // The reply to "shop/buy" for `itemId` arrived: a refusal restores the flag.
 void spreeBuyAnswered(int64_t itemId, bool ok);
 
-// One unit for the own player, or the short-balance toast over `over`.
-void buyOne(const ItemData& item, engine::Node* over);
-// Buys reward pack `position` once: false (toast or no flag) when nothing was sent.
-bool buySpree(int position, engine::Node* over);
+// A shop window is busy while its purchase or gift is out, and after a success
+// until the player record it asks for has come: the balances the checks read
+// move by the server's figures only.
+bool busy(const Wnd& w);
+// Marks `route` (API_METHOD_BUY_ITEM or API_METHOD_GIVE_ITEM) out on `w` for
+// `itemId`; false, and nothing may be sent, while `w` is busy.
+bool beginOrder(Wnd& w, std::string_view route, int64_t itemId);
+// The reply to the order of `route` for `itemId` came: a success asks for the
+// player record and keeps the open shop windows busy until it comes.
+void orderAnswered(std::string_view route, int64_t itemId, bool ok);
+// The order of `route` was lost: its item's failure text over `over`; a
+// pack's flag comes back.
+void orderLost(std::string_view route, engine::Node* over);
+// The item of the order of `route` last sent, 0 when none.
+int64_t orderedItem(std::string_view route);
+
+// One unit for the own player from `w`, or the short-balance toast over it;
+// nothing while `w` is busy. True when sent.
+bool buyOne(const ItemData& item, Wnd& w);
+// Buys reward pack `position` once: false (toast, no flag, busy) when nothing was sent.
+bool buySpree(int position, Wnd& w);
 
 // "prop" or "gift": the folder of an item's picture.
 std::string pictureFile(int64_t itemId, std::string_view folder);
