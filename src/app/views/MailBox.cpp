@@ -7,7 +7,9 @@
 #include "app/command/MainUICommand.h"
 #include "app/const/MessageConst.h"
 #include "app/infomodel/LobbyInfoModel.h"
+#include "app/lang/Lang.h"
 #include "app/scenes/MainScene.h"
+#include "common/DownTip.h"
 
 using engine::Value;
 namespace val = engine::val;
@@ -87,6 +89,22 @@ bool actOn(int t, int64_t mailId) {
         MainUICommand::instance().acceptFriend({{"fromPlayerId", it->fromPlayerId}});
     return readMail(t, mailId);
 }
+
+void markUnread(int64_t mailId) {
+    auto& l = lobby();
+    int type = -1;
+    for (int t = MessageConst::MSG_TYPE_RECENT; t <= MessageConst::MSG_TYPE_GIFT_PACK; ++t)
+        for (auto& m : l._msgList[t])
+            if (m.mailId == mailId && m.status != 0) {
+                m.status = 0;
+                type = m.msgType;
+            }
+    if (type >= MessageConst::MSG_TYPE_FRIEND && type <= MessageConst::MSG_TYPE_GIFT_PACK)
+        l.msgUnreadList[type] = unreadIn(l._msgList[type]);
+    recountTotal();
+}
+
+void tellFailed(std::string_view langKey) { DOWNTIP::show(Lang::instance().parse(langKey)); }
 
 void updateNewMailMark() {
     if (lobby().msgUnreadList[MessageConst::MSG_TYPE_RECENT] != 0) return;

@@ -4,11 +4,16 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/Value.h"
+
 namespace socialrows {
 
 // A player's name as the lists show it: the part before its first blank; over
 // 13 bytes, its first 12 bytes (cut on a character boundary) and "...".
 std::string shortName(std::string_view name);
+
+// A reply that plainly refuses: an "error" member, or an "is_ok" that is false.
+bool refused(const engine::Value& reply);
 
 // A time in the device's local time in the POSIX default form ("%c").
 std::string localDateTime(int64_t seconds);
