@@ -49,14 +49,6 @@ void refreshMailWnd() {
     else if (auto msgs = std::dynamic_pointer_cast<MsgWnd>(w)) msgs->handleData();
 }
 
-// A "mail/read" or "mail/del" that did not do what was asked: the open mail
-// window puts its rows back and says so.
-void mailRequestFailed(bool deleting) {
-    auto w = WndManager::instance().getWnd("MsgWnd");
-    if (auto box = std::dynamic_pointer_cast<MailWnd>(w)) deleting ? box->deleteFailed() : box->readFailed();
-    else if (auto msgs = std::dynamic_pointer_cast<MsgWnd>(w)) deleting ? msgs->deleteFailed() : msgs->readFailed();
-}
-
 std::string paramText(const Value& params, size_t i) {
     if (!params.is_array() || i >= params.size()) return "";
     return val::text(params[i]).value_or("");
@@ -174,7 +166,7 @@ void MainUIProxy::onReceiveNewMsg(const SocketEvent& e) {
 void MainUIProxy::onReceiveReadMsg(const SocketEvent& e) {
     if (socialrows::refused(e.data)) {
         engine::log("mail/read refused");
-        mailRequestFailed(false);
+        mailbox::requestFailed(false);
         return;
     }
     refreshMailWnd();
@@ -185,7 +177,7 @@ void MainUIProxy::onDelMail(const SocketEvent& e) {
     auto ids = e.hasData() ? mailbox::parseMailIds(e.data) : std::nullopt;
     if (!ids) {
         engine::log("mail/del: not a list of ids, nothing removed");
-        mailRequestFailed(true);
+        mailbox::requestFailed(true);
         return;
     }
     mailbox::removeMails(*ids);

@@ -36,6 +36,8 @@ const engine::Size kRow{1100, 110};
 constexpr engine::Color3B kSelected{54, 29, 74};
 constexpr engine::Color3B kOther{239, 219, 255};
 constexpr float kTabX[2] = {-148, 148};  // from the bar's centre
+// The pieces of a row, found by tag whatever they are named at the time.
+enum RowPiece { kAvatar = 1, kIcon, kName, kLevel, kChipIcon, kChips, kText, kButton };
 
 std::shared_ptr<engine::Text> label(const std::string& text, float size, engine::Vec2 pos, const char* name) {
     auto t = std::make_shared<engine::Text>(text, "Tahoma", size);
@@ -194,31 +196,36 @@ engine::WidgetPtr FriendWnd::makeRow() {
 
     auto avatar = CircleAvatar::create(86);
     avatar->setName("friendavatar");
+    avatar->setTag(kAvatar);
     avatar->setPosition({70, kRow.height / 2});
     row->addChild(avatar);
     auto icon = std::make_shared<engine::ImageView>("friend/friendchips.png");
     icon->setName("inviteicon");
+    icon->setTag(kIcon);
     icon->setPosition({70, kRow.height / 2});
     row->addChild(icon);
-    row->addChild(label("", 28, {140, 72}, "friendname"));
-    row->addChild(label("", 22, {140, 34}, "friendlevel"));
+    row->addChild(label("", 28, {140, 72}, "friendname"), 0, kName);
+    row->addChild(label("", 22, {140, 34}, "friendlevel"), 0, kLevel);
     auto chipIcon = std::make_shared<engine::ImageView>("friend/friendchips2.png");
     chipIcon->setName("friendchipicon");
+    chipIcon->setTag(kChipIcon);
     chipIcon->setPosition({560, kRow.height / 2});
     row->addChild(chipIcon);
-    row->addChild(label("", 26, {590, kRow.height / 2}, "friendchips"));
+    row->addChild(label("", 26, {590, kRow.height / 2}, "friendchips"), 0, kChips);
     auto text = label("", 24, {140, kRow.height / 2}, "invitetext");
     text->setTextAreaSize({700, 90});
     text->setTextVerticalAlignment(engine::TextVAlign::Center);
+    text->setTag(kText);
     row->addChild(text);
     auto b = rowButton("");
+    b->setTag(kButton);
     onClick(b, [this, raw] { pressRowButton(static_cast<size_t>(raw->getTag())); });
     row->addChild(b);
     return row;
 }
 
 namespace {
-void showAs(engine::Node* n, const char* name, bool shown) {
+void showAs(const engine::NodePtr& n, const char* name, bool shown) {
     if (!n) return;
     n->setVisible(shown);
     n->setName(shown ? name : "");
@@ -235,19 +242,17 @@ void FriendWnd::bindTop(engine::Widget& row) {
     const bool guest = GlobalVars::instance().serverInfoModel.isAnonymous;
     auto& lang = Lang::instance();
     row.setName("invitetop");
-    auto kids = row.getChildren();
-    // Children by build order: avatar, icon, name, level, chip icon, chips, text, button.
-    showAs(kids[0].get(), "friendavatar", false);
-    showAs(kids[1].get(), "inviteicon", true);
-    showAs(kids[2].get(), "friendname", false);
-    showAs(kids[3].get(), "friendlevel", false);
-    showAs(kids[4].get(), "friendchipicon", false);
-    showAs(kids[5].get(), "friendchips", false);
-    showAs(kids[6].get(), "invitetext", true);
-    showAs(kids[7].get(), "invitebtn", true);
-    static_cast<engine::Text&>(*kids[6]).setString(guest ? lang.parse(LangConst::LOBBY_ANONYMOUS_UPGRADE)
+    showAs(row.getChildByTag(kAvatar), "friendavatar", false);
+    showAs(row.getChildByTag(kIcon), "inviteicon", true);
+    showAs(row.getChildByTag(kName), "friendname", false);
+    showAs(row.getChildByTag(kLevel), "friendlevel", false);
+    showAs(row.getChildByTag(kChipIcon), "friendchipicon", false);
+    showAs(row.getChildByTag(kChips), "friendchips", false);
+    showAs(row.getChildByTag(kText), "invitetext", true);
+    showAs(row.getChildByTag(kButton), "invitebtn", true);
+    static_cast<engine::Text&>(*row.getChildByTag(kText)).setString(guest ? lang.parse(LangConst::LOBBY_ANONYMOUS_UPGRADE)
                                                          : lang.parse(LangConst::ACTIVITY_INVITE_AND_GET_CHIPS, {"\n"}));
-    auto& b = static_cast<engine::Button&>(*kids[7]);
+    auto& b = static_cast<engine::Button&>(*row.getChildByTag(kButton));
     b.setTitleText(guest ? lang.parse(LangConst::LOBBY_UPGRADE) : "+" + lang.parse(LangConst::GLOBAL_INVITE));
     b.setEnabled(!inviteUsed_);
 }
@@ -258,20 +263,19 @@ void FriendWnd::bindFriend(engine::Widget& row, int64_t playerId) {
     const auto& p = *it->second;
     // Named by the list it belongs to (1 Facebook, 2 game friends).
     row.setName("friendrow" + std::to_string(tab_));
-    auto kids = row.getChildren();
-    showAs(kids[0].get(), "friendavatar", true);
-    showAs(kids[1].get(), "inviteicon", false);
-    showAs(kids[2].get(), "friendname", true);
-    showAs(kids[3].get(), "friendlevel", true);
-    showAs(kids[4].get(), "friendchipicon", true);
-    showAs(kids[5].get(), "friendchips", true);
-    showAs(kids[6].get(), "invitetext", false);
-    showAs(kids[7].get(), "friendbtn", true);
-    static_cast<CircleAvatar&>(*kids[0]).load(p.userId);
-    static_cast<engine::Text&>(*kids[2]).setString(socialrows::shortName(p.playerName));
-    static_cast<engine::Text&>(*kids[3]).setString("Lv:" + std::to_string(p.level));
-    static_cast<engine::Text&>(*kids[5]).setString(StringTools::numberShorten(p.money));
-    auto& b = static_cast<engine::Button&>(*kids[7]);
+    showAs(row.getChildByTag(kAvatar), "friendavatar", true);
+    showAs(row.getChildByTag(kIcon), "inviteicon", false);
+    showAs(row.getChildByTag(kName), "friendname", true);
+    showAs(row.getChildByTag(kLevel), "friendlevel", true);
+    showAs(row.getChildByTag(kChipIcon), "friendchipicon", true);
+    showAs(row.getChildByTag(kChips), "friendchips", true);
+    showAs(row.getChildByTag(kText), "invitetext", false);
+    showAs(row.getChildByTag(kButton), "friendbtn", true);
+    static_cast<CircleAvatar&>(*row.getChildByTag(kAvatar)).load(p.userId);
+    static_cast<engine::Text&>(*row.getChildByTag(kName)).setString(socialrows::shortName(p.playerName));
+    static_cast<engine::Text&>(*row.getChildByTag(kLevel)).setString("Lv:" + std::to_string(p.level));
+    static_cast<engine::Text&>(*row.getChildByTag(kChips)).setString(StringTools::numberShorten(p.money));
+    auto& b = static_cast<engine::Button&>(*row.getChildByTag(kButton));
     b.setTitleText(Lang::instance().parse(p.inRoomId > 0 ? LangConst::GLOBAL_TRACE : LangConst::GLOBAL_NOTIFICATION));
     b.setEnabled(!used_.count(playerId));
 }

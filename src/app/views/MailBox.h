@@ -33,6 +33,11 @@ bool actOn(int t, int64_t mailId);
 // refused: unread again in every list, its type's count raised back.
 void markUnread(int64_t mailId);
 
+// A "mail/read" or "mail/del" that went unanswered or was refused: the mail
+// window open under "MsgWnd" (the mail box or the message window) puts its
+// rows back and says so.
+void requestFailed(bool deleting);
+
 // The general failure toast of a mail request on the running scene.
 void tellFailed(std::string_view langKey);
 

@@ -8,7 +8,6 @@
 #include "app/app/WndCatalogue.h"
 #include "app/command/MainUICommand.h"
 #include "app/const/URLConst.h"
-#include "app/event/RequestLoss.h"
 #include "app/const/MessageConst.h"
 #include "app/infomodel/LobbyInfoModel.h"
 #include "app/lang/Lang.h"
@@ -26,8 +25,6 @@
 using engine::Value;
 
 WND_CATALOGUE(MailWnd, [](engine::Node* parent) { return MailWnd::create(parent); });
-REQUEST_LOST(MailWnd, MailWnd::WND_KEY.data(), URLConst::API_METHOD_READ_MAIL, [](MailWnd& w) { w.readFailed(); });
-REQUEST_LOST(MailWnd, MailWnd::WND_KEY.data(), URLConst::API_METHOD_DEL_MAIL, [](MailWnd& w) { w.deleteFailed(); });
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "app/app/WndCatalogue.h"
 #include "app/command/MainUICommand.h"
 #include "app/const/URLConst.h"
-#include "app/event/RequestLoss.h"
 #include "app/const/MessageConst.h"
 #include "app/infomodel/LobbyInfoModel.h"
 #include "app/lang/Lang.h"
@@ -26,8 +25,6 @@ using engine::Value;
 namespace val = engine::val;
 
 WND_CATALOGUE(MsgWnd, [](engine::Node* parent) { return MsgWnd::create(parent, {{"index", 5}}); });
-REQUEST_LOST(MsgWnd, MsgWnd::WND_KEY.data(), URLConst::API_METHOD_READ_MAIL, [](MsgWnd& w) { w.readFailed(); });
-REQUEST_LOST(MsgWnd, MsgWnd::WND_KEY.data(), URLConst::API_METHOD_DEL_MAIL, [](MsgWnd& w) { w.deleteFailed(); });
 
 namespace {
 const engine::Size kRow{645, 80};
