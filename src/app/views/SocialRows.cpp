@@ -12,13 +12,6 @@ std::string shortName(std::string_view name) {
     return std::string(utf8Prefix(first, 12)) + "...";
 }
 
-bool refused(const engine::Value& reply) {
-    if (!reply.is_object()) return false;
-    if (const engine::Value* e = engine::val::field(reply, "error"); e && !e->is_null()) return true;
-    const engine::Value* ok = engine::val::field(reply, "is_ok");
-    return ok && !ok->is_null() && !engine::val::truthy(reply, "is_ok");
-}
-
 std::string localDateTime(int64_t seconds) {
     std::time_t t = static_cast<std::time_t>(seconds);
     std::tm tm{};

@@ -13,7 +13,12 @@ namespace socialrows {
 std::string shortName(std::string_view name);
 
 // A reply that plainly refuses: an "error" member, or an "is_ok" that is false.
-bool refused(const engine::Value& reply);
+inline bool refused(const engine::Value& reply) {
+    if (!reply.is_object()) return false;
+    if (const engine::Value* e = engine::val::field(reply, "error"); e && !e->is_null()) return true;
+    const engine::Value* ok = engine::val::field(reply, "is_ok");
+    return ok && !ok->is_null() && !engine::val::truthy(reply, "is_ok");
+}
 
 // A time in the device's local time in the POSIX default form ("%c").
 std::string localDateTime(int64_t seconds);
