@@ -1,7 +1,8 @@
 # The art step: every image the client shows is drawn from an SVG source under
 # res/art/ and rasterised by rsvg-convert into the build's resource folder
 # (${CLIENT_ART_DIR}), which the client searches after the update folder and
-# before the packaged res/. Card faces and the back come from Debian's card deck.
+# before the packaged res/. Card faces come from Debian's card deck; the back is
+# the game's own (res/art/cards/card_back.svg).
 #
 # One custom command per output: editing one source rebuilds only its image.
 # A source res/art/<path>.svg becomes <art dir>/<path>.png; a source whose name
@@ -11,7 +12,7 @@
 find_program(RSVG_CONVERT rsvg-convert)
 set(CLIENT_ART_DIR ${CMAKE_BINARY_DIR}/res CACHE INTERNAL "the build's resource folder")
 set(CLIENT_CARD_DECK /usr/share/carddecks/svg-standard/standard.svgz CACHE FILEPATH
-    "SVG card deck whose element ids name the 52 faces and the back")
+    "SVG card deck whose element ids name the 52 faces")
 
 set(_art_outputs)
 
@@ -37,7 +38,7 @@ else()
 
   # Cards. The game names a card "cards/card_<suit>_<rank>.png" (CardConst::cardImage):
   # suit spade/heart/club/diamond, rank a, 2..10, j, q, k. The deck's ids are
-  # "<rank>_<suit>" with rank 1, 2..10, jack, queen, king, and "back".
+  # "<rank>_<suit>" with rank 1, 2..10, jack, queen, king.
   # Size: CardConst::CARD_WIDTH x CARD_HEIGHT (82 x 112), the board card; hole
   # cards (0.9) and the small backs (0.3) are that image scaled by the table.
   set(CLIENT_CARD_W 82)
@@ -60,7 +61,6 @@ else()
         list(APPEND _cards "card_${suit}_${rank}=${id}_${suit}")
       endforeach()
     endforeach()
-    list(APPEND _cards "card_back=back")
     foreach(pair ${_cards})
       string(REPLACE "=" ";" pair ${pair})
       list(GET pair 0 name)
@@ -77,6 +77,32 @@ else()
   else()
     message(WARNING "card deck ${CLIENT_CARD_DECK} not found (Debian: kdegames-card-data-kf5): cards draw as flat boxes")
   endif()
+endif()
+
+# The check: every picture a layout, the code or a table asks for has a source
+# here; a missing one fails the art step with its name and where it is asked for
+# (scripts/check-art.py), rather than showing as a blank box.
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_Interpreter_FOUND)
+  file(GLOB_RECURSE _art_asking CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/res/*.json ${CMAKE_SOURCE_DIR}/res/*.ExportJson
+       ${CMAKE_SOURCE_DIR}/res/sourcetable/*.txt
+       ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h)
+  file(GLOB_RECURSE _art_all_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/res/art/*.svg)
+  # The list of sources and askers as a file rewritten only when it changes: a
+  # removed source or asker reruns the check too.
+  list(JOIN _art_all_sources "\n" _art_list)
+  list(JOIN _art_asking "\n" _art_asking_list)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/art-check-inputs.txt CONTENT "${_art_list}\n${_art_asking_list}\n")
+  set(_art_stamp ${CMAKE_BINARY_DIR}/art-check.stamp)
+  add_custom_command(OUTPUT ${_art_stamp}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/check-art.py ${CMAKE_SOURCE_DIR} ${_art_stamp}
+    DEPENDS ${CMAKE_SOURCE_DIR}/scripts/check-art.py ${CMAKE_BINARY_DIR}/art-check-inputs.txt ${_art_asking}
+            ${_art_all_sources}
+    COMMENT "art: every picture asked for is drawn" VERBATIM)
+  list(APPEND _art_outputs ${_art_stamp})
+else()
+  message(WARNING "python3 not found: the art step does not check that every picture asked for is drawn")
 endif()
 
 add_custom_target(art ALL DEPENDS ${_art_outputs})

@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation
   clang clang-format sox
-  librsvg2-bin kdegames-card-data-kf5
+  librsvg2-bin kdegames-card-data-kf5 python3
 )
 
 missing=()

@@ -1,6 +1,7 @@
 // Desktop client entry: options and settings, the error hook, the boot values,
 // the director, then the update scene, which hands over to the application object.
 #include <iostream>
+#include <memory>
 
 #include "app/app/Boot.h"
 #include "app/platform/HeadImg.h"
@@ -11,8 +12,38 @@
 #include "engine/core/Director.h"
 #include "engine/core/ScriptDriver.h"
 #include "engine/services/HttpClient.h"
+#include "engine/ui/ScriptClip.h"
 #include "engine/services/Services.h"
 #include "engine/services/Settings.h"
+
+namespace {
+// The HTTP client a script run sends through: it tells the script driver of
+// each POST (its URL and fields), so that `expect-sent` can count them.
+class ScriptedHttpClient : public engine::HttpClient {
+public:
+    ScriptedHttpClient(std::unique_ptr<engine::HttpClient> inner, std::weak_ptr<engine::ScriptDriver> driver)
+        : inner_(std::move(inner)), driver_(std::move(driver)) {}
+    engine::HttpRequestId postForm(const std::string& url, const engine::FormFields& fields, engine::HttpCallback done,
+                                   engine::HttpOptions options) override {
+        if (auto d = driver_.lock()) d->noteSent(url, fields);
+        return inner_->postForm(url, fields, std::move(done), options);
+    }
+    engine::HttpRequestId get(const std::string& url, engine::HttpCallback done, engine::HttpOptions options) override {
+        return inner_->get(url, std::move(done), options);
+    }
+    engine::HttpRequestId getToFile(const std::string& url, const std::string& path, engine::HttpCallback done,
+                                    engine::HttpOptions options) override {
+        return inner_->getToFile(url, path, std::move(done), options);
+    }
+    void cancel(engine::HttpRequestId id) override { inner_->cancel(id); }
+    void pump() override { inner_->pump(); }
+    size_t pendingCount() const override { return inner_->pendingCount(); }
+
+private:
+    std::unique_ptr<engine::HttpClient> inner_;
+    std::weak_ptr<engine::ScriptDriver> driver_;
+};
+}  // namespace
 
 int main(int argc, char** argv) {
     // Settings read outside the engine are declared first, so that their flags are known.
@@ -48,7 +79,9 @@ int main(int argc, char** argv) {
             engine::log(script->error());
             return 2;
         }
+        engine::useWidgetClipping(*script);
         script->setOutsideWork([] { return engine::http().pendingCount() > 0; });
+        engine::setHttp(std::make_unique<ScriptedHttpClient>(engine::makeCurlHttpClient(), script));
         d.setScript(script);
     }
     boot::initBootValues();

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
+#include "engine/core/ClippingNode.h"
 #include "engine/core/Director.h"
 #include "engine/core/Label.h"
 #include "engine/core/RowList.h"
@@ -73,6 +75,36 @@ Vec2 centreOf(const Node& n) {
     return n.convertToWorldSpace({sz.width / 2, sz.height / 2});
 }
 
+// "/mail/read/" -> "mail/read"; a URL gives its path without the query.
+std::string routeOf(std::string path) {
+    if (size_t q = path.find_first_of("?#"); q != std::string::npos) path.resize(q);
+    if (size_t scheme = path.find("://"); scheme != std::string::npos) {
+        size_t slash = path.find('/', scheme + 3);
+        path = slash == std::string::npos ? "" : path.substr(slash);
+    }
+    size_t a = path.find_first_not_of('/');
+    if (a == std::string::npos) return "";
+    size_t b = path.find_last_not_of('/');
+    return path.substr(a, b - a + 1);
+}
+
+// Whether the path's last segments are the route's ("api/mail/read" is "mail/read"'s).
+bool pathIsRoute(const std::string& path, const std::string& route) {
+    if (path.size() < route.size() || path.compare(path.size() - route.size(), route.size(), route) != 0) return false;
+    return path.size() == route.size() || path[path.size() - route.size() - 1] == '/';
+}
+
+size_t characters(const std::string& utf8) {
+    return static_cast<size_t>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string point(Vec2 p) {
+    std::ostringstream o;
+    o << p.x << "," << p.y;
+    return o.str();
+}
+
 // Every node of the subtree, the root first, children in drawing order.
 void walk(const NodePtr& n, const std::function<void(const NodePtr&)>& fn) {
     fn(n);
@@ -94,6 +126,8 @@ bool ScriptDriver::load(const std::string& text) {
     pos_ = 0;
     resumeAt_ = -1;
     waitForSince_ = -1;
+    sent_.clear();
+    sentChecked_.clear();
     std::istringstream in(text);
     std::string raw;
     int lineNo = 0;
@@ -117,10 +151,12 @@ bool ScriptDriver::load(const std::string& text) {
                 return fail("wait needs seconds, not '" + trim(line.substr(s.op.size())) + "'");
             s.arg = w[1];
         } else if (s.op == "touch") {
-            if (args == 0 || args > 2) return fail("touch needs a node name, or a list and a row");
+            if (args == 0 || args > 3)
+                return fail("touch needs a node name, or a list, a row and optionally a node in it");
             s.arg = w[1];
-            if (args == 2 && !number(w[2], s.row)) return fail("touch: row must be a number, not '" + w[2] + "'");
-            if (args == 2 && s.row < 0) return fail("touch: row must not be negative");
+            if (args >= 2 && !number(w[2], s.row)) return fail("touch: row must be a number, not '" + w[2] + "'");
+            if (args >= 2 && s.row < 0) return fail("touch: row must not be negative");
+            if (args == 3) s.text = w[3];
         } else if (s.op == "screenshot") {
             if (args == 0) return fail("screenshot needs a file");
             s.arg = trim(line.substr(s.op.size()));
@@ -153,6 +189,21 @@ bool ScriptDriver::load(const std::string& text) {
         } else if (s.op == "wait-for" || s.op == "wait-idle" || s.op == "wait-gone") {
             if (args != 2 || !seconds(w[2], s.seconds)) return fail(s.op + " needs a node name and seconds");
             s.arg = w[1];
+        } else if (s.op == "clear") {
+            if (args != 1) return fail("clear needs one node name");
+            s.arg = w[1];
+        } else if (s.op == "expect-sent") {
+            if (args < 2 || !number(w[2], s.count) || s.count < 0)
+                return fail("expect-sent needs a route and a count, then optionally field=value pairs");
+            s.arg = routeOf(w[1]);
+            if (s.arg.empty()) return fail("expect-sent: empty route");
+            for (size_t i = 3; i < w.size(); ++i) {
+                const size_t eq = w[i].find('=');
+                if (eq == std::string::npos || eq == 0)
+                    return fail("expect-sent: '" + w[i] + "' where field=value belongs");
+                s.fields.emplace_back(w[i].substr(0, eq), w[i].substr(eq + 1));
+            }
+            if (s.count == 0 && !s.fields.empty()) return fail("expect-sent: fields need a request to check");
         } else if (s.op == "back" || s.op == "quit") {
             if (args != 0) return fail(s.op + " takes no argument");
         } else {
@@ -190,14 +241,59 @@ NodePtr ScriptDriver::shownNode(const std::string& name) const {
     return found;
 }
 
-// The node a touch, drag or type acts on: the topmost shown one, else the
-// first of that name (a hidden control still takes the step, as before).
+// The node a drag or type acts on: the topmost shown one, else the first of
+// that name.
 NodePtr ScriptDriver::target(const std::string& name) const {
     if (NodePtr n = shownNode(name)) return n;
     NodePtr scene = director_.getRunningScene();
     if (!scene) return nullptr;
     if (scene->getName() == name) return scene;
     return scene->findByName(name);
+}
+
+std::string ScriptDriver::outOfView(const Node& n, Vec2 at) const {
+    const Vec2 o = director_.getVisibleOrigin();
+    const Size win = director_.getVisibleSize();
+    if (!Rect(o.x, o.y, win.width, win.height).contains(at))
+        return "its centre " + point(at) + " is outside the window";
+    for (const Node* p = n.getParent(); p; p = p->getParent()) {
+        Rect box;
+        bool clips = false;
+        if (auto* c = dynamic_cast<const ClippingNode*>(p)) {
+            // An inverted stencil cuts a hole: no one box holds what shows.
+            clips = !c->isInverted();
+            if (clips) box = c->clipRect();
+        } else if (clipBoxOf_) {
+            clips = clipBoxOf_(*p, box);
+        }
+        if (clips && !box.contains(at))
+            return "its centre " + point(at) + " is outside the clipping box of '" + p->getName() +
+                   "' (scrolled out of view)";
+    }
+    return "";
+}
+
+void ScriptDriver::noteSent(const std::string& url, Fields fields) {
+    sent_.push_back({routeOf(url), std::move(fields)});
+}
+
+void ScriptDriver::checkSent(const Step& s) {
+    size_t& from = sentChecked_[s.arg];
+    const Sent* last = nullptr;
+    long count = 0;
+    for (size_t i = std::min(from, sent_.size()); i < sent_.size(); ++i) {
+        if (!pathIsRoute(sent_[i].path, s.arg)) continue;
+        ++count;
+        last = &sent_[i];
+    }
+    from = sent_.size();
+    if (count != s.count) return fail(s, "sent " + std::to_string(count) + " requests, not " + std::to_string(s.count));
+    for (const auto& [name, want] : s.fields) {
+        auto it =
+            std::find_if(last->fields.begin(), last->fields.end(), [&](const auto& f) { return f.first == name; });
+        if (it == last->fields.end()) return fail(s, "the last one carried no field '" + name + "'");
+        if (it->second != want) return fail(s, "field '" + name + "' was '" + it->second + "', not '" + want + "'");
+    }
 }
 
 bool ScriptDriver::textOf(const Node& n, std::string& out) {
@@ -326,13 +422,54 @@ void ScriptDriver::release(Vec2 at) {
     director_.processEvents();
 }
 
+void ScriptDriver::pressKey(int sym) {
+    if (!sdlEvents()) {
+        if (sym == SDLK_ESCAPE) director_.pressBack();
+        else if (sym == SDLK_BACKSPACE) director_.deleteBackward();
+        return;
+    }
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+    director_.processEvents();
+}
+
 void ScriptDriver::run(const Step& s) {
     auto noNode = [&] { fail(s, "no node named '" + s.arg + "'"); };
     if (s.op == "touch") {
-        NodePtr n = target(s.arg);
-        if (!n) return noNode();
-        Vec2 c = centreOf(*n);
-        if (s.row >= 0) {
+        NodePtr scene = director_.getRunningScene();
+        if (!scene) return noNode();
+        Vec2 c;
+        if (s.row < 0) {
+            // The topmost shown node of the name that a finger can reach.
+            NodePtr pick;
+            bool any = false, shown = false;
+            std::string why;
+            walk(scene, [&](const NodePtr& n) {
+                if (n->getName() != s.arg) return;
+                any = true;
+                if (!n->isVisibleInTree()) return;
+                shown = true;
+                const Vec2 at = centreOf(*n);
+                if (std::string w = outOfView(*n, at); !w.empty()) {
+                    why = std::move(w);
+                    return;
+                }
+                pick = n;
+                c = at;
+            });
+            if (!any) return noNode();
+            if (!shown) return fail(s, "node '" + s.arg + "' is hidden");
+            if (!pick) return fail(s, why);
+        } else {
+            NodePtr n = shownNode(s.arg);
+            if (!n) return target(s.arg) ? fail(s, "node '" + s.arg + "' is hidden") : noNode();
             auto* list = dynamic_cast<RowList*>(n.get());
             if (!list) return fail(s, "node '" + s.arg + "' is not a list");
             const size_t row = static_cast<size_t>(s.row);
@@ -343,6 +480,19 @@ void ScriptDriver::run(const Step& s) {
             // A player cannot touch a row scrolled out of the list's box.
             if (!r || !n->getWorldBoundingBox().contains(c))
                 return fail(s, "row " + std::to_string(row) + " is out of view");
+            if (std::string why = outOfView(*r, c); !why.empty())
+                return fail(s, "row " + std::to_string(row) + ": " + why);
+            if (!s.text.empty()) {
+                // A control of that row: the topmost shown one of the name in it.
+                NodePtr in;
+                walk(r, [&](const NodePtr& k) {
+                    if (k != r && k->getName() == s.text && k->isVisibleInTree()) in = k;
+                });
+                if (!in) return fail(s, "row " + std::to_string(row) + " shows no node named '" + s.text + "'");
+                c = centreOf(*in);
+                std::string why = n->getWorldBoundingBox().contains(c) ? outOfView(*in, c) : "it is outside the list";
+                if (!why.empty()) return fail(s, "row " + std::to_string(row) + " " + s.text + ": " + why);
+            }
         }
         debugLog(1, "script: touch ", s.arg, " at ", c.x, ",", c.y);
         press(c);
@@ -359,11 +509,19 @@ void ScriptDriver::run(const Step& s) {
             move(at);
         }
         release(at);
-    } else if (s.op == "type") {
+    } else if (s.op == "type" || s.op == "clear") {
         NodePtr n = target(s.arg);
         if (!n) return noNode();
         if (!n->acceptsTextInput()) return fail(s, "node '" + s.arg + "' takes no text");
         director_.setTextFocus(n);
+        // What the field holds goes first, a backspace at a time, as a player
+        // would take it away: the typed text replaces it. The shown text has a
+        // character for each one held (a password field's mask) or is the
+        // placeholder of an empty field, where a backspace does nothing.
+        std::string shown;
+        textOf(*n, shown);
+        for (size_t left = characters(shown); left > 0; --left) pressKey(SDLK_BACKSPACE);
+        if (s.op == "clear") return;
         if (!sdlEvents()) {
             director_.typeText(s.text);
             return;
@@ -382,20 +540,9 @@ void ScriptDriver::run(const Step& s) {
             i = end;
         }
     } else if (s.op == "back") {
-        if (!sdlEvents()) {
-            director_.pressBack();
-            return;
-        }
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.state = SDL_PRESSED;
-        e.key.keysym.sym = SDLK_ESCAPE;
-        e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-        SDL_PushEvent(&e);
-        e.type = SDL_KEYUP;
-        e.key.state = SDL_RELEASED;
-        SDL_PushEvent(&e);
-        director_.processEvents();
+        pressKey(SDLK_ESCAPE);
+    } else if (s.op == "expect-sent") {
+        checkSent(s);
     } else if (s.op == "expect") {
         NodePtr n = shownNode(s.arg);
         if (!n) return target(s.arg) ? fail(s, "node '" + s.arg + "' is hidden") : noNode();

@@ -2,11 +2,16 @@
 // The test driver: a text script, one step a line, run against the director
 // with real input events.
 //   wait <seconds>
-//   touch <node>                touch began + ended at the node's world centre
+//   touch <node>                touch began + ended at the node's world centre; the
+//                               node must be shown, its centre inside the window and
+//                               every clipping ancestor's box (a list's visible box)
 //   touch <list> <row>          the same at the centre of the list's row (0-based)
+//   touch <list> <row> <node>   the same at the centre of the shown node of that
+//                               name in the row (a row's own button)
 //   drag <node> <dx> <dy>       press at the node's centre, move by dx, dy (design
 //                               units, y up) in steps, release
-//   type <node> <text>          focus the node and type the text
+//   type <node> <text>          focus the node, empty it and type the text
+//   clear <node>                focus the node and empty it
 //   back                        the back key
 //   expect <node>               a node of that name is shown (it and every ancestor visible)
 //   expect <node> text <text>   ... and its text (the first label in it) is the text
@@ -18,13 +23,19 @@
 //                               frame rate, so that servers' replies can arrive)
 //   wait-idle <node> <seconds>  waits until no action runs on the node or under it
 //                               (a flight or a deal has ended), up to the seconds
+//   expect-sent <route> <n> [field=value ...]
+//                               n requests of the route were sent since the start
+//                               or the route's last expect-sent; the last one
+//                               carried the fields
 //   screenshot <file>           PNG of the current frame
 //   quit
 // Blank lines and lines starting with '#' are skipped. The first step that
 // fails (unknown node, failed expect or wait-for, unwritten screenshot) is
 // logged with its line and ends the run: the director quits and `failed()`.
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Node.h"
@@ -38,13 +49,16 @@ public:
     struct Step {
         std::string op;
         std::string arg;   // seconds, node name or file
-        std::string text;  // for type and expect ... text
+        std::string text;  // for type and expect ... text; the node in a touched row
         bool hasText = false;
         long row = -1;  // touch of a list row
         float dx = 0, dy = 0;
-        double seconds = 0;  // wait, wait-for
+        double seconds = 0;                                       // wait, wait-for
+        long count = 0;                                           // expect-sent
+        std::vector<std::pair<std::string, std::string>> fields;  // expect-sent
         int line = 0;
     };
+    using Fields = std::vector<std::pair<std::string, std::string>>;
 
     explicit ScriptDriver(Director& d) : director_(d) {}
     // False with `error()` set when a line is malformed (nothing is run then).
@@ -67,6 +81,15 @@ public:
     // not yet answered). On the virtual clock a wait keeps to the real frame
     // rate meanwhile, so a server gets the time the same wait gives it live.
     void setOutsideWork(std::function<bool()> pending) { outsideWork_ = std::move(pending); }
+    // The client tells of each request it sends (fed by its HTTP client):
+    // `expect-sent` counts them by the URL path's last segments, so the driver
+    // needs to know no routes.
+    void noteSent(const std::string& url, Fields fields);
+    // The box a node of a kind the engine core does not know (a widget panel)
+    // clips its children to; false when it does not clip. Clipping nodes are
+    // known without it.
+    using ClipBoxOf = std::function<bool(const Node&, Rect&)>;
+    void setClipBoxOf(ClipBoxOf fn) { clipBoxOf_ = std::move(fn); }
     // Failures of steps, in order (at most one: the first ends the run).
     const std::vector<std::string>& failures() const { return failures_; }
     bool failed() const { return !failures_.empty(); }
@@ -82,6 +105,11 @@ private:
     void run(const Step& s);
     void fail(const Step& s, const std::string& why);
     NodePtr target(const std::string& name) const;
+    // Empty when the world point can be touched: inside the window and every
+    // clipping box above the node; else why not.
+    std::string outOfView(const Node& n, Vec2 at) const;
+    void checkSent(const Step& s);
+    void pressKey(int sym);
     void paceToRealTime() const;
     void press(Vec2 at);
     void move(Vec2 at);
@@ -94,8 +122,15 @@ private:
     double waitForSince_ = -1;  // start of the wait-for in progress
     bool inRunVirtual_ = false;
     std::function<bool()> outsideWork_;
+    ClipBoxOf clipBoxOf_;
     std::string error_;
     std::vector<std::string> failures_;
+    struct Sent {
+        std::string path;
+        Fields fields;
+    };
+    std::vector<Sent> sent_;
+    std::map<std::string, size_t> sentChecked_;  // route -> sent_ index its next count starts at
 };
 
 }  // namespace engine

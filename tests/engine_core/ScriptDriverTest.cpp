@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CoreFixture.h"
+#include "engine/core/ClippingNode.h"
 #include "engine/core/Label.h"
 #include "engine/core/RowList.h"
 #include "engine/core/Scene.h"
@@ -37,6 +38,34 @@ public:
     size_t rowCount() const override { return rows.size(); }
     NodePtr rowAt(size_t i) const override { return i < rows.size() ? rows[i] : nullptr; }
     std::vector<NodePtr> rows;
+};
+
+// A text field as the driver sees one: it takes typed text and backspaces and
+// shows its text, or a placeholder when empty.
+class FakeField : public Node {
+public:
+    FakeField() {
+        shown_ = Node::create<Label>("", "", 20);
+        addChild(shown_);
+        sync();
+    }
+    bool acceptsTextInput() const override { return true; }
+    void insertText(std::string_view t) override {
+        text += t;
+        sync();
+    }
+    void deleteBackward() override {
+        if (text.empty()) return;
+        text.pop_back();
+        ++backspaces;
+        sync();
+    }
+    void sync() { shown_->setString(text.empty() ? "Kode?" : text); }
+    std::string text;
+    int backspaces = 0;  // those that took a character
+
+private:
+    std::shared_ptr<Label> shown_;
 };
 
 class ScriptDriverTest : public CoreTest {
@@ -119,7 +148,7 @@ TEST_F(ScriptDriverTest, NewStepsParseAndMalformedOnesAreRejected) {
     EXPECT_DOUBLE_EQ(st[5].seconds, 7.5);
     EXPECT_TRUE(st[6].hasText);
     EXPECT_EQ(st[6].text, "");
-    for (const char* bad : {"touch rooms 1 2",        "touch rooms -1",      "touch rooms first",  "drag slider 10",
+    for (const char* bad : {"touch rooms 1 b c",      "touch rooms -1",      "touch rooms first",  "drag slider 10",
                             "drag slider ten 0",      "drag slider 1 2 3",   "drag slider nan 0",  "expect",
                             "expect title txt Hello", "expect-not",          "expect-not a b",     "wait-for lobby",
                             "wait-for lobby -1",      "wait-for lobby soon", "wait-for lobby 1e9", "wait-for 5",
@@ -366,6 +395,178 @@ TEST_F(ScriptDriverTest, AWaitKeepsToRealTimeWhileARequestIsOut) {
     director().setScript(s);
     EXPECT_EQ(director().mainLoop(), 0) << (s->failed() ? s->failures()[0] : "");
     director().setScript(nullptr);
+}
+
+// A touch reaches only what a finger could: a shown node whose centre is in the
+// window and in every clipping box above it. Among nodes of one name it takes
+// the topmost one that is in reach.
+TEST_F(ScriptDriverTest, TouchTakesOnlyANodeShownAndInReach) {
+    // A clipped strip 300..500 x 400..450 with a row inside it and one
+    // scrolled below it; the "offscreen" node lies right of the window.
+    auto stencil = Node::create();
+    stencil->setContentSize({200, 50});
+    auto strip = std::make_shared<ClippingNode>(stencil);
+    strip->setPosition(300, 400);
+    scene->addChild(strip, 0, "strip");
+    auto inRow = Node::create();
+    inRow->setContentSize({200, 50});
+    strip->addChild(inRow, 0, "rowbtn");
+    auto outRow = Node::create();
+    outRow->setContentSize({200, 50});
+    outRow->setPosition(0, -60);
+    strip->addChild(outRow, 0, "rowbtn");  // drawn last, but scrolled out
+    auto below = Node::create();
+    below->setContentSize({200, 50});
+    below->setPosition(0, -60);
+    strip->addChild(below, 0, "belowonly");
+    auto off = Node::create();
+    off->setContentSize({40, 40});
+    off->setPosition(1300, 100);
+    scene->addChild(off, 0, "offscreen");
+    auto hiddenBtn = Node::create();
+    hiddenBtn->setContentSize({40, 40});
+    hiddenBtn->setVisible(false);
+    scene->addChild(hiddenBtn, 0, "hiddenbtn");
+
+    const CheckCase cases[] = {
+        {"touch rowbtn", ""},
+        {"touch belowonly",
+         "script line 1: touch belowonly: its centre 400,365 is outside the clipping box of 'strip'"},
+        {"touch offscreen", "its centre 1320,120 is outside the window"},
+        {"touch hiddenbtn", "node 'hiddenbtn' is hidden"},
+        {"touch inner", "node 'inner' is hidden"},
+        {"touch hiddenpanel 0", "node 'hiddenpanel' is hidden"},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.script);
+        ASSERT_TRUE(director().initHeadless(1280, 720));
+        director().runWithScene(scene);  // a fresh director has no listeners
+        recordTouches(inRow);
+        log_.clear();
+        ScriptDriver& s = run(std::string(c.script) + "\n");
+        if (*c.failure == 0) {
+            EXPECT_FALSE(s.failed()) << s.failures()[0];
+            EXPECT_EQ(log_, (std::vector<std::string>{"began 400,425", "ended 400,425"}));
+        } else {
+            ASSERT_EQ(s.failures().size(), 1u);
+            EXPECT_NE(s.failures()[0].find(c.failure), std::string::npos) << s.failures()[0];
+            EXPECT_TRUE(log_.empty());
+        }
+    }
+}
+
+// A row of a list that sits inside a clipping panel: the list's own box holds
+// the row, but the panel above it has scrolled it away.
+TEST_F(ScriptDriverTest, TouchOfAListRowFailsOutsideAClippingAncestor) {
+    auto stencil = Node::create();
+    stencil->setContentSize({200, 60});
+    stencil->setPosition(0, 50);  // world y 350..410: row 0 in, row 1 out
+    auto panel = std::make_shared<ClippingNode>(stencil);
+    panel->setPosition(600, 300);
+    scene->addChild(panel, 0, "panel");
+    auto inner = Node::create<FakeList>();
+    panel->addChild(inner, 0, "innerlist");  // rows at y 350, 300, 250 of the world
+    recordTouches(inner->rows[0]);
+    run("touch innerlist 0\n");
+    EXPECT_FALSE(driver->failed()) << driver->failures()[0];
+    EXPECT_EQ(log_.size(), 2u);
+    ASSERT_TRUE(director().initHeadless(1280, 720));
+    director().runWithScene(scene);
+    run("touch innerlist 1\n");
+    ASSERT_TRUE(driver->failed());
+    EXPECT_NE(driver->failures()[0].find("row 1: its centre 700,325 is outside the clipping box of 'panel'"),
+              std::string::npos)
+        << driver->failures()[0];
+}
+
+// The requests a touch sends are told to the driver as the client's HTTP
+// client does; expect-sent counts those of a route since its last check and
+// looks at the last one's fields.
+TEST_F(ScriptDriverTest, ExpectSentCountsTheRequestsOfARouteSinceItsLastCheck) {
+    auto send = Node::create();
+    send->setContentSize({40, 40});
+    send->setPosition(600, 600);
+    scene->addChild(send, 0, "send");
+    int sends = 0;
+    auto listen = [&] {
+        auto l = TouchListener::create();
+        l->onBegan = [](const Touch&) { return true; };
+        l->onEnded = [&](const Touch&) {
+            ++sends;
+            driver->noteSent("http://127.0.0.1:9/api/mail/read?x=1",
+                             {{"mail_id", std::to_string(sends)}, {"uid", "7"}});
+            driver->noteSent("http://127.0.0.1:9/api/mail/readall", {});
+        };
+        send->addTouchListener(l);
+    };
+
+    const CheckCase cases[] = {
+        {"expect-sent mail/read 0", ""},
+        {"touch send\nexpect-sent mail/read 1\nexpect-sent readall 1", ""},
+        {"touch send\ntouch send\nexpect-sent /mail/read/ 2 mail_id=2 uid=7", ""},
+        {"touch send\nexpect-sent mail/read 1\ntouch send\nexpect-sent mail/read 1 mail_id=2", ""},
+        {"touch send\nexpect-sent mail 1", "script line 2: expect-sent mail: sent 0 requests, not 1"},
+        {"touch send\nexpect-sent ail/read 1", "sent 0 requests, not 1"},
+        {"touch send\ntouch send\nexpect-sent mail/read 1", "sent 2 requests, not 1"},
+        {"touch send\nexpect-sent mail/read 1\nexpect-sent mail/read 1",
+         "script line 3: expect-sent mail/read: sent 0"},
+        {"touch send\nexpect-sent mail/read 1 mail_id=2", "field 'mail_id' was '1', not '2'"},
+        {"touch send\nexpect-sent mail/read 1 friend=3", "the last one carried no field 'friend'"},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.script);
+        ASSERT_TRUE(director().initHeadless(1280, 720));
+        director().runWithScene(scene);  // a fresh director has no listeners
+        listen();
+        sends = 0;
+        ScriptDriver& s = run(std::string(c.script) + "\n");
+        if (*c.failure == 0) {
+            EXPECT_FALSE(s.failed()) << s.failures()[0];
+        } else {
+            ASSERT_EQ(s.failures().size(), 1u);
+            EXPECT_NE(s.failures()[0].find(c.failure), std::string::npos) << s.failures()[0];
+        }
+    }
+    ScriptDriver parse(director());
+    ASSERT_TRUE(parse.load("expect-sent mail/del 1 ids=[3] note=\nclear name\n"));
+    EXPECT_EQ(parse.steps()[0].arg, "mail/del");
+    EXPECT_EQ(parse.steps()[0].count, 1);
+    EXPECT_EQ(parse.steps()[0].fields, (ScriptDriver::Fields{{"ids", "[3]"}, {"note", ""}}));
+    for (const char* bad : {"expect-sent", "expect-sent mail/del", "expect-sent mail/del two",
+                            "expect-sent mail/del -1", "expect-sent mail/del 1 ids", "expect-sent mail/del 1 =3",
+                            "expect-sent mail/del 0 ids=3", "expect-sent / 1", "clear", "clear a b"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(parse.load(std::string("wait 0\n") + bad));
+        EXPECT_NE(parse.error().find("script line 2:"), std::string::npos) << parse.error();
+    }
+}
+
+// A field that holds text is emptied before the typed text goes in, a
+// backspace at a time, so the field shows what the script typed.
+TEST_F(ScriptDriverTest, TypeReplacesTheTextAFieldHoldsAndClearEmptiesIt) {
+    auto field = Node::create<FakeField>();
+    scene->addChild(field, 0, "code");
+    struct TypeCase {
+        const char* before;
+        const char* script;
+        const char* after;
+        int backspaces;
+    };
+    for (const TypeCase& c :
+         {TypeCase{"", "type code PACK", "PACK", 0}, TypeCase{"WRONG", "type code PACK", "PACK", 5},
+          TypeCase{"WRONG", "clear code", "", 5}, TypeCase{"AB", "type code two words ", "two words ", 2},
+          TypeCase{"AB", "type code X\ntype code Y", "Y", 3}}) {
+        SCOPED_TRACE(c.script);
+        ASSERT_TRUE(director().initHeadless(1280, 720));
+        director().runWithScene(scene);
+        field->text = c.before;
+        field->sync();
+        field->backspaces = 0;
+        ScriptDriver& s = run(std::string(c.script) + "\n");
+        EXPECT_FALSE(s.failed()) << s.failures()[0];
+        EXPECT_EQ(field->text, c.after);
+        EXPECT_EQ(field->backspaces, c.backspaces);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "UiFixture.h"
 #include "engine/core/ScriptDriver.h"
+#include "engine/ui/ScriptClip.h"
 
 using namespace engine;
 
@@ -32,6 +33,7 @@ protected:
     }
     ScriptDriver& run(const std::string& text) {
         driver = std::make_unique<ScriptDriver>(director());
+        useWidgetClipping(*driver);
         EXPECT_TRUE(driver->load(text)) << driver->error();
         driver->runVirtual();
         return *driver;
@@ -103,6 +105,53 @@ TEST_F(ScriptListTest, DragMovesASliderFromItsCentre) {
     EXPECT_NEAR(slider->getPercent(), 75, 0.5);
     run("drag volumeSlider -1000 0\n");
     EXPECT_FLOAT_EQ(slider->getPercent(), 0);
+}
+
+// A touch by name takes a button inside a list only while its row is in the
+// list's visible box: the reused rows scrolled below it (where a name's last
+// node often sits) are not touched, and a name only they carry fails.
+TEST_F(ScriptListTest, ANamedTouchTakesOnlyAButtonInTheListsVisibleBox) {
+    std::vector<std::string> pressed;
+    list->setPosition(100, 400);  // the rows below the list stay in the window
+    for (int i = 0; i < 8; ++i) {
+        WidgetPtr r = row({200, 50});
+        auto b = std::make_shared<Button>();
+        b->setContentSize({60, 40});
+        b->setPosition({30, 5});
+        const std::string tag = "row" + std::to_string(i);
+        b->addClickEventListener([&pressed, tag](Widget*) { pressed.push_back(tag); });
+        r->addChild(b, 0, i < 6 ? "rowbtn" : "lastbtn");
+        list->pushBackCustomItem(r);
+    }
+    // Rows 0 to 4 are in the 300 high view; the named button drawn last in view is row 4's.
+    run("touch rowbtn\n");
+    EXPECT_FALSE(driver->failed()) << driver->failures()[0];
+    EXPECT_EQ(pressed, (std::vector<std::string>{"row4"}));
+    run("touch lastbtn\n");
+    ASSERT_TRUE(driver->failed());
+    EXPECT_NE(driver->failures()[0].find("outside the clipping box of 'roomlist'"), std::string::npos)
+        << driver->failures()[0];
+    EXPECT_EQ(pressed.size(), 1u);
+
+    // A row's own button by the row's index.
+    ASSERT_TRUE(director().initHeadless(1280, 720));
+    director().replaceScene(scene);
+    run("touch roomlist 1 rowbtn\n");
+    EXPECT_FALSE(driver->failed()) << driver->failures()[0];
+    EXPECT_EQ(pressed, (std::vector<std::string>{"row4", "row1"}));
+    const std::pair<const char*, const char*> bad[] = {
+        {"touch roomlist 6 lastbtn", "row 6 is out of view"},
+        {"touch roomlist 1 lastbtn", "row 1 shows no node named 'lastbtn'"},
+    };
+    for (const auto& [script, failure] : bad) {
+        SCOPED_TRACE(script);
+        ASSERT_TRUE(director().initHeadless(1280, 720));
+        director().replaceScene(scene);
+        run(std::string(script) + "\n");
+        ASSERT_TRUE(driver->failed());
+        EXPECT_NE(driver->failures()[0].find(failure), std::string::npos) << driver->failures()[0];
+    }
+    EXPECT_EQ(pressed.size(), 2u);
 }
 
 }  // namespace

@@ -52,7 +52,8 @@ TEST_F(RequestLossTest, EachWayARequestEndsFreesTheWindowAndOnlyALossIsTold) {
         {"no answer in time", [](auto& h) { h.fail(h.last()->id, HTTPRequest::ERROR_CODE_NO_ANSWER); }, true},
         {"three connect time-outs",
          [](auto& h) {
-             for (int i = 0; i < HTTPRequest::RECONNECT_TIME; ++i) h.fail(h.last()->id, HTTPRequest::ERROR_CODE_TIMEOUT);
+             for (int i = 0; i < HTTPRequest::RECONNECT_TIME; ++i)
+                 h.fail(h.last()->id, HTTPRequest::ERROR_CODE_TIMEOUT);
          },
          true},
         {"a body that is not JSON", [](auto& h) { h.reply(h.last()->id, "<html>busy</html>"); }, true},

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "WidgetFixture.h"
+#include "app/app/MyApp.h"
 #include "app/const/SysConst.h"
 #include "app/lang/LangConst.h"
 #include "common/Alert.h"
@@ -238,6 +239,7 @@ TEST_F(WidgetTest, GuestUpgradeOfferStartsTheBindingLater) {
     auto* bridge = rec.get();
     engine::setNativeBridge(std::move(rec));
     auto upgrades = [&] { return bridge->callsOf("anonymousUpgrade").size(); };
+    MyApp::listenToGuestUpgrade();  // the app starts the binding the offer asks for
     askToUpgrade();
     EXPECT_FALSE(Alert::current());
     advance(0.15);

@@ -31,6 +31,8 @@
 #include "app/scenes/MainScene.h"
 #include "app/scenes/RoomScene.h"
 #include "app/sdk/FacebookFeedManager.h"
+#include "app/event/MsgDispatcher.h"
+#include "app/platform/DeviceFunctions.h"
 #include "app/sdk/FacebookSDK.h"
 #include "app/table/InitTbl.h"
 #include "app/utils/Area.h"
@@ -379,6 +381,19 @@ void gameStartUpInit() {
     TaskProxy::instance().init();
     step("gameStartUpInit", "RoomProxy.init");
     RoomProxy::instance().init();
+    MyApp::listenToGuestUpgrade();
     step("gameStartUpInit", "openBankruptcy");
     openBankruptcy = false;
+}
+
+void MyApp::listenToGuestUpgrade() {
+    auto& bus = MsgDispatcher::instance();
+    bus.addEventListener(UPGRADE_ASKED, "app.upgradeAsked",
+                         [](const SocketEvent&, void*) { FacebookSDK::instance().anonymousUpgrade(); });
+    bus.addEventListener(FacebookSDK::UPGRADE_FAILED, "app.upgradeFailed", [](const SocketEvent&, void*) {
+        if (app) app->gameLogOut(true);
+    });
+    bus.addEventListener(FacebookSDK::UPGRADE_DONE, "app.upgradeDone", [](const SocketEvent&, void*) {
+        if (app) app->enterMainScene();
+    });
 }

@@ -40,6 +40,9 @@ public:
     void enterRoomScene();
     void gameLogOut(bool isUpgrade = false);
     void closeGame();
+    // The guest upgrade's events (the offer's confirm, the phone's answer):
+    // the app starts the binding and follows its end. Once per bus.
+    static void listenToGuestUpgrade();
 
     // Start-up steps.
     void setSearchPaths();

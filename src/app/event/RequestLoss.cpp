@@ -54,8 +54,8 @@ int RequestLoss::lost(std::string_view route, std::string_view why, bool unreach
     if (calls.empty()) calls = std::move(open);
     for (const auto& c : calls) (*c.fn)(*c.wnd);
 
-    MsgDispatcher::instance().dispatchEvent(
-        SocketEvent(std::string(SocketEvent::HTTP_REQUEST_LOST),
-                    engine::Value{{"route", std::string(route)}, {"why", std::string(why)}, {"unreachable", unreachable}}));
+    MsgDispatcher::instance().dispatchEvent(SocketEvent(
+        std::string(SocketEvent::HTTP_REQUEST_LOST),
+        engine::Value{{"route", std::string(route)}, {"why", std::string(why)}, {"unreachable", unreachable}}));
     return int(calls.size());
 }

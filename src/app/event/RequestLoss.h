@@ -63,7 +63,5 @@ struct RequestLossEntry {
 };
 #define REQUEST_LOST_CAT2(a, b) a##b
 #define REQUEST_LOST_CAT(a, b) REQUEST_LOST_CAT2(a, b)
-#define REQUEST_LOST(Class, key, route, ...)                                                 \
-    static const RequestLossEntry<Class> REQUEST_LOST_CAT(requestLost_##Class##_, __LINE__) { \
-        key, route, __VA_ARGS__                                                               \
-    }
+#define REQUEST_LOST(Class, key, route, ...) \
+    static const RequestLossEntry<Class> REQUEST_LOST_CAT(requestLost_##Class##_, __LINE__) { key, route, __VA_ARGS__ }

@@ -8,7 +8,8 @@
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
 #include "app/net/MsgSocket.h"
-#include "app/sdk/FacebookSDK.h"
+#include "app/event/MsgDispatcher.h"
+#include "app/event/SocketEvent.h"
 #include "common/Alert.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
@@ -130,8 +131,11 @@ void createShortCut() {
 void askToUpgrade() {
     engine::scheduler().scheduleOnce(0.1, [] {
         SystemAlert(text(LangConst::GLOBAL_HINT), text(LangConst::LOBBY_ANONYMOUS_UPGRADE),
-                    text(LangConst::GLOBAL_CANCEL), text(LangConst::LOBBY_UPGRADE), {},
-                    [] { engine::scheduler().scheduleOnce(0.1, [] { FacebookSDK::instance().anonymousUpgrade(); }); });
+                    text(LangConst::GLOBAL_CANCEL), text(LangConst::LOBBY_UPGRADE), {}, [] {
+                        engine::scheduler().scheduleOnce(0.1, [] {
+                            MsgDispatcher::instance().dispatchEvent(SocketEvent(std::string(UPGRADE_ASKED)));
+                        });
+                    });
     });
 }
 

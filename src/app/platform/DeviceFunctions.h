@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 // Class names of the native side.
 inline constexpr const char* kNativeAndroidClass = "AppActivity";
@@ -32,6 +33,9 @@ bool isFirstStart();
 void SystemAlert(const std::string& title, const std::string& text, const std::string& yesLabel,
                  const std::string& noLabel, std::function<void()> yesFunc = {}, std::function<void()> noFunc = {});
 void createShortCut();
+// The guest's offer to link the account; its confirm posts UPGRADE_ASKED (no
+// data) and the app starts the binding.
+inline constexpr std::string_view UPGRADE_ASKED = "GuestUpgradeAsked";
 void askToUpgrade();
 // The client-update prompt. Every platform shows it and runs callBack on either
 // button, so the login road goes on.

@@ -5,7 +5,8 @@
 #include <memory>
 
 #include "app/app/GameData.h"
-#include "app/app/MyApp.h"
+#include "app/event/MsgDispatcher.h"
+#include "app/event/SocketEvent.h"
 #include "app/info/GlobalVars.h"
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
@@ -174,7 +175,7 @@ void FacebookSDK::onUpgradeResult(const std::string& result) {
     engine::log("guest upgrade not completed; logging out to sign in again");
     upgradeUserId_.clear();
     upgradePlayerId_ = 0;
-    if (app) app->gameLogOut(true);
+    MsgDispatcher::instance().dispatchEvent(SocketEvent(std::string(UPGRADE_FAILED)));
 }
 
 void FacebookSDK::upgradeComplete() {
@@ -185,7 +186,7 @@ void FacebookSDK::upgradeComplete() {
     upgradeUserId_.clear();
     upgradePlayerId_ = 0;
     getLoginParams();
-    if (app) app->enterMainScene();
+    MsgDispatcher::instance().dispatchEvent(SocketEvent(std::string(UPGRADE_DONE)));
     GlobalVars& gv = GlobalVars::instance();
     if (gv.selfInfo && gv.serverInfoModel.login) gv.selfInfo->playerName = *gv.serverInfoModel.login;
     if (auto lobby = MainScene::current()) lobby->setName();

@@ -29,6 +29,11 @@ struct LoginParams {
 
 class FacebookSDK {
 public:
+    // What the phone's answers ask of the app, posted on the bus (no data):
+    // a guest upgrade that did not complete (log out to sign in again), one
+    // that did (into the lobby as the linked player).
+    static constexpr std::string_view UPGRADE_FAILED = "GuestUpgradeFailed";
+    static constexpr std::string_view UPGRADE_DONE = "GuestUpgradeDone";
     // Invitation styles (passed to the phone as they are).
     static constexpr const char* INVITE_ALL = "0";
     static constexpr const char* INSTALLED_FRIENDS = "1";

@@ -1,5 +1,6 @@
 #include "app/views/MsgDetailWnd.h"
 
+#include <algorithm>
 #include <ctime>
 #include <utility>
 
@@ -89,11 +90,11 @@ std::vector<MsgDetailWnd::Attachment> MsgDetailWnd::attachments(const Value& par
 std::string MsgDetailWnd::pictureOf(const std::string& kind) {
     if (kind == CHIP) return "topup/chip0.png";
     if (kind == TOKEN) return "topup/token.png";
-    if (kind.rfind(FRAGMENT, 0) == 0) return "RewardCenter/" + kind + "s.png";
+    if (kind.rfind(FRAGMENT, 0) == 0) return "RewardCenter/" + kind + ".png";
     if (CheckItemById::isGAFSprite(kind)) return "";
     auto item = proxyutil::row<ItemData>(kind);
     if (item && item->_Type.str() == "1") return "prop/g" + kind + ".png";
-    return "gift/g" + kind + "s.png";
+    return "gift/g" + kind + ".png";
 }
 
 engine::NodePtr MsgDetailWnd::getItem(const engine::NodePtr& slot, const std::string& kind, const std::string& count) {
@@ -102,7 +103,10 @@ engine::NodePtr MsgDetailWnd::getItem(const engine::NodePtr& slot, const std::st
     if (!pic.empty()) {
         auto img = std::make_shared<engine::ImageView>(pic);
         img->setName("attachment");
-        img->setScale(0.75f);
+        // Every picture takes three quarters of its slot, whatever size it is drawn at.
+        const auto is = img->getContentSize();
+        const float side = std::max(is.width, is.height);
+        img->setScale(side > 0 ? 0.75f * size.width / side : 0.75f);
         img->setPosition({size.width / 2, size.height / 2});
         slot->addChild(img);
     } else {

@@ -126,7 +126,7 @@ void NationalFestivalWnd::onOpen() {
         bg->setPosition({ps.width / 2, y});
         panel->addChild(bg);
         const engine::Size rs = bg->getContentSize();
-        auto ri = std::make_shared<engine::Sprite>("NationalFestivalWnd/nfw_icon_2.png");
+        auto ri = std::make_shared<engine::Sprite>("NationalFestivalWnd/nfw_row_" + std::to_string(i + 1) + ".png");
         ri->setName("nfwRowIcon");
         ri->setPosition({24, rs.height / 2});
         bg->addChild(ri);
