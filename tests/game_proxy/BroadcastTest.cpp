@@ -87,7 +87,8 @@ TEST(BroadcastInput, WhatIsTypedIsNeverBrokenOrCutAndAFullAreaTakesNoMore) {
     EXPECT_FALSE(BroadCastInputLayer::fits(std::string(3 * perLine + 1, 'x'), fakeHeight));
     EXPECT_TRUE(BroadCastInputLayer::fits("", fakeHeight));
     // Blank: only spaces and line breaks.
-    for (const char* blank : {"", " ", "   ", "\n", " \n\t\r "}) EXPECT_TRUE(BroadCastInputLayer::blank(blank)) << blank;
+    for (const char* blank : {"", " ", "   ", "\n", " \n\t\r "})
+        EXPECT_TRUE(BroadCastInputLayer::blank(blank)) << blank;
     for (const char* said : {"a", " halo ", "\n.\n"}) EXPECT_FALSE(BroadCastInputLayer::blank(said)) << said;
 }
 
@@ -235,7 +236,8 @@ TEST_F(Broadcast, TheBannerTextKeepsClearOfItsButtonsAndBannersStackWithoutOverl
     std::vector<std::shared_ptr<BroadCastTopLabel>> shown;
     for (int i = 0; i < BroadCastTopLabel::MAX_SHOWN + 1; ++i)
         shown.push_back(BroadCastTopLabel::create(
-            running_.get(), {{"playerName", "A"}, {"label", "[A] " + std::string(126, 'x')}, {"roomId", 0}, {"time", 15}}));
+            running_.get(),
+            {{"playerName", "A"}, {"label", "[A] " + std::string(126, 'x')}, {"roomId", 0}, {"time", 15}}));
     // The oldest gave its place to the newest.
     EXPECT_EQ(shown[0]->getParent(), nullptr);
     ASSERT_EQ(banners().size(), static_cast<size_t>(BroadCastTopLabel::MAX_SHOWN));
@@ -254,7 +256,8 @@ TEST_F(Broadcast, TheBannerTextKeepsClearOfItsButtonsAndBannersStackWithoutOverl
         EXPECT_LE(text.maxY(), strip.maxY() + 0.5f);
         EXPECT_LE(strip.maxY(), engine::director().getWinSize().height + 0.5f);
         // No two strips share more than an edge.
-        for (const auto& other : strips) EXPECT_TRUE(strip.maxY() <= other.minY() + 0.5f || other.maxY() <= strip.minY() + 0.5f);
+        for (const auto& other : strips)
+            EXPECT_TRUE(strip.maxY() <= other.minY() + 0.5f || other.maxY() <= strip.minY() + 0.5f);
         strips.push_back(strip);
     }
 }

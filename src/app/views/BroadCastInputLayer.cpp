@@ -88,8 +88,7 @@ void BroadCastInputLayer::onOpen() {
     taken_ = field_->getString();
     showTyped();
     field_->addEventListener([this](engine::TextField* f, engine::TextField::EventType e) {
-        if (e == engine::TextField::EventType::InsertText && !fits(f->getString(), wrappedHeight))
-            f->setString(taken_);
+        if (e == engine::TextField::EventType::InsertText && !fits(f->getString(), wrappedHeight)) f->setString(taken_);
         if (e == engine::TextField::EventType::InsertText || e == engine::TextField::EventType::DeleteBackward) {
             taken_ = f->getString();
             showTyped();

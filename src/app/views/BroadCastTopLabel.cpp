@@ -32,7 +32,7 @@ WND_CATALOGUE(BroadCastTopLabel, [](engine::Node* parent) {
 namespace {
 constexpr engine::Color3B kBannerOrange{255, 170, 60};
 constexpr float kTextLeft = 15;
-}
+}  // namespace
 
 BroadCastTopLabel::Shown BroadCastTopLabel::shownLabel(const std::string& label) {
     Shown s{label, 20, {}};
@@ -77,8 +77,8 @@ std::shared_ptr<BroadCastTopLabel> BroadCastTopLabel::create(engine::Node* paren
         while (std::any_of(shown.begin(), shown.end(), [slot](const auto& b) { return b->slot() == slot; })) ++slot;
         w->slot_ = slot;
         if (auto root = w->layout())
-            root->setPositionY(root->getPositionY() - static_cast<float>(slot) * root->getContentSize().height *
-                                                          LAYOUT_SCALE);
+            root->setPositionY(root->getPositionY() -
+                               static_cast<float>(slot) * root->getContentSize().height * LAYOUT_SCALE);
         parent->addChild(w, 70);
     }
     return w;
@@ -178,7 +178,8 @@ void BroadCastTopLabel::reply() {
     p.btntext1 = lang.parse(LangConst::GLOBAL_CANCEL);
     p.btntext2 = lang.parse(LangConst::GLOBAL_CONFIRM);
     p.listener2 = [buyType] {
-        MainUICommand::instance().buyItem({{"item_id", MainUIConst::ITEM_TYPHON}, {"buy_type", buyType}, {"number", 1}});
+        MainUICommand::instance().buyItem(
+            {{"item_id", MainUIConst::ITEM_TYPHON}, {"buy_type", buyType}, {"number", 1}});
     };
     Alert::show(std::move(p), this);
 }

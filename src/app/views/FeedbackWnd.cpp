@@ -17,8 +17,7 @@ WND_CATALOGUE(FeedbackWnd, [](engine::Node* parent) { return FeedbackWnd::create
 REQUEST_LOST(FeedbackWnd, FeedbackWnd::WND_KEY.data(), URLConst::API_METHOD_GM_CHAT_SUBMIT,
              [](FeedbackWnd& w) { w.sendFailed(); });
 
-FeedbackWnd::FeedbackWnd(engine::Node* parent)
-    : Wnd(std::string(WND_KEY), WndParams{parent, 10, 1, true, LAYOUT, {}}) {
+FeedbackWnd::FeedbackWnd(engine::Node* parent) : Wnd(std::string(WND_KEY), WndParams{parent, 10, 1, true, LAYOUT, {}}) {
     setName("FeedbackWnd");
 }
 

@@ -27,7 +27,8 @@ using engine::Value;
 namespace val = engine::val;
 
 WND_CATALOGUE(FriendWnd, [](engine::Node* parent) { return FriendWnd::create(parent); });
-REQUEST_LOST(FriendWnd, FriendWnd::WND_KEY.data(), URLConst::API_METHOD_ENTER_ROOM, [](FriendWnd& w) { w.traceLost(); });
+REQUEST_LOST(FriendWnd, FriendWnd::WND_KEY.data(), URLConst::API_METHOD_ENTER_ROOM,
+             [](FriendWnd& w) { w.traceLost(); });
 REQUEST_LOST(FriendWnd, FriendWnd::WND_KEY.data(), URLConst::API_METHOD_INVITE_OFFLINE_NOTIFICATION,
              [](FriendWnd& w) { w.pushFailed(); });
 
@@ -192,7 +193,12 @@ engine::WidgetPtr FriendWnd::makeRow() {
     row->setTouchEnabled(true);
     engine::Widget* raw = row.get();
     // The row takes its own tap; a press of its button stays with the button.
-    row->addClickEventListener([this, raw](engine::Widget*) { onRowTap(static_cast<size_t>(raw->getTag())); });
+    row->addClickEventListener([this, raw](engine::Widget*) {
+        if (auto b = raw->getChildByTag(kButton);
+            b && b->isVisible() && b->getWorldBoundingBox().contains(raw->getTouchEndPosition()))
+            return;
+        onRowTap(static_cast<size_t>(raw->getTag()));
+    });
 
     auto avatar = CircleAvatar::create(86);
     avatar->setName("friendavatar");
@@ -250,8 +256,9 @@ void FriendWnd::bindTop(engine::Widget& row) {
     showAs(row.getChildByTag(kChips), "friendchips", false);
     showAs(row.getChildByTag(kText), "invitetext", true);
     showAs(row.getChildByTag(kButton), "invitebtn", true);
-    static_cast<engine::Text&>(*row.getChildByTag(kText)).setString(guest ? lang.parse(LangConst::LOBBY_ANONYMOUS_UPGRADE)
-                                                         : lang.parse(LangConst::ACTIVITY_INVITE_AND_GET_CHIPS, {"\n"}));
+    static_cast<engine::Text&>(*row.getChildByTag(kText))
+        .setString(guest ? lang.parse(LangConst::LOBBY_ANONYMOUS_UPGRADE)
+                         : lang.parse(LangConst::ACTIVITY_INVITE_AND_GET_CHIPS, {"\n"}));
     auto& b = static_cast<engine::Button&>(*row.getChildByTag(kButton));
     b.setTitleText(guest ? lang.parse(LangConst::LOBBY_UPGRADE) : "+" + lang.parse(LangConst::GLOBAL_INVITE));
     b.setEnabled(!inviteUsed_);
@@ -328,8 +335,7 @@ void FriendWnd::trace(int64_t playerId, const engine::ButtonPtr& button) {
     used_.insert(playerId);
     if (button) button->setEnabled(false);
     // The room is read again at the tap: the friend may have left it.
-    if (it != others.end() && it->second && it->second->inRoomId > 0 &&
-        beginRequest(URLConst::API_METHOD_ENTER_ROOM)) {
+    if (it != others.end() && it->second && it->second->inRoomId > 0 && beginRequest(URLConst::API_METHOD_ENTER_ROOM)) {
         traceOf_ = playerId;
         MainUICommand::instance().enterRoom(it->second->inRoomId, false, 1);
     }

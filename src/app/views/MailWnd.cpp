@@ -235,7 +235,8 @@ void MailWnd::bindRow(engine::Widget& row, size_t index) {
         b->setEnabled(m.status == 0 && tab() != MessageConst::MSG_TYPE_SYSTEM &&
                       !requestPending(URLConst::API_METHOD_READ_MAIL));
     }
-    if (auto b = row.findAs<engine::Button>("maildelete")) b->setEnabled(!requestPending(URLConst::API_METHOD_DEL_MAIL));
+    if (auto b = row.findAs<engine::Button>("maildelete"))
+        b->setEnabled(!requestPending(URLConst::API_METHOD_DEL_MAIL));
     if (auto c = row.findAs<engine::CheckBox>("mailtick"))
         c->setSelected(std::find(selectMail_.begin(), selectMail_.end(), m.mailId) != selectMail_.end());
 }
