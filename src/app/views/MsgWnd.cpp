@@ -180,7 +180,12 @@ engine::WidgetPtr MsgWnd::makeRow(const MsgInfo& m) {
     row->setPosition({0, 2});
     holder->addChild(row);
     const int64_t id = m.mailId;
-    if (auto d = row->findAs<engine::Text>("desc")) d->setString(m.label.value_or(""));
+    if (auto d = row->findAs<engine::Text>("desc")) {
+        // One line beside the buttons: a longer title ends with "...".
+        const engine::Size box = d->getContentSize();
+        d->setTextAreaSize({0, 0});
+        row_text::setFitting(*d, m.label.value_or(""), box.width);
+    }
     if (auto d = row->findAs<engine::Text>("timetxt")) d->setString(Date(m.time).DateFullString());
     if (auto pic = row->findAs<engine::ImageView>("pic")) pic->loadTexture("msgwnd/system_photo.png");
     if (auto f = row->findAs<engine::Button>("funcbtn")) {
@@ -190,7 +195,14 @@ engine::WidgetPtr MsgWnd::makeRow(const MsgInfo& m) {
         onClick(f, [this, id] { tapFunc(id); });
     }
     if (auto d = row->findAs<engine::Button>("delbtn")) {
-        d->setTitleText(caption(m.tableId, true));
+        const std::string text = caption(m.tableId, true);
+        // A captioned delete button is a text button; without a caption it is the cross.
+        if (text.empty()) {
+            d->setScale9Enabled(false);
+            d->loadTextures("mail/maildeletebtn1.png", "mail/maildeletebtn2.png", "mail/maildeletebtn2.png");
+            d->setContentSize({40, 40});
+        }
+        d->setTitleText(text);
         d->setTitleFontSize(14);
         d->setEnabled(!requestPending(URLConst::API_METHOD_DEL_MAIL));
         onClick(d, [this, id] { tapDelete(id); });
