@@ -2,6 +2,8 @@
 // rule, its buttons and its own timer on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "ProxyFixture.h"
 #include "app/const/MsgIDConst.h"
 #include "app/lang/LangConst.h"
@@ -72,29 +74,41 @@ TEST(BroadcastLabel, CutsNeverSplitACharacter) {
 }
 
 // Stand-ins for the rendered size: 10 units a byte on the longest line, 30 a line.
-float fakeWidth(const std::string& t) {
-    size_t longest = 0, cur = 0;
-    for (char c : t) cur = c == '\n' ? 0 : cur + 1, longest = std::max(longest, cur);
-    return static_cast<float>(longest * 10);
+// Lines of 10 units a byte wrapped at the area's width, 30 units each.
+float fakeHeight(const std::string& t) {
+    const size_t perLine = static_cast<size_t>(BroadCastInputLayer::INPUT_W / 10);
+    return 30.0f * static_cast<float>((t.size() + perLine - 1) / perLine);
 }
-float fakeHeight(const std::string& t) { return 30.0f * static_cast<float>(1 + std::count(t.begin(), t.end(), '\n')); }
 
-TEST(BroadcastInput, LineBreaksAndTheHeightCutKeepWholeCharacters) {
-    for (const auto& ch : kChars) {
-        SCOPED_TRACE(ch.size());
-        std::string text, before;
-        // Typed a character at a time, as the field reports each insertion.
-        for (int i = 0; i < 200; ++i) {
-            before = text;
-            text = BroadCastInputLayer::reflow(text + ch, fakeWidth, fakeHeight);
-            ASSERT_TRUE(validUtf8(text)) << i;
-        }
-        EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 0);
-        // Once the area is full each typed character is taken off again.
-        EXPECT_EQ(text, before);
-    }
-    // Short text is left as typed.
-    EXPECT_EQ(BroadCastInputLayer::reflow("halo", fakeWidth, fakeHeight), "halo");
+TEST(BroadcastInput, WhatIsTypedIsNeverBrokenOrCutAndAFullAreaTakesNoMore) {
+    // Four lines of 30 are too tall for the area's 118: three lines' worth fits.
+    const size_t perLine = static_cast<size_t>(BroadCastInputLayer::INPUT_W / 10);
+    EXPECT_TRUE(BroadCastInputLayer::fits(std::string(3 * perLine, 'x'), fakeHeight));
+    EXPECT_FALSE(BroadCastInputLayer::fits(std::string(3 * perLine + 1, 'x'), fakeHeight));
+    EXPECT_TRUE(BroadCastInputLayer::fits("", fakeHeight));
+    // Blank: only spaces and line breaks.
+    for (const char* blank : {"", " ", "   ", "\n", " \n\t\r "})
+        EXPECT_TRUE(BroadCastInputLayer::blank(blank)) << blank;
+    for (const char* said : {"a", " halo ", "\n.\n"}) EXPECT_FALSE(BroadCastInputLayer::blank(said)) << said;
+}
+
+TEST_F(Broadcast, AReplyToALongNameKeepsThePrefixWholeAndTheFieldHoldsWhatWasTyped) {
+    const std::string prefix = "@" + std::string(40, 'M') + " Santoso Wijayakusuma: ";
+    auto box = BroadCastInputLayer::create(running_.get(), {{"prefix", prefix}});
+    EXPECT_EQ(box->field()->getString(), prefix);
+    for (const char* word : {"halo ", "sekarang ", "kita ", "main"}) box->field()->insertText(word);
+    // No line break goes in and nothing is cut: what is sent is what was typed.
+    EXPECT_EQ(box->field()->getString(), prefix + "halo sekarang kita main");
+    EXPECT_EQ(box->shownText()->getString(), box->field()->getString());
+    // The drawn text wraps inside the area, whose box is the area.
+    EXPECT_FLOAT_EQ(box->shownText()->getContentSize().width, BroadCastInputLayer::INPUT_W);
+    EXPECT_FLOAT_EQ(box->shownText()->getContentSize().height, BroadCastInputLayer::INPUT_H);
+    // Typing on once the area is full takes nothing more.
+    for (int i = 0; i < 200; ++i) box->field()->insertText("W");
+    const std::string full = box->field()->getString();
+    box->field()->insertText("W");
+    EXPECT_EQ(box->field()->getString(), full);
+    EXPECT_EQ(full.rfind(prefix + "halo sekarang kita main", 0), 0u);
 }
 
 TEST_F(Broadcast, TheFieldTakesAtMost120Characters) {
@@ -118,12 +132,19 @@ TEST_F(Broadcast, SendingSendsTheTextAndBlankTextIsRefused) {
     screen_test::press(*box->need<engine::Button>("inputButton"));
     EXPECT_FALSE(posted("item/broadcast"));
     EXPECT_EQ(box->getParent(), running_.get());
+    // Spaces and line breaks alone would spend a loudspeaker on nothing shown.
+    box->field()->setString("  \n  ");
+    screen_test::press(*box->need<engine::Button>("inputButton"));
+    EXPECT_FALSE(posted("item/broadcast"));
     box->field()->setString("halo\nsemua");
     screen_test::press(*box->need<engine::Button>("inputButton"));
     ASSERT_TRUE(posted("item/broadcast"));
     EXPECT_EQ(lastPost("item/broadcast")->field("content"), "halo\nsemua");
-    // Nothing is spent before the server answers.
+    // Nothing is spent before the server answers; the box waits for it.
     EXPECT_EQ(self().typhonCnt, 2);
+    EXPECT_EQ(box->getParent(), running_.get());
+    http_->reply(http_->last()->id, R"({"is_ok":true})");
+    EXPECT_EQ(self().typhonCnt, 1);
     EXPECT_EQ(box->getParent(), nullptr);
     EXPECT_FALSE(WndManager::instance().hasWnd("broadcastinputwnd"));
 }
@@ -150,13 +171,14 @@ TEST_F(Broadcast, ALoudspeakerIsSpentOnlyOnTheServersSuccess) {
         {"refused", Value{{"is_ok", false}}, 3, true, false},
         {"no is_ok", Value::object(), 3, true, false},
         {"a bare value", Value(1), 3, true, false},
-        {"no body", Value(), 3, false, false},
+        {"no body", Value(), 3, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (auto w = WndManager::instance().get<Wnd>("roomtoplabel")) w->dispose();
         self().typhonCnt = 3;
         http_->clear();
+        if (auto old = WndManager::instance().get<BroadCastInputLayer>("broadcastinputwnd")) old->dispose();
         auto box = BroadCastInputLayer::create(lobbyScene.get());
         box->field()->setString("halo");
         screen_test::press(*box->need<engine::Button>("inputButton"));
@@ -192,9 +214,15 @@ TEST_F(Broadcast, ReplyWritesWithALoudspeakerOrOffersToBuyOne) {
     auto alert = Alert::current();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->getParent(), b.get());
+    // The loudspeaker is sold for gold: the question names its gold price, and
+    // the purchase is made in gold.
+    const std::string question = alert->textLabel()->getString();
+    EXPECT_NE(question.find("5 " + Lang::instance().parse(LangConst::GLOBAL_GOLD)), std::string::npos) << question;
+    EXPECT_EQ(question.find("0 " + Lang::instance().parse(LangConst::GLOBAL_CHIP)), std::string::npos) << question;
     screen_test::press(*alert->buttonR());
     ASSERT_TRUE(posted("shop/buy"));
     EXPECT_EQ(lastPost("shop/buy")->field("item_id"), "3010");
+    EXPECT_EQ(lastPost("shop/buy")->field("buy_type"), "2");
     EXPECT_EQ(b->getParent(), running_.get());
     self().typhonCnt = 1;
     screen_test::press(*b->replyButton());
@@ -202,6 +230,36 @@ TEST_F(Broadcast, ReplyWritesWithALoudspeakerOrOffersToBuyOne) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->field()->getString(), "@Budi: ");
     EXPECT_EQ(b->getParent(), nullptr);
+}
+
+TEST_F(Broadcast, TheBannerTextKeepsClearOfItsButtonsAndBannersStackWithoutOverlapping) {
+    std::vector<std::shared_ptr<BroadCastTopLabel>> shown;
+    for (int i = 0; i < BroadCastTopLabel::MAX_SHOWN + 1; ++i)
+        shown.push_back(BroadCastTopLabel::create(
+            running_.get(),
+            {{"playerName", "A"}, {"label", "[A] " + std::string(126, 'x')}, {"roomId", 0}, {"time", 15}}));
+    // The oldest gave its place to the newest.
+    EXPECT_EQ(shown[0]->getParent(), nullptr);
+    ASSERT_EQ(banners().size(), static_cast<size_t>(BroadCastTopLabel::MAX_SHOWN));
+    std::set<int> slots;
+    for (size_t i = 1; i < shown.size(); ++i) slots.insert(shown[i]->slot());
+    EXPECT_EQ(slots, (std::set<int>{0, 1, 2}));
+    engine::scheduler().advance(BroadCastTopLabel::SLIDE + 0.1, 0.05);
+    std::vector<engine::Rect> strips;
+    for (size_t i = 1; i < shown.size(); ++i) {
+        auto& b = *shown[i];
+        const engine::Rect text = b.labelText()->getWorldBoundingBox();
+        const engine::Rect strip = b.need<engine::ImageView>("bg")->getWorldBoundingBox();
+        // Inside its strip, left of the trace button, and on the screen.
+        EXPECT_LE(text.maxX(), b.traceButton()->getWorldBoundingBox().minX());
+        EXPECT_GE(text.minY(), strip.minY() - 0.5f);
+        EXPECT_LE(text.maxY(), strip.maxY() + 0.5f);
+        EXPECT_LE(strip.maxY(), engine::director().getWinSize().height + 0.5f);
+        // No two strips share more than an edge.
+        for (const auto& other : strips)
+            EXPECT_TRUE(strip.maxY() <= other.minY() + 0.5f || other.maxY() <= strip.minY() + 0.5f);
+        strips.push_back(strip);
+    }
 }
 
 TEST_F(Broadcast, EachBannerLeavesOnItsOwnTimer) {

@@ -34,7 +34,8 @@ protected:
         reply("rank", {{"player_type", playerType}, {"rank_type", 2}, {"result", std::move(rows)}});
     }
     static engine::ButtonPtr rowButton(FriendWnd& w, size_t item) {
-        return w.list()->getItem(item)->findAs<engine::Button>(item == 0 ? "invitebtn" : "friendbtn");
+        auto row = w.rowAt(item);
+        return row ? row->findAs<engine::Button>(item == 0 ? "invitebtn" : "friendbtn") : nullptr;
     }
     size_t postsOf(const std::string& route) const {
         size_t n = 0;
@@ -68,22 +69,22 @@ TEST_F(Friends, ListsTheInvitationRowThenFriendsWithTheirAction) {
     EXPECT_EQ(w->getName(), "FriendWnd");
     ASSERT_NE(lastPost("rank"), nullptr);
     EXPECT_EQ(lastPost("rank")->field("player_type"), "3");
-    EXPECT_TRUE(w->list()->getItems().empty());
+    EXPECT_EQ(w->rowCount(), 0u);
     friendsReply(3, Value::array({friendRow(21, "Sari Wulandari", 2001), friendRow(22, "Joko", 0),
                                   friendRow(23, "Abcdefghijklmnop", 0, "0")}));
-    ASSERT_EQ(w->list()->getItems().size(), 4u);
-    EXPECT_EQ(w->list()->getItem(0)->getName(), "invitetop");
+    ASSERT_EQ(w->rowCount(), 4u);
+    EXPECT_EQ(w->rowAt(0)->getName(), "invitetop");
     auto& lang = Lang::instance();
     // Online friends first, each group by name.
-    EXPECT_EQ(w->list()->getItem(1)->findAs<engine::Text>("friendname")->getString(), "Joko");
+    EXPECT_EQ(w->rowAt(1)->findAs<engine::Text>("friendname")->getString(), "Joko");
     EXPECT_EQ(rowButton(*w, 1)->getTitleText(), lang.parse(LangConst::GLOBAL_NOTIFICATION));
     EXPECT_EQ(rowButton(*w, 2)->getTitleText(), lang.parse(LangConst::GLOBAL_TRACE));
-    EXPECT_EQ(w->list()->getItem(2)->findAs<engine::Text>("friendname")->getString(), "Sari");
-    EXPECT_EQ(w->list()->getItem(3)->findAs<engine::Text>("friendname")->getString(), "Abcdefghijkl...");
-    EXPECT_EQ(w->list()->getItem(1)->findAs<engine::Text>("friendlevel")->getString(), "Lv:4");
+    EXPECT_EQ(w->rowAt(2)->findAs<engine::Text>("friendname")->getString(), "Sari");
+    EXPECT_EQ(w->rowAt(3)->findAs<engine::Text>("friendname")->getString(), "Abcdefghijkl...");
+    EXPECT_EQ(w->rowAt(1)->findAs<engine::Text>("friendlevel")->getString(), "Lv:4");
     // An empty list shows only the invitation row.
     friendsReply(3, Value::array());
-    ASSERT_EQ(w->list()->getItems().size(), 1u);
+    ASSERT_EQ(w->rowCount(), 1u);
 }
 
 TEST_F(Friends, TraceEntersTheFriendsRoomOnceAndARefusalLeavesTheListUp) {
@@ -112,6 +113,8 @@ TEST_F(Friends, ThreeNotificationsPerCountAndEachTapSaved) {
         friendsReply(3, Value::array({friendRow(22, "Joko", 0)}));
         screen_test::press(*rowButton(*w, 1));
         EXPECT_FALSE(rowButton(*w, 1)->isEnabled());
+        // One push at a time: each is answered before the next tap.
+        if (auto* p = lastPost("player/push"); p && !p->done) http_->reply(p->id, "{}");
     }
     EXPECT_EQ(postsOf("player/push"), 3u);
     EXPECT_EQ(lastPost("player/push")->field("uid"), "u22");
@@ -164,7 +167,7 @@ TEST_F(Friends, AGuestIsOfferedTheUpgrade) {
     auto w = FriendWnd::create(lobbyScene_.get());
     friendsReply(3, Value::array());
     EXPECT_EQ(rowButton(*w, 0)->getTitleText(), Lang::instance().parse(LangConst::LOBBY_UPGRADE));
-    EXPECT_EQ(w->list()->getItem(0)->findAs<engine::Text>("invitetext")->getString(),
+    EXPECT_EQ(w->rowAt(0)->findAs<engine::Text>("invitetext")->getString(),
               Lang::instance().parse(LangConst::LOBBY_ANONYMOUS_UPGRADE));
 }
 

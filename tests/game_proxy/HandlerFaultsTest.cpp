@@ -51,8 +51,9 @@ TEST_F(HandlerFaults, BroadcastBannerLeavesAfterItsTime) {
     engine::scheduler().advance(10, 0.5);
     EXPECT_EQ(bannersShown(), 0u);
     // Many broadcasts leave nothing behind once their time is over.
+    // Only a stack of them is on screen at once: each new one takes the oldest's place.
     for (int i = 0; i < 50; ++i) broadcast("spam");
-    EXPECT_EQ(bannersShown(), 50u);
+    EXPECT_EQ(bannersShown(), static_cast<size_t>(BroadCastTopLabel::MAX_SHOWN));
     engine::scheduler().advance(16, 0.5);
     EXPECT_EQ(running_->getChildrenCount(), 0u);
 }

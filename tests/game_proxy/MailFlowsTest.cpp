@@ -14,6 +14,9 @@
 #include "app/views/MailWnd.h"
 #include "app/views/MsgDetailWnd.h"
 #include "app/views/MsgWnd.h"
+#include "app/lang/LangConst.h"
+
+#include <functional>
 
 using engine::Value;
 
@@ -126,17 +129,28 @@ TEST_F(MailFlows, GiftPackOpensTheDetailAndOnlyASuccessfulClaimRemovesIt) {
     EXPECT_EQ(detail->getParent(), w.get());
     EXPECT_EQ(WndManager::instance().getWnd("MsgDetailWnd"), detail);
     EXPECT_EQ(detail->shown().size(), 2u);
-    screen_test::press(*detail->need<engine::Button>("confirmbtn"));
+    auto confirm = detail->need<engine::Button>("confirmbtn");
+    screen_test::press(*confirm);
     EXPECT_EQ(lastPost("mail/open")->field("mail_id"), "4");
-    EXPECT_EQ(w->detail(), nullptr);
-    EXPECT_FALSE(WndManager::instance().hasWnd("MsgDetailWnd"));
+    // The detail waits for the answer with its button off.
+    EXPECT_EQ(w->detail(), detail);
+    EXPECT_FALSE(confirm->isEnabled());
+    const std::string failed = Lang::instance().parse(LangConst::ACTIVITY_REWARD_CLAIM_FAILED);
     for (const Value& refused : {Value{{"is_ok", false}, {"mail_id", 4}}, Value{{"is_ok", true}}, Value()}) {
+        SCOPED_TRACE(refused.dump());
         reply("mail/open", refused);
-        EXPECT_EQ(lobby()._msgList[4].size(), 1u) << refused.dump();
+        // Refused: the mail and the detail stay, the player is told, the button is free.
+        EXPECT_EQ(lobby()._msgList[4].size(), 1u);
+        EXPECT_EQ(w->detail(), detail);
+        EXPECT_TRUE(confirm->isEnabled());
+        ASSERT_NE(lastTip(), nullptr);
+        EXPECT_EQ(lastTip()->params().text, failed);
     }
     EXPECT_EQ(self().money, chips);
     reply("mail/open", {{"is_ok", true}, {"mail_id", 4}});
     EXPECT_TRUE(lobby()._msgList[4].empty());
+    EXPECT_EQ(w->detail(), nullptr);
+    EXPECT_FALSE(WndManager::instance().hasWnd("MsgDetailWnd"));
     EXPECT_EQ(w->rowIds(), (std::vector<int64_t>{6, 2, 1, 5}));
     // The balance moves only by the server's balance push, never by the claim.
     EXPECT_EQ(self().money, chips);
@@ -162,6 +176,10 @@ TEST_F(MailFlows, TickedRowsAreDeletedInTickOrder) {
     EXPECT_EQ(w->selection(), (std::vector<int64_t>{1, 6}));
     screen_test::press(*w->need<engine::Button>("deletebtn1"));
     EXPECT_EQ(lastIds(), "[1,6]");
+    // Refused: the rows stay as the model holds them, none ticked.
+    http_->reply(lastPost("mail/del")->id, R"({"error":"busy"})");
+    EXPECT_EQ(w->rowIds(), (std::vector<int64_t>{6, 2, 4, 1, 5}));
+    EXPECT_TRUE(w->selection().empty());
     // Select all, untick one: the others are sent.
     screen_test::press(*w->need<engine::CheckBox>("selectall"));
     EXPECT_TRUE(w->hasSelectAll());
@@ -170,6 +188,37 @@ TEST_F(MailFlows, TickedRowsAreDeletedInTickOrder) {
     EXPECT_EQ(lastIds(), "[6,4,1,5]");
     screen_test::press(*w->need<engine::CheckBox>("selectall"));
     EXPECT_TRUE(w->selection().empty());
+}
+
+// After a rebuild (a delete's answer, a tab change) no row is ticked, so the
+// select-all box is not ticked either, and its next tap selects all again.
+TEST_F(MailFlows, SelectAllIsUntickedWheneverTheRowsAreRebuilt) {
+    auto w = MailWnd::create(lobbyScene_.get());
+    auto selectAll = w->need<engine::CheckBox>("selectall");
+    struct Case {
+        const char* what;
+        std::function<void()> rebuild;
+    };
+    const Case cases[] = {
+        {"a delete's answer", [&] { reply("mail/del", "[1]"); }},
+        {"a tab change",
+         [&] {
+             engine::scheduler().advance(MailWnd::kSlideSeconds + 0.1, 0.05);
+             w->selectTab(w->selectType() == 1 ? 4 : 1);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen_test::press(*selectAll);
+        ASSERT_TRUE(w->hasSelectAll());
+        c.rebuild();
+        EXPECT_FALSE(w->hasSelectAll());
+        EXPECT_FALSE(selectAll->isSelected());
+        EXPECT_TRUE(w->selection().empty());
+        screen_test::press(*selectAll);
+        EXPECT_EQ(w->selection(), w->rowIds());
+        screen_test::press(*selectAll);
+    }
 }
 
 TEST_F(MailFlows, ATabChangeDropsTheTicks) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ProxyFixture.h"
+#include "engine/core/Label.h"
 #include "app/lang/LangConst.h"
 #include "app/views/FeedbackReviewWnd.h"
 #include "app/views/FeedbackWnd.h"
@@ -125,6 +126,9 @@ TEST_F(SupportDesk, SendsTheKindAndTheNoteExactlyAsTyped) {
     ASSERT_TRUE(posted("support/create"));
     EXPECT_EQ(lastPost("support/create")->field("type"), "1");
     EXPECT_EQ(lastPost("support/create")->field("msg"), typed);
+    // The form closes on the server's word.
+    EXPECT_EQ(form->getParent(), running_.get());
+    http_->reply(lastPost("support/create")->id, R"({"is_ok":true})");
     EXPECT_EQ(form->getParent(), nullptr);
 
     auto again = FeedbackWnd::create(running_.get());
@@ -153,7 +157,19 @@ TEST_F(SupportDesk, ReviewAsksOnceAndAddsARowPerTicket) {
                                    {{"created_time", 3}, {"is_done", "1"}, {"replied_msg", "sudah"}},
                                    Value("junk")}));
     ASSERT_EQ(review->list()->getItems().size(), 3u);
-    EXPECT_FLOAT_EQ(review->list()->getItem(0)->getContentSize().height, 164);
+    // At least the counted height (110 + 2 lines of 27 for 130 bytes), and
+    // never shorter than the text as drawn: rows do not overlap.
+    for (size_t i = 0; i < 3; ++i) {
+        const auto row = review->list()->getItem(i);
+        engine::Label drawn(row->findAs<engine::Text>("reviewtext")->getString(), "Tahoma", 22);
+        drawn.setDimensions(680, 0);
+        EXPECT_GE(row->getContentSize().height, drawn.getContentSize().height) << i;
+        EXPECT_GE(row->getContentSize().height, i == 0 ? 164.0f : 110.0f) << i;
+        if (i > 0) {
+            const auto above = review->list()->getItem(i - 1);
+            EXPECT_GE(above->getWorldBoundingBox().minY() + 0.5f, row->getWorldBoundingBox().maxY()) << i;
+        }
+    }
     const std::string waiting = Lang::instance().parse(LangConst::GM_WAIT_FOR_REPLY);
     auto text = [&](size_t i) { return review->list()->getItem(i)->findAs<engine::Text>("reviewtext")->getString(); };
     EXPECT_NE(text(1).find(waiting), std::string::npos);

@@ -19,11 +19,14 @@
 #include "app/views/BroadCastInputLayer.h"
 #include "app/views/BroadCastTopLabel.h"
 #include "app/views/FeedbackReviewWnd.h"
+#include "app/views/FeedbackWnd.h"
 #include "app/views/FriendWnd.h"
 #include "app/views/MailBox.h"
 #include "app/views/MailWnd.h"
+#include "app/views/MsgDetailWnd.h"
 #include "app/views/MsgWnd.h"
 #include "app/views/NewRankWnd.h"
+#include "app/views/SocialRows.h"
 #include "engine/base/Log.h"
 #include "app/app/GameData.h"
 #include "app/platform/Notices.h"
@@ -160,14 +163,21 @@ void MainUIProxy::onReceiveNewMsg(const SocketEvent& e) {
     receiveNewMsg();
 }
 
-void MainUIProxy::onReceiveReadMsg(const SocketEvent&) { refreshMailWnd(); }
+void MainUIProxy::onReceiveReadMsg(const SocketEvent& e) {
+    if (socialrows::refused(e.data)) {
+        engine::log("mail/read refused");
+        mailbox::requestFailed(false);
+        return;
+    }
+    refreshMailWnd();
+}
 
 void MainUIProxy::onDelMail(const SocketEvent& e) {
-    if (!e.hasData()) return;
     // The body is the text of a JSON array; a decoded array is taken as well.
-    auto ids = mailbox::parseMailIds(e.data);
+    auto ids = e.hasData() ? mailbox::parseMailIds(e.data) : std::nullopt;
     if (!ids) {
         engine::log("mail/del: not a list of ids, nothing removed");
+        mailbox::requestFailed(true);
         return;
     }
     mailbox::removeMails(*ids);
@@ -175,12 +185,17 @@ void MainUIProxy::onDelMail(const SocketEvent& e) {
 }
 
 void MainUIProxy::onReceiveFetchMailGift(const SocketEvent& e) {
-    if (!val::truthy(e.data, "is_ok")) return;
-    const Value* id = val::field(e.data, "mail_id");
-    if (!id || id->is_null()) return;
-    auto ids = mailbox::parseMailIds(Value::array({*id}));
-    if (!ids) return;
+    auto detail = WndManager::instance().get<MsgDetailWnd>("MsgDetailWnd");
+    const Value* id = val::truthy(e.data, "is_ok") ? val::field(e.data, "mail_id") : nullptr;
+    auto ids = id && !id->is_null() ? mailbox::parseMailIds(Value::array({*id})) : std::nullopt;
+    // Anything but the success with its mail id is a refusal: the mail stays.
+    if (!ids) {
+        engine::log("mail/open refused");
+        if (detail) detail->claimFailed();
+        return;
+    }
     mailbox::removeMails(*ids);
+    if (detail && std::find(ids->begin(), ids->end(), detail->mail().mailId) != ids->end()) detail->dispose();
     refreshMailWnd();
 }
 
@@ -282,6 +297,8 @@ void MainUIProxy::onFriendAcceptSuccess(const SocketEvent& e) {
 void MainUIProxy::onSendAddFriend(const SocketEvent& e) {
     const bool ok = val::textOr(e.data, "result") == "OK";
     DOWNTIP::show(proxyutil::text(ok ? LangConst::GLOBAL_SEND_SUCCESS : LangConst::GLOBAL_SEND_FAILED));
+    if (!ok)
+        if (auto w = WndManager::instance().get<NewRankWnd>("NewRankWnd")) w->friendRequestFailed();
 }
 
 void MainUIProxy::onDeleteSuccessReceive(const SocketEvent&) {}
@@ -332,18 +349,27 @@ void MainUIProxy::onReceiveBroadcast(const SocketEvent& e) {
 // One loudspeaker spent on the server's word; the backpack's reload then
 // recounts them. A refusal spends none.
 void MainUIProxy::onBroadCast(const SocketEvent& e) {
-    if (!e.hasData()) return;
+    auto box = WndManager::instance().get<BroadCastInputLayer>("broadcastinputwnd");
     if (e.data.is_object() && val::truthy(e.data, "is_ok")) {
         auto& own = *GlobalVars::instance().selfInfo;
         if (own.typhonCnt > 0) own.typhonCnt -= 1;
-        if (auto box = WndManager::instance().get<BroadCastInputLayer>("broadcastinputwnd")) box->updateTyphonCnt();
+        if (box) box->sent();
         MainUICommand::instance().loadPackage();
-    } else {
-        showTopTip(proxyutil::text(LangConst::GLOBAL_BROADCAST_FAILED));
+        return;
     }
+    // Anything else spends nothing; the box keeps its text for another try.
+    if (box) box->sendFailed();
+    else if (e.hasData()) showTopTip(proxyutil::text(LangConst::GLOBAL_BROADCAST_FAILED));
 }
 
-void MainUIProxy::onGmChatResult(const SocketEvent&) {}
+// The note went out only on the server's word: a body that refuses, or none,
+// leaves the form open with its note.
+void MainUIProxy::onGmChatResult(const SocketEvent& e) {
+    auto form = WndManager::instance().get<FeedbackWnd>("FeedbackWnd");
+    if (!form) return;
+    if (e.data.is_object() && !socialrows::refused(e.data)) form->sent();
+    else form->sendFailed();
+}
 
 void MainUIProxy::onReceiveGmChatInfo(const SocketEvent& e) {
     if (!e.hasData()) return;

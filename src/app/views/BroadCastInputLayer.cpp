@@ -4,9 +4,12 @@
 
 #include "app/app/WndCatalogue.h"
 #include "app/command/MainUICommand.h"
+#include "app/const/URLConst.h"
+#include "app/event/RequestLoss.h"
 #include "app/info/GlobalVars.h"
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
+#include "app/proxy/MainUIProxy.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/RoomScene.h"
 #include "app/utils/Utf8.h"
@@ -22,13 +25,16 @@ WND_CATALOGUE(BroadCastInputLayer, [](engine::Node* parent) { return BroadCastIn
 namespace {
 constexpr float kFontSize = 24;
 
-engine::Size measured(const std::string& text) {
-    engine::Label probe(text, "Arial", kFontSize);
-    return probe.getContentSize();
+// The height of the text wrapped in the area's width, as the box draws it.
+float wrappedHeight(const std::string& t) {
+    engine::Label probe(t, "Arial", kFontSize);
+    probe.setDimensions(BroadCastInputLayer::INPUT_W, 0);
+    return probe.getContentSize().height;
 }
-float widthOf(const std::string& t) { return measured(t).width; }
-float heightOf(const std::string& t) { return measured(t).height; }
 }  // namespace
+
+REQUEST_LOST(BroadCastInputLayer, BroadCastInputLayer::WND_KEY.data(), URLConst::API_METHOD_ITEM_BROADCAST,
+             [](BroadCastInputLayer& w) { w.sendFailed(); });
 
 BroadCastInputLayer::BroadCastInputLayer(engine::Node* parent, Value params)
     : Wnd(std::string(WND_KEY), WndParams{parent, 60, 1, false, LAYOUT, {}}), params_(std::move(params)) {
@@ -39,14 +45,12 @@ std::shared_ptr<BroadCastInputLayer> BroadCastInputLayer::create(engine::Node* p
     return makeWnd<BroadCastInputLayer>(parent, std::move(params));
 }
 
-std::string BroadCastInputLayer::reflow(std::string text, float (*width)(const std::string&),
-                                        float (*height)(const std::string&)) {
-    if (width(text) > INPUT_W && text.size() > 1) {
-        const size_t at = utf8Prefix(text, text.size() - 2).size();
-        text.insert(at, "\n");
-    }
-    if (!text.empty() && height(text) > INPUT_H) text.resize(utf8Prefix(text, text.size() - 1).size());
-    return text;
+bool BroadCastInputLayer::fits(const std::string& text, float (*height)(const std::string&)) {
+    return text.empty() || height(text) <= INPUT_H;
+}
+
+bool BroadCastInputLayer::blank(const std::string& text) {
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
 void BroadCastInputLayer::onOpen() {
@@ -70,17 +74,32 @@ void BroadCastInputLayer::onOpen() {
     field_->setString(val::textOr(params_, "prefix"));
     auto area = need<engine::ImageView>("textarea");
     field_->setPosition({area->getContentSize().width / 2, area->getContentSize().height / 2});
-    area->addChild(field_);
+    // The field takes the keys and the taps; the text below draws what it holds.
+    field_->setOpacity(0);
+    area->addChild(field_, 2);
+    shown_ = std::make_shared<engine::Text>("", "Arial", kFontSize);
+    shown_->setName("broadcasttext");
+    shown_->setTextAreaSize({INPUT_W, INPUT_H});
+    shown_->setTextHorizontalAlignment(engine::TextHAlign::Left);
+    shown_->setTextVerticalAlignment(engine::TextVAlign::Top);
+    shown_->setAnchorPoint({0.5f, 0.5f});
+    shown_->setPosition(field_->getPosition());
+    area->addChild(shown_, 1);
+    taken_ = field_->getString();
+    showTyped();
     field_->addEventListener([this](engine::TextField* f, engine::TextField::EventType e) {
-        if (e != engine::TextField::EventType::InsertText) return;
-        const std::string next = reflow(f->getString(), widthOf, heightOf);
-        if (next != f->getString()) f->setString(next);
+        if (e == engine::TextField::EventType::InsertText && !fits(f->getString(), wrappedHeight)) f->setString(taken_);
+        if (e == engine::TextField::EventType::InsertText || e == engine::TextField::EventType::DeleteBackward) {
+            taken_ = f->getString();
+            showTyped();
+        }
     });
     updateTyphonCnt();
     setKeyText("cancelButton", LangConst::GLOBAL_CANCEL);
     setKeyText("inputButton", LangConst::GLOBAL_SEND);
     onClick(need<engine::Button>("cancelButton"), [this] { dispose(); });
-    onClick(need<engine::Button>("inputButton"), &BroadCastInputLayer::send);
+    send_ = need<engine::Button>("inputButton");
+    onClick(send_, &BroadCastInputLayer::send);
 
     // The layer takes every touch; one that begins outside the box closes it.
     setContentSize(win);
@@ -102,15 +121,30 @@ void BroadCastInputLayer::updateTyphonCnt() {
                     std::to_string(GlobalVars::instance().selfInfo->typhonCnt));
 }
 
+void BroadCastInputLayer::showTyped() {
+    const bool empty = field_->getString().empty();
+    shown_->setString(empty ? field_->getPlaceHolder() : field_->getString());
+    shown_->setTextColor(empty ? engine::Color3B{120, 110, 96} : engine::Color3B{20, 20, 26});
+}
+
 void BroadCastInputLayer::send() {
     const std::string text = field_->getString();
-    if (text.empty()) {
+    // Spaces and line breaks alone would spend a loudspeaker on a banner never shown.
+    if (blank(text)) {
         const std::string hint = Lang::instance().parse(LangConst::DIALOG_HINT_CANT_INPUT_BLANK);
         if (auto room = RoomScene::current()) room->showRoomTopLabel(hint, 3);
         else if (auto lobby = MainScene::current()) lobby->showDownTip(hint, 3);
         return;
     }
     // The loudspeaker is spent when the server says the broadcast went out.
+    if (!beginRequest(URLConst::API_METHOD_ITEM_BROADCAST)) return;
+    send_->setEnabled(false);
     MainUICommand::instance().commandBroadcast({{"content", text}});
-    dispose();
+}
+
+void BroadCastInputLayer::sent() { dispose(); }
+
+void BroadCastInputLayer::sendFailed() {
+    send_->setEnabled(true);
+    showTopTip(Lang::instance().parse(LangConst::GLOBAL_BROADCAST_FAILED));
 }

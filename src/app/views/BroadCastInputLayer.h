@@ -25,18 +25,29 @@ public:
     // Redraws the loudspeaker count line from the own typhonCnt.
     void updateTyphonCnt();
     void send();
-    // The field's text after an insertion: a line break before the last two
-    // bytes once the text is wider than the area, then the last character off
-    // while it is taller. Every cut falls on a character boundary.
-    static std::string reflow(std::string text, float (*width)(const std::string&),
-                              float (*height)(const std::string&));
+    // The text as typed is what is sent; what is drawn wraps at word
+    // boundaries by its width inside the text area. An insertion that would
+    // make the drawn text taller than the area is not taken, so nothing typed
+    // is ever cut or broken up. `height` measures the text wrapped at INPUT_W.
+    static bool fits(const std::string& text, float (*height)(const std::string&));
+    // Blank: nothing but spaces and line breaks.
+    static bool blank(const std::string& text);
+    // The send's reply: the box closes on the server's success; a refusal or
+    // a loss keeps it open with its text and frees the send button.
+    void sent();
+    void sendFailed();
     engine::TextFieldPtr field() const { return field_; }
+    engine::TextPtr shownText() const { return shown_; }
 
 protected:
     void onOpen() override;
 
 private:
     engine::Value params_;
+    void showTyped();
     engine::TextFieldPtr field_;
+    engine::TextPtr shown_;
+    engine::ButtonPtr send_;
+    std::string taken_;
     engine::ImageViewPtr bg_;
 };

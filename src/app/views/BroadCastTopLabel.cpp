@@ -1,6 +1,8 @@
 #include "app/views/BroadCastTopLabel.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "app/app/WndCatalogue.h"
 #include "app/command/MainUICommand.h"
@@ -13,6 +15,7 @@
 #include "app/utils/StringTools.h"
 #include "app/utils/Utf8.h"
 #include "app/views/BroadCastInputLayer.h"
+#include "app/views/shop/ShopItems.h"
 #include "common/Alert.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
@@ -28,11 +31,13 @@ WND_CATALOGUE(BroadCastTopLabel, [](engine::Node* parent) {
 
 namespace {
 constexpr engine::Color3B kBannerOrange{255, 170, 60};
-}
+constexpr float kTextLeft = 15;
+}  // namespace
 
 BroadCastTopLabel::Shown BroadCastTopLabel::shownLabel(const std::string& label) {
-    Shown s{label, 20};
+    Shown s{label, 20, {}};
     if (s.text.size() > MAX_CHAR) s.text = std::string(utf8Prefix(s.text, MAX_CHAR - 3)) + "...";
+    s.unsplit = s.text;
     const size_t n = s.text.size();
     if (n <= SINGLE_MAX_CHAR) return s;
     const int size = 20 - 2 * static_cast<int>((n - SINGLE_MAX_CHAR) / 6);
@@ -57,7 +62,25 @@ std::shared_ptr<BroadCastTopLabel> BroadCastTopLabel::create(engine::Node* paren
     const std::string text = val::textOr(params, "label");
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) return nullptr;
     auto w = makeWnd<BroadCastTopLabel>(std::move(params));
-    if (parent && !w->getParent()) parent->addChild(w, 70);
+    if (parent && !w->getParent()) {
+        // The lowest free place under the banners already shown; with all of
+        // them taken the oldest goes at once, so no two strips overlap.
+        std::vector<std::shared_ptr<BroadCastTopLabel>> shown;
+        for (const auto& c : parent->getChildren())
+            if (auto b = std::dynamic_pointer_cast<BroadCastTopLabel>(c); b && b != w) shown.push_back(b);
+        if (shown.size() >= static_cast<size_t>(MAX_SHOWN)) {
+            auto oldest = shown.front();
+            shown.erase(shown.begin());
+            oldest->dispose();
+        }
+        int slot = 0;
+        while (std::any_of(shown.begin(), shown.end(), [slot](const auto& b) { return b->slot() == slot; })) ++slot;
+        w->slot_ = slot;
+        if (auto root = w->layout())
+            root->setPositionY(root->getPositionY() -
+                               static_cast<float>(slot) * root->getContentSize().height * LAYOUT_SCALE);
+        parent->addChild(w, 70);
+    }
     return w;
 }
 
@@ -78,15 +101,21 @@ void BroadCastTopLabel::onOpen() {
     bg_->runAction(engine::moveBy(SLIDE, {0, -h}));
 
     const Shown shown = shownLabel(val::textOr(params_, "label"));
-    label_ = std::make_shared<engine::Text>(shown.text, "Arial", static_cast<float>(shown.fontSize));
+    label_ = std::make_shared<engine::Text>(shown.unsplit, "Arial", static_cast<float>(shown.fontSize));
     label_->setName("broadcasttext");
     label_->setTextColor(kBannerOrange);
     label_->setTextHorizontalAlignment(engine::TextHAlign::Left);
+    label_->setTextVerticalAlignment(engine::TextVAlign::Center);
     label_->setAnchorPoint({0, 0.5f});
-    label_->setPosition({15, bg_->getContentSize().height / 2 + 5});
-    // The text keeps clear of the two buttons.
+    // The text's box runs from the strip's left edge to the trace button and
+    // fills the strip's height, so it wraps by width and never leaves it.
+    const float strip = bg_->getContentSize().height;
+    const float boxW = trace_->getPositionX() - trace_->getContentSize().width / 2 - 8 - kTextLeft;
+    label_->setPosition({kTextLeft, strip / 2});
+    // Rasterised at the size the strip is drawn at.
     label_->setScale(1 / LAYOUT_SCALE);
     label_->setFontSize(shown.fontSize * LAYOUT_SCALE);
+    label_->setTextAreaSize({std::max(0.0f, boxW) * LAYOUT_SCALE, (strip - 4) * LAYOUT_SCALE});
     bg_->addChild(label_, 1);
 
     setKeyText("traceButton", LangConst::GLOBAL_TRACE);
@@ -140,15 +169,17 @@ void BroadCastTopLabel::reply() {
     auto& lang = Lang::instance();
     auto item = proxyutil::row<ItemData>(val::idKey(MainUIConst::ITEM_TYPHON));
     const std::string name = item ? item->_Name.str() : std::string();
-    const std::string cost = (item ? StringTools::partNum(item->_Value_Chips.str()) : std::string("0")) + " " +
-                             lang.parse(LangConst::GLOBAL_CHIP);
+    // The price in the item's own currency (the loudspeaker is sold for gold).
+    const std::string cost = item ? shop::priceLabel(*item) : std::string();
+    const int buyType = item ? shop::buyType(*item) : shop::GOLD;
     AlertParams p;
     p.text = lang.parse(LangConst::SHOP_DO_NOT_HAVE_ENOUGH, {name}) + "\n" +
              lang.parse(LangConst::SHOP_BUY_ITEM_RIGHT_NOW, {cost, name});
     p.btntext1 = lang.parse(LangConst::GLOBAL_CANCEL);
     p.btntext2 = lang.parse(LangConst::GLOBAL_CONFIRM);
-    p.listener2 = [] {
-        MainUICommand::instance().buyItem({{"item_id", MainUIConst::ITEM_TYPHON}, {"buy_type", 1}, {"number", 1}});
+    p.listener2 = [buyType] {
+        MainUICommand::instance().buyItem(
+            {{"item_id", MainUIConst::ITEM_TYPHON}, {"buy_type", buyType}, {"number", 1}});
     };
     Alert::show(std::move(p), this);
 }

@@ -21,9 +21,16 @@ public:
     static constexpr size_t SINGLE_MAX_CHAR = 48;
     static constexpr size_t MAX_CHAR = 120;
 
+    // Banners on screen at once, one strip under another; a further one
+    // takes the place of the oldest.
+    static constexpr int MAX_SHOWN = 3;
+
     struct Shown {
         std::string text;
         int fontSize = 20;
+        // The text before any two-line split: what the banner draws, wrapped
+        // by width in the room beside its buttons.
+        std::string unsplit;
     };
     // The label as drawn: over 120 bytes cut to 117 and "..."; the font size by
     // length; too long for 12, two lines at 16. Cuts fall on character boundaries.
@@ -43,6 +50,8 @@ public:
     engine::ButtonPtr traceButton() const { return trace_; }
     engine::ButtonPtr replyButton() const { return reply_; }
     std::shared_ptr<engine::Text> labelText() const { return label_; }
+    // The banner's place in the stack, 0 at the top.
+    int slot() const { return slot_; }
 
 protected:
     void onOpen() override;
@@ -53,4 +62,5 @@ private:
     engine::ButtonPtr trace_, reply_;
     std::shared_ptr<engine::Text> label_;
     bool leaving_ = false;
+    int slot_ = 0;
 };

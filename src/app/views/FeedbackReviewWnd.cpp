@@ -1,5 +1,6 @@
 #include "app/views/FeedbackReviewWnd.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "app/app/WndCatalogue.h"
@@ -10,6 +11,8 @@
 #include "app/proxy/ProxyUtil.h"
 #include "app/views/SocialRows.h"
 #include "app/views/FeedbackWnd.h"
+#include "app/views/SecurityForm.h"
+#include "engine/core/Label.h"
 #include "engine/core/Director.h"
 
 using engine::Value;
@@ -19,6 +22,9 @@ WND_CATALOGUE(FeedbackReviewWnd, [](engine::Node* parent) { return FeedbackRevie
 
 namespace {
 constexpr float kRowWidth = 700;
+constexpr float kTextLeft = 10;
+constexpr float kTextWidth = kRowWidth - 2 * kTextLeft;
+constexpr float kFontSize = 22;
 constexpr engine::Color3B kCream{250, 236, 200};
 
 std::string ticketText(const Value& t, const char* key) { return val::textOr(t, key); }
@@ -75,11 +81,19 @@ void FeedbackReviewWnd::onOpen() {
         dispose();
     });
     MainUICommand::instance().loadGmChat();
+    // On a short screen the panel shrinks so that its close button stays on it.
+    if (auto root = layout()) SecurityWnd::fitPanel(*root, *bg);
     playOpen(*bg);
 }
 
 float FeedbackReviewWnd::rowHeight(const Value& t) {
-    return 110.0f + static_cast<float>(linesOf(ticketText(t, "msg")) + linesOf(ticketText(t, "replied_msg"))) * 27.0f;
+    const float counted =
+        110.0f + static_cast<float>(linesOf(ticketText(t, "msg")) + linesOf(ticketText(t, "replied_msg"))) * 27.0f;
+    // Wide characters wrap to more lines than their bytes say: the row is
+    // never shorter than its text as drawn, so rows never overlap.
+    engine::Label probe(rowText(t), "Tahoma", kFontSize);
+    probe.setDimensions(kTextWidth, 0);
+    return std::max(counted, probe.getContentSize().height + 4);
 }
 
 std::string FeedbackReviewWnd::rowText(const Value& t) {
@@ -102,14 +116,14 @@ void FeedbackReviewWnd::onReceiveData(const Value& tickets) {
         auto row = std::make_shared<engine::Layout>();
         row->setName("reviewrow");
         row->setContentSize({kRowWidth, h});
-        auto text = std::make_shared<engine::Text>(rowText(t), "Tahoma", 22);
+        auto text = std::make_shared<engine::Text>(rowText(t), "Tahoma", kFontSize);
         text->setName("reviewtext");
         text->setTextColor(kCream);
-        text->setTextAreaSize({kRowWidth, h});
+        text->setTextAreaSize({kTextWidth, h});
         text->setTextHorizontalAlignment(engine::TextHAlign::Left);
         text->setTextVerticalAlignment(engine::TextVAlign::Top);
         text->setAnchorPoint({0, 0});
-        text->setPosition({10, 0});
+        text->setPosition({kTextLeft, 0});
         row->addChild(text);
         list_->pushBackCustomItem(row);
     }

@@ -2,15 +2,22 @@
 
 #include "app/app/WndCatalogue.h"
 #include "app/command/MainUICommand.h"
+#include "app/const/URLConst.h"
+#include "app/event/RequestLoss.h"
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
 #include "app/proxy/ProxyUtil.h"
 #include "app/views/FeedbackReviewWnd.h"
+#include "app/views/SecurityForm.h"
+#include "common/DownTip.h"
 #include "engine/core/Director.h"
 
 WND_CATALOGUE(FeedbackWnd, [](engine::Node* parent) { return FeedbackWnd::create(parent); });
 
-FeedbackWnd::FeedbackWnd(engine::Node* parent) : Wnd({}, WndParams{parent, 10, 1, true, LAYOUT, {}}) {
+REQUEST_LOST(FeedbackWnd, FeedbackWnd::WND_KEY.data(), URLConst::API_METHOD_GM_CHAT_SUBMIT,
+             [](FeedbackWnd& w) { w.sendFailed(); });
+
+FeedbackWnd::FeedbackWnd(engine::Node* parent) : Wnd(std::string(WND_KEY), WndParams{parent, 10, 1, true, LAYOUT, {}}) {
     setName("FeedbackWnd");
 }
 
@@ -52,6 +59,8 @@ void FeedbackWnd::onOpen() {
     onClick(need<engine::Button>("closebtn"), [this] { dispose(); });
     onClick(need<engine::Button>("sendbtn"), &FeedbackWnd::send);
     onClick(need<engine::Button>("reviewbtn"), &FeedbackWnd::openReview);
+    // On a short screen the panel shrinks so that its close button stays on it.
+    if (auto root = layout()) SecurityWnd::fitPanel(*root, *bg);
     playOpen(*bg);
 }
 
@@ -66,9 +75,20 @@ int FeedbackWnd::kind() const {
 }
 
 void FeedbackWnd::send() {
-    // Sent whatever its length, an empty note too; nothing tells the outcome.
+    // Sent whatever its length, an empty note too; one at a time.
+    if (!beginRequest(URLConst::API_METHOD_GM_CHAT_SUBMIT)) return;
+    need<engine::Button>("sendbtn")->setEnabled(false);
     MainUICommand::instance().submitGMChat({{"type", kind()}, {"msg", note_->text()}});
+}
+
+void FeedbackWnd::sent() {
+    DOWNTIP::show(Lang::instance().parse(LangConst::GLOBAL_SEND_SUCCESS));
     dispose();
+}
+
+void FeedbackWnd::sendFailed() {
+    need<engine::Button>("sendbtn")->setEnabled(true);
+    DOWNTIP::show(Lang::instance().parse(LangConst::GLOBAL_SEND_FAILED));
 }
 
 void FeedbackWnd::openReview() {

@@ -5,8 +5,10 @@
 
 #include "app/app/GameData.h"
 #include "app/app/WndCatalogue.h"
+#include "app/event/RequestLoss.h"
 #include "app/command/MainUICommand.h"
 #include "app/const/MainUIConst.h"
+#include "app/const/URLConst.h"
 #include "app/info/GlobalVars.h"
 #include "app/infomodel/LobbyInfoModel.h"
 #include "app/lang/Lang.h"
@@ -17,6 +19,7 @@
 #include "app/views/CircleAvatar.h"
 #include "app/views/FriendDetailWnd.h"
 #include "app/views/SocialRows.h"
+#include "common/DownTip.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 
@@ -24,12 +27,18 @@ using engine::Value;
 namespace val = engine::val;
 
 WND_CATALOGUE(FriendWnd, [](engine::Node* parent) { return FriendWnd::create(parent); });
+REQUEST_LOST(FriendWnd, FriendWnd::WND_KEY.data(), URLConst::API_METHOD_ENTER_ROOM,
+             [](FriendWnd& w) { w.traceLost(); });
+REQUEST_LOST(FriendWnd, FriendWnd::WND_KEY.data(), URLConst::API_METHOD_INVITE_OFFLINE_NOTIFICATION,
+             [](FriendWnd& w) { w.pushFailed(); });
 
 namespace {
 const engine::Size kRow{1100, 110};
 constexpr engine::Color3B kSelected{54, 29, 74};
 constexpr engine::Color3B kOther{239, 219, 255};
 constexpr float kTabX[2] = {-148, 148};  // from the bar's centre
+// The pieces of a row, found by tag whatever they are named at the time.
+enum RowPiece { kAvatar = 1, kIcon, kName, kLevel, kChipIcon, kChips, kText, kButton };
 
 std::shared_ptr<engine::Text> label(const std::string& text, float size, engine::Vec2 pos, const char* name) {
     auto t = std::make_shared<engine::Text>(text, "Tahoma", size);
@@ -109,10 +118,6 @@ void FriendWnd::onOpen() {
     list_->setItemsMargin(6);
     list_->setClippingEnabled(true);
     list_->setPosition({(win.width - kRow.width) / 2, 20});
-    list_->addItemEventListener([this](engine::ListView* lv, engine::ListView::EventType e) {
-        if (e == engine::ListView::EventType::SelectedItemEnd && lv->getCurSelectedIndex() >= 0)
-            onRowTap(static_cast<size_t>(lv->getCurSelectedIndex()));
-    });
     addChild(list_, 1);
     // Registered before the request: its reply may come at once.
     registerKey();
@@ -143,78 +148,160 @@ void FriendWnd::handleData() {
 
 void FriendWnd::handleData(const Value& ids, int tab) {
     tab_ = tab;
-    list_->removeAllItems();
     rowIds_.clear();
-    hasTop_ = false;
+    // A redraw frees every row button again (the one still waiting on its
+    // request stays off until the reply).
+    used_.clear();
+    inviteUsed_ = false;
+    if (requestPending(URLConst::API_METHOD_ENTER_ROOM)) used_.insert(traceOf_);
+    if (requestPending(URLConst::API_METHOD_INVITE_OFFLINE_NOTIFICATION)) used_.insert(pushOf_);
     const auto& others = GlobalVars::instance().otherPlayerInfo;
     if (ids.is_array()) {
         for (const auto& v : ids) {
             auto id = val::integer(v);
             if (!id || !others.count(val::idKey(*id))) continue;
             rowIds_.push_back(*id);
-            list_->pushBackCustomItem(makeRow(*id));
         }
     }
     addTopItem();
-    list_->refreshView();
 }
 
-engine::WidgetPtr FriendWnd::makeRow(int64_t playerId) {
-    const auto& p = *GlobalVars::instance().otherPlayerInfo.at(val::idKey(playerId));
+void FriendWnd::addTopItem() {
+    hasTop_ = true;
+    list_->setReusableRows(
+        rowIds_.size() + 1, kRow, [this] { return makeRow(); },
+        [this](engine::Widget& row, size_t index) { bindRow(row, index); });
+}
+
+size_t FriendWnd::rowCount() const { return list_->getRowCount(); }
+
+engine::WidgetPtr FriendWnd::rowAt(size_t index) const { return list_->rowForIndex(index); }
+
+void FriendWnd::rebindShown() {
+    for (size_t i = 0; i < list_->getRowCount(); ++i)
+        if (auto row = list_->rowForIndex(i)) bindRow(*row, i);
+}
+
+// One row shape serves both kinds: the invitation row's pieces and a friend's
+// pieces are shown by turns, and the hidden ones carry no name, so a lookup by
+// name finds only what is on screen.
+engine::WidgetPtr FriendWnd::makeRow() {
     auto row = std::make_shared<engine::Layout>();
-    // Named by the list it belongs to (1 Facebook, 2 game friends).
-    row->setName("friendrow" + std::to_string(tab_));
     row->setContentSize(kRow);
     row->setBackGroundImage("friend/friendlistitem.png", true);
     row->setBackGroundImageCapInsets(16, 16, 16, 16);
     row->setTouchEnabled(true);
+    engine::Widget* raw = row.get();
+    // The row takes its own tap; a press of its button stays with the button.
+    row->addClickEventListener([this, raw](engine::Widget*) {
+        if (auto b = raw->getChildByTag(kButton);
+            b && b->isVisible() && b->getWorldBoundingBox().contains(raw->getTouchEndPosition()))
+            return;
+        onRowTap(static_cast<size_t>(raw->getTag()));
+    });
+
     auto avatar = CircleAvatar::create(86);
+    avatar->setName("friendavatar");
+    avatar->setTag(kAvatar);
     avatar->setPosition({70, kRow.height / 2});
     row->addChild(avatar);
-    avatar->load(p.userId);
-    row->addChild(label(socialrows::shortName(p.playerName), 28, {140, 72}, "friendname"));
-    row->addChild(label("Lv:" + std::to_string(p.level), 22, {140, 34}, "friendlevel"));
+    auto icon = std::make_shared<engine::ImageView>("friend/friendchips.png");
+    icon->setName("inviteicon");
+    icon->setTag(kIcon);
+    icon->setPosition({70, kRow.height / 2});
+    row->addChild(icon);
+    row->addChild(label("", 28, {140, 72}, "friendname"), 0, kName);
+    row->addChild(label("", 22, {140, 34}, "friendlevel"), 0, kLevel);
     auto chipIcon = std::make_shared<engine::ImageView>("friend/friendchips2.png");
+    chipIcon->setName("friendchipicon");
+    chipIcon->setTag(kChipIcon);
     chipIcon->setPosition({560, kRow.height / 2});
     row->addChild(chipIcon);
-    row->addChild(label(StringTools::numberShorten(p.money), 26, {590, kRow.height / 2}, "friendchips"));
-    const bool atTable = p.inRoomId > 0;
-    auto b = rowButton(Lang::instance().parse(atTable ? LangConst::GLOBAL_TRACE : LangConst::GLOBAL_NOTIFICATION));
-    std::weak_ptr<engine::Button> weakBtn = b;
-    onClick(b, [this, playerId, atTable, weakBtn] {
-        auto btn = weakBtn.lock();
-        if (atTable) trace(playerId, btn);
-        else inviteOffline(playerId, btn);
-    });
+    row->addChild(label("", 26, {590, kRow.height / 2}, "friendchips"), 0, kChips);
+    auto text = label("", 24, {140, kRow.height / 2}, "invitetext");
+    text->setTextAreaSize({700, 90});
+    text->setTextVerticalAlignment(engine::TextVAlign::Center);
+    text->setTag(kText);
+    row->addChild(text);
+    auto b = rowButton("");
+    b->setTag(kButton);
+    onClick(b, [this, raw] { pressRowButton(static_cast<size_t>(raw->getTag())); });
     row->addChild(b);
     return row;
 }
 
-void FriendWnd::addTopItem() {
+namespace {
+void showAs(const engine::NodePtr& n, const char* name, bool shown) {
+    if (!n) return;
+    n->setVisible(shown);
+    n->setName(shown ? name : "");
+}
+}  // namespace
+
+void FriendWnd::bindRow(engine::Widget& row, size_t index) {
+    row.setTag(static_cast<int>(index));
+    if (index == 0) bindTop(row);
+    else if (index - 1 < rowIds_.size()) bindFriend(row, rowIds_[index - 1]);
+}
+
+void FriendWnd::bindTop(engine::Widget& row) {
     const bool guest = GlobalVars::instance().serverInfoModel.isAnonymous;
     auto& lang = Lang::instance();
-    auto row = std::make_shared<engine::Layout>();
-    row->setName("invitetop");
-    row->setContentSize(kRow);
-    row->setBackGroundImage("friend/friendlistitem.png", true);
-    row->setBackGroundImageCapInsets(16, 16, 16, 16);
-    row->setTouchEnabled(true);
-    auto icon = std::make_shared<engine::ImageView>("friend/friendchips.png");
-    icon->setPosition({70, kRow.height / 2});
-    row->addChild(icon);
-    auto text = label(guest ? lang.parse(LangConst::LOBBY_ANONYMOUS_UPGRADE)
-                            : lang.parse(LangConst::ACTIVITY_INVITE_AND_GET_CHIPS, {"\n"}),
-                      24, {140, kRow.height / 2}, "invitetext");
-    text->setTextAreaSize({700, 90});
-    text->setTextVerticalAlignment(engine::TextVAlign::Center);
-    row->addChild(text);
-    auto b = rowButton(guest ? lang.parse(LangConst::LOBBY_UPGRADE) : "+" + lang.parse(LangConst::GLOBAL_INVITE));
-    b->setName("invitebtn");
-    std::weak_ptr<engine::Button> weakBtn = b;
-    onClick(b, [this, weakBtn] { invite(weakBtn.lock()); });
-    row->addChild(b);
-    list_->insertCustomItem(row, 0);
-    hasTop_ = true;
+    row.setName("invitetop");
+    showAs(row.getChildByTag(kAvatar), "friendavatar", false);
+    showAs(row.getChildByTag(kIcon), "inviteicon", true);
+    showAs(row.getChildByTag(kName), "friendname", false);
+    showAs(row.getChildByTag(kLevel), "friendlevel", false);
+    showAs(row.getChildByTag(kChipIcon), "friendchipicon", false);
+    showAs(row.getChildByTag(kChips), "friendchips", false);
+    showAs(row.getChildByTag(kText), "invitetext", true);
+    showAs(row.getChildByTag(kButton), "invitebtn", true);
+    static_cast<engine::Text&>(*row.getChildByTag(kText))
+        .setString(guest ? lang.parse(LangConst::LOBBY_ANONYMOUS_UPGRADE)
+                         : lang.parse(LangConst::ACTIVITY_INVITE_AND_GET_CHIPS, {"\n"}));
+    auto& b = static_cast<engine::Button&>(*row.getChildByTag(kButton));
+    b.setTitleText(guest ? lang.parse(LangConst::LOBBY_UPGRADE) : "+" + lang.parse(LangConst::GLOBAL_INVITE));
+    b.setEnabled(!inviteUsed_);
+}
+
+void FriendWnd::bindFriend(engine::Widget& row, int64_t playerId) {
+    auto it = GlobalVars::instance().otherPlayerInfo.find(val::idKey(playerId));
+    if (it == GlobalVars::instance().otherPlayerInfo.end() || !it->second) return;
+    const auto& p = *it->second;
+    // Named by the list it belongs to (1 Facebook, 2 game friends).
+    row.setName("friendrow" + std::to_string(tab_));
+    showAs(row.getChildByTag(kAvatar), "friendavatar", true);
+    showAs(row.getChildByTag(kIcon), "inviteicon", false);
+    showAs(row.getChildByTag(kName), "friendname", true);
+    showAs(row.getChildByTag(kLevel), "friendlevel", true);
+    showAs(row.getChildByTag(kChipIcon), "friendchipicon", true);
+    showAs(row.getChildByTag(kChips), "friendchips", true);
+    showAs(row.getChildByTag(kText), "invitetext", false);
+    showAs(row.getChildByTag(kButton), "friendbtn", true);
+    static_cast<CircleAvatar&>(*row.getChildByTag(kAvatar)).load(p.userId);
+    static_cast<engine::Text&>(*row.getChildByTag(kName)).setString(socialrows::shortName(p.playerName));
+    static_cast<engine::Text&>(*row.getChildByTag(kLevel)).setString("Lv:" + std::to_string(p.level));
+    static_cast<engine::Text&>(*row.getChildByTag(kChips)).setString(StringTools::numberShorten(p.money));
+    auto& b = static_cast<engine::Button&>(*row.getChildByTag(kButton));
+    b.setTitleText(Lang::instance().parse(p.inRoomId > 0 ? LangConst::GLOBAL_TRACE : LangConst::GLOBAL_NOTIFICATION));
+    b.setEnabled(!used_.count(playerId));
+}
+
+void FriendWnd::pressRowButton(size_t index) {
+    auto row = list_->rowForIndex(index);
+    auto btn = row ? row->findAs<engine::Button>(index == 0 ? "invitebtn" : "friendbtn") : nullptr;
+    if (index == 0) {
+        invite(btn);
+        return;
+    }
+    if (index - 1 >= rowIds_.size()) return;
+    const int64_t id = rowIds_[index - 1];
+    auto it = GlobalVars::instance().otherPlayerInfo.find(val::idKey(id));
+    // The kind of button is the one the row was drawn with.
+    const bool atTable = btn && btn->getTitleText() == Lang::instance().parse(LangConst::GLOBAL_TRACE);
+    if (it == GlobalVars::instance().otherPlayerInfo.end()) return;
+    if (atTable) trace(id, btn);
+    else inviteOffline(id, btn);
 }
 
 void FriendWnd::invite(const engine::ButtonPtr& button) {
@@ -226,6 +313,7 @@ void FriendWnd::invite(const engine::ButtonPtr& button) {
                                               Lang::instance().parse(LangConst::GLOBAL_INVITE_FRIENDS_MSG, {name}), "",
                                               [](const std::string&) {});
     }
+    inviteUsed_ = true;
     if (button) button->setEnabled(false);
 }
 
@@ -240,15 +328,27 @@ void FriendWnd::onRowTap(size_t index) {
 }
 
 void FriendWnd::trace(int64_t playerId, const engine::ButtonPtr& button) {
+    // One trace at a time: the first one's reply leaves the lobby or says why not.
+    if (requestPending(URLConst::API_METHOD_ENTER_ROOM)) return;
     auto& others = GlobalVars::instance().otherPlayerInfo;
     auto it = others.find(val::idKey(playerId));
-    // The room is read again at the tap: the friend may have left it.
-    if (it != others.end() && it->second && it->second->inRoomId > 0)
-        MainUICommand::instance().enterRoom(it->second->inRoomId, false, 1);
+    used_.insert(playerId);
     if (button) button->setEnabled(false);
+    // The room is read again at the tap: the friend may have left it.
+    if (it != others.end() && it->second && it->second->inRoomId > 0 && beginRequest(URLConst::API_METHOD_ENTER_ROOM)) {
+        traceOf_ = playerId;
+        MainUICommand::instance().enterRoom(it->second->inRoomId, false, 1);
+    }
+}
+
+void FriendWnd::traceLost() {
+    used_.erase(traceOf_);
+    rebindShown();
+    DOWNTIP::show(Lang::instance().parse(LangConst::GLOBAL_NETWORK_CONNECT_ERROR));
 }
 
 void FriendWnd::inviteOffline(int64_t playerId, const engine::ButtonPtr& button) {
+    if (requestPending(URLConst::API_METHOD_INVITE_OFFLINE_NOTIFICATION)) return;
     auto& g = GlobalVars::instance();
     auto& data = GameData::instance();
     Value& all = data["inviteOfflineNotificationDic"];
@@ -258,13 +358,32 @@ void FriendWnd::inviteOffline(int64_t playerId, const engine::ButtonPtr& button)
     Value& rec = mine[val::idKey(playerId)];
     if (!rec.is_object()) rec = {{"times", 0}, {"timeStamp", 0}};
     int64_t times = val::intOr(rec, "times", 0);
+    const Value before = rec;
     if (times == 0) rec["timeStamp"] = static_cast<int64_t>(std::time(nullptr));
-    if (times < MainUIConst::INVITE_OFFLINE_NOTIFICATION_TIMES) {
+    if (times < MainUIConst::INVITE_OFFLINE_NOTIFICATION_TIMES &&
+        beginRequest(URLConst::API_METHOD_INVITE_OFFLINE_NOTIFICATION)) {
         rec["times"] = times + 1;
+        pushOf_ = playerId;
+        pushWas_ = before;
         auto it = g.otherPlayerInfo.find(val::idKey(playerId));
         const std::string uid = it != g.otherPlayerInfo.end() && it->second ? it->second->userId : std::string();
         MainUICommand::instance().inviteOfflineNotification({{"userId", uid}, {"playerId", playerId}});
     }
     data.save();
+    used_.insert(playerId);
     if (button) button->setEnabled(false);
+}
+
+void FriendWnd::pushFailed() {
+    // The push that did not go out is not counted against the friend.
+    auto& data = GameData::instance();
+    Value& all = data["inviteOfflineNotificationDic"];
+    if (all.is_object() && pushWas_.is_object()) {
+        Value& mine = all[val::idKey(GlobalVars::instance().selfInfo->playerId)];
+        if (mine.is_object()) mine[val::idKey(pushOf_)] = pushWas_;
+        data.save();
+    }
+    used_.erase(pushOf_);
+    rebindShown();
+    DOWNTIP::show(Lang::instance().parse(LangConst::GLOBAL_SEND_FAILED));
 }

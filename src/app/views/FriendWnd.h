@@ -3,10 +3,12 @@
 // friend with the circular avatar, name, level and chips and one action: trace
 // the friend to a table, or push an invitation to the friend's phone (three
 // per count). The first row invites friends (or offers a guest the upgrade).
-// A tap on a friend's row opens the detail card.
+// A tap on a friend's row (not on its button) opens the detail card. Rows are
+// reused: only those in view exist, so a long list opens as fast as a short one.
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +37,15 @@ public:
     void trace(int64_t playerId, const engine::ButtonPtr& button);
     void inviteOffline(int64_t playerId, const engine::ButtonPtr& button);
     void invite(const engine::ButtonPtr& button);
+    // A trace or invitation push that went unanswered or was refused: the
+    // button is free again and the player is told.
+    void traceLost();
+    void pushFailed();
+
+    // The row widget showing list row `index` (0 the invitation row), or null
+    // when it is out of view.
+    engine::WidgetPtr rowAt(size_t index) const;
+    size_t rowCount() const;
 
     const std::vector<int64_t>& rowIds() const { return rowIds_; }
     int tab() const { return tab_; }
@@ -46,13 +57,23 @@ protected:
     void onOpen() override;
 
 private:
-    engine::WidgetPtr makeRow(int64_t playerId);
+    engine::WidgetPtr makeRow();
+    void bindRow(engine::Widget& row, size_t index);
+    void bindFriend(engine::Widget& row, int64_t playerId);
+    void bindTop(engine::Widget& row);
+    void rebindShown();
+    void pressRowButton(size_t index);
 
     int selectType_ = 1;
     bool lock_ = false;
     int tab_ = 0;
     std::vector<int64_t> rowIds_;
     bool hasTop_ = false;
+    bool inviteUsed_ = false;
+    // Friends whose button was pressed since the last redraw.
+    std::set<int64_t> used_;
+    int64_t traceOf_ = 0, pushOf_ = 0;
+    engine::Value pushWas_;
     engine::ListViewPtr list_;
     std::array<engine::TextPtr, 2> captions_{};
     std::array<engine::ImageViewPtr, 2> tabAreas_{};

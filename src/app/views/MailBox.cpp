@@ -4,13 +4,24 @@
 #include <set>
 
 #include "app/app/GameData.h"
+#include "app/app/WndManager.h"
 #include "app/command/MainUICommand.h"
+#include "app/const/URLConst.h"
+#include "app/event/RequestLoss.h"
 #include "app/const/MessageConst.h"
 #include "app/infomodel/LobbyInfoModel.h"
+#include "app/lang/Lang.h"
 #include "app/scenes/MainScene.h"
+#include "app/views/MailWnd.h"
+#include "app/views/MsgWnd.h"
+#include "common/DownTip.h"
 
 using engine::Value;
 namespace val = engine::val;
+
+// Both mail windows share the key "MsgWnd": one entry per route serves either.
+REQUEST_LOST(Wnd, "MsgWnd", URLConst::API_METHOD_READ_MAIL, [](Wnd&) { mailbox::requestFailed(false); });
+REQUEST_LOST(Wnd, "MsgWnd", URLConst::API_METHOD_DEL_MAIL, [](Wnd&) { mailbox::requestFailed(true); });
 
 namespace mailbox {
 
@@ -87,6 +98,28 @@ bool actOn(int t, int64_t mailId) {
         MainUICommand::instance().acceptFriend({{"fromPlayerId", it->fromPlayerId}});
     return readMail(t, mailId);
 }
+
+void markUnread(int64_t mailId) {
+    auto& l = lobby();
+    int type = -1;
+    for (int t = MessageConst::MSG_TYPE_RECENT; t <= MessageConst::MSG_TYPE_GIFT_PACK; ++t)
+        for (auto& m : l._msgList[t])
+            if (m.mailId == mailId && m.status != 0) {
+                m.status = 0;
+                type = m.msgType;
+            }
+    if (type >= MessageConst::MSG_TYPE_FRIEND && type <= MessageConst::MSG_TYPE_GIFT_PACK)
+        l.msgUnreadList[type] = unreadIn(l._msgList[type]);
+    recountTotal();
+}
+
+void requestFailed(bool deleting) {
+    auto w = WndManager::instance().getWnd("MsgWnd");
+    if (auto box = std::dynamic_pointer_cast<MailWnd>(w)) deleting ? box->deleteFailed() : box->readFailed();
+    else if (auto msgs = std::dynamic_pointer_cast<MsgWnd>(w)) deleting ? msgs->deleteFailed() : msgs->readFailed();
+}
+
+void tellFailed(std::string_view langKey) { DOWNTIP::show(Lang::instance().parse(langKey)); }
 
 void updateNewMailMark() {
     if (lobby().msgUnreadList[MessageConst::MSG_TYPE_RECENT] != 0) return;

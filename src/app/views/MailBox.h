@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/info/LobbyInfo.h"
@@ -27,6 +28,18 @@ bool readMail(int t, int64_t mailId);
 // The action button of a mail other than a gift pack: a friend request is
 // accepted first, then the mail is read. True when the mail was read now.
 bool actOn(int t, int64_t mailId);
+
+// Undoes the read step of a mail whose "mail/read" went unanswered or was
+// refused: unread again in every list, its type's count raised back.
+void markUnread(int64_t mailId);
+
+// A "mail/read" or "mail/del" that went unanswered or was refused: the mail
+// window open under "MsgWnd" (the mail box or the message window) puts its
+// rows back and says so.
+void requestFailed(bool deleting);
+
+// The general failure toast of a mail request on the running scene.
+void tellFailed(std::string_view langKey);
 
 // Ends the lobby's new-mail mark once nothing is unread.
 void updateNewMailMark();

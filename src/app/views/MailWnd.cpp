@@ -7,6 +7,7 @@
 
 #include "app/app/WndCatalogue.h"
 #include "app/command/MainUICommand.h"
+#include "app/const/URLConst.h"
 #include "app/const/MessageConst.h"
 #include "app/infomodel/LobbyInfoModel.h"
 #include "app/lang/Lang.h"
@@ -16,6 +17,7 @@
 #include "app/utils/Date.h"
 #include "app/views/MailBox.h"
 #include "app/views/MsgDetailWnd.h"
+#include "app/views/RowText.h"
 #include "app/views/SecurityForm.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
@@ -28,6 +30,7 @@ namespace {
 
 const engine::Size kListSize{1020, 386};
 const engine::Size kRowSize{1000, 100};
+constexpr float kTitleWidth = 500;
 constexpr const char* kTickOff = "mail/selectframe.png";
 constexpr const char* kTickOn = "mail/selectpoint.png";
 constexpr engine::Color3B kTitleNormal{200, 210, 224};
@@ -131,6 +134,9 @@ void MailWnd::handleData() {
     const int t = tab();
     mailbox::rebuildTab(t);
     selectMail_.clear();
+    // No row is ticked after a rebuild, so neither is the select-all box.
+    hasSelectAll_ = false;
+    selectAll_->setSelected(false);
     rowIds_.clear();
     shown_.clear();
     for (const auto& m : mailbox::tabList(t)) {
@@ -182,11 +188,10 @@ engine::WidgetPtr MailWnd::makeRow() {
     line->setPosition({165, cy});
     row->addChild(line);
 
+    // One line in the 500-wide title column: a longer title ends with "...".
     auto title = std::make_shared<engine::Text>("", "Tahoma", 33);
     title->setName("mailtitle");
-    title->setTextAreaSize({500, 45});
     title->setTextHorizontalAlignment(engine::TextHAlign::Left);
-    title->setTextVerticalAlignment(engine::TextVAlign::Center);
     title->setAnchorPoint({0, 0.5f});
     title->setPosition({185, 68});
     row->addChild(title);
@@ -222,13 +227,16 @@ void MailWnd::bindRow(engine::Widget& row, size_t index) {
     const std::string label = m.label.value_or("");
     if (auto t = row.findAs<engine::Text>("mailtitle")) {
         t->setFontSize(label.size() > kLongLabelBytes ? 19 : 33);
-        t->setString(label);
+        row_text::setFitting(*t, label, kTitleWidth);
     }
     if (auto t = row.findAs<engine::Text>("mailtime")) t->setString(Date(m.time).DateFullString());
     if (auto b = row.findAs<engine::Button>("mailaction")) {
         b->setTitleText(buttonCaption(m.tableId));
-        b->setEnabled(m.status == 0 && tab() != MessageConst::MSG_TYPE_SYSTEM);
+        b->setEnabled(m.status == 0 && tab() != MessageConst::MSG_TYPE_SYSTEM &&
+                      !requestPending(URLConst::API_METHOD_READ_MAIL));
     }
+    if (auto b = row.findAs<engine::Button>("maildelete"))
+        b->setEnabled(!requestPending(URLConst::API_METHOD_DEL_MAIL));
     if (auto c = row.findAs<engine::CheckBox>("mailtick"))
         c->setSelected(std::find(selectMail_.begin(), selectMail_.end(), m.mailId) != selectMail_.end());
 }
@@ -249,16 +257,32 @@ void MailWnd::tapAction(size_t row) {
         if (!detail()) detail_ = MsgDetailWnd::create(this, *it);
         return;
     }
-    if (!mailbox::actOn(tab(), it->mailId)) return;
+    if (it->status != 0 || !beginRequest(URLConst::API_METHOD_READ_MAIL)) return;
+    reading_ = it->mailId;
+    if (!mailbox::actOn(tab(), it->mailId)) {
+        endRequest(URLConst::API_METHOD_READ_MAIL);
+        return;
+    }
     shown_[row].status = 1;
-    if (auto r = rowAt(row))
-        if (auto b = r->findAs<engine::Button>("mailaction")) b->setEnabled(false);
+    relist(true);
+}
+
+void MailWnd::readFailed() {
+    mailbox::markUnread(reading_);
+    handleData();
+    mailbox::tellFailed(LangConst::GLOBAL_SEND_FAILED);
+}
+
+void MailWnd::deleteFailed() {
+    // The rows come back from the model, which the reply never changed.
+    handleData();
+    mailbox::tellFailed(LangConst::GLOBAL_SEND_FAILED);
 }
 
 void MailWnd::readMail(int64_t mailId) { mailbox::readMail(tab(), mailId); }
 
 void MailWnd::deleteRow(size_t row) {
-    if (row >= rowIds_.size()) return;
+    if (row >= rowIds_.size() || !beginRequest(URLConst::API_METHOD_DEL_MAIL)) return;
     const int64_t id = rowIds_[row];
     MainUICommand::instance().delMsg(Value::array({id}));
     // The mail leaves the model on the reply; the row goes at once.
@@ -297,10 +321,11 @@ void MailWnd::toggleSelectAll() {
 }
 
 void MailWnd::deleteTicked() {
-    if (selectMail_.empty()) return;
+    if (selectMail_.empty() || !beginRequest(URLConst::API_METHOD_DEL_MAIL)) return;
     Value ids = Value::array();
     for (int64_t id : selectMail_) ids.push_back(id);
     MainUICommand::instance().delMsg(ids);
+    relist(true);
 }
 
 std::shared_ptr<MsgDetailWnd> MailWnd::detail() const {

@@ -44,6 +44,10 @@ public:
     void deleteRow(size_t row);
     void setTicked(size_t row, bool ticked);
     void deleteTicked();
+    // A "mail/read" or "mail/del" that went unanswered or was refused: the
+    // rows come back as the model holds them and the player is told.
+    void readFailed();
+    void deleteFailed();
     // The read step for a mail of the shown tab.
     void readMail(int64_t mailId);
 
@@ -82,4 +86,5 @@ private:
     engine::CheckBoxPtr selectAll_;
     engine::ListViewPtr list_;
     std::weak_ptr<MsgDetailWnd> detail_;
+    int64_t reading_ = 0;
 };

@@ -7,17 +7,25 @@
 #include "app/app/WndCatalogue.h"
 #include "app/command/MainUICommand.h"
 #include "app/const/MessageConst.h"
+#include "app/const/URLConst.h"
+#include "app/event/RequestLoss.h"
+#include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
 #include "app/proxy/ProxyUtil.h"
 #include "app/sdk/Animations.h"
 #include "app/table/rows/TblRows.h"
 #include "app/utils/CheckItemById.h"
 #include "app/utils/StringTools.h"
+#include "app/views/RowText.h"
 #include "app/views/SocialRows.h"
+#include "common/DownTip.h"
 #include "engine/core/Director.h"
 
 using engine::Value;
 namespace val = engine::val;
+
+REQUEST_LOST(MsgDetailWnd, MsgDetailWnd::WND_KEY.data(), URLConst::API_METHOD_FETCH_MAIL_GIFT,
+             [](MsgDetailWnd& w) { w.claimFailed(); });
 
 WND_CATALOGUE(MsgDetailWnd, [](engine::Node* parent) {
     MsgInfo m;
@@ -135,14 +143,13 @@ void MsgDetailWnd::onOpen() {
     setKeyText("titleLabel", LangConst::MAIL_SUBJECT);
     setKeyText("fromname", LangConst::MAIL_SENDER_TXT);
     need<engine::Text>("date")->setString(socialrows::localDateTime(mail_.time));
-    auto title = need<engine::Text>("title");
-    title->setString(val::textOr(mail_.params, "Name"));
-    // A long title shrinks into its box.
-    if (const float w = title->getContentSize().width; w > kTitleWidth) title->setScale(kTitleWidth / w);
+    // A long title keeps its size on one line and ends with "..." in its box.
+    row_text::setFitting(*need<engine::Text>("title"), val::textOr(mail_.params, "Name"), kTitleWidth);
     auto frame = need<engine::ImageView>("frame");
     auto body = std::make_shared<engine::Text>(val::textOr(mail_.params, "Content"), "Tahoma", 24);
     body->setName("content");
-    body->setTextAreaSize({660, 200});
+    // The body wraps inside its frame, clear of the attachments below it.
+    body->setTextAreaSize({660, frame->getContentSize().height - 12});
     body->setTextHorizontalAlignment(engine::TextHAlign::Left);
     body->setTextVerticalAlignment(engine::TextVAlign::Top);
     body->setAnchorPoint({0, 1});
@@ -167,8 +174,15 @@ void MsgDetailWnd::onOpen() {
     playOpen(*bg);
 }
 
+// The detail stays up until the server answers: its success closes it (and
+// removes the mail); a refusal or a loss says so and frees the button.
 void MsgDetailWnd::takeReward() {
+    if (!beginRequest(URLConst::API_METHOD_FETCH_MAIL_GIFT)) return;
     MainUICommand::instance().fetchmsggift({{"mailId", mail_.mailId}});
     confirm_->setEnabled(false);
-    dispose();
+}
+
+void MsgDetailWnd::claimFailed() {
+    confirm_->setEnabled(true);
+    DOWNTIP::show(Lang::instance().parse(LangConst::ACTIVITY_REWARD_CLAIM_FAILED));
 }

@@ -36,6 +36,8 @@ public:
     static std::string pictureOf(const std::string& kind);
 
     void takeReward();
+    // A claim refused or lost: the mail stays, the button is free again.
+    void claimFailed();
     const MsgInfo& mail() const { return mail_; }
     const std::vector<Attachment>& shown() const { return shown_; }
 

@@ -5,6 +5,7 @@
 
 #include "app/app/WndCatalogue.h"
 #include "app/command/MainUICommand.h"
+#include "app/const/URLConst.h"
 #include "app/const/MessageConst.h"
 #include "app/infomodel/LobbyInfoModel.h"
 #include "app/lang/Lang.h"
@@ -14,6 +15,7 @@
 #include "app/utils/Date.h"
 #include "app/views/MailBox.h"
 #include "app/views/MsgDetailWnd.h"
+#include "app/views/RowText.h"
 #include "common/LoadingActionLayer.h"
 #include "engine/core/Director.h"
 #include "app/platform/ScreenUtils.h"
@@ -87,12 +89,15 @@ void MsgWnd::onOpen() {
     onClick(deleteSelected_, &MsgWnd::deleteSelected);
 
     const std::array<std::string_view, kTabs> captions = {
-        LangConst::GAMESETTING_MAIL, LangConst::GLOBAL_FRIEND, LangConst::GAMESETTING_MAIL_TYPE3,
-        LangConst::GAMESETTING_MAIL_TYPE3, LangConst::GAMESETTING_MAIL_TYPE3};
+        LangConst::GAMESETTING_MAIL, LangConst::GLOBAL_FRIEND, LangConst::GAMESETTING_MAIL_TYPE2,
+        LangConst::GAMESETTING_MAIL_TYPE3, LangConst::GAMESETTING_MAIL_TYPE4};
     need<engine::Widget>("msgTabBar");
     for (int i = 1; i <= kTabs; ++i) {
         auto tab = need<engine::CheckBox>("mc_btn_" + std::to_string(i));
         setKeyText("mc_txt_" + std::to_string(i), captions[i - 1]);
+        // The caption keeps inside its tab button.
+        auto txt = need<engine::Text>("mc_txt_" + std::to_string(i));
+        row_text::setFitting(*txt, txt->getString(), tab->getContentSize().width - 10);
         tab->addEventListener([this, i](engine::CheckBox*, engine::CheckBox::EventType) { selectTab(i); });
         tabs_.push_back(tab);
     }
@@ -133,6 +138,8 @@ void MsgWnd::handleData() {
     checkBoxs_.clear();
     rowIds_.clear();
     prepareDelDic_.clear();
+    // No row is ticked after a rebuild, so neither is the select-all box.
+    selectAll_->setSelected(false);
     const auto& mails = mailbox::tabList(t);
     for (const auto& m : mails) {
         rowIds_.push_back(m.mailId);
@@ -173,18 +180,31 @@ engine::WidgetPtr MsgWnd::makeRow(const MsgInfo& m) {
     row->setPosition({0, 2});
     holder->addChild(row);
     const int64_t id = m.mailId;
-    if (auto d = row->findAs<engine::Text>("desc")) d->setString(m.label.value_or(""));
+    if (auto d = row->findAs<engine::Text>("desc")) {
+        // One line beside the buttons: a longer title ends with "...".
+        const engine::Size box = d->getContentSize();
+        d->setTextAreaSize({0, 0});
+        row_text::setFitting(*d, m.label.value_or(""), box.width);
+    }
     if (auto d = row->findAs<engine::Text>("timetxt")) d->setString(Date(m.time).DateFullString());
     if (auto pic = row->findAs<engine::ImageView>("pic")) pic->loadTexture("msgwnd/system_photo.png");
     if (auto f = row->findAs<engine::Button>("funcbtn")) {
         f->setTitleText(caption(m.tableId, false));
         f->setTitleFontSize(14);
-        f->setEnabled(m.status == 0);
+        f->setEnabled(m.status == 0 && !requestPending(URLConst::API_METHOD_READ_MAIL));
         onClick(f, [this, id] { tapFunc(id); });
     }
     if (auto d = row->findAs<engine::Button>("delbtn")) {
-        d->setTitleText(caption(m.tableId, true));
+        const std::string text = caption(m.tableId, true);
+        // A captioned delete button is a text button; without a caption it is the cross.
+        if (text.empty()) {
+            d->setScale9Enabled(false);
+            d->loadTextures("mail/maildeletebtn1.png", "mail/maildeletebtn2.png", "mail/maildeletebtn2.png");
+            d->setContentSize({40, 40});
+        }
+        d->setTitleText(text);
         d->setTitleFontSize(14);
+        d->setEnabled(!requestPending(URLConst::API_METHOD_DEL_MAIL));
         onClick(d, [this, id] { tapDelete(id); });
     }
     if (auto c = row->findAs<engine::CheckBox>("selectCheckBox")) {
@@ -205,22 +225,43 @@ void MsgWnd::tapFunc(int64_t mailId) {
         if (!detail()) detail_ = MsgDetailWnd::create(this, *it);
         return;
     }
-    if (!mailbox::actOn(tab_ - 1, mailId)) return;
-    auto row = std::find(rowIds_.begin(), rowIds_.end(), mailId);
-    if (row == rowIds_.end()) return;
-    if (auto item = list_->getItem(static_cast<size_t>(row - rowIds_.begin())))
+    if (it->status != 0 || !beginRequest(URLConst::API_METHOD_READ_MAIL)) return;
+    reading_ = mailId;
+    if (!mailbox::actOn(tab_ - 1, mailId)) {
+        endRequest(URLConst::API_METHOD_READ_MAIL);
+        return;
+    }
+    // Every action button waits for this read's answer.
+    for (const auto& item : list_->getItems())
         if (auto f = item->findAs<engine::Button>("funcbtn")) f->setEnabled(false);
+}
+
+void MsgWnd::lockDeletes() {
+    for (const auto& item : list_->getItems())
+        if (auto d = item->findAs<engine::Button>("delbtn")) d->setEnabled(false);
+}
+
+void MsgWnd::readFailed() {
+    mailbox::markUnread(reading_);
+    handleData();
+    mailbox::tellFailed(LangConst::GLOBAL_SEND_FAILED);
+}
+
+void MsgWnd::deleteFailed() {
+    handleData();
+    mailbox::tellFailed(LangConst::GLOBAL_SEND_FAILED);
 }
 
 void MsgWnd::tapDelete(int64_t mailId) {
     auto row = std::find(rowIds_.begin(), rowIds_.end(), mailId);
-    if (row == rowIds_.end()) return;
+    if (row == rowIds_.end() || !beginRequest(URLConst::API_METHOD_DEL_MAIL)) return;
     MainUICommand::instance().delMsg(Value::array({mailId}));
     const size_t index = static_cast<size_t>(row - rowIds_.begin());
     rowIds_.erase(row);
     checkBoxs_.erase(mailId);
     prepareDelDic_.erase(std::to_string(mailId));
     list_->removeItem(index);
+    lockDeletes();
 }
 
 void MsgWnd::setTicked(int64_t mailId, bool ticked) {
@@ -252,7 +293,10 @@ void MsgWnd::unselectedAll() {
 void MsgWnd::deleteSelected() {
     Value ids = Value::array();
     for (const auto& id : prepareDelDic_) ids.push_back(std::stoll(id));
-    if (!ids.empty()) MainUICommand::instance().delMsg(ids);
+    if (!ids.empty() && beginRequest(URLConst::API_METHOD_DEL_MAIL)) {
+        MainUICommand::instance().delMsg(ids);
+        lockDeletes();
+    }
     selectAll_->setSelected(false);
 }
 

@@ -42,6 +42,9 @@ public:
     void tapDelete(int64_t mailId);
     void setTicked(int64_t mailId, bool ticked);
     void deleteSelected();
+    // A "mail/read" or "mail/del" that went unanswered or was refused.
+    void readFailed();
+    void deleteFailed();
 
     int selectedTab() const { return tab_; }
     const std::set<std::string>& prepareDelDic() const { return prepareDelDic_; }
@@ -54,6 +57,7 @@ protected:
 
 private:
     engine::WidgetPtr makeRow(const struct MsgInfo& m);
+    void lockDeletes();
 
     engine::Value params_;
     float scale_ = 1;
@@ -66,4 +70,5 @@ private:
     engine::ButtonPtr deleteSelected_, close_;
     engine::ListViewPtr list_;
     std::weak_ptr<MsgDetailWnd> detail_;
+    int64_t reading_ = 0;
 };

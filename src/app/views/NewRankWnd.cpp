@@ -1,11 +1,14 @@
 #include "app/views/NewRankWnd.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/app/WndCatalogue.h"
 #include "app/command/MainUICommand.h"
 #include "app/const/MainUIConst.h"
 #include "app/const/RoomConst.h"
+#include "app/const/URLConst.h"
+#include "app/event/RequestLoss.h"
 #include "app/info/GlobalVars.h"
 #include "app/infomodel/LobbyInfoModel.h"
 #include "app/lang/Lang.h"
@@ -15,6 +18,7 @@
 #include "app/utils/StringTools.h"
 #include "app/views/CircleAvatar.h"
 #include "app/views/SocialRows.h"
+#include "common/DownTip.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 
@@ -22,6 +26,26 @@ using engine::Value;
 namespace val = engine::val;
 
 WND_CATALOGUE(NewRankWnd, [](engine::Node* parent) { return NewRankWnd::create(parent); });
+REQUEST_LOST(NewRankWnd, "NewRankWnd", URLConst::API_METHOD_FRIEND_SEND, [](NewRankWnd& w) {
+    w.friendRequestFailed();
+    DOWNTIP::show(Lang::instance().parse(LangConst::GLOBAL_SEND_FAILED));
+});
+
+namespace {
+// A rank number of any length inside its plate: the font gives way, drawn at
+// its own size, down to a legible floor.
+void fitPlate(engine::Text& n, float plateWidth) {
+    const float room = plateWidth - 12;
+    const float w = n.getContentSize().width;
+    if (w > room && w > 0) n.setFontSize(std::max(12.0f, n.getFontSize() * room / w));
+}
+}  // namespace
+
+void NewRankWnd::friendRequestFailed() {
+    spent_.erase(asking_);
+    for (size_t i = 0; i < list_->getRowCount(); ++i)
+        if (auto row = list_->rowForIndex(i)) bindRow(*row, i);
+}
 
 namespace {
 const engine::Size kRow{1100, 100};
@@ -228,6 +252,7 @@ void NewRankWnd::fillRow(engine::Widget& item, const Value& row, size_t rank, si
         auto n =
             label(std::to_string(rank), 30, {plate->getContentSize().width / 2, plate->getContentSize().height / 2},
                   "ranknumber", {0.5f, 0.5f});
+        fitPlate(*n, plate->getContentSize().width);
         plate->addChild(n);
     }
     auto avatar = CircleAvatar::create(80);
@@ -250,7 +275,10 @@ void NewRankWnd::fillRow(engine::Widget& item, const Value& row, size_t rank, si
         std::weak_ptr<engine::Button> weakBtn = b;
         b->setEnabled(!spent_.count(index));
         onClick(b, [this, index, pid, weakBtn] {
+            // One friendship request at a time; its answer frees the buttons.
+            if (!beginRequest(URLConst::API_METHOD_FRIEND_SEND)) return;
             spent_.insert(index);
+            asking_ = index;
             MainUICommand::instance().addFriend(
                 {{"playerId", pid}, {"msg", Lang::instance().parse(LangConst::ROOM_LET_US_MAKE_FRIEND)}});
             if (auto btn = weakBtn.lock()) btn->setEnabled(false);

@@ -38,6 +38,8 @@ public:
     int channel() const { return channel_; }
     int preSelect() const { return preSelect_; }
     bool locked() const { return lock_; }
+    // A friendship request refused or lost: its button is free again.
+    void friendRequestFailed();
     bool hasOwnLine() const { return ownLine_; }
     engine::ListViewPtr list() const { return list_; }
 
@@ -57,6 +59,7 @@ private:
 
     std::vector<Entry> entries_;
     std::set<size_t> spent_;  // rows whose button was used
+    size_t asking_ = 0;       // the row whose friendship request is out
 
     engine::Value rows_ = engine::Value::array();
     int channel_ = 0;
