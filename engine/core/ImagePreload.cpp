@@ -6,7 +6,9 @@
 #include <algorithm>
 
 #include "engine/core/Image.h"
+#include "engine/core/Renderer.h"
 #include "engine/core/Resource.h"
+#include "engine/core/Sprite.h"
 
 namespace engine::image {
 
@@ -19,8 +21,9 @@ Preloader::~Preloader() { stop(); }
 
 void Preloader::queue(const std::vector<std::string>& names) {
     std::vector<std::string> paths;
+    Renderer* r = activeRenderer();
     for (const auto& n : names)
-        if (auto p = resolveResource(n); !p.empty()) paths.push_back(std::move(p));
+        if (auto p = resolveResource(n); !p.empty() && !(r && r->hasTexture(p))) paths.push_back(std::move(p));
     if (paths.empty()) return;
     std::lock_guard lock(mu_);
     if (!worker_.joinable()) {

@@ -22,7 +22,8 @@ public:
     ~Preloader();
 
     // Resource names (as a sprite names its image) to decode ahead; names that
-    // resolve to no file, or are queued or decoded already, are skipped.
+    // resolve to no file, are queued or decoded already, or whose texture the
+    // active renderer holds, are skipped.
     void queue(const std::vector<std::string>& names);
     // The decoded pixels of a resolved path, handed over (the caller frees them);
     // waits while the worker is decoding that very file. nullptr when the file was
