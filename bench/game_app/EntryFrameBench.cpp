@@ -2,8 +2,9 @@
 // window built in the frame that opens it, then the frames after it while it
 // settles (its first actions, its deferred parts), with a cold image cache (a
 // fresh renderer each iteration) and changed-region redraw on, as the client
-// draws. Each iteration's time is its worst frame; first_ms is the opening
-// frame alone. Target: no frame over 33 ms, a rank tab switch under 16.7 ms.
+// draws. The screen's images are decoded ahead, as the screen before it does
+// while the player is there (uploading them stays in the measured frames). Each iteration's time is its worst frame;
+// first_ms is the opening frame alone. Target: no frame over 33 ms, a rank tab switch under 16.7 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,7 +13,9 @@
 
 #include "LobbyScene.h"
 #include "WindowBench.h"
+#include "app/scenes/ScreenPreload.h"
 #include "app/views/NewRankWnd.h"
+#include "engine/core/ImagePreload.h"
 #include "tests/support/AnsweringHttpClient.h"
 #include "tests/support/TableClient.h"
 
@@ -57,6 +60,9 @@ void BM_EnterTableWorstFrame(benchmark::State& state) {
         table_client::ClientResources resources;
         table_client::signIn();
         table_client::enterRoom(9);
+        // Decoded ahead, as while the player was in the lobby.
+        screen_preload::table();
+        image::Preloader::instance().drain();
         state.ResumeTiming();
         const auto t0 = Clock::now();
         auto scene = RoomScene::create();
@@ -89,6 +95,9 @@ void BM_EnterLobbyWorstFrame(benchmark::State& state) {
         }
         d.replaceScene(std::make_shared<Scene>());
         d.frame(1.0 / 60.0);
+        // Decoded ahead, as during the login's loading screen.
+        screen_preload::lobby();
+        image::Preloader::instance().drain();
         state.ResumeTiming();
         const auto t0 = Clock::now();
         d.replaceScene(MainScene::create());
@@ -124,6 +133,9 @@ void BM_RankWindowWorstFrame(benchmark::State& state) {
         auto scene = std::make_shared<Scene>();
         d.replaceScene(scene);
         d.frame(1.0 / 60.0);
+        // Decoded ahead, as while the player was in the lobby.
+        screen_preload::rankWindow();
+        image::Preloader::instance().drain();
         state.ResumeTiming();
         const auto t0 = Clock::now();
         auto w = NewRankWnd::create(scene.get());

@@ -16,6 +16,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/core/Action.h"
+#include "engine/core/ImagePreload.h"
 #include "engine/core/ScriptDriver.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Touch.h"
@@ -165,6 +166,8 @@ void Director::shutdown() {
     touchDispatcher().removeAll();
     if (activeRenderer() == &renderer_) setActiveRenderer(nullptr);
     renderer_.shutdown();
+    // Pixels decoded ahead belong to the screens of this run; the worker is joined.
+    image::Preloader::instance().stop();
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     if (trace_) std::fclose(trace_);

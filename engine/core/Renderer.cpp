@@ -20,6 +20,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Image.h"
+#include "engine/core/ImagePreload.h"
 #include "engine/core/Resource.h"
 
 namespace engine {
@@ -947,7 +948,9 @@ TexturePtr Renderer::loadTexture(const std::string& name) {
     }
     if (auto it = textures_.find(path); it != textures_.end()) return it->second;
     std::string why;
-    SDL_Surface* s = image::load(path, image::kMaxPackagedSide, &why);
+    // Pixels decoded ahead by the worker when the screen asked for them; else now.
+    SDL_Surface* s = image::Preloader::instance().take(path);
+    if (!s) s = image::load(path, image::kMaxPackagedSide, &why);
     if (!s) {
         if (!missing_[path]) {
             missing_[path] = true;

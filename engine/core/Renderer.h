@@ -118,7 +118,8 @@ public:
 
     // Cached by resolved path; nullptr when missing or unreadable (logged once).
     TexturePtr loadTexture(const std::string& name);
-    TexturePtr textureFromSurface(SDL_Surface* s);  // takes no ownership
+    bool hasTexture(const std::string& path) const { return textures_.contains(path); }  // by resolved path
+    TexturePtr textureFromSurface(SDL_Surface* s);                                       // takes no ownership
     // Font by name ("Arial" and "Tahoma" map to Liberation Sans) at a pixel size.
     TTF_Font* font(const std::string& name, int pixelSize);
     TTF_Font* fallbackFont(int pixelSize);

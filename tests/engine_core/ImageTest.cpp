@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 
 #include "CoreFixture.h"
 #include "engine/core/Image.h"
+#include "engine/core/ImagePreload.h"
 #include "engine/core/Renderer.h"
 #include "engine/core/Resource.h"
 #include "engine/core/Sprite.h"
@@ -131,4 +133,50 @@ TEST_F(ImageLoadTest, PackagedImageAnnouncingTooManyPixelsIsNotDecoded) {
     EXPECT_EQ(good->getTextureSize().height, 7);
     EXPECT_FALSE(image::fileSize(huge, image::kMaxPackagedSide).has_value());
     EXPECT_EQ(image::fileSize(ok, image::kMaxPackagedSide)->width, 12);
+}
+
+namespace {
+// Every pixel of two surfaces of the same format.
+bool samePixels(SDL_Surface* a, SDL_Surface* b) {
+    if (a->w != b->w || a->h != b->h || a->format->format != b->format->format) return false;
+    for (int y = 0; y < a->h; ++y)
+        if (std::memcmp(static_cast<uint8_t*>(a->pixels) + ptrdiff_t(y) * a->pitch,
+                        static_cast<uint8_t*>(b->pixels) + ptrdiff_t(y) * b->pitch, size_t(a->w) * 4) != 0)
+            return false;
+    return true;
+}
+}  // namespace
+
+// Decoded ahead on the worker: the same pixels the renderer decodes itself, handed
+// over once; a file never queued, or broken, is left to the caller to decode and report.
+TEST_F(ImageLoadTest, PreloadedPixelsAreHandedOverOnceAndMatchADirectDecode) {
+    auto& pre = image::Preloader::instance();
+    const std::string ok = file("pre.png", realPng(9, 5));
+    const std::string broken = file("broken.png", pngHeader(8, 8));
+    pre.queue({ok, broken, file("absent_never_written.png", "")});
+    pre.drain();
+    EXPECT_EQ(pre.take(broken), nullptr);
+    SDL_Surface* ahead = pre.take(ok);
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_EQ(pre.take(ok), nullptr);
+    SDL_Surface* direct = image::load(ok, image::kMaxPackagedSide);
+    ASSERT_NE(direct, nullptr);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(direct, SDL_PIXELFORMAT_ARGB8888, 0);
+    EXPECT_TRUE(samePixels(ahead, argb));
+    SDL_FreeSurface(ahead);
+    SDL_FreeSurface(direct);
+    SDL_FreeSurface(argb);
+
+    // A sprite drawn from preloaded pixels, and stop() dropping what was never taken.
+    const std::string other = file("pre2.png", realPng(4, 3));
+    pre.queue({other});
+    pre.drain();
+    auto sprite = Node::create<Sprite>(other);
+    EXPECT_EQ(sprite->getTextureSize().width, 4);
+    EXPECT_EQ(pre.ready(), 0u);
+    pre.queue({ok});
+    pre.drain();
+    EXPECT_EQ(pre.ready(), 1u);
+    pre.stop();
+    EXPECT_EQ(pre.ready(), 0u);
 }

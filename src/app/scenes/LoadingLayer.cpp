@@ -7,6 +7,7 @@
 #include "app/app/WndCatalogue.h"
 #include "app/platform/ScreenUtils.h"
 #include "app/scenes/LoginArt.h"
+#include "app/scenes/ScreenPreload.h"
 #include "app/table/TblManager.h"
 #include "app/table/rows/GametipsData.h"
 #include "common/Alert.h"
@@ -52,6 +53,8 @@ std::shared_ptr<LoadingLayer> LoadingLayer::current() {
 }
 
 void LoadingLayer::onOpen() {
+    // The lobby's images are decoded while this screen waits for the player record.
+    screen_preload::lobby();
     const float w = screen::width(), h = screen::height();
     setContentSize({w, h});
 

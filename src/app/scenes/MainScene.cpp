@@ -15,6 +15,7 @@
 #include "app/platform/HeadImg.h"
 #include "app/platform/ScreenUtils.h"
 #include "app/proxy/MainUIProxy.h"
+#include "app/scenes/ScreenPreload.h"
 #include "app/sdk/Animations.h"
 #include "app/sdk/ChipEffective.h"
 #include "app/sdk/PurchaseSDK.h"
@@ -387,6 +388,9 @@ void MainScene::openRoomList(bool slide) {
 void MainScene::onEnter() {
     engine::Scene::onEnter();
     ArmatureManager::instance().init();
+    // Decoded while the player is here, so entering a table or the rank window does not stall.
+    screen_preload::table();
+    screen_preload::rankWindow();
 }
 
 // A newer lobby may already hold the key: only this lobby's registration goes.
