@@ -73,7 +73,7 @@ protected:
     }
     void TearDown() override {
         if (window) SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // back to the environment's
-        if (!director().isInitialized()) return;  // skipped
+        if (!director().isInitialized()) return;          // skipped
         r().setDamageTracking(false);
         chips.clear();
         UiTest::TearDown();
