@@ -11,7 +11,7 @@
 #include "app/info/GlobalVars.h"
 #include "app/infomodel/LobbyInfoModel.h"
 #include "app/table/InitTbl.h"
-#include "app/views/PackageWnd.h"
+#include "app/views/shop/PackageWnd.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Resource.h"

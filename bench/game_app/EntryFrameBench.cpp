@@ -14,7 +14,7 @@
 #include "LobbyScene.h"
 #include "WindowBench.h"
 #include "app/scenes/ScreenPreload.h"
-#include "app/views/NewRankWnd.h"
+#include "app/views/social/NewRankWnd.h"
 #include "engine/core/ImagePreload.h"
 #include "tests/support/AnsweringHttpClient.h"
 #include "tests/support/TableClient.h"

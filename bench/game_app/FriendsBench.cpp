@@ -9,7 +9,7 @@
 
 #include "app/info/GlobalVars.h"
 #include "app/infomodel/LobbyInfoModel.h"
-#include "app/views/FriendWnd.h"
+#include "app/views/social/FriendWnd.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "WindowBench.h"

@@ -10,7 +10,7 @@
 
 #include "app/const/MessageConst.h"
 #include "app/infomodel/LobbyInfoModel.h"
-#include "app/views/MailWnd.h"
+#include "app/views/social/MailWnd.h"
 #include "engine/core/Director.h"
 #include "engine/core/Resource.h"
 #include "engine/core/Scene.h"

@@ -18,7 +18,7 @@
 #include "app/table/InitTbl.h"
 #include "app/table/TblManager.h"
 #include "app/utils/Area.h"
-#include "app/views/WheelWnd.h"
+#include "app/views/activities/WheelWnd.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/core/Director.h"

@@ -1,8 +1,8 @@
 #include "PlatformFixture.h"
 
 #include "app/lang/LangConst.h"
-#include "app/views/RechargeGiftWnd.h"
-#include "app/views/TopupWnd.h"
+#include "app/views/shop/RechargeGiftWnd.h"
+#include "app/views/shop/TopupWnd.h"
 
 namespace {
 

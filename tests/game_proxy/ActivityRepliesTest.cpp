@@ -8,12 +8,12 @@
 #include "ProxyFixture.h"
 #include "app/infomodel/ActivityInfoModel.h"
 #include "app/sdk/PurchaseSDK.h"
-#include "app/views/ActivityCenterWnd.h"
-#include "app/views/BankruptcyLayer.h"
-#include "app/views/LivenessWnd.h"
-#include "app/views/RoomTopLabel.h"
-#include "app/views/SevendayRewardWnd.h"
-#include "app/views/SigninWnd.h"
+#include "app/views/activities/ActivityCenterWnd.h"
+#include "app/views/activities/BankruptcyLayer.h"
+#include "app/views/activities/LivenessWnd.h"
+#include "app/views/lobby/RoomTopLabel.h"
+#include "app/views/activities/SevendayRewardWnd.h"
+#include "app/views/activities/SigninWnd.h"
 #include "engine/core/Label.h"
 
 using engine::Value;

@@ -6,12 +6,12 @@
 #include "ProxyFixture.h"
 #include "app/lang/LangConst.h"
 #include "app/sdk/PurchaseSDK.h"
-#include "app/views/ActivityCenterWnd.h"
-#include "app/views/ActivityScene.h"
-#include "app/views/EverydayRewardWnd.h"
-#include "app/views/LivenessWnd.h"
-#include "app/views/SevendayRewardWnd.h"
-#include "app/views/SigninWnd.h"
+#include "app/views/activities/ActivityCenterWnd.h"
+#include "app/views/activities/ActivityScene.h"
+#include "app/views/activities/EverydayRewardWnd.h"
+#include "app/views/activities/LivenessWnd.h"
+#include "app/views/activities/SevendayRewardWnd.h"
+#include "app/views/activities/SigninWnd.h"
 #include "engine/ui/Widgets.h"
 
 using engine::Value;

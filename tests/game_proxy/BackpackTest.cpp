@@ -5,9 +5,9 @@
 #include "ProxyFixture.h"
 #include "app/lang/LangConst.h"
 #include "app/utils/StringTools.h"
-#include "app/views/BroadCastInputLayer.h"
+#include "app/views/social/BroadCastInputLayer.h"
 #include "app/table/rows/CardData.h"
-#include "app/views/PackageWnd.h"
+#include "app/views/shop/PackageWnd.h"
 #include "engine/base/Scheduler.h"
 #include "tests/support/Screen.h"
 

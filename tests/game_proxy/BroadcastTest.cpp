@@ -7,8 +7,8 @@
 #include "ProxyFixture.h"
 #include "app/const/MsgIDConst.h"
 #include "app/lang/LangConst.h"
-#include "app/views/BroadCastInputLayer.h"
-#include "app/views/BroadCastTopLabel.h"
+#include "app/views/social/BroadCastInputLayer.h"
+#include "app/views/social/BroadCastTopLabel.h"
 #include "common/Alert.h"
 
 using engine::Value;

@@ -5,11 +5,11 @@
 #include "ProxyFixture.h"
 #include "app/lang/LangConst.h"
 #include "app/scenes/MainScene.h"
-#include "app/views/CircleAvatar.h"
-#include "app/views/FriendDetailWnd.h"
-#include "app/views/FriendWnd.h"
-#include "app/views/NewRankWnd.h"
-#include "app/views/SocialRows.h"
+#include "app/views/common/CircleAvatar.h"
+#include "app/views/social/FriendDetailWnd.h"
+#include "app/views/social/FriendWnd.h"
+#include "app/views/social/NewRankWnd.h"
+#include "app/views/social/SocialRows.h"
 #include "common/VipSign.h"
 
 using engine::Value;

@@ -9,8 +9,8 @@
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
 #include "app/scenes/MainScene.h"
-#include "app/views/BroadCastInputLayer.h"
-#include "app/views/BroadCastTopLabel.h"
+#include "app/views/social/BroadCastInputLayer.h"
+#include "app/views/social/BroadCastTopLabel.h"
 #include "tests/support/RecordingHttpClient.h"
 
 using engine::Value;

@@ -3,17 +3,17 @@
 #include <algorithm>
 
 #include "ProxyFixture.h"
-#include "app/views/LuckyBagWnd.h"
+#include "app/views/activities/LuckyBagWnd.h"
 #include "app/lang/LangConst.h"
 #include "app/platform/ScreenUtils.h"
 #include "app/sdk/Animations.h"
 #include "app/sdk/ChipEffective.h"
 #include "app/utils/StringTools.h"
-#include "app/views/RoomListWnd.h"
-#include "app/views/SettingWnd.h"
-#include "app/views/SlotWnd.h"
-#include "app/views/WheelWnd.h"
-#include "app/views/TurnamenListWnd.h"
+#include "app/views/lobby/RoomListWnd.h"
+#include "app/views/account/SettingWnd.h"
+#include "app/views/activities/SlotWnd.h"
+#include "app/views/activities/WheelWnd.h"
+#include "app/views/tournaments/TurnamenListWnd.h"
 #include "common/LoadingActionLayer.h"
 #include "engine/ui/Widgets.h"
 

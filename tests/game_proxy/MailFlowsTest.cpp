@@ -10,10 +10,10 @@
 #include "ProxyFixture.h"
 #include "app/const/MessageConst.h"
 #include "app/scenes/MainScene.h"
-#include "app/views/MailBox.h"
-#include "app/views/MailWnd.h"
-#include "app/views/MsgDetailWnd.h"
-#include "app/views/MsgWnd.h"
+#include "app/views/social/MailBox.h"
+#include "app/views/social/MailWnd.h"
+#include "app/views/social/MsgDetailWnd.h"
+#include "app/views/social/MsgWnd.h"
 #include "app/lang/LangConst.h"
 
 #include <functional>

@@ -8,7 +8,7 @@
 #include "ProxyFixture.h"
 #include "app/lang/LangConst.h"
 #include "app/scenes/MainScene.h"
-#include "app/views/RoomListWnd.h"
+#include "app/views/lobby/RoomListWnd.h"
 #include "common/LoadingActionLayer.h"
 #include "common/Progress.h"
 

@@ -8,8 +8,8 @@
 #include "app/const/RoomConst.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/RoomScene.h"
-#include "app/views/RoomListWnd.h"
-#include "app/views/TurnamenListWnd.h"
+#include "app/views/lobby/RoomListWnd.h"
+#include "app/views/tournaments/TurnamenListWnd.h"
 
 using engine::Value;
 

@@ -10,11 +10,11 @@
 #include "app/lang/LangConst.h"
 #include "app/platform/Notices.h"
 #include "app/utils/StringTools.h"
-#include "app/views/NewShopWnd.h"
-#include "app/views/RechargeGiftWnd.h"
-#include "app/views/RechargeGuideLayer.h"
-#include "app/views/ShopWnd.h"
-#include "app/views/TopupWnd.h"
+#include "app/views/shop/NewShopWnd.h"
+#include "app/views/shop/RechargeGiftWnd.h"
+#include "app/views/shop/RechargeGuideLayer.h"
+#include "app/views/shop/ShopWnd.h"
+#include "app/views/shop/TopupWnd.h"
 #include "app/views/shop/ShopItems.h"
 #include "app/table/rows/VipData.h"
 #include "common/Alert.h"
@@ -500,8 +500,8 @@ TEST_F(RechargeGift, OwnTopUpThenCloseOpensThePurchasePageOnce) {
 
 }  // namespace
 
-#include "app/views/PresentWnd.h"
-#include "app/views/ShopVIPWnd.h"
+#include "app/views/shop/PresentWnd.h"
+#include "app/views/shop/ShopVIPWnd.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include "ProxyFixture.h"
 #include "app/lang/LangConst.h"
 #include "app/scenes/MainScene.h"
-#include "app/views/BroadCastInputLayer.h"
-#include "app/views/FeedbackWnd.h"
-#include "app/views/FriendDetailWnd.h"
-#include "app/views/FriendWnd.h"
-#include "app/views/MailWnd.h"
-#include "app/views/MsgDetailWnd.h"
-#include "app/views/NewRankWnd.h"
+#include "app/views/social/BroadCastInputLayer.h"
+#include "app/views/social/FeedbackWnd.h"
+#include "app/views/social/FriendDetailWnd.h"
+#include "app/views/social/FriendWnd.h"
+#include "app/views/social/MailWnd.h"
+#include "app/views/social/MsgDetailWnd.h"
+#include "app/views/social/NewRankWnd.h"
 
 using engine::Value;
 

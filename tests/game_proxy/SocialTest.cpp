@@ -4,10 +4,10 @@
 #include "app/const/MsgIDConst.h"
 #include "app/lang/LangConst.h"
 #include "app/scenes/MainScene.h"
-#include "app/views/BroadCastTopLabel.h"
-#include "app/views/FriendWnd.h"
-#include "app/views/MailWnd.h"
-#include "app/views/NewRankWnd.h"
+#include "app/views/social/BroadCastTopLabel.h"
+#include "app/views/social/FriendWnd.h"
+#include "app/views/social/MailWnd.h"
+#include "app/views/social/NewRankWnd.h"
 
 using engine::Value;
 using R = ReceiveMsgIDConst;

@@ -5,9 +5,9 @@
 #include "ProxyFixture.h"
 #include "engine/core/Label.h"
 #include "app/lang/LangConst.h"
-#include "app/views/FeedbackReviewWnd.h"
-#include "app/views/FeedbackWnd.h"
-#include "app/views/NoteInput.h"
+#include "app/views/social/FeedbackReviewWnd.h"
+#include "app/views/social/FeedbackWnd.h"
+#include "app/views/social/NoteInput.h"
 
 using engine::Value;
 

@@ -2,11 +2,11 @@
 
 #include "ProxyFixture.h"
 #include "app/scenes/MainScene.h"
-#include "app/views/MsgWnd.h"
-#include "app/views/RoomListWnd.h"
-#include "app/views/StrongBoxChangeWnd.h"
-#include "app/views/TurnamenListWnd.h"
-#include "app/views/RechargeGiftWnd.h"
+#include "app/views/social/MsgWnd.h"
+#include "app/views/lobby/RoomListWnd.h"
+#include "app/views/account/StrongBoxChangeWnd.h"
+#include "app/views/tournaments/TurnamenListWnd.h"
+#include "app/views/shop/RechargeGiftWnd.h"
 #include "app/views/shop/ShopItems.h"
 
 using engine::Value;

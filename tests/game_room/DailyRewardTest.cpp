@@ -10,8 +10,8 @@
 #include "app/lang/LangConst.h"
 #include "app/proxy/ActivityProxy.h"
 #include "app/utils/StringTools.h"
-#include "app/views/EverydayRewardWnd.h"
-#include "app/views/RoomTopLabel.h"
+#include "app/views/activities/EverydayRewardWnd.h"
+#include "app/views/lobby/RoomTopLabel.h"
 #include "app/views/table/RoomActivityPanel.h"
 #include "tests/support/Screen.h"
 

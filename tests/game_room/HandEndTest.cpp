@@ -1,6 +1,6 @@
 #include "RoomFixture.h"
 #include "app/room/TableConst.h"
-#include "app/views/SitngoResultWnd.h"
+#include "app/views/tournaments/SitngoResultWnd.h"
 #include "app/utils/StringTools.h"
 #include "engine/core/Sprite.h"
 

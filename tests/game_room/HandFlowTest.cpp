@@ -7,7 +7,7 @@
 #include "app/lang/LangConst.h"
 #include "app/room/TableConst.h"
 #include "app/utils/StringTools.h"
-#include "app/views/RoomTopLabel.h"
+#include "app/views/lobby/RoomTopLabel.h"
 #include "engine/core/Sprite.h"
 
 using engine::Value;

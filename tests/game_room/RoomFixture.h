@@ -24,7 +24,7 @@
 #include "app/net/RoomSocket.h"
 #include "app/proxy/RoomProxy.h"
 #include "app/scenes/RoomScene.h"
-#include "app/views/RoomTopLabel.h"
+#include "app/views/lobby/RoomTopLabel.h"
 #include "app/views/table/BuyPopWnd.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"

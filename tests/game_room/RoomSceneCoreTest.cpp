@@ -11,7 +11,7 @@
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
 #include "app/utils/StringTools.h"
-#include "app/views/RoomTopLabel.h"
+#include "app/views/lobby/RoomTopLabel.h"
 #include "app/views/table/BuyPopWnd.h"
 #include "app/views/table/RaiseSlider.h"
 #include "app/views/table/RoomPlayerInf.h"

@@ -10,7 +10,7 @@
 #include "engine/services/FileSystem.h"
 #include "app/lang/LangConst.h"
 #include "app/utils/StringTools.h"
-#include "app/views/ShopWnd.h"
+#include "app/views/shop/ShopWnd.h"
 #include "app/views/table/BuyPopWnd.h"
 #include "app/views/table/DealerFuncLayer.h"
 #include "app/views/table/RoomMsgLayer.h"

@@ -1,8 +1,8 @@
 #include "RoomFixture.h"
 
 #include "app/const/ActivityConst.h"
-#include "app/views/SecondBuyInWnd.h"
-#include "app/views/TurnamentRankWnd.h"
+#include "app/views/tournaments/SecondBuyInWnd.h"
+#include "app/views/tournaments/TurnamentRankWnd.h"
 #include "app/views/table/RoomActivityPanel.h"
 #include "app/views/table/SpinAndGoBox.h"
 #include "app/lang/Lang.h"
@@ -13,8 +13,8 @@
 #include "app/info/LobbyInfo.h"
 #include "app/platform/Notices.h"
 #include "app/scenes/MainScene.h"
-#include "app/views/MsgWnd.h"
-#include "app/views/SelfRankLayer.h"
+#include "app/views/social/MsgWnd.h"
+#include "app/views/tournaments/SelfRankLayer.h"
 #include "tests/support/Screen.h"
 #include "tests/support/RecordingHttpClient.h"
 

@@ -11,7 +11,7 @@
 #include "app/table/TblManager.h"
 #include "app/table/rows/PointsData.h"
 #include "app/utils/StringTools.h"
-#include "app/views/SitngoResultWnd.h"
+#include "app/views/tournaments/SitngoResultWnd.h"
 #include "tests/support/Screen.h"
 
 namespace {

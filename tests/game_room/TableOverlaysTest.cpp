@@ -6,7 +6,7 @@
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
 #include "app/utils/StringTools.h"
-#include "app/views/RoomTopLabel.h"
+#include "app/views/lobby/RoomTopLabel.h"
 #include "app/views/table/ParlayRule.h"
 #include "app/views/table/RoomActivityPanel.h"
 #include "app/views/table/RoomMiddleLabel.h"

@@ -17,7 +17,7 @@
 #include "app/proxy/MainUIProxy.h"
 #include "app/utils/StringTools.h"
 #include "app/scenes/MainScene.h"
-#include "app/views/TutorialAlert.h"
+#include "app/views/common/TutorialAlert.h"
 #include "app/views/table/BuyPopWnd.h"
 #include "app/views/table/Card.h"
 #include "app/views/table/TutorialLayer.h"

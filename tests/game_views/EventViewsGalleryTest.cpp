@@ -7,12 +7,12 @@
 #include "app/infomodel/ActivityInfoModel.h"
 #include "app/platform/ScreenUtils.h"
 #include "app/table/InitTbl.h"
-#include "app/views/LuckyBagWnd.h"
-#include "app/views/NationalFestivalWnd.h"
-#include "app/views/NoteInput.h"
-#include "app/views/QuestionWnd.h"
-#include "app/views/SecretaryWnd.h"
-#include "app/views/TreasureBowlWnd.h"
+#include "app/views/activities/LuckyBagWnd.h"
+#include "app/views/activities/NationalFestivalWnd.h"
+#include "app/views/social/NoteInput.h"
+#include "app/views/activities/QuestionWnd.h"
+#include "app/views/activities/SecretaryWnd.h"
+#include "app/views/activities/TreasureBowlWnd.h"
 #include "engine/base/Log.h"
 
 using engine::Value;

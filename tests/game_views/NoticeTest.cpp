@@ -5,8 +5,8 @@
 #include "app/utils/Area.h"
 #include "app/platform/HeadImg.h"
 #include "app/platform/ScreenUtils.h"
-#include "app/views/MailWnd.h"
-#include "app/views/RechargeGuideLayer.h"
+#include "app/views/social/MailWnd.h"
+#include "app/views/shop/RechargeGuideLayer.h"
 #include "engine/core/Sprite.h"
 
 using namespace engine;

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "WidgetFixture.h"
-#include "app/views/PasswordChangeWnd.h"
-#include "app/views/PasswordInputWnd.h"
-#include "app/views/PasswordSetWnd.h"
-#include "app/views/StrongBoxChangeWnd.h"
-#include "app/views/StrongBoxCreateWnd.h"
-#include "app/views/StrongBoxEntranceWnd.h"
-#include "app/views/StrongBoxMainWnd.h"
+#include "app/views/account/PasswordChangeWnd.h"
+#include "app/views/account/PasswordInputWnd.h"
+#include "app/views/account/PasswordSetWnd.h"
+#include "app/views/account/StrongBoxChangeWnd.h"
+#include "app/views/account/StrongBoxCreateWnd.h"
+#include "app/views/account/StrongBoxEntranceWnd.h"
+#include "app/views/account/StrongBoxMainWnd.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "app/table/InitTbl.h"
 #include "app/utils/Area.h"
 #include "app/table/TblManager.h"
-#include "app/views/NewShopWnd.h"
-#include "app/views/PresentWnd.h"
-#include "app/views/ShopVIPWnd.h"
+#include "app/views/shop/NewShopWnd.h"
+#include "app/views/shop/PresentWnd.h"
+#include "app/views/shop/ShopVIPWnd.h"
 #include "engine/base/Log.h"
 
 using namespace engine;

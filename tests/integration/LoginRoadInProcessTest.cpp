@@ -9,7 +9,7 @@
 #include "app/scenes/LoadingLayer.h"
 #include "app/scenes/MainScene.h"
 #include "app/command/MainUICommand.h"
-#include "app/views/PasswordInputWnd.h"
+#include "app/views/account/PasswordInputWnd.h"
 #include "common/Alert.h"
 
 using engine::Value;

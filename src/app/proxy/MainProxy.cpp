@@ -29,7 +29,7 @@
 #include "app/sdk/LocalNotification.h"
 #include "app/table/TblManager.h"
 #include "app/table/rows/LocalnotificationData.h"
-#include "app/views/PasswordInputWnd.h"
+#include "app/views/account/PasswordInputWnd.h"
 #include "common/Alert.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"

@@ -14,9 +14,9 @@
 #include "app/scenes/MainScene.h"
 #include "app/scenes/RoomScene.h"
 #include "app/table/rows/TblRows.h"
-#include "app/views/BankruptcyLayer.h"
-#include "app/views/RoomListWnd.h"
-#include "app/views/TurnamenListWnd.h"
+#include "app/views/activities/BankruptcyLayer.h"
+#include "app/views/lobby/RoomListWnd.h"
+#include "app/views/tournaments/TurnamenListWnd.h"
 #include "engine/base/Log.h"
 #include "app/app/MyApp.h"
 

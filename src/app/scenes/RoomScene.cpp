@@ -23,7 +23,7 @@
 #include "app/sdk/SoundConst.h"
 #include "app/sdk/SoundManager.h"
 #include "app/utils/StringTools.h"
-#include "app/views/SitngoBuyPopWnd.h"
+#include "app/views/tournaments/SitngoBuyPopWnd.h"
 #include "app/views/table/BuyPopWnd.h"
 #include "app/views/table/RaiseSlider.h"
 #include "app/views/table/RoomPlayerInf.h"

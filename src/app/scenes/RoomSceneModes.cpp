@@ -1,5 +1,5 @@
 #include "app/scenes/RoomScene.h"
-#include "app/views/LuckyBagWnd.h"
+#include "app/views/activities/LuckyBagWnd.h"
 #include "app/scenes/RoomSceneParts.h"
 
 #include <algorithm>
@@ -30,10 +30,10 @@
 #include "app/sdk/SoundManager.h"
 #include "app/utils/StringTools.h"
 #include "app/views/table/TableGuide.h"
-#include "app/views/SitngoResultWnd.h"
-#include "app/views/SecondBuyInWnd.h"
-#include "app/views/TreasureBowlWnd.h"
-#include "app/views/TurnamentRankWnd.h"
+#include "app/views/tournaments/SitngoResultWnd.h"
+#include "app/views/tournaments/SecondBuyInWnd.h"
+#include "app/views/activities/TreasureBowlWnd.h"
+#include "app/views/tournaments/TurnamentRankWnd.h"
 #include "app/views/table/ParlayRule.h"
 #include "app/views/table/RoomActivityPanel.h"
 #include "app/views/table/RoomMiddleLabel.h"

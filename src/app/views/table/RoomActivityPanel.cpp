@@ -12,8 +12,8 @@
 #include "app/lang/LangConst.h"
 #include "app/sdk/PurchaseSDK.h"
 #include "app/utils/StringTools.h"
-#include "app/views/EverydayRewardWnd.h"
-#include "app/views/LivenessWnd.h"
+#include "app/views/activities/EverydayRewardWnd.h"
+#include "app/views/activities/LivenessWnd.h"
 #include "engine/base/Log.h"
 
 namespace {

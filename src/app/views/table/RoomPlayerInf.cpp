@@ -14,7 +14,7 @@
 #include "app/sdk/SoundManager.h"
 #include "app/utils/CheckItemById.h"
 #include "app/utils/StringTools.h"
-#include "app/views/ShopWnd.h"
+#include "app/views/shop/ShopWnd.h"
 #include "app/views/table/ServiceArt.h"
 #include "common/VipSign.h"
 #include "engine/core/Action.h"

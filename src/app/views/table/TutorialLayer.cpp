@@ -18,7 +18,7 @@
 #include "app/lang/LangConst.h"
 #include "app/platform/ScreenUtils.h"
 #include "app/scenes/RoomScene.h"
-#include "app/views/TutorialAlert.h"
+#include "app/views/common/TutorialAlert.h"
 #include "app/views/table/Card.h"
 #include "common/Progress.h"
 #include "engine/core/Label.h"
