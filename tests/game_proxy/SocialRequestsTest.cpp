@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ProxyFixture.h"
+#include "app/const/MainUIConst.h"
 #include "app/lang/LangConst.h"
 #include "app/scenes/MainScene.h"
 #include "app/views/social/BroadCastInputLayer.h"
@@ -216,6 +217,37 @@ TEST_F(SocialRequests, AFriendshipRequestOneAtATimeAndARefusalFreesItsButton) {
     http_->reply(lastPost("friend/send")->id, R"({"result":"OK"})");
     EXPECT_EQ(toast(), text(LangConst::GLOBAL_SEND_SUCCESS));
     EXPECT_FALSE(button(0)->isEnabled());
+}
+
+TEST_F(SocialRequests, ALeaderboardTraceOneAtATimeAndALossFreesItsButton) {
+    auto w = NewRankWnd::create(lobbyScene_.get());
+    // The friends' tables, then the friends' board: Sari at a table, Joko at none.
+    reply("rank", {{"player_type", 2},
+                   {"rank_type", 2},
+                   {"result", Value::array({friendRow(21, "Sari", 2001), friendRow(22, "Joko", 0)})}});
+    reply("rank", {{"player_type", 2},
+                   {"rank_type", 1},
+                   {"result", Value::array({friendRow(21, "Sari", 2001), friendRow(22, "Joko", 0)})}});
+    ASSERT_EQ(w->channel(), MainUIConst::RANK_CHANNEL_FRIENDS);
+    auto button = [&](size_t row) { return w->list()->rowForIndex(row)->findAs<engine::Button>("rankrowbtn"); };
+    for (const auto& e : endings("", "")) {
+        SCOPED_TRACE(e.what);
+        const size_t before = postsOf("room/enter");
+        screen_test::press(*button(0));
+        screen_test::press(*button(0));
+        // Joko's button takes no press while Sari's trace is out.
+        screen_test::press(*button(1));
+        EXPECT_EQ(postsOf("room/enter"), before + 1);
+        EXPECT_FALSE(button(0)->isEnabled());
+        EXPECT_TRUE(button(1)->isEnabled());
+        end("room/enter", e);
+        EXPECT_EQ(toast(), text(LangConst::GLOBAL_NETWORK_CONNECT_ERROR));
+        EXPECT_TRUE(button(0)->isEnabled());
+        EXPECT_EQ(engine::director().getRunningScene(), lobbyScene_);
+    }
+    // With nothing out, a second trace may go.
+    screen_test::press(*button(0));
+    EXPECT_EQ(postsOf("room/enter"), 1u + endings("", "").size());
 }
 
 TEST_F(SocialRequests, ABroadcastOneAtATimeAndAFailureKeepsTheBoxAndItsText) {

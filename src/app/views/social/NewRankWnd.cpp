@@ -30,6 +30,10 @@ REQUEST_LOST(NewRankWnd, "NewRankWnd", URLConst::API_METHOD_FRIEND_SEND, [](NewR
     w.friendRequestFailed();
     DOWNTIP::show(Lang::instance().parse(LangConst::GLOBAL_SEND_FAILED));
 });
+REQUEST_LOST(NewRankWnd, "NewRankWnd", URLConst::API_METHOD_ENTER_ROOM, [](NewRankWnd& w) {
+    w.traceLost();
+    DOWNTIP::show(Lang::instance().parse(LangConst::GLOBAL_NETWORK_CONNECT_ERROR));
+});
 
 namespace {
 // A rank number of any length inside its plate: the font gives way, drawn at
@@ -43,6 +47,15 @@ void fitPlate(engine::Text& n, float plateWidth) {
 
 void NewRankWnd::friendRequestFailed() {
     spent_.erase(asking_);
+    rebindShown();
+}
+
+void NewRankWnd::traceLost() {
+    spent_.erase(tracing_);
+    rebindShown();
+}
+
+void NewRankWnd::rebindShown() {
     for (size_t i = 0; i < list_->getRowCount(); ++i)
         if (auto row = list_->rowForIndex(i)) bindRow(*row, i);
 }
@@ -290,11 +303,16 @@ void NewRankWnd::fillRow(engine::Widget& item, const Value& row, size_t rank, si
         std::weak_ptr<engine::Button> weakBtn = b;
         b->setEnabled(!spent_.count(index));
         onClick(b, [this, index, key, weakBtn] {
+            // One trace at a time: the first one's reply leaves the lobby or says why not.
+            if (requestPending(URLConst::API_METHOD_ENTER_ROOM)) return;
             spent_.insert(index);
             auto& others = GlobalVars::instance().otherPlayerInfo;
             auto it = others.find(key);
             const int64_t room = it != others.end() && it->second ? it->second->inRoomId : 0;
-            if (room > 0) MainUICommand::instance().enterRoom(room, false, 1);
+            if (room > 0 && beginRequest(URLConst::API_METHOD_ENTER_ROOM)) {
+                tracing_ = index;
+                MainUICommand::instance().enterRoom(room, false, 1);
+            }
             if (auto btn = weakBtn.lock()) btn->setEnabled(false);
         });
         item.addChild(b);

@@ -40,6 +40,8 @@ public:
     bool locked() const { return lock_; }
     // A friendship request refused or lost: its button is free again.
     void friendRequestFailed();
+    // A trace lost on the way: its button is free again.
+    void traceLost();
     bool hasOwnLine() const { return ownLine_; }
     engine::ListViewPtr list() const { return list_; }
 
@@ -56,10 +58,12 @@ private:
     void fillRow(engine::Widget& item, const engine::Value& row, size_t rank, size_t index);
     void fillOwnLine(engine::Widget& item, const engine::Value& self, size_t index);
     void sendRequest(int tab);
+    void rebindShown();
 
     std::vector<Entry> entries_;
     std::set<size_t> spent_;  // rows whose button was used
     size_t asking_ = 0;       // the row whose friendship request is out
+    size_t tracing_ = 0;      // the row whose trace is out
 
     engine::Value rows_ = engine::Value::array();
     int channel_ = 0;
