@@ -46,7 +46,8 @@ TEST(NoteLayout, LinesWrapByDrawnWidthAtSpacesTheLastTakingTheRest) {
         {"a line's width exactly", "aaaa bbbbb", {"aaaa bbbbb", "", "", "", "", "", ""}},
         {"breaks after the space", "aaaa bbbb cccc", {"aaaa bbbb ", "cccc", "", "", "", "", ""}},
         {"a trailing space hangs past the edge", "aaaaaaaaaa bb", {"aaaaaaaaaa ", "bb", "", "", "", "", ""}},
-        {"a long word is broken", std::string(25, 'w') + " x",
+        {"a long word is broken",
+         std::string(25, 'w') + " x",
          {std::string(10, 'w'), std::string(10, 'w'), "wwwww x", "", "", "", ""}},
         // 53 wide characters: five to a line, the rest on the last one.
         {"wide characters", wide, {five, five, five, five, five, five, wide.substr(30 * 3)}},

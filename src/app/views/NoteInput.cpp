@@ -12,7 +12,7 @@ size_t charStart(std::string_view s, size_t at) { return utf8Prefix(s, std::min(
 }  // namespace
 
 std::vector<std::string> NoteInput::layout(std::string_view text, const Measure& measure, float width,
-                                          size_t displayLines) {
+                                           size_t displayLines) {
     auto charEnd = [&](size_t at) {
         size_t n = at + 1;
         while (n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) ++n;
