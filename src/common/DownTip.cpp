@@ -44,7 +44,8 @@ void TopDownTip::onOpen() {
     banner_->setAnchorPoint({0.5f, 0.5f});
     banner_->setPosition(screen::centreX(), screen::top());
     banner_->setScale(1.5f);
-    const float h = banner_->getContentSize().height;
+    // The banner rests whole below the top edge, by its drawn (scaled) height.
+    const float h = banner_->getContentSize().height * banner_->getScale();
 
     // A layout text or a plain label, as the banner was drawn.
     if (auto text = std::dynamic_pointer_cast<engine::Text>(label)) {
@@ -71,7 +72,7 @@ void TopDownTip::onOpen() {
 
     // Without a button the message takes the whole banner.
     if (!button_->isVisible()) label->setPositionX(banner_->getContentSize().width / 2);
-    banner_->runAction(engine::moveTo(kSlideSeconds, {screen::centreX(), screen::top() - h / 2}));
+    banner_->runAction(engine::moveTo(kSlideSeconds, {screen::centreX(), screen::top() - kTopMargin - h / 2}));
     scheduleWndTimer(params_.time, [this] { slideAway(); });
 }
 
@@ -85,11 +86,11 @@ void TopDownTip::share() {
 }
 
 void TopDownTip::slideAway() {
-    const float h = banner_->getContentSize().height;
+    const float h = banner_->getContentSize().height * banner_->getScale();
     std::weak_ptr<TopDownTip> self = std::static_pointer_cast<TopDownTip>(shared_from_this());
     banner_->stopAllActions();
     banner_->runAction(
-        engine::seq(engine::moveTo(kSlideSeconds, {screen::centreX(), screen::top() + h}), engine::callFunc([self] {
+        engine::seq(engine::moveTo(kSlideSeconds, {screen::centreX(), screen::top() + h / 2}), engine::callFunc([self] {
                         if (auto t = self.lock()) t->dispose();
                     })));
 }

@@ -29,6 +29,8 @@ class TopDownTip : public Wnd {
 public:
     static constexpr const char* LAYOUT = "MainScene/btntip_1.ExportJson";
     static constexpr double kSlideSeconds = 0.5;
+    // Gap between the resting banner and the screen's top edge.
+    static constexpr float kTopMargin = 8;
 
     explicit TopDownTip(DownTipParams params);
     // Builds the toast; the caller adds it to a parent.

@@ -19,6 +19,7 @@
 #include "app/views/activities/TreasureBowlWnd.h"
 #include "app/views/shop/TopupWnd.h"
 #include "app/views/shop/NewShopWnd.h"
+#include "engine/core/Label.h"
 #include "app/views/table/Card.h"
 #include "common/LoadingActionLayer.h"
 #include "common/TabButtonBar.h"
@@ -769,7 +770,9 @@ TEST_F(Questionnaire, TheNoteIsSentAsTypedAcrossItsLines) {
     w->note()->append(note);
     const auto& lines = w->note()->lines();
     ASSERT_GE(lines.size(), 3u);
-    EXPECT_LE(lines[0].size(), QuestionWnd::MAX_WORD);
+    // Lines are cut by their drawn width: the first is no wider than the note.
+    EXPECT_LE(engine::Label(lines[0], "Arial", 24).getContentSize().width, 700);
+    EXPECT_FALSE(lines[1].empty());
     std::string joined;
     for (const auto& l : lines) joined += l;
     EXPECT_EQ(joined, note);

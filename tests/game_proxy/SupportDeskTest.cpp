@@ -19,36 +19,69 @@ std::string joined(const std::vector<std::string>& lines) {
     return out;
 }
 
-TEST(NoteLayout, LinesOfFixedBytesTheLastTakingTheRest) {
+// A ruler of fixed advances: 10 px a one-byte character, 20 px any other.
+float ruler(std::string_view s) {
+    float w = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if ((c & 0xC0) == 0x80) continue;
+        w += c < 0x80 ? 10 : 20;
+    }
+    return w;
+}
+
+TEST(NoteLayout, LinesWrapByDrawnWidthAtSpacesTheLastTakingTheRest) {
+    const std::string han = "\xE4\xBD\xA0";
+    std::string wide;
+    for (int i = 0; i < 53; ++i) wide += han;
+    const std::string five = han + han + han + han + han;
     struct Case {
-        size_t bytes;
-        std::vector<size_t> sizes;  // first line, then lines 1..6
-    };
-    for (const Case& c : {Case{0, {0, 0, 0, 0, 0, 0, 0}}, Case{53, {53, 0, 0, 0, 0, 0, 0}},
-                          Case{54, {53, 1, 0, 0, 0, 0, 0}}, Case{400, {53, 53, 53, 53, 53, 53, 82}}}) {
-        SCOPED_TRACE(c.bytes);
+        const char* name;
         std::string text;
-        for (size_t i = 0; i < c.bytes; ++i) text += static_cast<char>('a' + i % 26);
-        auto lines = NoteInput::layout(text, 53, 6);
-        std::vector<size_t> sizes;
-        for (const auto& l : lines) sizes.push_back(l.size());
-        EXPECT_EQ(sizes, c.sizes);
-        EXPECT_EQ(joined(lines), text);
+        std::vector<std::string> lines;  // first line, then lines 1..6
+    };
+    const Case cases[] = {
+        {"empty", "", {"", "", "", "", "", "", ""}},
+        {"one line", "abc def", {"abc def", "", "", "", "", "", ""}},
+        {"a line's width exactly", "aaaa bbbbb", {"aaaa bbbbb", "", "", "", "", "", ""}},
+        {"breaks after the space", "aaaa bbbb cccc", {"aaaa bbbb ", "cccc", "", "", "", "", ""}},
+        {"a trailing space hangs past the edge", "aaaaaaaaaa bb", {"aaaaaaaaaa ", "bb", "", "", "", "", ""}},
+        {"a long word is broken",
+         std::string(25, 'w') + " x",
+         {std::string(10, 'w'), std::string(10, 'w'), "wwwww x", "", "", "", ""}},
+        // 53 wide characters: five to a line, the rest on the last one.
+        {"wide characters", wide, {five, five, five, five, five, five, wide.substr(30 * 3)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto lines = NoteInput::layout(c.text, ruler, 100, 6);
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(joined(lines), c.text);
+        for (size_t k = 0; k + 1 < lines.size(); ++k) {
+            std::string drawn = lines[k];
+            while (!drawn.empty() && drawn.back() == ' ') drawn.pop_back();
+            EXPECT_LE(ruler(drawn), 100) << k;
+        }
     }
 }
 
-TEST(NoteLayout, ACharacterAcrossTheLineEndMovesWholeToTheNextLine) {
+TEST(NoteLayout, ACharacterWiderThanTheLineStillGoesWhole) {
     for (const std::string ch : {"\xC3\xA9", "\xE4\xBD\xA0", "\xF0\x9F\x98\x80"}) {
         SCOPED_TRACE(ch.size());
-        const std::string text = std::string(52, 'x') + ch + "tail";
-        auto lines = NoteInput::layout(text, 53, 6);
-        EXPECT_EQ(lines[0], std::string(52, 'x'));
+        const std::string text = std::string(9, 'x') + ch + "tail";
+        auto lines = NoteInput::layout(text, ruler, 100, 6);
+        EXPECT_EQ(lines[0], std::string(9, 'x'));
         EXPECT_EQ(lines[1], ch + "tail");
-        EXPECT_EQ(joined(lines), text);
-        // Width 50 (the questionnaire) lays out the same way.
-        EXPECT_EQ(joined(NoteInput::layout(text, 50, 6)), text);
+        // A line narrower than one character takes one character each.
+        auto narrow = NoteInput::layout(ch + ch, ruler, 5, 6);
+        EXPECT_EQ(narrow[0], ch);
+        EXPECT_EQ(narrow[1], ch);
+        EXPECT_EQ(joined(narrow), ch + ch);
     }
 }
+
+// Width of a line as the note draws it.
+float drawnWidth(const std::string& s) { return engine::Label(s, "Arial", 24).getContentSize().width; }
 
 class NoteEdits : public ProxyFixture {
 protected:
@@ -70,12 +103,17 @@ TEST_F(NoteEdits, InsertAndDeleteAtStartMiddleAndEndEditTheOneText) {
     n->erase(5, 1);
     n->deleteBackward();
     EXPECT_EQ(n->text(), "hello world");
-    // The first line and the display lines are laid out from it after each edit.
+    // The first line and the display lines are laid out from it after each edit:
+    // a word wider than the line is broken where the line is full.
     n->setText(std::string(60, 'a'));
-    EXPECT_EQ(n->firstLine()->getString(), std::string(53, 'a'));
-    EXPECT_EQ(n->displayLines()[0]->getString(), std::string(7, 'a'));
-    n->erase(0, 10);
-    EXPECT_EQ(n->firstLine()->getString(), std::string(50, 'a'));
+    const std::string first = n->firstLine()->getString();
+    EXPECT_GT(first.size(), 10u);
+    EXPECT_LT(first.size(), 60u);
+    EXPECT_LE(drawnWidth(first), 700);
+    EXPECT_GT(drawnWidth(first + "a"), 700);
+    EXPECT_EQ(first + n->displayLines()[0]->getString(), std::string(60, 'a'));
+    n->erase(0, 60 - first.size());
+    EXPECT_EQ(n->firstLine()->getString(), first);
     EXPECT_EQ(n->displayLines()[0]->getString(), "");
 }
 
@@ -102,16 +140,20 @@ TEST_F(NoteEdits, TheLimitCountsCharacters) {
 
 TEST_F(NoteEdits, TypingIntoTheFieldsEditsTheNote) {
     auto n = note();
-    n->firstLine()->insertText(std::string(50, 'a'));
-    n->firstLine()->insertText("bcdefg");
-    EXPECT_EQ(n->text(), std::string(50, 'a') + "bcdefg");
-    EXPECT_EQ(n->firstLine()->getString(), std::string(50, 'a') + "bcd");
-    EXPECT_EQ(n->displayLines()[0]->getString(), "efg");
+    const std::string words = "kata kata kata kata kata kata kata kata kata kata kata kata kata kata kata kata";
+    n->firstLine()->insertText(words);
+    n->firstLine()->insertText(" bcdefg");
+    EXPECT_EQ(n->text(), words + " bcdefg");
+    // The first line ends at a space; the rest of the words go below it.
+    const std::string first = n->firstLine()->getString();
+    EXPECT_EQ(first.back(), ' ');
+    EXPECT_LE(drawnWidth(first), 700 + drawnWidth(" "));
+    EXPECT_EQ(first + n->displayLines()[0]->getString(), words + " bcdefg");
     // Typing in a field over the area goes to the end of the same note.
     n->coverFields()[3]->insertText("XY");
-    EXPECT_EQ(n->text(), std::string(50, 'a') + "bcdefgXY");
+    EXPECT_EQ(n->text(), words + " bcdefgXY");
     n->firstLine()->deleteBackward();
-    EXPECT_EQ(n->text(), std::string(50, 'a') + "bcdefgX");
+    EXPECT_EQ(n->text(), words + " bcdefgX");
 }
 
 class SupportDesk : public ProxyFixture {};
@@ -140,6 +182,38 @@ TEST_F(SupportDesk, SendsTheKindAndTheNoteExactlyAsTyped) {
     screen_test::press(*again->need<engine::Button>("sendbtn"));
     EXPECT_EQ(lastPost("support/create")->field("type"), "2");
     EXPECT_EQ(lastPost("support/create")->field("msg"), "");
+}
+
+TEST_F(SupportDesk, ALongNoteIsDrawnInsideTheFrameAndSentWhole) {
+    std::string wide;
+    for (int i = 0; i < 53; ++i) wide += "\xE4\xBD\xA0";
+    std::string words;
+    for (int i = 0; i < 60; ++i) words += "panjang ";
+    // 53 of the widest letters fill more than the frame's width on one line.
+    const std::string broad(53, 'W');
+    for (const std::string& typed : {broad, wide, words, wide + words}) {
+        SCOPED_TRACE(typed.size());
+        auto form = FeedbackWnd::create(running_.get());
+        form->note()->append(typed);
+        const engine::Rect frame = form->need<engine::ImageView>("topframe")->getWorldBoundingBox();
+        std::vector<std::shared_ptr<engine::Node>> lines{form->note()->firstLine()};
+        for (const auto& t : form->note()->displayLines()) lines.push_back(t);
+        for (size_t k = 0; k < lines.size(); ++k) {
+            const auto* text = dynamic_cast<engine::Text*>(lines[k].get());
+            const engine::Rect box = text ? text->getLabel()->getWorldBoundingBox() : lines[k]->getWorldBoundingBox();
+            if (text && text->getString().empty()) continue;
+            EXPECT_GE(box.minX(), frame.minX()) << k;
+            EXPECT_LE(box.maxX(), frame.maxX()) << k;
+            EXPECT_GE(box.minY(), frame.minY()) << k;
+            EXPECT_LE(box.maxY(), frame.maxY()) << k;
+        }
+        // What does not fit ends the last line with "...".
+        EXPECT_EQ(form->note()->displayLines().back()->getLabel()->isTruncated(), typed.size() > wide.size());
+        EXPECT_NE(form->note()->displayLines()[0]->getString(), "") << "a broad first line wraps";
+        form->send();
+        EXPECT_EQ(lastPost("support/create")->field("msg"), typed);
+        form->dispose();
+    }
 }
 
 TEST_F(SupportDesk, ReviewAsksOnceAndAddsARowPerTicket) {

@@ -43,7 +43,7 @@ TEST_F(BindingTest, OfflineAlertOpensOnTheRunningSceneAndReportsItsEnd) {
     EXPECT_EQ(a->getParent(), scene.get());
     EXPECT_EQ(a->textLabel()->getString(), text(LangConst::GLOBAL_NETWORK_CONNECT_ERROR));
     EXPECT_EQ(a->buttonL()->getTitleText(), text(LangConst::GLOBAL_CANCEL));
-    EXPECT_EQ(a->buttonR()->getTitleText(), text(LangConst::GLOBAL_LOGIN_AGAIN));
+    EXPECT_EQ(a->buttonR()->getTitleText(), text(LangConst::GLOBAL_CONFIRM));
     EXPECT_TRUE(MainUIProxy::instance().offlineAlertOpen());
     advance(0.6);
     tap(*a->buttonL());

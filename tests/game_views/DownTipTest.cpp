@@ -13,20 +13,21 @@ using namespace engine;
 TEST_F(WidgetTest, ToastSlidesInStaysThreeSecondsAndSlidesAway) {
     auto t = DOWNTIP::show("Saved");
     auto banner = t->banner();
-    const float h = banner->getContentSize().height;
+    // The resting height: the banner's drawn height below the top edge and its margin.
+    const float rest = 720 - DOWNTIP::kTopMargin - banner->getContentSize().height * 1.5f / 2;
     EXPECT_FLOAT_EQ(banner->getScale(), 1.5f);
     EXPECT_FLOAT_EQ(banner->getPositionY(), 720);
     EXPECT_EQ(banner->findAs<Text>("label_txt")->getString(), "Saved");
     EXPECT_FALSE(t->button()->isVisible());
     advance(0.25);
-    EXPECT_GT(banner->getPositionY(), 720 - h / 2);
+    EXPECT_GT(banner->getPositionY(), rest);
     advance(0.3);
-    EXPECT_FLOAT_EQ(banner->getPositionY(), 720 - h / 2);
+    EXPECT_FLOAT_EQ(banner->getPositionY(), rest);
     advance(2.4);  // t = 2.95: still resting
-    EXPECT_FLOAT_EQ(banner->getPositionY(), 720 - h / 2);
+    EXPECT_FLOAT_EQ(banner->getPositionY(), rest);
     EXPECT_TRUE(t->hasTimer());
     advance(0.3);  // t = 3.25: sliding up
-    EXPECT_GT(banner->getPositionY(), 720 - h / 2);
+    EXPECT_GT(banner->getPositionY(), rest);
     EXPECT_NE(t->getParent(), nullptr);
     advance(0.3);  // t = 3.55: gone
     EXPECT_EQ(t->getParent(), nullptr);
@@ -39,19 +40,30 @@ TEST_F(WidgetTest, ToastTextStaysOnScreenBelowTheTopEdge) {
     };
     const Case cases[] = {{"Saved", 1},
                           {"Item ini tidak bisa dipakai sekarang, batas harian sudah tercapai hari ini", 2}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        auto t = DOWNTIP::show(c.text, 3);
-        advance(0.6);  // resting
-        auto label = t->banner()->findAs<Text>("label_txt");
-        ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->getLabel()->lineCount(), c.lines);
-        // The lines fit their box, and the box keeps a margin below the screen's top.
-        EXPECT_LE(label->getLabel()->getContentSize().height, label->getContentSize().height);
-        const Rect box = label->getWorldBoundingBox();
-        EXPECT_LE(box.maxY(), 720 - 6);
-        EXPECT_GE(box.minY(), t->banner()->getWorldBoundingBox().minY());
-        t->dispose();
+    for (auto [w, h] : {std::pair{1280, 720}, {1600, 720}, {1024, 768}}) {
+        director().resize(w, h);
+        const Size win = director().getWinSize();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << w << "x" << h << " " << c.text);
+            auto t = DOWNTIP::show(c.text, 3);
+            advance(0.6);  // resting
+            auto label = t->banner()->findAs<Text>("label_txt");
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->getLabel()->lineCount(), c.lines);
+            // The lines fit their box, and the box keeps a margin below the screen's top.
+            EXPECT_LE(label->getLabel()->getContentSize().height, label->getContentSize().height);
+            const Rect box = label->getWorldBoundingBox();
+            EXPECT_LE(box.maxY(), win.height - 6);
+            EXPECT_GE(box.minY(), t->banner()->getWorldBoundingBox().minY());
+            // The whole banner, as drawn, lies on screen and clear of the top edge.
+            const Rect bar = t->banner()->getWorldBoundingBox();
+            EXPECT_GE(bar.minX(), 0);
+            EXPECT_LE(bar.maxX(), win.width);
+            EXPECT_GE(bar.minY(), 0);
+            EXPECT_LE(bar.maxY(), win.height - DOWNTIP::kTopMargin + 0.5f);
+            EXPECT_GT(bar.maxY(), win.height - 2 * DOWNTIP::kTopMargin);
+            t->dispose();
+        }
     }
 }
 

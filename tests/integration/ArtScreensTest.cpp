@@ -80,7 +80,7 @@ TEST_P(ArtScreensTest, StartUpScreensUseOnlyBuiltArt) {
     AlertParams ap;
     ap.text = langText(LangConst::GLOBAL_NETWORK_CONNECT_ERROR);
     ap.btntext1 = langText(LangConst::GLOBAL_CANCEL);
-    ap.btntext2 = langText(LangConst::GLOBAL_LOGIN_AGAIN);
+    ap.btntext2 = langText(LangConst::GLOBAL_CONFIRM);
     auto alert = Alert::show(ap, scene.get());
     runFor(0.6);
     expectCaptionInside(alert->buttonL());

@@ -95,7 +95,7 @@ TEST_F(LoginRoadInProcessTest, RefusedMessageSocketGivesUpAfter10SecondsAndRaise
     auto alert = Alert::current();
     EXPECT_EQ(alert->params().text, langText(LangConst::GLOBAL_NETWORK_CONNECT_ERROR));
     EXPECT_EQ(alert->params().btntext1, langText(LangConst::GLOBAL_CANCEL));
-    EXPECT_EQ(alert->params().btntext2, langText(LangConst::GLOBAL_LOGIN_AGAIN));
+    EXPECT_EQ(alert->params().btntext2, langText(LangConst::GLOBAL_CONFIRM));
     EXPECT_FALSE(LoadingLayer::current());
     EXPECT_EQ(msgMessages(3), 0u);
 

@@ -344,7 +344,7 @@ void MainUIProxy::offline() {
     AlertParams req;
     req.text = proxyutil::text(LangConst::GLOBAL_NETWORK_CONNECT_ERROR);
     req.btntext1 = proxyutil::text(LangConst::GLOBAL_CANCEL);
-    req.btntext2 = proxyutil::text(LangConst::GLOBAL_LOGIN_AGAIN);
+    req.btntext2 = proxyutil::text(LangConst::GLOBAL_CONFIRM);
     req.listener2 = [] {
         if (app) app->gameLogOut(false);
     };

@@ -130,7 +130,6 @@ void QuestionWnd::onOpen() {
     }
 
     NoteInput::Params np;
-    np.lineBytes = MAX_WORD;
     np.displayLines = 6;
     np.coverFields = 6;
     np.maxChars = 1000;

@@ -49,7 +49,6 @@ void FeedbackWnd::onOpen() {
 
     auto frame = need<engine::ImageView>("topframe");
     NoteInput::Params p;
-    p.lineBytes = MAX_WORD;
     p.placeholder = Lang::instance().parse(LangConst::GM_INPUT_DETAIL) + std::string(72, ' ');
     p.width = frame->getContentSize().width - 40;
     note_ = NoteInput::create(p);

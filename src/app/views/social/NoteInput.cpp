@@ -1,34 +1,57 @@
 #include "app/views/social/NoteInput.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/utils/Utf8.h"
+#include "engine/core/Label.h"
 
 namespace {
 // A byte offset moved back to the start of its character.
 size_t charStart(std::string_view s, size_t at) { return utf8Prefix(s, std::min(at, s.size())).size(); }
 }  // namespace
 
-std::vector<std::string> NoteInput::layout(std::string_view text, size_t lineBytes, size_t displayLines) {
+std::vector<std::string> NoteInput::layout(std::string_view text, const Measure& measure, float width,
+                                           size_t displayLines) {
+    auto charEnd = [&](size_t at) {
+        size_t n = at + 1;
+        while (n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) ++n;
+        return n;
+    };
+    // Trailing spaces hang past the line's end: they are not drawn at its edge.
+    auto fits = [&](size_t from, size_t to) {
+        size_t end = to;
+        while (end > from && text[end - 1] == ' ') --end;
+        return measure(text.substr(from, end - from)) <= width;
+    };
     std::vector<std::string> out;
     size_t at = 0;
-    for (size_t k = 0; k <= displayLines; ++k) {
-        std::string_view rest = text.substr(std::min(at, text.size()));
-        std::string_view piece = k == displayLines ? rest : utf8Prefix(rest, lineBytes);
-        // A first character wider than the line still goes whole.
-        if (piece.empty() && !rest.empty() && k < displayLines) {
-            size_t n = 1;
-            while (n < rest.size() && (static_cast<unsigned char>(rest[n]) & 0xC0) == 0x80) ++n;
-            piece = rest.substr(0, n);
+    for (size_t k = 0; k < displayLines && at < text.size(); ++k) {
+        size_t end = at;
+        // Whole words (each with the spaces after it) while they fit.
+        while (end < text.size()) {
+            size_t next = end;
+            while (next < text.size() && text[next] != ' ') next = charEnd(next);
+            while (next < text.size() && text[next] == ' ') ++next;
+            if (!fits(at, next)) break;
+            end = next;
         }
-        out.emplace_back(piece);
-        at += piece.size();
+        if (end == at) {
+            // A word wider than the line: as many characters as fit, at least one.
+            end = charEnd(at);
+            while (end < text.size() && text[end] != ' ' && fits(at, charEnd(end))) end = charEnd(end);
+        }
+        out.emplace_back(text.substr(at, end - at));
+        at = end;
     }
+    out.resize(displayLines + 1);
+    out.back() = std::string(text.substr(std::min(at, text.size())));
     return out;
 }
 
 NoteInput::NoteInput(Params p) : p_(std::move(p)) {
     setName("NoteInput");
+    ruler_ = std::make_shared<engine::Label>("", "Arial", p_.fontSize);
     auto makeField = [&](const std::string& placeholder) {
         auto f = std::make_shared<engine::TextField>(placeholder, "Arial", p_.fontSize);
         f->setMaxLength(static_cast<int>(p_.maxChars));
@@ -47,6 +70,8 @@ NoteInput::NoteInput(Params p) : p_(std::move(p)) {
         t->setName("noteline" + std::to_string(k));
         t->setAnchorPoint({0, 0.5f});
         t->setPosition({0, -p_.lineGap * static_cast<float>(k)});
+        // The last line holds what is left: past the frame it ends with "...".
+        if (k == p_.displayLines) t->getLabel()->setMaxLineWidth(p_.width);
         addChild(t, 1);
         shown_.push_back(t);
     }
@@ -112,7 +137,11 @@ void NoteInput::setText(std::string_view text) {
 }
 
 void NoteInput::relayout() {
-    lines_ = layout(text_, p_.lineBytes, p_.displayLines);
+    const auto measure = [this](std::string_view piece) {
+        ruler_->setString(std::string(piece));
+        return ruler_->getContentSize().width;
+    };
+    lines_ = layout(text_, measure, p_.width, p_.displayLines);
     syncing_ = true;
     first_->setString(lines_.front());
     for (auto& f : covers_) f->setString("");

@@ -5,6 +5,7 @@
 // every insertion and deletion edits it, the lines are laid out again from it
 // after each edit, and text() gives it back exactly as typed.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,7 +17,6 @@
 class NoteInput : public engine::Node {
 public:
     struct Params {
-        size_t lineBytes = 53;    // bytes per line
         size_t displayLines = 6;  // lines below the first; the last takes the rest
         size_t coverFields = 9;   // transparent fields over the area
         size_t maxChars = 1000;   // characters the note holds
@@ -27,10 +27,14 @@ public:
         float coverGap = 20;  // between the transparent fields
     };
 
-    // The lines of `text`: the first line and `displayLines` more, each at most
-    // `lineBytes` bytes (the last one the rest), cut on character boundaries so
-    // no line shows half a character. Joined they give `text` back.
-    static std::vector<std::string> layout(std::string_view text, size_t lineBytes, size_t displayLines);
+    // Drawn width of a piece of text.
+    using Measure = std::function<float(std::string_view)>;
+    // The lines of `text`: the first line and `displayLines` more, each no wider
+    // than `width` as drawn (the last one takes the rest). Lines break after a
+    // space; a word wider than a line is broken between characters, never
+    // inside one. Joined they give `text` back.
+    static std::vector<std::string> layout(std::string_view text, const Measure& measure, float width,
+                                           size_t displayLines);
 
     explicit NoteInput(Params p);
     static std::shared_ptr<NoteInput> create(Params p);
@@ -55,6 +59,8 @@ private:
     void listen(const engine::TextFieldPtr& field, bool cover);
 
     Params p_;
+    // Measures pieces in the lines' font.
+    std::shared_ptr<engine::Label> ruler_;
     std::string text_;
     std::vector<std::string> lines_;
     engine::TextFieldPtr first_;
