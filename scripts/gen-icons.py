@@ -5,6 +5,8 @@ the seat's gift box. Rerun after a change and commit the files."""
 import math
 import os
 
+from svgkit import defs, lin, rad
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 ART = os.path.join(ROOT, "res", "art")
 FONT = 'font-family="Liberation Sans, DejaVu Sans" font-weight="bold"'
@@ -18,20 +20,6 @@ def write(rel, w, h, body, view=None):
         f.write(f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {vw} {vh}">\n')
         f.write(body)
         f.write("</svg>\n")
-
-
-def lin(gid, *stops, x2=0, y2=1):
-    s = "".join(f'<stop offset="{i / (len(stops) - 1):.2f}" stop-color="{c}"/>' for i, c in enumerate(stops))
-    return f'<linearGradient id="{gid}" x1="0" y1="0" x2="{x2}" y2="{y2}">{s}</linearGradient>'
-
-
-def rad(gid, inner, outer, cx=0.4, cy=0.35, r=0.7):
-    return (f'<radialGradient id="{gid}" cx="{cx}" cy="{cy}" r="{r}"><stop offset="0" stop-color="{inner}"/>'
-            f'<stop offset="1" stop-color="{outer}"/></radialGradient>')
-
-
-def defs(*items):
-    return "<defs>" + "".join(items) + "</defs>\n"
 
 
 def star(cx, cy, r_out, r_in, n=5, rot=-90):

@@ -11,6 +11,8 @@ import importlib.util
 import math
 import os
 
+from svgkit import defs, lin, rad
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 ART = os.path.join(ROOT, "res", "art")
 FONT = 'font-family="Liberation Sans, DejaVu Sans" font-weight="bold"'
@@ -24,20 +26,6 @@ def write(rel, size, body, view=120):
         f.write(f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {view} {view}">\n')
         f.write(body)
         f.write("</svg>\n")
-
-
-def lin(gid, *stops, x2=0, y2=1):
-    s = "".join(f'<stop offset="{i / (len(stops) - 1):.2f}" stop-color="{c}"/>' for i, c in enumerate(stops))
-    return f'<linearGradient id="{gid}" x1="0" y1="0" x2="{x2}" y2="{y2}">{s}</linearGradient>'
-
-
-def rad(gid, inner, outer, cx=0.4, cy=0.35, r=0.7):
-    return (f'<radialGradient id="{gid}" cx="{cx}" cy="{cy}" r="{r}"><stop offset="0" stop-color="{inner}"/>'
-            f'<stop offset="1" stop-color="{outer}"/></radialGradient>')
-
-
-def defs(*items):
-    return "<defs>" + "".join(items) + "</defs>\n"
 
 
 SHADOW = '<ellipse cx="60" cy="110" rx="36" ry="6" fill="#000000" fill-opacity="0.28"/>\n'
