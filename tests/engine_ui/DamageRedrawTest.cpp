@@ -22,6 +22,14 @@ enum class Target { Offscreen, SoftwareWindow, AcceleratedWindow };
 class DamageRedrawTest : public UiTest, public ::testing::WithParamInterface<Target> {
 protected:
     void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+        // The GL driver is unloaded at exit with its own allocations still held,
+        // which the leak checker reports against a module it can no longer name.
+        if (GetParam() == Target::AcceleratedWindow) {
+            noGl = true;
+            GTEST_SKIP() << "no GL driver under the address sanitizer";
+        }
+#endif
         if (GetParam() != Target::Offscreen) {
             director().shutdown();
             // Over the dummy driver the test environment names: a hint of normal
@@ -72,6 +80,7 @@ protected:
         expectSameAsWhole("first frame", false);
     }
     void TearDown() override {
+        if (noGl) return;                                 // skipped before anything was set up
         if (window) SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // back to the environment's
         if (!director().isInitialized()) return;          // skipped
         r().setDamageTracking(false);
@@ -140,6 +149,7 @@ public:
     std::shared_ptr<ClippingNode> clip;
     SpritePtr clipped, rotated;
     bool window = false;
+    bool noGl = false;
 };
 
 TEST_P(DamageRedrawTest, EachKindOfChangeMatchesTheWholeFrame) {
