@@ -119,6 +119,10 @@ inline std::vector<std::string> check(const engine::Node& wnd) {
     int order = 0;
     scan(wnd, {-1e9f, -1e9f, 1e9f, 1e9f}, s, order);
     std::vector<std::string> out;
+    // A page draws a picture over the whole screen first; its sections and
+    // panels are boxes on it: a text that sits mostly inside one must stay
+    // inside it, and a text between them keeps to the screen.
+    const bool page = !s.images.empty() && s.images.front().box.area() >= 0.9f * screen.area();
     // The panel: the window's largest picture that does not cover the screen.
     Box panel = screen;
     float best = 0;
@@ -130,9 +134,19 @@ inline std::vector<std::string> check(const engine::Node& wnd) {
         }
     }
     constexpr float kSlack = 3;
+    if (page) panel = screen;
     for (const auto& t : s.texts) {
         if (!t.box.inside(screen, kSlack)) out.push_back("text off the screen: " + t.what);
         else if (!t.box.inside(panel, kSlack)) out.push_back("text outside its panel: " + t.what);
+        else if (page)
+            for (const auto& im : s.images) {
+                const Box m = t.box.meet(im.box);
+                if (im.order < t.order && im.box.area() < 0.9f * screen.area() && im.box.area() > 2 * t.box.area() &&
+                    m.area() > 0.5f * t.box.area() && !t.box.inside(im.box, kSlack)) {
+                    out.push_back("text leaves its box: " + t.what);
+                    break;
+                }
+            }
     }
     for (size_t i = 0; i < s.texts.size(); ++i)
         for (size_t j = i + 1; j < s.texts.size(); ++j) {
