@@ -57,16 +57,12 @@ TEST_F(WndCatalogueTest, EveryWindowOpensWholeAtEverySizeInBothAreas) {
 // Windows whose layout check still finds a fault, each with its first
 // finding; an entry goes when its window is mended.
 const std::map<std::string, std::string> kStillFailing = {
-    {"AchievementWnd", R"(text off the screen: "Prestasi" (title))"},                                    // 4 findings
-    {"BroadCastTopLabel", R"(text off the screen: "Ikuti" (traceButton))"},                              // 18 findings
-    {"DealerFuncLayer", R"(text off the screen: "Dealer" (giveFeeButton))"},                             // 6 findings
-    {"FriendDetailWnd", R"(texts overlap: "88.888.888.880K" (playerLevel) and "ID:" (playerIDTitle))"},  // 12 findings
+    {"BroadCastTopLabel", R"(text off the screen: "Ikuti" (traceButton))"},   // 18 findings
+    {"DealerFuncLayer", R"(text off the screen: "Dealer" (giveFeeButton))"},  // 6 findings
     {"LivenessWnd",
      R"(texts overlap: "88.888.888.880K" (corner) and "X1" (corner))"},  // 12 findings, with the data earlier tests of
                                                                          // the binary leave
     {"MatchChooseWnd", R"(text outside its panel: "Spin-N-Go" (spinandgotxt))"},  // 18 findings
-    {"MsgDetailWnd",
-     R"(texts overlap: "x 88.888.888.880K" (countLabel) and "x 88.888.888.880K" (countLabel))"},  // 12 findings
     {"NewShopWnd",
      R"(text outside its panel: "Item" (tabLabel))"},  // 24 findings, with the data earlier tests of the binary leave
     {"NoviceCardTypeBoard", R"(close button off the screen: button closeButton)"},  // 2 findings

@@ -39,6 +39,7 @@ WND_CATALOGUE(MsgDetailWnd, [](engine::Node* parent) {
 namespace {
 
 constexpr float kTitleWidth = 450;
+constexpr float kCountWidth = 84;
 
 // A positive amount as decimal digits.
 bool positiveAmount(const std::string& s) {
@@ -127,6 +128,8 @@ engine::NodePtr MsgDetailWnd::getItem(const engine::NodePtr& slot, const std::st
     }
     auto label = std::make_shared<engine::Text>("x " + count, "Tahoma", 18);
     label->setName("countLabel");
+    // The slots stand 90 apart: a longer count ends with "..." short of the next one's.
+    label->getLabel()->setMaxLineWidth(kCountWidth);
     label->setPosition({slot->getPositionX(), slot->getPositionY() - size.height / 2 - 16});
     if (auto holder = findByName("maildetailbg")) holder->addChild(label, 2);
     return slot;
