@@ -141,8 +141,8 @@ inline std::vector<std::string> check(const engine::Node& wnd) {
         else if (page)
             for (const auto& im : s.images) {
                 const Box m = t.box.meet(im.box);
-                if (im.order < t.order && im.box.area() < 0.9f * screen.area() && im.box.area() > 2 * t.box.area() &&
-                    m.area() > 0.5f * t.box.area() && !t.box.inside(im.box, kSlack)) {
+                if (im.order < t.order && im.box.area() < 0.9f * screen.area() && im.box.w() >= 2 * t.box.h() &&
+                    im.box.h() >= t.box.h() && m.area() > 0.5f * t.box.area() && !t.box.inside(im.box, kSlack)) {
                     out.push_back("text leaves its box: " + t.what);
                     break;
                 }
@@ -177,8 +177,8 @@ inline std::vector<std::string> check(const engine::Node& wnd) {
 }
 
 // The longest forms the window's values can take: every amount becomes a
-// ten-digit amount in the area's form, written through the widget that owns
-// the text so its own fitting runs.
+// ten-digit amount in the area's form and every name label a long name,
+// written through the widget that owns the text so its own fitting runs.
 inline bool isAmount(const std::string& s) {
     int digits = 0;
     for (char c : s) {
@@ -196,15 +196,24 @@ inline std::string longAmount(const std::string& was) {
     out += StringTools::partNum(8888888888LL);
     return out;
 }
+// A long player name: 24 characters, wide letters, no space to wrap at.
+inline const std::string kLongName = "Wahyu_Wicaksono_Wibisono";
+// The texts that hold a player's name (a list row's, a mail's sender).
+inline bool isNameLabel(const engine::Node& n) {
+    const std::string& s = n.getName();
+    return s == "playerName" || s.rfind("playerName_", 0) == 0 || s == "fromname";
+}
 inline void fillLongest(engine::Node& n) {
     if (auto* t = dynamic_cast<engine::Text*>(&n)) {
-        if (isAmount(t->getString())) t->setString(longAmount(t->getString()));
+        if (isNameLabel(n)) t->setString(kLongName);
+        else if (isAmount(t->getString())) t->setString(longAmount(t->getString()));
         return;
     }
     if (auto* b = dynamic_cast<engine::Button*>(&n)) {
         if (isAmount(b->getTitleText())) b->setTitleText(longAmount(b->getTitleText()));
     } else if (auto* l = dynamic_cast<engine::Label*>(&n)) {
-        if (isAmount(l->getString()) && !dynamic_cast<engine::Button*>(n.getParent()))
+        if (isNameLabel(n)) l->setString(kLongName);
+        else if (isAmount(l->getString()) && !dynamic_cast<engine::Button*>(n.getParent()))
             l->setString(longAmount(l->getString()));
     }
     for (const auto& c : n.getChildren()) fillLongest(*c);

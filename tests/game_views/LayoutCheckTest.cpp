@@ -81,4 +81,26 @@ TEST_F(LayoutCheckTest, ADialogHoldsEveryTextToItsPanel) {
     EXPECT_TRUE(has(findings(), "text outside its panel"));
 }
 
+TEST_F(LayoutCheckTest, NameLabelsAreFilledWithALongName) {
+    // A list row of 200 on a page: its name label, empty until a record comes,
+    // gets the long name; only one held to its row's width passes.
+    for (float room : {0.0f, 180.0f}) {
+        SCOPED_TRACE(room);
+        wnd->removeAllChildren();
+        picture(*wnd, 0, 0, 1280, 720);
+        auto row = picture(*wnd, 100, 100, 200, 40);
+        auto name = std::make_shared<Text>("", "Arial", 24);
+        name->setName("playerName");
+        name->setAnchorPoint({0, 0});
+        name->setPosition({10, 5});
+        if (room > 0) name->getLabel()->setMaxLineWidth(room);
+        row->addChild(name);
+        layoutcheck::fillLongest(*wnd);
+        EXPECT_EQ(name->getString(), layoutcheck::kLongName);
+        const auto found = findings();
+        if (room > 0) EXPECT_TRUE(found.empty()) << found.front();
+        else EXPECT_TRUE(has(found, "text leaves its box"));
+    }
+}
+
 }  // namespace

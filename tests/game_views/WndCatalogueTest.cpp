@@ -84,6 +84,8 @@ const std::map<std::string, std::string> kStillFailing = {
 TEST_F(WndCatalogueTest, EveryWindowKeepsItsTextsInsideAndItsControlsClear) {
     const std::vector<std::tuple<int, int>> sizes = {{1280, 720}, {1600, 720}, {1024, 768}};
     std::map<std::string, std::vector<std::string>> findings;
+    // The windows that show the player's own name draw the long one themselves.
+    GlobalVars::instance().selfInfo->playerName = layoutcheck::kLongName;
     for (const std::string area : {"id", "global"}) {
         useArea(area);
         for (auto [w, h] : sizes) {
