@@ -198,10 +198,10 @@ inline std::string longAmount(const std::string& was) {
 }
 // A long player name: 24 characters, wide letters, no space to wrap at.
 inline const std::string kLongName = "Wahyu_Wicaksono_Wibisono";
-// The texts that hold a player's name (a list row's, a mail's sender).
+// The texts that hold a player's name in a list row or a ranking.
 inline bool isNameLabel(const engine::Node& n) {
     const std::string& s = n.getName();
-    return s == "playerName" || s.rfind("playerName_", 0) == 0 || s == "fromname";
+    return s == "playerName" || s.rfind("playerName_", 0) == 0;
 }
 inline void fillLongest(engine::Node& n) {
     if (auto* t = dynamic_cast<engine::Text*>(&n)) {
