@@ -31,9 +31,24 @@ const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 namespace {
 struct Hash {
     uint64_t h = 1469598103934665603ull;
+    // Eight bytes a multiply; the shift brings the high bits down, so every
+    // bit of the input reaches every bit of the key.
     void bytes(const void* p, size_t n) {
         auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+        for (; n >= 8; b += 8, n -= 8) {
+            uint64_t w;
+            std::memcpy(&w, b, 8);
+            mix(w);
+        }
+        if (n) {
+            uint64_t w = 0;
+            std::memcpy(&w, b, n);
+            mix(w ^ (uint64_t(n) << 56));
+        }
+    }
+    void mix(uint64_t w) {
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
     }
     template <typename T>
     void add(const T& v) {
@@ -489,6 +504,94 @@ void Renderer::drawTexture(const Affine& m, const Texture& t, const Rect& src, c
     --drawCalls_;
 }
 
+namespace {
+// Twice the signed area of a, b, p, with the edge's ends taken in one fixed
+// order: two triangles sharing an edge get exactly opposite values on it.
+float edgeAt(SDL_FPoint a, SDL_FPoint b, float px, float py, bool& flipped) {
+    flipped = b.x < a.x || (b.x == a.x && b.y < a.y);
+    if (flipped) std::swap(a, b);
+    const float e = (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
+    return flipped ? -e : e;
+}
+
+// Textured triangles blended straight into the frame surface, as the copies of
+// blitSurface are: SDL's software geometry draws each triangle through a
+// surface of its own the size of its bounds, several times the cost. Pixel
+// centres inside a triangle are drawn, those on an edge shared by two only
+// once. False (nothing drawn) for what it does not draw: a colour that varies
+// over a triangle.
+bool fillTriangles(SDL_Surface* frame, const SDL_Rect& clip, const SDL_Surface* src, const std::vector<SDL_Vertex>& v) {
+    if (v.size() % 3 != 0 || src->w <= 0 || src->h <= 0) return false;
+    for (size_t i = 0; i + 2 < v.size(); i += 3)
+        for (int k = 1; k < 3; ++k) {
+            const SDL_Color a = v[i].color, b = v[i + size_t(k)].color;
+            if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) return false;
+        }
+    auto* dbase = static_cast<uint8_t*>(frame->pixels);
+    auto* sbase = static_cast<const uint8_t*>(src->pixels);
+    for (size_t i = 0; i + 2 < v.size(); i += 3) {
+        const SDL_Vertex* tri = &v[i];
+        const SDL_Color col = tri[0].color;
+        const SDL_FPoint p0 = tri[0].position, p1 = tri[1].position, p2 = tri[2].position;
+        bool f = false;
+        const float area = edgeAt(p0, p1, p2.x, p2.y, f);
+        if (!(std::fabs(area) > 1e-6f)) continue;
+        const float sign = area > 0 ? 1.f : -1.f;
+        const float minX = std::min({p0.x, p1.x, p2.x}), maxX = std::max({p0.x, p1.x, p2.x});
+        const float minY = std::min({p0.y, p1.y, p2.y}), maxY = std::max({p0.y, p1.y, p2.y});
+        const int x0 = std::max(clip.x, int(std::floor(minX))), x1 = std::min(clip.x + clip.w, int(std::ceil(maxX)));
+        const int y0 = std::max(clip.y, int(std::floor(minY))), y1 = std::min(clip.y + clip.h, int(std::ceil(maxY)));
+        if (x0 >= x1 || y0 >= y1) continue;
+        const SDL_FPoint e[3][2] = {{p1, p2}, {p2, p0}, {p0, p1}};  // edge k faces vertex k
+        const uint32_t ma = col.a;
+        const bool tint = col.r != 255 || col.g != 255 || col.b != 255;
+        for (int y = y0; y < y1; ++y) {
+            const float py = float(y) + 0.5f;
+            auto* d = reinterpret_cast<uint32_t*>(dbase + ptrdiff_t(y) * frame->pitch);
+            for (int x = x0; x < x1; ++x) {
+                const float px = float(x) + 0.5f;
+                float w[3];
+                bool inside = true;
+                for (int k = 0; k < 3 && inside; ++k) {
+                    bool flipped = false;
+                    w[k] = edgeAt(e[k][0], e[k][1], px, py, flipped) * sign;
+                    // On the edge itself: only the triangle for which the edge ran
+                    // in its fixed order takes the pixel.
+                    inside = w[k] > 0 || (w[k] == 0 && flipped == (sign < 0));
+                }
+                if (!inside) continue;
+                const float sum = w[0] + w[1] + w[2];
+                const float u =
+                    (w[0] * tri[0].tex_coord.x + w[1] * tri[1].tex_coord.x + w[2] * tri[2].tex_coord.x) / sum;
+                const float tv =
+                    (w[0] * tri[0].tex_coord.y + w[1] * tri[1].tex_coord.y + w[2] * tri[2].tex_coord.y) / sum;
+                const int sx = std::clamp(int(u * float(src->w)), 0, src->w - 1);
+                const int sy = std::clamp(int(tv * float(src->h)), 0, src->h - 1);
+                uint32_t sp = reinterpret_cast<const uint32_t*>(sbase + ptrdiff_t(sy) * src->pitch)[sx];
+                uint32_t a = sp >> 24;
+                if (ma != 255) a = (a * ma + 128) * 257 >> 16;
+                if (a == 0) continue;
+                if (tint) {
+                    uint32_t r = (((sp >> 16) & 255) * col.r + 128) * 257 >> 16;
+                    uint32_t g = (((sp >> 8) & 255) * col.g + 128) * 257 >> 16;
+                    uint32_t b = ((sp & 255) * col.b + 128) * 257 >> 16;
+                    sp = (r << 16) | (g << 8) | b;
+                }
+                if (a == 255) {
+                    d[x] = 0xff000000u | (sp & 0xffffff);
+                    continue;
+                }
+                uint32_t dp = d[x], ia = 255 - a;
+                uint32_t rb = (((sp & 0xff00ff) * a + (dp & 0xff00ff) * ia + 0x800080) >> 8) & 0xff00ff;
+                uint32_t g = (((sp & 0x00ff00) * a + (dp & 0x00ff00) * ia + 0x008000) >> 8) & 0x00ff00;
+                d[x] = 0xff000000u | rb | g;
+            }
+        }
+    }
+    return true;
+}
+}  // namespace
+
 void Renderer::drawTriangles(const Affine& m, const Texture* t, const std::vector<Vec2>& pos,
                              const std::vector<Vec2>& uv, Color4B c) {
     if (!sdl_ || pos.empty()) return;
@@ -529,6 +632,12 @@ void Renderer::drawTriangles(const Affine& m, const Texture* t, const std::vecto
         for (const SDL_Vertex& x : v)
             tr.vertices.insert(tr.vertices.end(), {x.position.x, x.position.y, x.tex_coord.x, x.tex_coord.y});
         traceCall(std::move(tr));
+    }
+    if (tex && !triAdditive_ && surface_ && layers_.empty() && t->pixels) {
+        SDL_Rect clip{0, 0, pw_, ph_}, cr;
+        SDL_RenderGetClipRect(sdl_, &cr);
+        if (SDL_RenderIsClipEnabled(sdl_) && !SDL_IntersectRect(&clip, &cr, &clip)) return;
+        if (fillTriangles(surface_, clip, t->pixels, v)) return;
     }
     SDL_RenderGeometry(sdl_, tex, v.data(), static_cast<int>(v.size()), nullptr, 0);
 }
@@ -1104,23 +1213,61 @@ void Renderer::endDamageFrame() {
     if (!full) {
         // Calls kept in the same order draw the same pixels; every other one, old
         // or new, damages the pixels it touches.
-        std::unordered_map<uint64_t, std::pair<size_t, std::vector<int>>> old;
-        for (size_t i = 0; i < last_.size(); ++i) old[last_[i].key].second.push_back(int(i));
-        std::vector<char> oldMatched(last_.size(), 0);
+        // Each call takes the first old one of its key after the last taken. The
+        // next old call in order is that one whenever its key agrees, so a steady
+        // frame needs no table; the table (old calls of a key chained in order)
+        // is built at the first call that is not next, in buffers kept between
+        // frames.
+        static thread_local std::vector<uint64_t> slotKey;
+        static thread_local std::vector<int> slotAt, next;
+        static thread_local std::vector<char> oldMatched;
+        const int n = int(last_.size());
+        oldMatched.assign(size_t(n), 0);
+        size_t mask = 0;
+        bool table = false;
+        auto slotOf = [&](uint64_t key) {
+            size_t i = size_t(key ^ (key >> 31)) & mask;
+            while (slotAt[i] != -2 && slotKey[i] != key) i = (i + 1) & mask;
+            return i;
+        };
+        auto build = [&] {
+            size_t cap = 16;
+            while (cap < size_t(n) * 2) cap *= 2;
+            mask = cap - 1;
+            slotKey.assign(cap, 0);
+            slotAt.assign(cap, -2);  // -2: a free slot; -1: no old call left
+            next.assign(size_t(n), -1);
+            for (int i = n - 1; i >= 0; --i) {
+                const size_t at = slotOf(last_[size_t(i)].key);
+                slotKey[at] = last_[size_t(i)].key;
+                next[size_t(i)] = slotAt[at] == -2 ? -1 : slotAt[at];
+                slotAt[at] = i;
+            }
+            table = true;
+        };
         int lastMatch = -1;
         for (const Cmd& k : cmds_) {
-            auto it = old.find(k.key);
-            bool matched = false;
-            if (it != old.end()) {
-                auto& [cur, list] = it->second;
-                while (cur < list.size() && list[cur] <= lastMatch) ++cur;
-                if (cur < list.size()) {
-                    lastMatch = list[cur++];
-                    oldMatched[size_t(lastMatch)] = 1;
-                    matched = true;
+            int found = -1;
+            if (lastMatch + 1 < n && last_[size_t(lastMatch + 1)].key == k.key) {
+                found = lastMatch + 1;
+            } else if (n > 0) {
+                if (!table) build();
+                const size_t at = slotOf(k.key);
+                int i = slotAt[at];
+                while (i >= 0 && i <= lastMatch) i = next[size_t(i)];
+                if (i >= 0) {
+                    found = i;
+                    slotAt[at] = next[size_t(i)];
+                } else if (slotAt[at] != -2) {
+                    slotAt[at] = -1;
                 }
             }
-            if (!matched) damageBox(k.box);
+            if (found >= 0) {
+                lastMatch = found;
+                oldMatched[size_t(found)] = 1;
+            } else {
+                damageBox(k.box);
+            }
         }
         for (size_t i = 0; i < last_.size(); ++i)
             if (!oldMatched[i]) damageBox(last_[i].box);
