@@ -505,21 +505,16 @@ void Renderer::drawTexture(const Affine& m, const Texture& t, const Rect& src, c
 }
 
 namespace {
-// Twice the signed area of a, b, p, with the edge's ends taken in one fixed
-// order: two triangles sharing an edge get exactly opposite values on it.
-float edgeAt(SDL_FPoint a, SDL_FPoint b, float px, float py, bool& flipped) {
-    flipped = b.x < a.x || (b.x == a.x && b.y < a.y);
-    if (flipped) std::swap(a, b);
-    const float e = (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
-    return flipped ? -e : e;
-}
+// Integer division rounding down and up, for a positive divisor.
+int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
 
 // Textured triangles blended straight into the frame surface, as the copies of
 // blitSurface are: SDL's software geometry draws each triangle through a
-// surface of its own the size of its bounds, several times the cost. Pixel
-// centres inside a triangle are drawn, those on an edge shared by two only
-// once. False (nothing drawn) for what it does not draw: a colour that varies
-// over a triangle.
+// surface of its own the size of its bounds, several times the cost. Corners
+// are taken on a 1/256 pixel grid so the edge sums are exact: a pixel centre
+// on an edge two triangles share is drawn by one of them only. False (nothing
+// drawn) for what it does not draw: a colour that varies over a triangle.
 bool fillTriangles(SDL_Surface* frame, const SDL_Rect& clip, const SDL_Surface* src, const std::vector<SDL_Vertex>& v) {
     if (v.size() % 3 != 0 || src->w <= 0 || src->h <= 0) return false;
     for (size_t i = 0; i + 2 < v.size(); i += 3)
@@ -527,46 +522,79 @@ bool fillTriangles(SDL_Surface* frame, const SDL_Rect& clip, const SDL_Surface* 
             const SDL_Color a = v[i].color, b = v[i + size_t(k)].color;
             if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) return false;
         }
+    constexpr float kSub = 256;
+    constexpr float kLimit = 1 << 20;  // corners far off the frame: left to SDL
+    for (const SDL_Vertex& x : v)
+        if (!(std::fabs(x.position.x) < kLimit && std::fabs(x.position.y) < kLimit)) return false;
     auto* dbase = static_cast<uint8_t*>(frame->pixels);
     auto* sbase = static_cast<const uint8_t*>(src->pixels);
     for (size_t i = 0; i + 2 < v.size(); i += 3) {
-        const SDL_Vertex* tri = &v[i];
-        const SDL_Color col = tri[0].color;
-        const SDL_FPoint p0 = tri[0].position, p1 = tri[1].position, p2 = tri[2].position;
-        bool f = false;
-        const float area = edgeAt(p0, p1, p2.x, p2.y, f);
-        if (!(std::fabs(area) > 1e-6f)) continue;
-        const float sign = area > 0 ? 1.f : -1.f;
-        const float minX = std::min({p0.x, p1.x, p2.x}), maxX = std::max({p0.x, p1.x, p2.x});
-        const float minY = std::min({p0.y, p1.y, p2.y}), maxY = std::max({p0.y, p1.y, p2.y});
-        const int x0 = std::max(clip.x, int(std::floor(minX))), x1 = std::min(clip.x + clip.w, int(std::ceil(maxX)));
-        const int y0 = std::max(clip.y, int(std::floor(minY))), y1 = std::min(clip.y + clip.h, int(std::ceil(maxY)));
+        const SDL_Vertex* tri[3] = {&v[i], &v[i + 1], &v[i + 2]};
+        int64_t X[3], Y[3];
+        for (int k = 0; k < 3; ++k) {
+            X[k] = std::lround(tri[k]->position.x * kSub);
+            Y[k] = std::lround(tri[k]->position.y * kSub);
+        }
+        int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+        if (area == 0) continue;
+        if (area < 0) {
+            std::swap(tri[1], tri[2]);
+            std::swap(X[1], X[2]);
+            std::swap(Y[1], Y[2]);
+            area = -area;
+        }
+        const int x0 = std::max<int>(clip.x, int(std::floor(std::min({X[0], X[1], X[2]}) / kSub)));
+        const int x1 = std::min<int>(clip.x + clip.w, int(std::ceil(std::max({X[0], X[1], X[2]}) / kSub)));
+        const int y0 = std::max<int>(clip.y, int(std::floor(std::min({Y[0], Y[1], Y[2]}) / kSub)));
+        const int y1 = std::min<int>(clip.y + clip.h, int(std::ceil(std::max({Y[0], Y[1], Y[2]}) / kSub)));
         if (x0 >= x1 || y0 >= y1) continue;
-        const SDL_FPoint e[3][2] = {{p1, p2}, {p2, p0}, {p0, p1}};  // edge k faces vertex k
+        // Edge k runs from corner k+1 to k+2, facing corner k: its sum at a point
+        // is the point's weight of corner k times the area.
+        int64_t ax[3], ay[3], dx[3], dy[3];
+        bool owns[3];
+        for (int k = 0; k < 3; ++k) {
+            const int a = (k + 1) % 3, b = (k + 2) % 3;
+            ax[k] = X[a];
+            ay[k] = Y[a];
+            dx[k] = X[b] - X[a];
+            dy[k] = Y[b] - Y[a];
+            // Of the two triangles on an edge (which run it opposite ways) one owns it.
+            owns[k] = dy[k] > 0 || (dy[k] == 0 && dx[k] < 0);
+        }
+        const SDL_Color col = tri[0]->color;
         const uint32_t ma = col.a;
         const bool tint = col.r != 255 || col.g != 255 || col.b != 255;
+        const double inv = 1.0 / double(area);
+        const double us = src->w * inv, vs = src->h * inv;
         for (int y = y0; y < y1; ++y) {
-            const float py = float(y) + 0.5f;
-            auto* d = reinterpret_cast<uint32_t*>(dbase + ptrdiff_t(y) * frame->pitch);
-            for (int x = x0; x < x1; ++x) {
-                const float px = float(x) + 0.5f;
-                float w[3];
-                bool inside = true;
-                for (int k = 0; k < 3 && inside; ++k) {
-                    bool flipped = false;
-                    w[k] = edgeAt(e[k][0], e[k][1], px, py, flipped) * sign;
-                    // On the edge itself: only the triangle for which the edge ran
-                    // in its fixed order takes the pixel.
-                    inside = w[k] > 0 || (w[k] == 0 && flipped == (sign < 0));
+            const int64_t py = int64_t(y) * 256 + 128, px0 = int64_t(x0) * 256 + 128;
+            int64_t e[3];
+            // The row's span: where each sum is positive, or nought on an owned edge.
+            int64_t lo = x0, hi = x1;
+            for (int k = 0; k < 3; ++k) {
+                e[k] = dx[k] * (py - ay[k]) - dy[k] * (px0 - ax[k]);
+                const int64_t step = -dy[k] * 256;  // the sum's change a pixel to the right
+                if (step == 0) {
+                    if (e[k] < 0 || (e[k] == 0 && !owns[k])) hi = lo;
+                } else if (step > 0) {
+                    // e + step * n >= 0 (> 0 when not owned)
+                    const int64_t need = owns[k] ? -e[k] : -e[k] + 1;
+                    lo = std::max(lo, x0 + ceilDiv(need, step));
+                } else {
+                    // e - |step| * n >= 0 (> 0 when not owned)
+                    const int64_t room = owns[k] ? e[k] : e[k] - 1;
+                    hi = std::min(hi, x0 + floorDiv(room, -step) + 1);
                 }
-                if (!inside) continue;
-                const float sum = w[0] + w[1] + w[2];
-                const float u =
-                    (w[0] * tri[0].tex_coord.x + w[1] * tri[1].tex_coord.x + w[2] * tri[2].tex_coord.x) / sum;
-                const float tv =
-                    (w[0] * tri[0].tex_coord.y + w[1] * tri[1].tex_coord.y + w[2] * tri[2].tex_coord.y) / sum;
-                const int sx = std::clamp(int(u * float(src->w)), 0, src->w - 1);
-                const int sy = std::clamp(int(tv * float(src->h)), 0, src->h - 1);
+            }
+            if (lo >= hi) continue;
+            for (int k = 0; k < 3; ++k) e[k] -= dy[k] * 256 * (lo - x0);
+            auto* d = reinterpret_cast<uint32_t*>(dbase + ptrdiff_t(y) * frame->pitch);
+            for (int x = int(lo); x < int(hi); ++x, e[0] -= dy[0] * 256, e[1] -= dy[1] * 256, e[2] -= dy[2] * 256) {
+                const double w0 = double(e[0]), w1 = double(e[1]), w2 = double(e[2]);
+                const double u = w0 * tri[0]->tex_coord.x + w1 * tri[1]->tex_coord.x + w2 * tri[2]->tex_coord.x;
+                const double tv = w0 * tri[0]->tex_coord.y + w1 * tri[1]->tex_coord.y + w2 * tri[2]->tex_coord.y;
+                const int sx = std::clamp(int(std::floor(u * us)), 0, src->w - 1);
+                const int sy = std::clamp(int(std::floor(tv * vs)), 0, src->h - 1);
                 uint32_t sp = reinterpret_cast<const uint32_t*>(sbase + ptrdiff_t(sy) * src->pitch)[sx];
                 uint32_t a = sp >> 24;
                 if (ma != 255) a = (a * ma + 128) * 257 >> 16;

@@ -117,10 +117,14 @@ TEST_F(TriangleFillTest, TrianglesCoverWhatTheSoftwareRendererCovers) {
          fan(c, {{248, 100}, {200, 100}, {200, 180}, {228.5f, 180}}),
          {255, 255, 255, 255},
          false},
-        {"tinted and half faded", fan(c, {{248, 100}, {296, 100}, {296, 180}, {200, 180}, {200, 120.3f}}),
-         {120, 230, 40, 128}, false},
-        {"off whole pixels, wound the other way", {{201.3f, 101.7f}, {210.2f, 177.4f}, {290.6f, 130.1f}},
-         {255, 255, 255, 255}, false},
+        {"tinted and half faded",
+         fan(c, {{248, 100}, {296, 100}, {296, 180}, {200, 180}, {200, 120.3f}}),
+         {120, 230, 40, 128},
+         false},
+        {"off whole pixels, wound the other way",
+         {{201.3f, 101.7f}, {210.2f, 177.4f}, {290.6f, 130.1f}},
+         {255, 255, 255, 255},
+         false},
         {"thinner than a pixel", {{220.2f, 110.1f}, {220.6f, 170.3f}, {221.0f, 110.4f}}, {255, 255, 255, 255}, false},
         {"under a clip", fan(c, {{248, 100}, {200, 100}, {200, 180}, {296, 180}}), {200, 200, 255, 230}, true},
     };
@@ -130,8 +134,7 @@ TEST_F(TriangleFillTest, TrianglesCoverWhatTheSoftwareRendererCovers) {
         SDL_BlitSurface(bgs_, nullptr, ref, nullptr);
         SDL_RenderSetClipRect(sdl, tc.clipped ? &clip : nullptr);
         std::vector<SDL_Vertex> v;
-        for (SDL_FPoint p : tc.pos)
-            v.push_back({p, {tc.colour.r, tc.colour.g, tc.colour.b, tc.colour.a}, uvOf(p)});
+        for (SDL_FPoint p : tc.pos) v.push_back({p, {tc.colour.r, tc.colour.g, tc.colour.b, tc.colour.a}, uvOf(p)});
         ASSERT_EQ(SDL_RenderGeometry(sdl, refPic, v.data(), int(v.size()), nullptr, 0), 0);
         SDL_RenderFlush(sdl);
 
@@ -140,7 +143,8 @@ TEST_F(TriangleFillTest, TrianglesCoverWhatTheSoftwareRendererCovers) {
         size_t inside = 0, offEdge = 0;
         for (int y = 0; y < h_; ++y)
             for (int x = 0; x < w_; ++x) {
-                const uint32_t want = static_cast<uint32_t*>(ref->pixels)[size_t(y) * size_t(ref->pitch / 4) + size_t(x)];
+                const uint32_t want =
+                    static_cast<uint32_t*>(ref->pixels)[size_t(y) * size_t(ref->pitch / 4) + size_t(x)];
                 const uint32_t have = got[size_t(y) * size_t(w_) + size_t(x)];
                 const uint32_t under = bg_[size_t(y) * size_t(w_) + size_t(x)];
                 // Every texel shows: a pixel is covered when it changed.
@@ -192,7 +196,8 @@ TEST_F(TriangleFillTest, AFanOverTheWholePictureEqualsItsCopy) {
             ASSERT_EQ(got.size(), want.size());
             size_t wrong = 0;
             for (size_t i = 0; i < got.size(); ++i)
-                if (got[i] != want[i] && !wrong++) ADD_FAILURE() << "first at " << i % size_t(w_) << "," << i / size_t(w_);
+                if (got[i] != want[i] && !wrong++)
+                    ADD_FAILURE() << "first at " << i % size_t(w_) << "," << i / size_t(w_);
             EXPECT_EQ(wrong, 0u);
         }
     }
