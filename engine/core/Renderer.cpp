@@ -1032,8 +1032,13 @@ void Renderer::applyClip() {
     SDL_RenderSetClipRect(sdl_, &c);
 }
 
-TexturePtr Renderer::textureFromSurface(SDL_Surface* src) {
-    if (!sdl_ || !src) return nullptr;
+namespace {
+// A texture of the renderer from `src`. With the software frame the texture
+// keeps ARGB pixels for the direct blitters: `src` itself when `adopt` allows
+// and it is ARGB already (the texture then owns it), else a converted copy.
+TexturePtr makeTexture(SDL_Renderer* sdl, bool software, const std::shared_ptr<int>& alive, SDL_Surface* src,
+                       bool* adopted) {
+    if (adopted) *adopted = false;
     // The frame's own format blits several times faster than a converting one.
     SDL_Surface* s = src->format->format == SDL_PIXELFORMAT_ARGB8888
                          ? src
@@ -1053,11 +1058,16 @@ TexturePtr Renderer::textureFromSurface(SDL_Surface* src) {
         }
         SDL_UnlockSurface(s);
     }
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl_, s);
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl, s);
     int w = s->w, h = s->h;
     SDL_Surface* copy = nullptr;
-    if (tex && surface_) copy = s != src ? s : SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
-    else if (s != src) SDL_FreeSurface(s);
+    if (tex && software) {
+        if (s != src) copy = s;
+        else if (adopted) copy = src, *adopted = true;
+        else copy = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
+    } else if (s != src) {
+        SDL_FreeSurface(s);
+    }
     if (!tex) {
         if (s != src) SDL_FreeSurface(s);
         return nullptr;
@@ -1069,8 +1079,14 @@ TexturePtr Renderer::textureFromSurface(SDL_Surface* src) {
     t->width = w;
     t->height = h;
     t->opaque = opaque;
-    t->owner = alive_;
+    t->owner = alive;
     return t;
+}
+}  // namespace
+
+TexturePtr Renderer::textureFromSurface(SDL_Surface* src) {
+    if (!sdl_ || !src) return nullptr;
+    return makeTexture(sdl_, surface_ != nullptr, alive_, src, nullptr);
 }
 
 TexturePtr Renderer::loadTexture(const std::string& name) {
@@ -1095,8 +1111,10 @@ TexturePtr Renderer::loadTexture(const std::string& name) {
         }
         return nullptr;
     }
-    TexturePtr t = textureFromSurface(s);
-    SDL_FreeSurface(s);
+    // The decoded pixels are ours: kept as the texture's own where they can be.
+    bool adopted = false;
+    TexturePtr t = makeTexture(sdl_, surface_ != nullptr, alive_, s, &adopted);
+    if (!adopted) SDL_FreeSurface(s);
     if (t) textures_[path] = t;
     return t;
 }
