@@ -1033,12 +1033,36 @@ void Renderer::applyClip() {
 }
 
 namespace {
-// A texture of the renderer from `src`. With the software frame the texture
-// keeps ARGB pixels for the direct blitters: `src` itself when `adopt` allows
-// and it is ARGB already (the texture then owns it), else a converted copy.
-TexturePtr makeTexture(SDL_Renderer* sdl, bool software, const std::shared_ptr<int>& alive, SDL_Surface* src,
-                       bool* adopted) {
-    if (adopted) *adopted = false;
+// An ARGB texture of the software renderer filled with `s`, and its pixels
+// as a surface over the same memory (SDL's software textures are surfaces
+// that a lock hands out and an unlock leaves in place): the direct blitters
+// read the very pixels SDL draws from, with no second copy of the image.
+SDL_Texture* softwareTexture(SDL_Renderer* sdl, const SDL_Surface* s, SDL_Surface** pixels) {
+    *pixels = nullptr;
+    SDL_Texture* tex = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
+    if (!tex) return nullptr;
+    void* at = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tex, nullptr, &at, &pitch) != 0 || !at) {
+        SDL_DestroyTexture(tex);
+        return nullptr;
+    }
+    for (int y = 0; y < s->h; ++y)
+        std::memcpy(static_cast<uint8_t*>(at) + ptrdiff_t(y) * pitch,
+                    static_cast<const uint8_t*>(s->pixels) + ptrdiff_t(y) * s->pitch, size_t(s->w) * 4);
+    SDL_UnlockTexture(tex);
+    *pixels = SDL_CreateRGBSurfaceWithFormatFrom(at, s->w, s->h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+    if (!*pixels) {
+        SDL_DestroyTexture(tex);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    return tex;
+}
+
+// A texture of the renderer from `src`; with the software frame it keeps ARGB
+// pixels for the direct blitters.
+TexturePtr makeTexture(SDL_Renderer* sdl, bool software, const std::shared_ptr<int>& alive, SDL_Surface* src) {
     // The frame's own format blits several times faster than a converting one.
     SDL_Surface* s = src->format->format == SDL_PIXELFORMAT_ARGB8888
                          ? src
@@ -1058,23 +1082,16 @@ TexturePtr makeTexture(SDL_Renderer* sdl, bool software, const std::shared_ptr<i
         }
         SDL_UnlockSurface(s);
     }
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl, s);
-    int w = s->w, h = s->h;
-    SDL_Surface* copy = nullptr;
-    if (tex && software) {
-        if (s != src) copy = s;
-        else if (adopted) copy = src, *adopted = true;
-        else copy = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
-    } else if (s != src) {
-        SDL_FreeSurface(s);
-    }
-    if (!tex) {
-        if (s != src) SDL_FreeSurface(s);
-        return nullptr;
-    }
+    SDL_Surface* pixels = nullptr;
+    SDL_LockSurface(s);
+    SDL_Texture* tex = software ? softwareTexture(sdl, s, &pixels) : SDL_CreateTextureFromSurface(sdl, s);
+    SDL_UnlockSurface(s);
+    const int w = s->w, h = s->h;
+    if (s != src) SDL_FreeSurface(s);
+    if (!tex) return nullptr;
     auto t = std::make_shared<Texture>();
     t->id = nextTextureId();
-    t->pixels = copy;
+    t->pixels = pixels;
     t->tex = tex;
     t->width = w;
     t->height = h;
@@ -1086,7 +1103,7 @@ TexturePtr makeTexture(SDL_Renderer* sdl, bool software, const std::shared_ptr<i
 
 TexturePtr Renderer::textureFromSurface(SDL_Surface* src) {
     if (!sdl_ || !src) return nullptr;
-    return makeTexture(sdl_, surface_ != nullptr, alive_, src, nullptr);
+    return makeTexture(sdl_, surface_ != nullptr, alive_, src);
 }
 
 TexturePtr Renderer::loadTexture(const std::string& name) {
@@ -1111,10 +1128,8 @@ TexturePtr Renderer::loadTexture(const std::string& name) {
         }
         return nullptr;
     }
-    // The decoded pixels are ours: kept as the texture's own where they can be.
-    bool adopted = false;
-    TexturePtr t = makeTexture(sdl_, surface_ != nullptr, alive_, s, &adopted);
-    if (!adopted) SDL_FreeSurface(s);
+    TexturePtr t = textureFromSurface(s);
+    SDL_FreeSurface(s);
     if (t) textures_[path] = t;
     return t;
 }
