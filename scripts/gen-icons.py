@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Makes the SVG sources of the game's small illustrations under res/art/: the
-VIP perks, the eight built-in avatars, the card back, the festival's icons,
+VIP perks, the eight built-in avatars and the no-photo face, the card back, the festival's icons,
 the seat's gift box. Rerun after a change and commit the files."""
 import math
 import os
@@ -214,9 +214,18 @@ def avatar(bg_top, bg_bottom, skin, hair, style, shirt, extra):
     return body
 
 
+# The picture shown until a player's own photo arrives (seats, lists, the lobby):
+# a face in the night palette, so it reads as a person but not as one of the eight.
+NO_PHOTO = ("#8A9CC0", "#2E3C58", "#EEC8A4", "#2A2A3A", "short", "#6A7A9A", "")
+NO_PHOTO_SIZES = {"playerInit": 110, "res/playerInit": 110, "ceshi2": 110, "room/player/self": 72,
+                  "room/player/other": 72}
+
+
 def avatars():
     for i, a in enumerate(AVATARS, 1):
         write(f"AnonymousPhoto/anonymous_{i}", 130, 130, avatar(*a))
+    for rel, size in NO_PHOTO_SIZES.items():
+        write(rel, size, size, avatar(*NO_PHOTO), view=(130, 130))
 
 
 # ---------------------------------------------------------------- card back (82 x 112)
