@@ -108,11 +108,10 @@ for n in (1, 2):
         f.write(s)
 body = grad("f", "#253B63", "#0F1A30")
 body += '<rect x="2" y="2" width="390" height="636" rx="16" fill="url(#f)" stroke="#D6AA4C" stroke-width="4"/>\n'
-for t, name in enumerate(["High Card", "One Pair", "Two Pairs", "Three of a Kind", "Straight", "Flush",
-                          "Full House", "Four of a Kind", "Straight Flush", "Royal Flush"]):
+# The rows' names are labels of the table in the player's language; the panel draws their rules.
+for t in range(10):
     y = 640 - (47 + 61 * t)  # row t centred at 47 + 61 t from the bottom
     body += f'<line x1="20" y1="{y+30}" x2="374" y2="{y+30}" stroke="#D6AA4C" stroke-opacity="0.3"/>\n'
-    body += text(30, y + 7, 22, f"{10 - t}. {name}", "#FFFFFF", "start")
 svg("room/cardTypeLayer/cardtypepanel", 394, 640, body)
 svg("room/cardTypeLayer/cover", 370, 54, '<rect x="2" y="2" width="366" height="50" rx="10" fill="#FFE08A" '
     'fill-opacity="0.28" stroke="#FFE08A" stroke-width="3"/>\n')
