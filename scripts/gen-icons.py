@@ -448,7 +448,36 @@ def lucky_bags():
               'stroke-linecap="round"/>\n')
 
 
+def shop_flags():
+    """The shop packs' corner flags: the flag's colour with a mark instead of a word
+    (a star for the super pack, a flame for the hot one, a crown for the best), the
+    same in every language."""
+    flag = '<path d="M2 2 L94 2 L84 20 L94 38 L2 38 Z" fill="url(#f)" stroke="#FAE6C8" stroke-width="2"/>\n'
+    gloss = '<path d="M4 4 L90 4 L86 12 L4 12 Z" fill="#FFFFFF" fill-opacity="0.22"/>\n'
+    marks = {
+        "super": ("#E25050", "#A82828",
+                  f'<polygon points="{star(30, 21, 13, 5.5)}" fill="#FFE08A" stroke="#8A1414" stroke-width="1.5"/>'
+                  f'<polygon points="{star(56, 22, 8, 3.4)}" fill="#FFE08A" stroke="#8A1414" stroke-width="1.2"/>'
+                  + sparkle(72, 13, 5, "#FFF6C0")),
+        "hot": ("#FF9A3A", "#D2561E",
+                '<path d="M44 35 C30 35 26 25 32 17 C33 22 36 23 37 22 C35 14 40 7 46 4 C45 11 52 14 54 21 '
+                'C56 18 56 15 55 13 C62 19 61 35 44 35 Z" fill="#FFE08A" stroke="#8A2A08" stroke-width="1.6" '
+                'stroke-linejoin="round"/>'
+                '<path d="M44 34 C38 34 36 29 39 25 C40 27 42 27 42 26 C42 22 45 19 48 18 C48 23 52 25 51 29 '
+                'C50 32 48 34 44 34 Z" fill="#E25050"/>'),
+        "best": ("#6CCB6F", "#24783A",
+                 '<path d="M26 30 L23 12 L33 20 L44 7 L55 20 L65 12 L62 30 Z" fill="#FFE08A" stroke="#7A5410" '
+                 'stroke-width="1.6" stroke-linejoin="round"/>'
+                 '<rect x="26" y="29" width="36" height="6" rx="2" fill="#F3C64A" stroke="#7A5410" stroke-width="1.4"/>'
+                 '<circle cx="44" cy="22" r="3" fill="#E25050"/><circle cx="33" cy="25" r="2" fill="#3C7DE0"/>'
+                 '<circle cx="55" cy="25" r="2" fill="#3C7DE0"/>' + sparkle(72, 12, 5, "#FFF6C0")),
+    }
+    for name, (top, bottom, mark) in marks.items():
+        write(f"shopwnd/{name}", 96, 40, defs(lin("f", top, bottom)) + flag + gloss + mark + "\n")
+
+
 def more():
+    shop_flags()
     lucky_bags()
     seat_gift_placeholder()
     spin_cards()
