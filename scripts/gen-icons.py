@@ -476,7 +476,38 @@ def shop_flags():
         write(f"shopwnd/{name}", 96, 40, defs(lin("f", top, bottom)) + flag + gloss + mark + "\n")
 
 
+SUITS = {"s": ("\u2660", "#14141A"), "h": ("\u2665", "#D23A3A"), "c": ("\u2663", "#14141A"), "d": ("\u2666", "#D23A3A")}
+# The big win banners by hand type: the five cards of the hand fanned on the banner,
+# no words, so the banner reads the same in every language.
+WIN_HANDS = {6: ["Ks", "Kh", "Kd", "Qc", "Qh"], 7: ["As", "Ah", "Ac", "Ad", "Ks"],
+             8: ["5h", "6h", "7h", "8h", "9h"], 9: ["10s", "Js", "Qs", "Ks", "As"]}
+
+
+def mini_card(x, y, card, angle):
+    rank, (glyph, ink) = card[:-1], SUITS[card[-1]]
+    return (f'<g transform="rotate({angle} {x} {y + 150})">'
+            f'<rect x="{x - 25}" y="{y - 36}" width="50" height="72" rx="6" fill="#000000" fill-opacity="0.3" '
+            'transform="translate(2 3)"/>'
+            f'<rect x="{x - 25}" y="{y - 36}" width="50" height="72" rx="6" fill="#FFFFFF" stroke="#8A6420" stroke-width="2"/>'
+            f'<text x="{x - 19}" y="{y - 18}" font-size="16" {FONT} fill="{ink}">{rank}</text>'
+            f'<text x="{x + 2}" y="{y + 26}" font-size="34" font-family="DejaVu Sans" fill="{ink}" '
+            f'text-anchor="middle">{glyph}</text></g>')
+
+
+def win_banners():
+    for t, cards in WIN_HANDS.items():
+        body = defs(lin("face", "#253B63", "#0F1A30"), rad("glow", "#FFE08A", "#FFE08A00", 0.5, 0.5, 0.5))
+        body += ('<path d="M20 20 L440 20 L420 65 L440 110 L20 110 L40 65 Z" fill="url(#face)" stroke="#D6AA4C" stroke-width="4"/>\n'
+                 '<path d="M34 27 L426 27 L409 65 L426 103 L34 103 L51 65 Z" fill="none" stroke="#FFFFFF" '
+                 'stroke-opacity="0.12" stroke-width="1.5"/>\n'
+                 '<ellipse cx="230" cy="65" rx="150" ry="62" fill="url(#glow)" fill-opacity="0.55"/>\n')
+        body += "".join(mini_card(230 + 44 * (i - 2), 66 + abs(i - 2) * 3, c, 8 * (i - 2)) for i, c in enumerate(cards))
+        body += "\n" + "".join(sparkle(x, y, r, "#FFE08A") for x, y, r in ((64, 44, 9), (58, 84, 6), (398, 46, 9), (404, 84, 6)))
+        write(f"room/youwin{t}", 460, 130, body)
+
+
 def more():
+    win_banners()
     shop_flags()
     lucky_bags()
     seat_gift_placeholder()
