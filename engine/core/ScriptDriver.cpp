@@ -15,6 +15,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Label.h"
 #include "engine/core/RowList.h"
+#include "engine/core/Sprite.h"
 
 namespace engine {
 namespace {
@@ -156,7 +157,7 @@ bool ScriptDriver::load(const std::string& text) {
             s.arg = w[1];
             if (args >= 2 && !number(w[2], s.row)) return fail("touch: row must be a number, not '" + w[2] + "'");
             if (args >= 2 && s.row < 0) return fail("touch: row must not be negative");
-            if (args == 3) s.text = w[3];
+            if (args == 3) s.rowNode = w[3];
         } else if (s.op == "screenshot") {
             if (args == 0) return fail("screenshot needs a file");
             s.arg = trim(line.substr(s.op.size()));
@@ -171,13 +172,38 @@ bool ScriptDriver::load(const std::string& text) {
         } else if (s.op == "expect") {
             if (args == 0) return fail("expect needs a node name");
             s.arg = w[1];
-            if (args >= 2) {
-                if (w[2] != "text") return fail("expect: '" + w[2] + "' where 'text' or the line's end belongs");
-                s.hasText = true;
-                s.text = restAfterWords(raw, 3);
+            size_t k = 2;  // the word after the node, the row or the row's node
+            if (long row = -1; args >= 2 && number(w[2], row)) {
+                if (row < 0) return fail("expect: row must not be negative");
+                s.row = row;
+                k = 3;
+                if (w.size() > 3 && w[3] != "text" && w[3] != "image") {
+                    s.rowNode = w[3];
+                    k = 4;
+                }
+            }
+            if (w.size() > k) {
+                if (w[k] == "text") {
+                    s.hasText = true;
+                    s.text = restAfterWords(raw, static_cast<int>(k) + 1);
+                } else if (w[k] == "image") {
+                    if (w.size() != k + 2) return fail("expect: 'image' needs one file");
+                    s.image = w[k + 1];
+                } else {
+                    return fail("expect: '" + w[k] + "' where 'text', 'image' or the line's end belongs");
+                }
             }
         } else if (s.op == "expect-not") {
-            if (args != 1) return fail("expect-not needs one node name");
+            long row = -1;
+            if (args == 3 && number(w[2], row) && row >= 0) {
+                s.row = row;
+                s.rowNode = w[3];
+            } else if (args == 3 && w[2] == "image") {
+                s.image = w[3];
+            } else if (args != 1) {
+                return fail(
+                    "expect-not needs one node name, a node, 'image' and a file, or a list, a row and a node in it");
+            }
             s.arg = w[1];
         } else if (s.op == "wait-for" && args >= 3) {
             // wait-for NODE SECONDS text TEXT: until the node shows that text.
@@ -271,6 +297,52 @@ std::string ScriptDriver::outOfView(const Node& n, Vec2 at) const {
                    "' (scrolled out of view)";
     }
     return "";
+}
+
+NodePtr ScriptDriver::listRow(const Step& s) {
+    NodePtr n = shownNode(s.arg);
+    if (!n) {
+        fail(s, target(s.arg) ? "node '" + s.arg + "' is hidden" : "no node named '" + s.arg + "'");
+        return nullptr;
+    }
+    auto* list = dynamic_cast<RowList*>(n.get());
+    if (!list) {
+        fail(s, "node '" + s.arg + "' is not a list");
+        return nullptr;
+    }
+    const size_t row = static_cast<size_t>(s.row);
+    if (row >= list->rowCount()) {
+        fail(s, "no row " + std::to_string(row) + " (" + std::to_string(list->rowCount()) + " rows)");
+        return nullptr;
+    }
+    NodePtr r = list->rowAt(row);
+    if (!r) fail(s, "row " + std::to_string(row) + " is out of view");
+    return r;
+}
+
+NodePtr ScriptDriver::inRow(const NodePtr& row, const std::string& name) {
+    NodePtr in;
+    walk(row, [&](const NodePtr& k) {
+        if (k != row && k->getName() == name && k->isVisibleInTree()) in = k;
+    });
+    return in;
+}
+
+bool ScriptDriver::drawsImage(const Node& n, const std::string& file, std::string& shown) {
+    bool found = false;
+    std::function<void(const Node&)> look = [&](const Node& k) {
+        if (!k.isVisible()) return;
+        if (auto* sp = dynamic_cast<const Sprite*>(&k); sp && !sp->getFile().empty()) {
+            const std::string& f = sp->getFile();
+            if (f == file || (f.size() > file.size() && f.compare(f.size() - file.size(), file.size(), file) == 0 &&
+                              f[f.size() - file.size() - 1] == '/'))
+                found = true;
+            shown += (shown.empty() ? "'" : ", '") + f + "'";
+        }
+        for (const NodePtr& c : k.getChildren()) look(*c);
+    };
+    look(n);
+    return found;
 }
 
 void ScriptDriver::noteSent(const std::string& url, Fields fields) {
@@ -468,30 +540,21 @@ void ScriptDriver::run(const Step& s) {
             if (!shown) return fail(s, "node '" + s.arg + "' is hidden");
             if (!pick) return fail(s, why);
         } else {
-            NodePtr n = shownNode(s.arg);
-            if (!n) return target(s.arg) ? fail(s, "node '" + s.arg + "' is hidden") : noNode();
-            auto* list = dynamic_cast<RowList*>(n.get());
-            if (!list) return fail(s, "node '" + s.arg + "' is not a list");
-            const size_t row = static_cast<size_t>(s.row);
-            if (row >= list->rowCount())
-                return fail(s, "no row " + std::to_string(row) + " (" + std::to_string(list->rowCount()) + " rows)");
-            NodePtr r = list->rowAt(row);
-            if (r) c = centreOf(*r);
+            NodePtr r = listRow(s);
+            if (!r) return;
+            const Rect listBox = shownNode(s.arg)->getWorldBoundingBox();  // listRow found it shown
+            const std::string row = std::to_string(s.row);
+            c = centreOf(*r);
             // A player cannot touch a row scrolled out of the list's box.
-            if (!r || !n->getWorldBoundingBox().contains(c))
-                return fail(s, "row " + std::to_string(row) + " is out of view");
-            if (std::string why = outOfView(*r, c); !why.empty())
-                return fail(s, "row " + std::to_string(row) + ": " + why);
-            if (!s.text.empty()) {
+            if (!listBox.contains(c)) return fail(s, "row " + row + " is out of view");
+            if (std::string why = outOfView(*r, c); !why.empty()) return fail(s, "row " + row + ": " + why);
+            if (!s.rowNode.empty()) {
                 // A control of that row: the topmost shown one of the name in it.
-                NodePtr in;
-                walk(r, [&](const NodePtr& k) {
-                    if (k != r && k->getName() == s.text && k->isVisibleInTree()) in = k;
-                });
-                if (!in) return fail(s, "row " + std::to_string(row) + " shows no node named '" + s.text + "'");
+                NodePtr in = inRow(r, s.rowNode);
+                if (!in) return fail(s, "row " + row + " shows no node named '" + s.rowNode + "'");
                 c = centreOf(*in);
-                std::string why = n->getWorldBoundingBox().contains(c) ? outOfView(*in, c) : "it is outside the list";
-                if (!why.empty()) return fail(s, "row " + std::to_string(row) + " " + s.text + ": " + why);
+                std::string why = listBox.contains(c) ? outOfView(*in, c) : "it is outside the list";
+                if (!why.empty()) return fail(s, "row " + row + " " + s.rowNode + ": " + why);
             }
         }
         debugLog(1, "script: touch ", s.arg, " at ", c.x, ",", c.y);
@@ -544,13 +607,45 @@ void ScriptDriver::run(const Step& s) {
     } else if (s.op == "expect-sent") {
         checkSent(s);
     } else if (s.op == "expect") {
-        NodePtr n = shownNode(s.arg);
-        if (!n) return target(s.arg) ? fail(s, "node '" + s.arg + "' is hidden") : noNode();
+        NodePtr n;
+        std::string what = "node '" + s.arg + "'";  // for the failures
+        if (s.row >= 0) {
+            NodePtr r = listRow(s);
+            if (!r) return;
+            what = "row " + std::to_string(s.row);
+            if (!r->isVisibleInTree()) return fail(s, what + " is hidden");
+            n = s.rowNode.empty() ? r : inRow(r, s.rowNode);
+            if (!n) return fail(s, what + " shows no node named '" + s.rowNode + "'");
+            if (!s.rowNode.empty()) what += " " + s.rowNode;
+        } else {
+            n = shownNode(s.arg);
+            if (!n) return target(s.arg) ? fail(s, what + " is hidden") : noNode();
+        }
+        if (!s.image.empty()) {
+            std::string shown;
+            if (!drawsImage(*n, s.image, shown))
+                return fail(s, what + " draws " + (shown.empty() ? "no image" : shown) + ", not '" + s.image + "'");
+        }
         if (!s.hasText) return;
         std::string shown;
-        if (!textOf(*n, shown)) return fail(s, "node '" + s.arg + "' shows no text");
-        if (shown != s.text) return fail(s, "text is '" + shown + "', not '" + s.text + "'");
+        if (!textOf(*n, shown)) return fail(s, what + " shows no text");
+        if (shown != s.text)
+            return fail(s, (s.row >= 0 ? what + ": " : "") + "text is '" + shown + "', not '" + s.text + "'");
     } else if (s.op == "expect-not") {
+        if (s.row >= 0) {
+            NodePtr r = listRow(s);
+            if (r && r->isVisibleInTree() && inRow(r, s.rowNode))
+                fail(s, "row " + std::to_string(s.row) + " shows a node named '" + s.rowNode + "'");
+            return;
+        }
+        if (!s.image.empty()) {
+            // The node is there but does not draw the image (a box not ticked).
+            NodePtr n = shownNode(s.arg);
+            if (!n) return target(s.arg) ? fail(s, "node '" + s.arg + "' is hidden") : noNode();
+            std::string shown;
+            if (drawsImage(*n, s.image, shown)) fail(s, "node '" + s.arg + "' draws '" + s.image + "'");
+            return;
+        }
         if (shownNode(s.arg)) fail(s, "node '" + s.arg + "' is shown");
     } else if (s.op == "screenshot") {
         if (!director_.screenshot(s.arg)) fail(s, "screenshot not written");

@@ -15,6 +15,12 @@
 //   back                        the back key
 //   expect <node>               a node of that name is shown (it and every ancestor visible)
 //   expect <node> text <text>   ... and its text (the first label in it) is the text
+//   expect <node> image <file>  ... and it draws the image (it or a shown sprite in it)
+//   expect <list> <row> [<node>] [text <text> | image <file>]
+//                               the same for the list's row, or the shown node of
+//                               that name in the row
+//   expect-not <list> <row> <node>  the row shows no node of that name
+//   expect-not <node> image <file>  the node is shown and draws no such image
 //   expect-not <node>           no node of that name is shown
 //   wait-for <node> <seconds>   waits until `expect <node>` holds, up to the seconds
 //   wait-for <node> <seconds> text <text>  ... until it shows exactly that text
@@ -49,9 +55,11 @@ public:
     struct Step {
         std::string op;
         std::string arg;   // seconds, node name or file
-        std::string text;  // for type and expect ... text; the node in a touched row
+        std::string text;  // for type and expect ... text
         bool hasText = false;
-        long row = -1;  // touch of a list row
+        std::string image;    // expect ... image
+        long row = -1;        // touch or expect of a list row
+        std::string rowNode;  // the node in that row
         float dx = 0, dy = 0;
         double seconds = 0;                                       // wait, wait-for
         long count = 0;                                           // expect-sent
@@ -105,6 +113,13 @@ private:
     void run(const Step& s);
     void fail(const Step& s, const std::string& why);
     NodePtr target(const std::string& name) const;
+    // The shown row of a `touch/expect LIST ROW` step, or null after failing it.
+    NodePtr listRow(const Step& s);
+    // The topmost shown node of the name inside the row, not the row itself.
+    static NodePtr inRow(const NodePtr& row, const std::string& name);
+    // Whether the node draws the image: it, or a shown sprite under it, holds
+    // that file (the whole path or its last segments).
+    static bool drawsImage(const Node& n, const std::string& file, std::string& shown);
     // Empty when the world point can be touched: inside the window and every
     // clipping box above the node; else why not.
     std::string outOfView(const Node& n, Vec2 at) const;

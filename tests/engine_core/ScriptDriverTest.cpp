@@ -14,6 +14,7 @@
 #include "engine/core/RowList.h"
 #include "engine/core/Scene.h"
 #include "engine/core/ScriptDriver.h"
+#include "engine/core/Sprite.h"
 #include "tests/support/PrivateDataDir.h"
 
 using namespace engine;
@@ -477,6 +478,127 @@ TEST_F(ScriptDriverTest, TouchOfAListRowFailsOutsideAClippingAncestor) {
     EXPECT_NE(driver->failures()[0].find("row 1: its centre 700,325 is outside the clipping box of 'panel'"),
               std::string::npos)
         << driver->failures()[0];
+}
+
+// A row's own nodes are checked through the list (reused rows elsewhere share
+// their names), and a node's image is what its shown sprites draw: a check
+// box's tick, a button's look.
+TEST_F(ScriptDriverTest, ExpectChecksAListRowsNodesAndTheImagesANodeDraws) {
+    for (int i = 0; i < 3; ++i) {
+        list->rows[i]->addChild(Node::create<Label>("Room " + std::to_string(i), "", 20), 0, "rowtitle");
+        auto tick = Node::create<Sprite>("ui/tick_on.png");
+        tick->setVisible(i == 0);
+        list->rows[i]->addChild(tick, 0, "tick");
+    }
+    list->rows[2]->setVisible(false);  // a reused row put away
+    auto box = Node::create();
+    box->addChild(Node::create<Sprite>("res/ui/box_off.png"));
+    auto on = Node::create<Sprite>("res/ui/box_on.png");
+    on->setVisible(false);
+    box->addChild(on);
+    scene->addChild(box, 0, "checkbox");
+
+    const CheckCase cases[] = {
+        {"expect rooms 0", ""},
+        {"expect rooms 1 text Room 1", ""},
+        {"expect rooms 0 rowtitle text Room 0", ""},
+        {"expect rooms 1 rowtitle text Room 0",
+         "script line 2: expect rooms: row 1 rowtitle: text is 'Room 1', not 'Room 0'"},
+        {"expect rooms 0 tick image tick_on.png", ""},
+        {"expect rooms 0 tick image ui/tick_on.png", ""},
+        {"expect rooms 0 tick image k_on.png", "row 0 tick draws 'ui/tick_on.png', not 'k_on.png'"},
+        {"expect rooms 1 tick", "row 1 shows no node named 'tick'"},
+        {"expect rooms 1 tick image tick_on.png", "row 1 shows no node named 'tick'"},
+        {"expect rooms 2", "row 2 is hidden"},
+        {"expect rooms 3", "no row 3 (3 rows)"},
+        {"expect title 0", "node 'title' is not a list"},
+        {"expect hiddenpanel 0", "node 'hiddenpanel' is hidden"},
+        {"expect checkbox image box_off.png", ""},
+        {"expect checkbox image box_on.png", "node 'checkbox' draws 'res/ui/box_off.png', not 'box_on.png'"},
+        {"expect box image box_off.png", "node 'box' draws no image"},
+        {"expect-not rooms 1 tick", ""},
+        {"expect-not rooms 2 tick", ""},
+        {"expect-not rooms 0 tick", "script line 2: expect-not rooms: row 0 shows a node named 'tick'"},
+        {"expect-not rooms 5 tick", "no row 5"},
+        {"expect-not checkbox image box_on.png", ""},
+        {"expect-not checkbox image box_off.png", "node 'checkbox' draws 'box_off.png'"},
+        {"expect-not hiddenpanel image box_on.png", "node 'hiddenpanel' is hidden"},
+        {"expect-not nobody image box_on.png", "no node named 'nobody'"},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.script);
+        ASSERT_TRUE(director().initHeadless(1280, 720));
+        director().runWithScene(scene);
+        ScriptDriver& s = run(std::string("# check\n") + c.script + "\n");
+        if (*c.failure == 0) {
+            EXPECT_FALSE(s.failed()) << s.failures()[0];
+        } else {
+            ASSERT_EQ(s.failures().size(), 1u);
+            EXPECT_NE(s.failures()[0].find(c.failure), std::string::npos) << s.failures()[0];
+        }
+    }
+
+    ScriptDriver parse(director());
+    ASSERT_TRUE(parse.load("expect rooms 2 rowtitle text 12 x\nexpect rooms 0 image a.png\nexpect-not rooms 1 tick\n"));
+    const auto& st = parse.steps();
+    EXPECT_EQ(st[0].row, 2);
+    EXPECT_EQ(st[0].rowNode, "rowtitle");
+    EXPECT_EQ(st[0].text, "12 x");
+    EXPECT_EQ(st[1].rowNode, "");
+    EXPECT_EQ(st[1].image, "a.png");
+    EXPECT_EQ(st[2].rowNode, "tick");
+    for (const char* bad : {"expect rooms -1", "expect title image", "expect title image a b", "expect rooms 0 b txt x",
+                            "expect rooms 0 b c", "expect-not rooms 0", "expect-not rooms x tick",
+                            "expect-not rooms -1 tick", "expect-not checkbox image", "expect-not checkbox pic a.png"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(parse.load(std::string("wait 0\n") + bad));
+        EXPECT_NE(parse.error().find("script line 2:"), std::string::npos) << parse.error();
+    }
+}
+
+// In a list that clips its rows (told through the clip-box hook, as the
+// client's list views are), a named touch takes the button of a row in view,
+// never that of a row scrolled out, and fails when only such a row has it.
+TEST_F(ScriptDriverTest, ANamedTouchNeverReachesARowScrolledOutOfAClippingList) {
+    for (int i = 0; i < 3; ++i) {
+        auto b = Node::create();
+        b->setContentSize({40, 40});
+        b->setPosition(150, 5);
+        list->rows[i]->addChild(b, 0, "joinbtn");
+    }
+    auto far = Node::create();
+    far->setContentSize({40, 40});
+    list->rows[2]->addChild(far, 0, "lastbtn");  // only the scrolled-out row has one
+    const CheckCase cases[] = {
+        {"touch joinbtn", ""},
+        {"touch rooms 1 joinbtn", ""},
+        {"touch rooms 2 joinbtn", "script line 1: touch rooms: row 2 is out of view"},
+        {"touch lastbtn", "script line 1: touch lastbtn: its centre 320,170 is outside the clipping box of 'rooms'"},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.script);
+        ASSERT_TRUE(director().initHeadless(1280, 720));
+        director().runWithScene(scene);
+        recordTouches(list->rows[1]->getChildByName("joinbtn"));
+        log_.clear();
+        driver = std::make_unique<ScriptDriver>(director());
+        driver->setClipBoxOf([](const Node& n, Rect& box) {
+            if (!dynamic_cast<const FakeList*>(&n)) return false;
+            box = n.getWorldBoundingBox();
+            return true;
+        });
+        ASSERT_TRUE(driver->load(std::string(c.script) + "\n")) << driver->error();
+        driver->runVirtual();
+        if (*c.failure == 0) {
+            EXPECT_FALSE(driver->failed()) << driver->failures()[0];
+            // Row 1's button: world 450..490 x 205..245.
+            EXPECT_EQ(log_, (std::vector<std::string>{"began 470,225", "ended 470,225"}));
+        } else {
+            ASSERT_EQ(driver->failures().size(), 1u);
+            EXPECT_NE(driver->failures()[0].find(c.failure), std::string::npos) << driver->failures()[0];
+            EXPECT_TRUE(log_.empty());
+        }
+    }
 }
 
 // The requests a touch sends are told to the driver as the client's HTTP
