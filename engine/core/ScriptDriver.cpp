@@ -147,6 +147,21 @@ bool ScriptDriver::load(const std::string& text) {
             steps_.clear();
             return false;
         };
+        // What an expect or a wait-for checks from word k on: nothing, "text"
+        // and the rest of the line, or "image" and one file.
+        auto checkedLook = [&](size_t k) {
+            if (w.size() <= k) return true;
+            if (w[k] == "text") {
+                s.hasText = true;
+                s.text = restAfterWords(raw, static_cast<int>(k) + 1);
+            } else if (w[k] == "image") {
+                if (w.size() != k + 2) return fail(s.op + ": 'image' needs one file");
+                s.image = w[k + 1];
+            } else {
+                return fail(s.op + ": '" + w[k] + "' where 'text', 'image' or the line's end belongs");
+            }
+            return true;
+        };
         if (s.op == "wait") {
             if (args != 1 || !seconds(w[1], s.seconds))
                 return fail("wait needs seconds, not '" + trim(line.substr(s.op.size())) + "'");
@@ -182,36 +197,39 @@ bool ScriptDriver::load(const std::string& text) {
                     k = 4;
                 }
             }
-            if (w.size() > k) {
-                if (w[k] == "text") {
-                    s.hasText = true;
-                    s.text = restAfterWords(raw, static_cast<int>(k) + 1);
-                } else if (w[k] == "image") {
-                    if (w.size() != k + 2) return fail("expect: 'image' needs one file");
-                    s.image = w[k + 1];
-                } else {
-                    return fail("expect: '" + w[k] + "' where 'text', 'image' or the line's end belongs");
-                }
-            }
+            if (!checkedLook(k)) return false;
         } else if (s.op == "expect-not") {
             long row = -1;
-            if (args == 3 && number(w[2], row) && row >= 0) {
+            if ((args == 2 || args == 3) && number(w[2], row) && row >= 0) {
                 s.row = row;
-                s.rowNode = w[3];
+                if (args == 3) s.rowNode = w[3];
             } else if (args == 3 && w[2] == "image") {
                 s.image = w[3];
             } else if (args != 1) {
                 return fail(
-                    "expect-not needs one node name, a node, 'image' and a file, or a list, a row and a node in it");
+                    "expect-not needs one node name, a node, 'image' and a file, or a list, a row and optionally a "
+                    "node in it");
             }
             s.arg = w[1];
         } else if (s.op == "wait-for" && args >= 3) {
-            // wait-for NODE SECONDS text TEXT: until the node shows that text.
-            if (!seconds(w[2], s.seconds) || w[3] != "text")
-                return fail("wait-for needs a node name, seconds and optionally 'text' and a text");
+            // wait-for NODE SECONDS text TEXT, or a list's row (and a node in
+            // it) before the seconds: until `expect` of the same holds.
             s.arg = w[1];
-            s.hasText = true;
-            s.text = restAfterWords(raw, 4);
+            size_t k = 2;  // the seconds
+            double secs = 0;
+            if (long row = -1; number(w[2], row) && row >= 0 && w[3] != "text" && w[3] != "image") {
+                s.row = row;
+                k = 3;
+                if (!seconds(w[3], secs) && args >= 4) {
+                    s.rowNode = w[3];
+                    k = 4;
+                }
+            }
+            if (!seconds(w[k], s.seconds))
+                return fail(
+                    "wait-for needs a node name (or a list, a row and optionally a node in it), seconds "
+                    "and optionally 'text' and a text");
+            if (!checkedLook(k + 1)) return false;
         } else if (s.op == "wait-for" || s.op == "wait-idle" || s.op == "wait-gone") {
             if (args != 2 || !seconds(w[2], s.seconds)) return fail(s.op + " needs a node name and seconds");
             s.arg = w[1];
@@ -299,25 +317,65 @@ std::string ScriptDriver::outOfView(const Node& n, Vec2 at) const {
     return "";
 }
 
-NodePtr ScriptDriver::listRow(const Step& s) {
+NodePtr ScriptDriver::listRow(const Step& s, std::string& why, bool unbuiltIsOutOfView) const {
     NodePtr n = shownNode(s.arg);
     if (!n) {
-        fail(s, target(s.arg) ? "node '" + s.arg + "' is hidden" : "no node named '" + s.arg + "'");
+        why = target(s.arg) ? "node '" + s.arg + "' is hidden" : "no node named '" + s.arg + "'";
         return nullptr;
     }
     auto* list = dynamic_cast<RowList*>(n.get());
     if (!list) {
-        fail(s, "node '" + s.arg + "' is not a list");
+        why = "node '" + s.arg + "' is not a list";
         return nullptr;
     }
     const size_t row = static_cast<size_t>(s.row);
     if (row >= list->rowCount()) {
-        fail(s, "no row " + std::to_string(row) + " (" + std::to_string(list->rowCount()) + " rows)");
+        if (!unbuiltIsOutOfView)
+            why = "no row " + std::to_string(row) + " (" + std::to_string(list->rowCount()) + " rows)";
         return nullptr;
     }
     NodePtr r = list->rowAt(row);
-    if (!r) fail(s, "row " + std::to_string(row) + " is out of view");
+    if (!r && !unbuiltIsOutOfView) why = "row " + std::to_string(row) + " is out of view";
     return r;
+}
+
+std::string ScriptDriver::expectFails(const Step& s) const {
+    NodePtr n;
+    std::string what = "node '" + s.arg + "'";
+    if (s.row >= 0) {
+        std::string why;
+        NodePtr r = listRow(s, why);
+        if (!r) return why;
+        what = "row " + std::to_string(s.row);
+        if (!r->isVisibleInTree()) return what + " is hidden";
+        if (std::string out = rowOutOfView(s, *r); !out.empty()) return out;
+        n = s.rowNode.empty() ? r : inRow(r, s.rowNode);
+        if (!n) return what + " shows no node named '" + s.rowNode + "'";
+        if (!s.rowNode.empty()) what += " " + s.rowNode;
+    } else {
+        n = shownNode(s.arg);
+        if (!n) return target(s.arg) ? what + " is hidden" : "no node named '" + s.arg + "'";
+    }
+    if (!s.image.empty()) {
+        std::string shown;
+        if (!drawsImage(*n, s.image, shown))
+            return what + " draws " + (shown.empty() ? "no image" : shown) + ", not '" + s.image + "'";
+    }
+    if (!s.hasText) return "";
+    std::string shown;
+    if (!textOf(*n, shown)) return what + " shows no text";
+    if (shown != s.text) return (s.row >= 0 ? what + ": " : "") + "text is '" + shown + "', not '" + s.text + "'";
+    return "";
+}
+
+std::string ScriptDriver::rowOutOfView(const Step& s, const Node& r) const {
+    const std::string row = "row " + std::to_string(s.row);
+    const Vec2 c = centreOf(r);
+    NodePtr list = shownNode(s.arg);
+    // A row scrolled out of the list's box is not one a player sees or reaches.
+    if (!list || !list->getWorldBoundingBox().contains(c)) return row + " is out of view";
+    if (std::string why = outOfView(r, c); !why.empty()) return row + ": " + why;
+    return "";
 }
 
 NodePtr ScriptDriver::inRow(const NodePtr& row, const std::string& name) {
@@ -422,9 +480,8 @@ void ScriptDriver::pump() {
                 done = !busy(idleRoot);
             } else if (goneStep) {
                 done = shownNode(s.arg) == nullptr;
-            } else if (NodePtr n = shownNode(s.arg)) {
-                std::string shown;
-                done = !s.hasText || (textOf(*n, shown) && shown == s.text);
+            } else {
+                done = expectFails(s).empty();
             }
             if (done) {
                 waitForSince_ = -1;
@@ -439,6 +496,8 @@ void ScriptDriver::pump() {
                                    : "not shown within ")
                     << s.seconds << " s";
                 if (s.hasText) why << " with the text '" << s.text << "'";
+                if (!s.image.empty()) why << " drawing '" << s.image << "'";
+                if (s.row >= 0) why << " (" << expectFails(s) << ")";
                 return fail(s, why.str());
             }
             // On the virtual clock frames race ahead of the servers' replies:
@@ -540,14 +599,13 @@ void ScriptDriver::run(const Step& s) {
             if (!shown) return fail(s, "node '" + s.arg + "' is hidden");
             if (!pick) return fail(s, why);
         } else {
-            NodePtr r = listRow(s);
-            if (!r) return;
+            std::string missing;
+            NodePtr r = listRow(s, missing);
+            if (!r) return fail(s, missing);
             const Rect listBox = shownNode(s.arg)->getWorldBoundingBox();  // listRow found it shown
             const std::string row = std::to_string(s.row);
             c = centreOf(*r);
-            // A player cannot touch a row scrolled out of the list's box.
-            if (!listBox.contains(c)) return fail(s, "row " + row + " is out of view");
-            if (std::string why = outOfView(*r, c); !why.empty()) return fail(s, "row " + row + ": " + why);
+            if (std::string why = rowOutOfView(s, *r); !why.empty()) return fail(s, why);
             if (!s.rowNode.empty()) {
                 // A control of that row: the topmost shown one of the name in it.
                 NodePtr in = inRow(r, s.rowNode);
@@ -607,34 +665,18 @@ void ScriptDriver::run(const Step& s) {
     } else if (s.op == "expect-sent") {
         checkSent(s);
     } else if (s.op == "expect") {
-        NodePtr n;
-        std::string what = "node '" + s.arg + "'";  // for the failures
-        if (s.row >= 0) {
-            NodePtr r = listRow(s);
-            if (!r) return;
-            what = "row " + std::to_string(s.row);
-            if (!r->isVisibleInTree()) return fail(s, what + " is hidden");
-            n = s.rowNode.empty() ? r : inRow(r, s.rowNode);
-            if (!n) return fail(s, what + " shows no node named '" + s.rowNode + "'");
-            if (!s.rowNode.empty()) what += " " + s.rowNode;
-        } else {
-            n = shownNode(s.arg);
-            if (!n) return target(s.arg) ? fail(s, what + " is hidden") : noNode();
-        }
-        if (!s.image.empty()) {
-            std::string shown;
-            if (!drawsImage(*n, s.image, shown))
-                return fail(s, what + " draws " + (shown.empty() ? "no image" : shown) + ", not '" + s.image + "'");
-        }
-        if (!s.hasText) return;
-        std::string shown;
-        if (!textOf(*n, shown)) return fail(s, what + " shows no text");
-        if (shown != s.text)
-            return fail(s, (s.row >= 0 ? what + ": " : "") + "text is '" + shown + "', not '" + s.text + "'");
+        if (std::string why = expectFails(s); !why.empty()) fail(s, why);
     } else if (s.op == "expect-not") {
         if (s.row >= 0) {
-            NodePtr r = listRow(s);
-            if (r && r->isVisibleInTree() && inRow(r, s.rowNode))
+            // Without a node: the row is scrolled out of view (or put away, not
+            // built, or past the last row).
+            std::string missing;
+            NodePtr r = listRow(s, missing, s.rowNode.empty());
+            if (!missing.empty()) return fail(s, missing);
+            if (!r || !r->isVisibleInTree()) return;
+            if (s.rowNode.empty() && rowOutOfView(s, *r).empty())
+                fail(s, "row " + std::to_string(s.row) + " is in view");
+            else if (!s.rowNode.empty() && inRow(r, s.rowNode))
                 fail(s, "row " + std::to_string(s.row) + " shows a node named '" + s.rowNode + "'");
             return;
         }

@@ -17,13 +17,16 @@
 //   expect <node> text <text>   ... and its text (the first label in it) is the text
 //   expect <node> image <file>  ... and it draws the image (it or a shown sprite in it)
 //   expect <list> <row> [<node>] [text <text> | image <file>]
-//                               the same for the list's row, or the shown node of
-//                               that name in the row
+//                               the list's row is in view (as for a touch), and
+//                               it, or the shown node of that name in it, is checked
+//   expect-not <list> <row>     the row is out of view (scrolled away) or not there
 //   expect-not <list> <row> <node>  the row shows no node of that name
 //   expect-not <node> image <file>  the node is shown and draws no such image
 //   expect-not <node>           no node of that name is shown
 //   wait-for <node> <seconds>   waits until `expect <node>` holds, up to the seconds
 //   wait-for <node> <seconds> text <text>  ... until it shows exactly that text
+//   wait-for <list> <row> [<node>] <seconds> [text <text> | image <file>]
+//                               ... until `expect` of the same holds
 //   wait-gone <node> <seconds>  waits until `expect-not <node>` holds, up to the seconds
 //                               (on the virtual clock its frames keep to the real
 //                               frame rate, so that servers' replies can arrive)
@@ -113,8 +116,14 @@ private:
     void run(const Step& s);
     void fail(const Step& s, const std::string& why);
     NodePtr target(const std::string& name) const;
-    // The shown row of a `touch/expect LIST ROW` step, or null after failing it.
-    NodePtr listRow(const Step& s);
+    // The row of a `touch/expect LIST ROW` step, or null with why not (or, when
+    // told, null and no reason for a row not built or not there).
+    NodePtr listRow(const Step& s, std::string& why, bool unbuiltIsOutOfView = false) const;
+    // Empty when what an `expect` (or a `wait-for`) step asks holds; else why not.
+    std::string expectFails(const Step& s) const;
+    // Empty when the row's centre is in its list's box and every clipping box
+    // above it; else why not.
+    std::string rowOutOfView(const Step& s, const Node& row) const;
     // The topmost shown node of the name inside the row, not the row itself.
     static NodePtr inRow(const NodePtr& row, const std::string& name);
     // Whether the node draws the image: it, or a shown sprite under it, holds

@@ -490,7 +490,6 @@ TEST_F(ScriptDriverTest, ExpectChecksAListRowsNodesAndTheImagesANodeDraws) {
         tick->setVisible(i == 0);
         list->rows[i]->addChild(tick, 0, "tick");
     }
-    list->rows[2]->setVisible(false);  // a reused row put away
     auto box = Node::create();
     box->addChild(Node::create<Sprite>("res/ui/box_off.png"));
     auto on = Node::create<Sprite>("res/ui/box_on.png");
@@ -509,7 +508,8 @@ TEST_F(ScriptDriverTest, ExpectChecksAListRowsNodesAndTheImagesANodeDraws) {
         {"expect rooms 0 tick image k_on.png", "row 0 tick draws 'ui/tick_on.png', not 'k_on.png'"},
         {"expect rooms 1 tick", "row 1 shows no node named 'tick'"},
         {"expect rooms 1 tick image tick_on.png", "row 1 shows no node named 'tick'"},
-        {"expect rooms 2", "row 2 is hidden"},
+        {"expect rooms 2", "script line 2: expect rooms: row 2 is out of view"},
+        {"expect rooms 2 rowtitle text Room 2", "row 2 is out of view"},
         {"expect rooms 3", "no row 3 (3 rows)"},
         {"expect title 0", "node 'title' is not a list"},
         {"expect hiddenpanel 0", "node 'hiddenpanel' is hidden"},
@@ -518,6 +518,9 @@ TEST_F(ScriptDriverTest, ExpectChecksAListRowsNodesAndTheImagesANodeDraws) {
         {"expect box image box_off.png", "node 'box' draws no image"},
         {"expect-not rooms 1 tick", ""},
         {"expect-not rooms 2 tick", ""},
+        {"expect-not rooms 2", ""},
+        {"expect-not rooms 0", "script line 2: expect-not rooms: row 0 is in view"},
+        {"expect-not rooms 3", ""},  // past the last row
         {"expect-not rooms 0 tick", "script line 2: expect-not rooms: row 0 shows a node named 'tick'"},
         {"expect-not rooms 5 tick", "no row 5"},
         {"expect-not checkbox image box_on.png", ""},
@@ -538,6 +541,22 @@ TEST_F(ScriptDriverTest, ExpectChecksAListRowsNodesAndTheImagesANodeDraws) {
         }
     }
 
+    // A row put away (reused) is neither expected nor in view.
+    list->rows[1]->setVisible(false);
+    for (const CheckCase& c : {CheckCase{"expect rooms 1", "row 1 is hidden"}, CheckCase{"expect-not rooms 1", ""}}) {
+        SCOPED_TRACE(c.script);
+        ASSERT_TRUE(director().initHeadless(1280, 720));
+        director().runWithScene(scene);
+        ScriptDriver& s = run(std::string(c.script) + "\n");
+        if (*c.failure == 0) {
+            EXPECT_FALSE(s.failed()) << s.failures()[0];
+        } else {
+            ASSERT_TRUE(s.failed());
+            EXPECT_NE(s.failures()[0].find(c.failure), std::string::npos) << s.failures()[0];
+        }
+    }
+    list->rows[1]->setVisible(true);
+
     ScriptDriver parse(director());
     ASSERT_TRUE(parse.load("expect rooms 2 rowtitle text 12 x\nexpect rooms 0 image a.png\nexpect-not rooms 1 tick\n"));
     const auto& st = parse.steps();
@@ -548,8 +567,68 @@ TEST_F(ScriptDriverTest, ExpectChecksAListRowsNodesAndTheImagesANodeDraws) {
     EXPECT_EQ(st[1].image, "a.png");
     EXPECT_EQ(st[2].rowNode, "tick");
     for (const char* bad : {"expect rooms -1", "expect title image", "expect title image a b", "expect rooms 0 b txt x",
-                            "expect rooms 0 b c", "expect-not rooms 0", "expect-not rooms x tick",
+                            "expect rooms 0 b c", "expect-not rooms 0 b c", "expect-not rooms x tick",
                             "expect-not rooms -1 tick", "expect-not checkbox image", "expect-not checkbox pic a.png"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(parse.load(std::string("wait 0\n") + bad));
+        EXPECT_NE(parse.error().find("script line 2:"), std::string::npos) << parse.error();
+    }
+}
+
+// A reply that rebuilds a list changes what its rows show: wait-for waits for a
+// row's node (or image) as it waits for a node.
+TEST_F(ScriptDriverTest, WaitForARowsNodeOrAnImageWaitsUntilItHolds) {
+    auto title = Node::create<Label>("Budi", "", 20);
+    list->rows[0]->addChild(title, 0, "rowtitle");
+    auto mark = Node::create<Sprite>("ui/off.png");
+    scene->addChild(mark, 0, "mark");
+    struct WaitCase {
+        const char* script;
+        const char* failure;  // empty: holds after half a second
+    };
+    for (const WaitCase& c :
+         {WaitCase{"wait-for rooms 0 rowtitle 2 text Siti", ""}, WaitCase{"wait-for rooms 1 2", ""},
+          WaitCase{"wait-for mark 2 image on.png", ""},
+          WaitCase{"wait-for rooms 0 rowtitle 1 text Andi",
+                   "script line 1: wait-for rooms: not shown within 1 s with the text 'Andi' (row 0 rowtitle: text is "
+                   "'Siti', not 'Andi')"},
+          WaitCase{"wait-for rooms 2 1", "not shown within 1 s (row 2 is out of view)"},
+          WaitCase{"wait-for mark 1 image gone.png", "not shown within 1 s drawing 'gone.png'"}}) {
+        SCOPED_TRACE(c.script);
+        ASSERT_TRUE(director().initHeadless(1280, 720));
+        director().runWithScene(scene);
+        title->setString("Budi");
+        list->rows[1]->setVisible(false);
+        mark->setTexture("ui/off.png");
+        scheduler().scheduleOnce(0.5, [&] {
+            title->setString("Siti");
+            list->rows[1]->setVisible(true);
+            mark->setTexture("ui/on.png");
+        });
+        const double start = now();
+        ScriptDriver& s = run(std::string(c.script) + "\n");
+        if (*c.failure == 0) {
+            EXPECT_FALSE(s.failed()) << s.failures()[0];
+            EXPECT_NEAR(now() - start, 0.5, 1.0 / 30);
+        } else {
+            ASSERT_EQ(s.failures().size(), 1u);
+            EXPECT_NE(s.failures()[0].find(c.failure), std::string::npos) << s.failures()[0];
+        }
+    }
+    ScriptDriver parse(director());
+    ASSERT_TRUE(parse.load("wait-for rooms 2 rowtitle 5 text 7 up\nwait-for rooms 2 5\nwait-for label 5 text 3\n"));
+    const auto& st = parse.steps();
+    EXPECT_EQ(st[0].row, 2);
+    EXPECT_EQ(st[0].rowNode, "rowtitle");
+    EXPECT_DOUBLE_EQ(st[0].seconds, 5);
+    EXPECT_EQ(st[0].text, "7 up");
+    EXPECT_EQ(st[1].row, 2);
+    EXPECT_EQ(st[1].rowNode, "");
+    EXPECT_DOUBLE_EQ(st[1].seconds, 5);
+    EXPECT_EQ(st[2].row, -1);
+    EXPECT_EQ(st[2].text, "3");
+    for (const char* bad : {"wait-for rooms 2 rowtitle", "wait-for rooms 2 rowtitle soon", "wait-for rooms 2 5 txt a",
+                            "wait-for mark 2 image", "wait-for rooms -1 5"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(parse.load(std::string("wait 0\n") + bad));
         EXPECT_NE(parse.error().find("script line 2:"), std::string::npos) << parse.error();
