@@ -157,8 +157,12 @@ bool ScriptDriver::load(const std::string& text) {
             } else if (w[k] == "image") {
                 if (w.size() != k + 2) return fail(s.op + ": 'image' needs one file");
                 s.image = w[k + 1];
+            } else if (w[k] == "moving" && s.op == "expect") {
+                if (w.size() != k + 1) return fail("expect: nothing goes after 'moving'");
+                s.moving = true;
             } else {
-                return fail(s.op + ": '" + w[k] + "' where 'text', 'image' or the line's end belongs");
+                return fail(s.op + ": '" + w[k] + "' where 'text', 'image'" + (s.op == "expect" ? ", 'moving'" : "") +
+                            " or the line's end belongs");
             }
             return true;
         };
@@ -356,6 +360,7 @@ std::string ScriptDriver::expectFails(const Step& s) const {
         n = shownNode(s.arg);
         if (!n) return target(s.arg) ? what + " is hidden" : "no node named '" + s.arg + "'";
     }
+    if (s.moving && !busy(n)) return what + " is not moving";
     if (!s.image.empty()) {
         std::string shown;
         if (!drawsImage(*n, s.image, shown))

@@ -16,6 +16,7 @@
 //   expect <node>               a node of that name is shown (it and every ancestor visible)
 //   expect <node> text <text>   ... and its text (the first label in it) is the text
 //   expect <node> image <file>  ... and it draws the image (it or a shown sprite in it)
+//   expect <node> moving        ... and an action runs on it or under it (a slide begun)
 //   expect <list> <row> [<node>] [text <text> | image <file>]
 //                               the list's row is in view (as for a touch), and
 //                               it, or the shown node of that name in it, is checked
@@ -61,6 +62,7 @@ public:
         std::string text;  // for type and expect ... text
         bool hasText = false;
         std::string image;    // expect ... image
+        bool moving = false;  // expect ... moving
         long row = -1;        // touch or expect of a list row
         std::string rowNode;  // the node in that row
         float dx = 0, dy = 0;

@@ -575,6 +575,38 @@ TEST_F(ScriptDriverTest, ExpectChecksAListRowsNodesAndTheImagesANodeDraws) {
     }
 }
 
+// A press that starts a slide: `expect NODE moving` holds while an action runs
+// on the node or under it, and not once it has ended.
+TEST_F(ScriptDriverTest, ExpectMovingHoldsOnlyWhileAnActionRunsUnderTheNode) {
+    auto panel = Node::create();
+    auto inner = Node::create();
+    panel->addChild(inner, 0, "inner");
+    scene->addChild(panel, 0, "panel");
+    for (const CheckCase& c :
+         {CheckCase{"expect panel moving", ""}, CheckCase{"expect inner moving", ""},
+          CheckCase{"expect title moving", "script line 1: expect title: node 'title' is not moving"},
+          CheckCase{"wait 2\nexpect panel moving", "script line 2: expect panel: node 'panel' is not moving"}}) {
+        SCOPED_TRACE(c.script);
+        ASSERT_TRUE(director().initHeadless(1280, 720));
+        director().runWithScene(scene);
+        inner->stopAllActions();
+        inner->runAction(moveTo(1.0, {100, 0}));
+        ScriptDriver& s = run(std::string(c.script) + "\n");
+        if (*c.failure == 0) {
+            EXPECT_FALSE(s.failed()) << s.failures()[0];
+        } else {
+            ASSERT_EQ(s.failures().size(), 1u);
+            EXPECT_NE(s.failures()[0].find(c.failure), std::string::npos) << s.failures()[0];
+        }
+    }
+    ScriptDriver parse(director());
+    for (const char* bad : {"expect panel moving fast", "wait-for panel 2 moving", "expect-not panel moving"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(parse.load(std::string("wait 0\n") + bad));
+        EXPECT_NE(parse.error().find("script line 2:"), std::string::npos) << parse.error();
+    }
+}
+
 // A reply that rebuilds a list changes what its rows show: wait-for waits for a
 // row's node (or image) as it waits for a node.
 TEST_F(ScriptDriverTest, WaitForARowsNodeOrAnImageWaitsUntilItHolds) {
