@@ -157,12 +157,12 @@ bool ScriptDriver::load(const std::string& text) {
             } else if (w[k] == "image") {
                 if (w.size() != k + 2) return fail(s.op + ": 'image' needs one file");
                 s.image = w[k + 1];
-            } else if (w[k] == "moving" && s.op == "expect") {
-                if (w.size() != k + 1) return fail("expect: nothing goes after 'moving'");
-                s.moving = true;
+            } else if ((w[k] == "moving" || w[k] == "in-view") && s.op == "expect") {
+                if (w.size() != k + 1) return fail("expect: nothing goes after '" + w[k] + "'");
+                (w[k] == "moving" ? s.moving : s.inView) = true;
             } else {
-                return fail(s.op + ": '" + w[k] + "' where 'text', 'image'" + (s.op == "expect" ? ", 'moving'" : "") +
-                            " or the line's end belongs");
+                return fail(s.op + ": '" + w[k] + "' where 'text', 'image'" +
+                            (s.op == "expect" ? ", 'moving', 'in-view'" : "") + " or the line's end belongs");
             }
             return true;
         };
@@ -209,10 +209,12 @@ bool ScriptDriver::load(const std::string& text) {
                 if (args == 3) s.rowNode = w[3];
             } else if (args == 3 && w[2] == "image") {
                 s.image = w[3];
+            } else if (args == 2 && w[2] == "in-view") {
+                s.inView = true;
             } else if (args != 1) {
                 return fail(
-                    "expect-not needs one node name, a node, 'image' and a file, or a list, a row and optionally a "
-                    "node in it");
+                    "expect-not needs one node name, a node and 'in-view', a node, 'image' and a file, or a list, a "
+                    "row and optionally a node in it");
             }
             s.arg = w[1];
         } else if (s.op == "wait-for" && args >= 3) {
@@ -361,6 +363,8 @@ std::string ScriptDriver::expectFails(const Step& s) const {
         if (!n) return target(s.arg) ? what + " is hidden" : "no node named '" + s.arg + "'";
     }
     if (s.moving && !busy(n)) return what + " is not moving";
+    if (s.inView && s.row < 0)
+        if (std::string why = outOfView(*n, centreOf(*n)); !why.empty()) return what + ": " + why;
     if (!s.image.empty()) {
         std::string shown;
         if (!drawsImage(*n, s.image, shown))
@@ -683,6 +687,12 @@ void ScriptDriver::run(const Step& s) {
                 fail(s, "row " + std::to_string(s.row) + " is in view");
             else if (!s.rowNode.empty() && inRow(r, s.rowNode))
                 fail(s, "row " + std::to_string(s.row) + " shows a node named '" + s.rowNode + "'");
+            return;
+        }
+        if (s.inView) {
+            // Scrolled or slid away, or not shown at all.
+            NodePtr n = shownNode(s.arg);
+            if (n && outOfView(*n, centreOf(*n)).empty()) fail(s, "node '" + s.arg + "' is in view");
             return;
         }
         if (!s.image.empty()) {

@@ -17,6 +17,9 @@
 //   expect <node> text <text>   ... and its text (the first label in it) is the text
 //   expect <node> image <file>  ... and it draws the image (it or a shown sprite in it)
 //   expect <node> moving        ... and an action runs on it or under it (a slide begun)
+//   expect <node> in-view       ... and its centre is in the window and every clipping
+//                               box above it (a touch could reach it)
+//   expect-not <node> in-view   the node is not shown, or shown out of view
 //   expect <list> <row> [<node>] [text <text> | image <file>]
 //                               the list's row is in view (as for a touch), and
 //                               it, or the shown node of that name in it, is checked
@@ -63,6 +66,7 @@ public:
         bool hasText = false;
         std::string image;    // expect ... image
         bool moving = false;  // expect ... moving
+        bool inView = false;  // expect(-not) ... in-view
         long row = -1;        // touch or expect of a list row
         std::string rowNode;  // the node in that row
         float dx = 0, dy = 0;

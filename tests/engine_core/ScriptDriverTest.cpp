@@ -607,6 +607,58 @@ TEST_F(ScriptDriverTest, ExpectMovingHoldsOnlyWhileAnActionRunsUnderTheNode) {
     }
 }
 
+// Cards slid along a strip: `in-view` reads whether a node's centre is in the
+// window and every clipping box above it, as a touch needs.
+TEST_F(ScriptDriverTest, InViewReadsWhetherANodeIsInTheWindowAndItsClippingBoxes) {
+    auto stencil = Node::create();
+    stencil->setContentSize({200, 50});
+    auto strip = std::make_shared<ClippingNode>(stencil);
+    strip->setPosition(300, 400);
+    scene->addChild(strip, 0, "strip");
+    auto shown = Node::create();
+    shown->setContentSize({40, 40});
+    strip->addChild(shown, 0, "card1");
+    auto clipped = Node::create();
+    clipped->setContentSize({40, 40});
+    clipped->setPosition(250, 0);
+    strip->addChild(clipped, 0, "card2");
+    auto off = Node::create();
+    off->setContentSize({40, 40});
+    off->setPosition(1300, 100);
+    scene->addChild(off, 0, "offscreen");
+    const CheckCase cases[] = {
+        {"expect card1 in-view", ""},
+        {"expect title in-view", ""},
+        {"expect card2 in-view",
+         "script line 1: expect card2: node 'card2': its centre 570,420 is outside the clipping box"},
+        {"expect offscreen in-view", "node 'offscreen': its centre 1320,120 is outside the window"},
+        {"expect inner in-view", "node 'inner' is hidden"},
+        {"expect-not card2 in-view", ""},
+        {"expect-not offscreen in-view", ""},
+        {"expect-not inner in-view", ""},
+        {"expect-not nobody in-view", ""},
+        {"expect-not card1 in-view", "script line 1: expect-not card1: node 'card1' is in view"},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.script);
+        ASSERT_TRUE(director().initHeadless(1280, 720));
+        director().runWithScene(scene);
+        ScriptDriver& s = run(std::string(c.script) + "\n");
+        if (*c.failure == 0) {
+            EXPECT_FALSE(s.failed()) << s.failures()[0];
+        } else {
+            ASSERT_EQ(s.failures().size(), 1u);
+            EXPECT_NE(s.failures()[0].find(c.failure), std::string::npos) << s.failures()[0];
+        }
+    }
+    ScriptDriver parse(director());
+    for (const char* bad : {"expect card1 in-view now", "expect-not card1 in-view now", "wait-for card1 2 in-view"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(parse.load(std::string("wait 0\n") + bad));
+        EXPECT_NE(parse.error().find("script line 2:"), std::string::npos) << parse.error();
+    }
+}
+
 // A reply that rebuilds a list changes what its rows show: wait-for waits for a
 // row's node (or image) as it waits for a node.
 TEST_F(ScriptDriverTest, WaitForARowsNodeOrAnImageWaitsUntilItHolds) {
