@@ -196,7 +196,7 @@ bool ScriptDriver::load(const std::string& text) {
                 if (row < 0) return fail("expect: row must not be negative");
                 s.row = row;
                 k = 3;
-                if (w.size() > 3 && w[3] != "text" && w[3] != "image") {
+                if (w.size() > 3 && w[3] != "text" && w[3] != "image" && w[3] != "moving" && w[3] != "in-view") {
                     s.rowNode = w[3];
                     k = 4;
                 }

@@ -499,6 +499,7 @@ TEST_F(ScriptDriverTest, ExpectChecksAListRowsNodesAndTheImagesANodeDraws) {
 
     const CheckCase cases[] = {
         {"expect rooms 0", ""},
+        {"expect rooms 0 moving", "row 0 is not moving"},
         {"expect rooms 1 text Room 1", ""},
         {"expect rooms 0 rowtitle text Room 0", ""},
         {"expect rooms 1 rowtitle text Room 0",
