@@ -157,12 +157,17 @@ bool ScriptDriver::load(const std::string& text) {
             } else if (w[k] == "image") {
                 if (w.size() != k + 2) return fail(s.op + ": 'image' needs one file");
                 s.image = w[k + 1];
+            } else if (w[k] == "value") {
+                if (w.size() != k + 2) return fail(s.op + ": 'value' needs one value");
+                s.hasValue = true;
+                s.value = w[k + 1];
             } else if ((w[k] == "moving" || w[k] == "in-view") && s.op == "expect") {
                 if (w.size() != k + 1) return fail("expect: nothing goes after '" + w[k] + "'");
                 (w[k] == "moving" ? s.moving : s.inView) = true;
             } else {
                 return fail(s.op + ": '" + w[k] + "' where 'text', 'image'" +
-                            (s.op == "expect" ? ", 'moving', 'in-view'" : "") + " or the line's end belongs");
+                            (s.op == "expect" ? ", 'value', 'moving', 'in-view'" : ", 'value'") +
+                            " or the line's end belongs");
             }
             return true;
         };
@@ -196,7 +201,8 @@ bool ScriptDriver::load(const std::string& text) {
                 if (row < 0) return fail("expect: row must not be negative");
                 s.row = row;
                 k = 3;
-                if (w.size() > 3 && w[3] != "text" && w[3] != "image" && w[3] != "moving" && w[3] != "in-view") {
+                if (w.size() > 3 && w[3] != "text" && w[3] != "image" && w[3] != "value" && w[3] != "moving" &&
+                    w[3] != "in-view") {
                     s.rowNode = w[3];
                     k = 4;
                 }
@@ -223,7 +229,7 @@ bool ScriptDriver::load(const std::string& text) {
             s.arg = w[1];
             size_t k = 2;  // the seconds
             double secs = 0;
-            if (long row = -1; number(w[2], row) && row >= 0 && w[3] != "text" && w[3] != "image") {
+            if (long row = -1; number(w[2], row) && row >= 0 && w[3] != "text" && w[3] != "image" && w[3] != "value") {
                 s.row = row;
                 k = 3;
                 if (!seconds(w[3], secs) && args >= 4) {
@@ -370,6 +376,11 @@ std::string ScriptDriver::expectFails(const Step& s) const {
         if (!drawsImage(*n, s.image, shown))
             return what + " draws " + (shown.empty() ? "no image" : shown) + ", not '" + s.image + "'";
     }
+    if (s.hasValue) {
+        std::string v;
+        if (!valueOf_ || !valueOf_(*n, v)) return what + " shows no value";
+        if (v != s.value) return what + ": value is '" + v + "', not '" + s.value + "'";
+    }
     if (!s.hasText) return "";
     std::string shown;
     if (!textOf(*n, shown)) return what + " shows no text";
@@ -506,7 +517,8 @@ void ScriptDriver::pump() {
                     << s.seconds << " s";
                 if (s.hasText) why << " with the text '" << s.text << "'";
                 if (!s.image.empty()) why << " drawing '" << s.image << "'";
-                if (s.row >= 0) why << " (" << expectFails(s) << ")";
+                if (s.hasValue) why << " with the value " << s.value;
+                if (!idleStep && !goneStep) why << " (" << expectFails(s) << ")";
                 return fail(s, why.str());
             }
             // On the virtual clock frames race ahead of the servers' replies:

@@ -16,6 +16,7 @@
 //   expect <node>               a node of that name is shown (it and every ancestor visible)
 //   expect <node> text <text>   ... and its text (the first label in it) is the text
 //   expect <node> image <file>  ... and it draws the image (it or a shown sprite in it)
+//   expect <node> value <v>     ... and it shows the value (a slider's percent)
 //   expect <node> moving        ... and an action runs on it or under it (a slide begun)
 //   expect <node> in-view       ... and its centre is in the window and every clipping
 //                               box above it (a touch could reach it)
@@ -67,6 +68,8 @@ public:
         std::string image;    // expect ... image
         bool moving = false;  // expect ... moving
         bool inView = false;  // expect(-not) ... in-view
+        std::string value;    // expect ... value
+        bool hasValue = false;
         long row = -1;        // touch or expect of a list row
         std::string rowNode;  // the node in that row
         float dx = 0, dy = 0;
@@ -107,6 +110,11 @@ public:
     // known without it.
     using ClipBoxOf = std::function<bool(const Node&, Rect&)>;
     void setClipBoxOf(ClipBoxOf fn) { clipBoxOf_ = std::move(fn); }
+    // The value a control of a kind the engine core does not know shows by
+    // where its parts stand, not by a text (a slider's percent); false when it
+    // has none.
+    using ValueOf = std::function<bool(const Node&, std::string&)>;
+    void setValueOf(ValueOf fn) { valueOf_ = std::move(fn); }
     // Failures of steps, in order (at most one: the first ends the run).
     const std::vector<std::string>& failures() const { return failures_; }
     bool failed() const { return !failures_.empty(); }
@@ -153,6 +161,7 @@ private:
     bool inRunVirtual_ = false;
     std::function<bool()> outsideWork_;
     ClipBoxOf clipBoxOf_;
+    ValueOf valueOf_;
     std::string error_;
     std::vector<std::string> failures_;
     struct Sent {

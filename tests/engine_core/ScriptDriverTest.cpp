@@ -660,6 +660,48 @@ TEST_F(ScriptDriverTest, InViewReadsWhetherANodeIsInTheWindowAndItsClippingBoxes
     }
 }
 
+// A control whose value shows only by where its parts stand is read through
+// the value hook the widget library gives; without one nothing has a value.
+TEST_F(ScriptDriverTest, ExpectValueReadsWhatTheValueHookGives) {
+    auto dial = Node::create();
+    scene->addChild(dial, 0, "dial");
+    const CheckCase cases[] = {
+        {"expect dial value 7", ""},
+        {"expect dial value 8", "script line 1: expect dial: node 'dial': value is '7', not '8'"},
+        {"expect title value 7", "node 'title' shows no value"},
+        {"wait-for dial 1 value 9", "not shown within 1 s with the value 9 (node 'dial': value is '7', not '9')"},
+    };
+    for (bool hooked : {true, false}) {
+        for (const CheckCase& c : cases) {
+            SCOPED_TRACE(std::string(c.script) + (hooked ? "" : " (no hook)"));
+            ASSERT_TRUE(director().initHeadless(1280, 720));
+            director().runWithScene(scene);
+            driver = std::make_unique<ScriptDriver>(director());
+            if (hooked)
+                driver->setValueOf([](const Node& n, std::string& v) {
+                    if (n.getName() != "dial") return false;
+                    v = "7";
+                    return true;
+                });
+            ASSERT_TRUE(driver->load(std::string(c.script) + "\n")) << driver->error();
+            driver->runVirtual();
+            if (hooked && *c.failure == 0) {
+                EXPECT_FALSE(driver->failed()) << driver->failures()[0];
+            } else {
+                ASSERT_EQ(driver->failures().size(), 1u);
+                EXPECT_NE(driver->failures()[0].find(hooked ? c.failure : "shows no value"), std::string::npos)
+                    << driver->failures()[0];
+            }
+        }
+    }
+    ScriptDriver parse(director());
+    for (const char* bad : {"expect dial value", "expect dial value 1 2", "wait-for dial 2 value"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(parse.load(std::string("wait 0\n") + bad));
+        EXPECT_NE(parse.error().find("script line 2:"), std::string::npos) << parse.error();
+    }
+}
+
 // A reply that rebuilds a list changes what its rows show: wait-for waits for a
 // row's node (or image) as it waits for a node.
 TEST_F(ScriptDriverTest, WaitForARowsNodeOrAnImageWaitsUntilItHolds) {
