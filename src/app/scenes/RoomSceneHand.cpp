@@ -50,7 +50,9 @@ struct RoomScene::Stack {
 namespace {
 constexpr float BADGE_HALF_W = RoomPlayerInf::BG_W / 2, BADGE_HALF_H = RoomPlayerInf::BG_H / 2;
 constexpr float CHIP_HALF = Chip::SIZE * ChipsConst::Scale / 2;
-constexpr float SHOWN_CARD_SCALE = 0.55f;
+// A shown pair: its size, how far it hangs below the badge, its gap from the
+// badge and how far the second card stands from the first (card widths).
+constexpr float SHOWN_CARD_SCALE = 0.68f, SHOWN_CARD_DROP = 12, SHOWN_CARD_GAP = 3, SHOWN_CARD_STEP = 0.62f;
 constexpr float LEAN_SIN = 0.2079f;  // sin of the 12 degrees the own cards are fanned by
 constexpr int MAX_POTS = 9;
 // Room kept beside a pot's chips for its amount, and round the dealer button;
@@ -159,10 +161,20 @@ engine::Vec2 RoomScene::cardBackPos(int seat, int card) const {
     return {card == 1 ? x2 - bw / 2 : x2, y};
 }
 
-// Over the badge's middle, so its name and stack stay readable.
-engine::Vec2 RoomScene::privCardPos(int seat) const {
+// A shown pair beside the badge on the side its card backs take, low enough
+// to leave the gift slot free; the second card lies over the first's far half,
+// so both corners read.
+engine::Vec2 RoomScene::shownCardPos(int seat, int card) const {
     const auto b = badgeCentre(seat);
-    return {b.x, b.y - 4 * seatScale(seat)};
+    const float k = seatScale(seat);
+    const float cw = CardConst::CARD_WIDTH * SHOWN_CARD_SCALE * k, ch = CardConst::CARD_HEIGHT * SHOWN_CARD_SCALE * k;
+    const float halfW = BADGE_HALF_W * RoomPlayerInf::BADGE_SCALE * k;
+    const float bottom = b.y - BADGE_HALF_H * RoomPlayerInf::BADGE_SCALE * k;
+    const float y = bottom - SHOWN_CARD_DROP * k + ch / 2;
+    const float step = cw * SHOWN_CARD_STEP;
+    const int slot = slotOf(seat);
+    if (slot >= 1 && slot <= 4) return {b.x + halfW + SHOWN_CARD_GAP * k + cw / 2 + (card == 1 ? 0 : step), y};
+    return {b.x - halfW - SHOWN_CARD_GAP * k - cw / 2 - (card == 1 ? step : 0), y};
 }
 
 engine::Vec2 RoomScene::holeCardPos() const {
@@ -382,11 +394,9 @@ void RoomScene::disposeStack(StackPtr& st) {
     st.reset();
 }
 
+// Through the badge, which fits a long amount to its frame.
 void RoomScene::showSeatStack(int seat, int64_t chips) {
-    auto n = seatNode(seat);
-    if (!n) return;
-    if (auto l = std::dynamic_pointer_cast<engine::Label>(n->findByName("chips")))
-        l->setString(StringTools::partNum(chips));
+    if (auto* b = playerInf(seat)) b->setMoney(chips);
 }
 
 // Until the payout has run, a winner's stack reads what he played with, and
@@ -851,12 +861,11 @@ void RoomScene::suppleCards() {
         if (!hand_.privCards[s].empty()) continue;
         if (!rec->isMe) {
             hideCardBacks(s);
-            const auto at = privCardPos(s);
             for (int k = 1; k <= 2; ++k) {
+                const auto at = shownCardPos(s, k);
                 auto c =
                     drawCard("shown_" + std::to_string(s) + "_" + std::to_string(k),
                              rec->privCards[static_cast<size_t>(k - 1)], SHOWN_CARD_SCALE * seatScale(s), at.x, at.y);
-                rotatePrivateCard(k, *c);
                 c->card->flipCard();
                 hand_.privCards[s].push_back(c);
             }
