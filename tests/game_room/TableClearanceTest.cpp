@@ -70,7 +70,7 @@ protected:
         round(2, 2, 3, 1, {}, {12, 25, 38});
         run(3);
         // The widest amounts of each length the areas write.
-        const int64_t bets[] = {8888888888, 9999999999, 888888888, 9999999999, 8888888888,
+        const int64_t bets[] = {8888888888, 9999999999, 888888888,  9999999999, 8888888888,
                                 999999999,  9999999999, 8888888888, 9999999999};
         for (int s = 1; s <= 9; ++s) bet(RAISED, s == 5 ? SELF : 100 + s, bets[s - 1]);
         run(2);
@@ -80,8 +80,9 @@ protected:
         for (int s = 1; s <= 9; ++s) {
             auto seat = seatNode(s);
             if (!seat) continue;
-            if (auto bg = seat->findByName("playerBg"); bg && table_view::shown(bg))
-                out.push_back({"badge", bg->getWorldBoundingBox(), s});
+            for (const char* part : {"playerBg", "statusFrame", "chipsFrame"})
+                if (auto bg = seat->findByName(part); bg && table_view::shown(bg))
+                    out.push_back({"badge", bg->getWorldBoundingBox(), s});
             if (auto plate = seat->findByName("betPlate"); plate && table_view::shown(plate))
                 out.push_back({"plate", plate->getWorldBoundingBox(), s});
             if (auto st = hand("bet_stack_" + std::to_string(s)); st && st->isVisible())
@@ -129,6 +130,15 @@ TEST_F(TableClearanceTest, BetsStayClearOfEachOtherTheBadgesAndThePotsAtEverySiz
                 }
             }
             EXPECT_EQ(plates, 9);
+            // The pots keep off every seat's badge, bet and cards.
+            for (const auto& a : all) {
+                if (a.name.rfind("pot ", 0) != 0) continue;
+                for (const auto& b : all) {
+                    if (!b.seat) continue;
+                    EXPECT_FALSE(a.box.intersects(b.box)) << a.name << " " << where(a.box) << " on seat " << b.seat
+                                                          << " " << b.name << " " << where(b.box);
+                }
+            }
             // Every amount whole, inside its plate, drawn no smaller than text is read.
             for (int s = 1; s <= 9; ++s) {
                 auto seat = seatNode(s);

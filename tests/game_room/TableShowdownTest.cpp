@@ -72,6 +72,13 @@ TEST_F(TableShowdownTest, TheOpponentsCardsLieBesideTheirBadgesReadableAtEverySi
             for (const char* part : {"playerBg", "giftButton", "chipsFrame", "statusFrame"})
                 if (auto n = seatNode(s)->findByName(part); n && table_view::shown(n))
                     blockers.emplace_back("seat " + std::to_string(s) + " " + part, n->getWorldBoundingBox());
+        // The table's own corners: the activity button and its timer, the
+        // hand-type button, the dealer button.
+        for (const char* part : {"roomRewardButton", "roomRewardTime", "cardTypeButton", "dealer_point"}) {
+            auto n = scene_->findByName(part);
+            ASSERT_NE(n, nullptr) << part;
+            if (table_view::shown(n)) blockers.emplace_back(part, n->getWorldBoundingBox());
+        }
         std::vector<std::pair<int, engine::Rect>> cards;
         for (int s = 1; s <= 9; ++s) {
             if (s == 5) continue;  // the player's own cards stay where they were dealt

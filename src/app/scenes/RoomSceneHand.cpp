@@ -703,6 +703,12 @@ engine::Vec2 RoomScene::dealerSpot(engine::Vec2 preferred, engine::Size mark, in
         reserve(holeCardPos(), hw, hw, hh, hh);  // both cards, fanned
     }
     if (auto croupier = getChildByName("dealer")) taken.push_back(croupier->getWorldBoundingBox());
+    // The cards shown at the hand's end.
+    for (int s = 1; s <= seatCount(); ++s) {
+        const float k = SHOWN_CARD_SCALE * seatScale(s);
+        const float hw = CardConst::CARD_WIDTH * k / 2, hh = CardConst::CARD_HEIGHT * k / 2;
+        for (int c = 1; c <= 2; ++c) reserve(shownCardPos(s, c), hw, hw, hh, hh);
+    }
 
     const auto c = tableCentre();
     const auto sz = tableSize();
@@ -710,8 +716,9 @@ engine::Vec2 RoomScene::dealerSpot(engine::Vec2 preferred, engine::Size mark, in
         const float rx = sz.width / 2 - mark.width / 2, ry = sz.height / 2 - mark.height / 2;
         const float ex = (at.x - c.x) / rx, ey = (at.y - c.y) / ry;
         if (ex * ex + ey * ey > 1) return false;
-        const engine::Rect me(at.x - mark.width / 2 - DEALER_GAP, at.y - mark.height / 2 - DEALER_GAP,
-                              mark.width + 2 * DEALER_GAP, mark.height + 2 * DEALER_GAP);
+        const float g = DEALER_GAP * scale_;
+        const engine::Rect me(at.x - mark.width / 2 - g, at.y - mark.height / 2 - g, mark.width + 2 * g,
+                              mark.height + 2 * g);
         return std::none_of(taken.begin(), taken.end(), [&](const engine::Rect& r) { return r.intersects(me); });
     };
     if (clear(preferred)) return preferred;
