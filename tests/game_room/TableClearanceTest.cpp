@@ -155,3 +155,36 @@ TEST_F(TableClearanceTest, BetsStayClearOfEachOtherTheBadgesAndThePotsAtEverySiz
         }
     }
 }
+
+// An amount too long to read at the plate's length is written in its short
+// form, as the badges write a stack; one that can be read stays exact.
+TEST_F(TableClearanceTest, ABetTooLongToReadOnItsPlateTakesItsShortForm) {
+    struct Case {
+        std::pair<int, int> size;
+        int64_t bet;
+        bool exact;
+    };
+    const Case cases[] = {
+        {{1280, 720}, 999999999999, true},
+        {{1600, 720}, 9999999999, true},
+        {{1600, 720}, 999999999999, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size.first) + "x" + std::to_string(c.size.second) + " " + std::to_string(c.bet));
+        openAt(c.size);
+        seatPlayers({{5, SELF, 9999999999999}, {1, 7, 9999999999999}});
+        round(1, 1, 5, 5, {{1, 50}, {5, 100}});
+        turn(7);
+        run(3);
+        bet(RAISED, 7, c.bet);
+        run(1);
+        auto plate = seatNode(1)->findByName("betPlate");
+        ASSERT_TRUE(plate && table_view::shown(plate));
+        auto text = std::dynamic_pointer_cast<engine::Label>(plate->getChildByName("bet"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->getString(), c.exact ? StringTools::partNum(c.bet) : StringTools::numberShorten(c.bet));
+        const auto tb = text->getWorldBoundingBox(), pb = plate->getWorldBoundingBox();
+        EXPECT_TRUE(pb.contains({tb.minX(), tb.midY()}) && pb.contains({tb.maxX(), tb.midY()}));
+        EXPECT_GE(text->getFontSize() * tb.size.height / text->getContentSize().height, engine::Label::kLegibleFloor);
+    }
+}
