@@ -67,7 +67,6 @@ const std::map<std::string, std::string> kStillFailing = {
      R"(text outside its panel: "Item" (tabLabel))"},  // 24 findings, with the data earlier tests of the binary leave
     {"NoviceCardTypeBoard", R"(close button off the screen: button closeButton)"},  // 2 findings
     {"RedBlackCardLayer", R"(text outside its panel: "Aturan" (ruleButton))"},      // 104 findings
-    {"RoomActivityPanel", R"(text off the screen: "1:59:59" (roomRewardTime))"},    // 6 findings
     {"RoomMiddleLabel", R"(text off the screen: "-" (text))"},                      // 6 findings
     {"RoomTopLabel", R"(text off the screen: "-" (text))"},                         // 6 findings
     {"SecretaryWnd",

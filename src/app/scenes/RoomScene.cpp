@@ -343,6 +343,22 @@ void RoomScene::buildControls() {
 }
 
 void RoomScene::showRaiseBar(bool shown) {
+    if (shown && ctrl_.raiseBar) {
+        // The column stands over the activity corner's button and timer where it
+        // has one, and under the room's bar, no taller than the room between.
+        auto win = engine::director().getWinSize();
+        const auto panel = ctrl_.raiseBar->root()->getContentSize();
+        float low = (12 + 58 + 12) * scale_, high = win.height - 4 * scale_;
+        if (auto info = getChildByName("infoBar")) high = info->getWorldBoundingBox().minY() - 6 * scale_;
+        if (auto corner = activityPanel_ ? activityPanel_->findByName("roomRewardButton") : nullptr;
+            corner && corner->isVisibleInTree())
+            low = std::max(low, corner->getWorldBoundingBox().maxY() + 6 * scale_);
+        if (panel.height > 0) {
+            const float k = std::clamp((high - low) / panel.height, 0.1f, 0.8f * scale_);
+            ctrl_.raiseBar->setPanelScale(k);
+            ctrl_.raiseBar->setPos(win.width - 4 * scale_ - panel.width / 2 * k, low + panel.height / 2 * k);
+        }
+    }
     if (ctrl_.raiseBar) ctrl_.raiseBar->setPanelVisible(shown);
     if (slider_) slider_->setVisible(shown);
 }
@@ -447,7 +463,7 @@ void RoomScene::rotatePos(int seat) {
 engine::Vec2 RoomScene::slotPosition(int slot) const {
     const float w = TABLE_W, h = TABLE_H;
     switch (slot) {
-        case 1: return {0.2f * w + 10, 0.45f * h + 60};
+        case 1: return {0.2f * w + 10, 0.45f * h + 80};
         case 2: return {0.46f * w + 20, 0.35f * h};
         case 3: return {0.46f * w + 40, -h / 8 + 10};
         case 4: return {w / 4 + 15, -0.33f * h - 15};
@@ -455,7 +471,7 @@ engine::Vec2 RoomScene::slotPosition(int slot) const {
         case 6: return {-w / 4 - 15, -0.33f * h - 15};
         case 7: return {-0.46f * w - 40, -h / 8 + 10};
         case 8: return {-0.46f * w - 20, 0.35f * h};
-        default: return {-0.2f * w - 10, 0.45f * h + 60};
+        default: return {-0.2f * w - 10, 0.45f * h + 80};
     }
 }
 

@@ -346,7 +346,7 @@ private:
     engine::Vec2 badgeCentre(int seat) const;
     engine::Vec2 deckPos() const;
     engine::Vec2 cardBackPos(int seat, int card) const;
-    engine::Vec2 privCardPos(int seat) const;
+    engine::Vec2 shownCardPos(int seat, int card) const;
     engine::Vec2 holeCardPos() const;
     engine::Vec2 betSpot(int seat) const;
     engine::Vec2 potSpot(int pot) const;

@@ -50,7 +50,9 @@ struct RoomScene::Stack {
 namespace {
 constexpr float BADGE_HALF_W = RoomPlayerInf::BG_W / 2, BADGE_HALF_H = RoomPlayerInf::BG_H / 2;
 constexpr float CHIP_HALF = Chip::SIZE * ChipsConst::Scale / 2;
-constexpr float SHOWN_CARD_SCALE = 0.55f;
+// A shown pair: its size, how far it hangs below the badge, its gap from the
+// badge and how far the second card stands from the first (card widths).
+constexpr float SHOWN_CARD_SCALE = 0.68f, SHOWN_CARD_DROP = 12, SHOWN_CARD_GAP = 3, SHOWN_CARD_STEP = 0.62f;
 constexpr float LEAN_SIN = 0.2079f;  // sin of the 12 degrees the own cards are fanned by
 constexpr int MAX_POTS = 9;
 // Room kept beside a pot's chips for its amount, and round the dealer button;
@@ -68,29 +70,36 @@ constexpr int Z_HAND_TYPE = 27;
 constexpr int PAYOUT_TAG = 1, DEAL_TAG = 2, CONTROLS_TAG = 3, SWEEP_TAG = 4;
 // Chips in flight draw over the board's cards (5); stacks that lie, under them.
 constexpr int Z_FLYING_CHIPS = 6;
+// The table is drawn at this share of the screen's scale; chips are drawn at
+// the screen's, so a chip measures this much more in the seats' units.
+constexpr float TABLE_FIT = 0.9f;
+constexpr float SEAT_CHIP_HALF = CHIP_HALF / TABLE_FIT;
 // A seat's bet plate: its chip mark (under the bet's chips) 15 in from one end,
-// the amount from beside the chips to 12 short of the other end. Amounts wider
-// than BET_LABEL_MAX are drawn smaller, so the plate never reaches a neighbour.
+// the amount from beside the chips to 12 short of the other end. An amount
+// wider than BET_LABEL_MAX is drawn smaller, and in its short form where the
+// exact one would be too small to read, so the plate never reaches a neighbour.
 constexpr const char* BET_PLATE_LEFT = "room/betplate_left.png";  // the mark at its right end
 constexpr float BET_PLATE_MIN_W = 110, BET_PLATE_H = 30, BET_PLATE_MARK = 15;
-constexpr float BET_LABEL_FROM = BET_PLATE_MARK + CHIP_HALF + 6, BET_LABEL_END = 12, BET_LABEL_MAX = 100;
+constexpr float BET_LABEL_FROM = BET_PLATE_MARK + SEAT_CHIP_HALF + 6, BET_LABEL_END = 12, BET_LABEL_MAX = 124;
+constexpr float BET_FONT = 18;
 
-// Where a seat's bet stands, from its badge's centre in badge units: between
-// the badge and the table, the amount towards the table's middle (on the
-// chips' left on the right half of the table), clear of the badge, the card
-// backs, the board and the neighbouring bets.
+// Where a seat's bet stands, from its badge's centre in the seat's units: the
+// chips beside the badge's edge towards the table's middle, the plate reading
+// away from them. The top seats' plates run under their badges, above the
+// pots' row; the side seats' beside the board; the bottom seats' between the
+// board and their badges. Clear of every badge, the board, the pots' row, the
+// croupier and each other at every screen size.
 engine::Vec2 betOffset(int slot) {
-    constexpr float wb = BADGE_HALF_W, hb = BADGE_HALF_H, hc = CHIP_HALF;
     switch (slot) {
-        case 1: return {wb - hc + 80, -hb - hc - 40};
-        case 2: return {-wb - 2 * hc - 90, -hb - hc + 20};
-        case 3: return {-wb - 12 - hc, 50};
-        case 4: return {-wb + 80, hb + hc + 52};
-        case 5: return {-wb + hc, hb + hc + 52};
-        case 6: return {wb - 80, hb + hc + 52};
-        case 7: return {wb + 12 + hc, 50};
-        case 8: return {wb + 2 * hc + 90, -hb - hc + 20};
-        default: return {-wb + hc, -hb - hc - 40};
+        case 1: return {-80, -99};
+        case 2: return {-80, -90};
+        case 3: return {-80, 52.5f};
+        case 4: return {35, 102};
+        case 5: return {-30, 102};
+        case 6: return {-35, 102};
+        case 7: return {80, 52.5f};
+        case 8: return {80, -90};
+        default: return {80, -99};
     }
 }
 
@@ -159,10 +168,20 @@ engine::Vec2 RoomScene::cardBackPos(int seat, int card) const {
     return {card == 1 ? x2 - bw / 2 : x2, y};
 }
 
-// Over the badge's middle, so its name and stack stay readable.
-engine::Vec2 RoomScene::privCardPos(int seat) const {
+// A shown pair beside the badge on the side its card backs take, low enough
+// to leave the gift slot free; the second card lies over the first's far half,
+// so both corners read.
+engine::Vec2 RoomScene::shownCardPos(int seat, int card) const {
     const auto b = badgeCentre(seat);
-    return {b.x, b.y - 4 * seatScale(seat)};
+    const float k = seatScale(seat);
+    const float cw = CardConst::CARD_WIDTH * SHOWN_CARD_SCALE * k, ch = CardConst::CARD_HEIGHT * SHOWN_CARD_SCALE * k;
+    const float halfW = BADGE_HALF_W * RoomPlayerInf::BADGE_SCALE * k;
+    const float bottom = b.y - BADGE_HALF_H * RoomPlayerInf::BADGE_SCALE * k;
+    const float y = bottom - SHOWN_CARD_DROP * k + ch / 2;
+    const float step = cw * SHOWN_CARD_STEP;
+    const int slot = slotOf(seat);
+    if (slot >= 1 && slot <= 4) return {b.x + halfW + SHOWN_CARD_GAP * k + cw / 2 + (card == 1 ? 0 : step), y};
+    return {b.x - halfW - SHOWN_CARD_GAP * k - cw / 2 - (card == 1 ? step : 0), y};
 }
 
 engine::Vec2 RoomScene::holeCardPos() const {
@@ -189,9 +208,19 @@ void RoomScene::layBetPlate(int seat) {
     auto text = plate ? std::dynamic_pointer_cast<engine::Label>(plate->getChildByName("bet")) : nullptr;
     if (!plate || !text) return;
     const bool left = ChipsConst::labelOnLeft(slotOf(seat));
-    text->setScale(1);
-    const float w = text->getContentSize().width;
-    if (w > BET_LABEL_MAX) text->setScale(BET_LABEL_MAX / w);
+    auto fit = [&] {
+        text->setScale(1);
+        const float w = text->getContentSize().width;
+        if (w > BET_LABEL_MAX) text->setScale(BET_LABEL_MAX / w);
+        return w;
+    };
+    float w = fit();
+    const SeatsInfo* rec = seatRec(seat);
+    if (rec && !text->getString().empty() &&
+        BET_FONT * text->getScale() * seatScale(seat) < engine::Label::kLegibleFloor) {
+        text->setString(StringTools::numberShorten(rec->bet));
+        w = fit();
+    }
     const float width = std::max(BET_PLATE_MIN_W, BET_LABEL_FROM + std::min(w, BET_LABEL_MAX) + BET_LABEL_END);
     const std::string file = left ? BET_PLATE_LEFT : BET_PLATE;
     if (plate->getFile() != file) plate->setTexture(file);
@@ -209,40 +238,44 @@ void RoomScene::layBetPlate(int seat) {
 engine::Vec2 RoomScene::potSpot(int pot) const {
     const auto c = tableCentre();
     const auto sz = tableSize();
-    const float w = sz.width, h = sz.height, hc = CHIP_HALF;
+    const float w = sz.width, h = sz.height, hc = CHIP_HALF * scale_, gap = 4 * scale_;
     if (pot < 1 || pot > MAX_POTS) pot = 1;
     const float k = w / (TABLE_W * 0.9f) * CardConst::COMM_CARD_SCALE;
     const float cw = CardConst::CARD_WIDTH * k, ch = CardConst::CARD_HEIGHT * k;
     const auto first = boardPos(1), last = boardPos(5);
     const float left = first.x - cw / 2, right = last.x + cw / 2, y = first.y;
-    const float pile = ChipsConst::CHIP_DELTA_POS.y * (ChipsConst::MostChipSetHeight - 1);
+    const float pile = ChipsConst::CHIP_DELTA_POS.y * (ChipsConst::MostChipSetHeight - 1) * scale_;
     const float label = potLabelWidth();
+    const float labelGap = POT_LABEL_GAP * scale_, potGap = POT_GAP * scale_;
     // A pot's chips with its amount on their right, as wide as the widest amount.
-    const float span = 2 * hc + POT_LABEL_GAP + label;
+    const float span = 2 * hc + labelGap + label;
     auto inRow = [&](int place, int count, float rowY) {
-        const float start = c.x - (static_cast<float>(count) * span + static_cast<float>(count - 1) * POT_GAP) / 2;
-        return engine::Vec2{start + hc + static_cast<float>(place) * (span + POT_GAP), rowY};
+        const float start = c.x - (static_cast<float>(count) * span + static_cast<float>(count - 1) * potGap) / 2;
+        return engine::Vec2{start + hc + static_cast<float>(place) * (span + potGap), rowY};
     };
     // The side pots flanking the board stand this far above and below its middle,
     // the upper one's chips clear of the lower one's pile on a small table.
-    const float flank = std::max(ch / 4, (2 * hc + pile + 4) / 2);
+    const float flank = std::max(ch / 4, (2 * hc + pile + gap) / 2);
     if (pot <= 3) {
-        // One row over the board, the main pot in the middle, its chips clear of
-        // the board's top edge and of the side pots' piles beside the board.
+        // One row just over the board, the main pot in the middle, low enough to
+        // leave the top seats' bets room under their badges; once side pots
+        // flank the board, over their piles too.
         static constexpr int PLACE[] = {1, 0, 2};
-        const float rowY = std::max({c.y + 0.27f * h, y + ch / 2 + hc + 4, y + flank + 2 * hc + pile + 4});
+        const bool flanked = table().betPools.size() > 3;
+        const float rowY =
+            std::max({c.y + 0.27f * h, y + ch / 2 + hc + gap, flanked ? y + flank + 2 * hc + pile + gap : 0.0f});
         return inRow(PLACE[pot - 1], 3, rowY);
     }
     // The side pots beyond the third flank the board, two rows a side, then
     // under it: each with its amount on its right, clear of the cards.
-    const float westX = left - 8 - label - POT_LABEL_GAP - hc, eastX = right + 8 + hc;
+    const float westX = left - 8 * scale_ - label - labelGap - hc, eastX = right + 8 * scale_ + hc;
     switch (pot) {
         case 4: return {westX, y + flank};
         case 5: return {eastX, y + flank};
         case 6: return {westX, y - flank};
         case 7: return {eastX, y - flank};
-        case 8: return inRow(0, 2, y - ch / 2 - hc - pile - 4);
-        default: return inRow(1, 2, y - ch / 2 - hc - pile - 4);
+        case 8: return inRow(0, 2, y - ch / 2 - hc - pile - gap);
+        default: return inRow(1, 2, y - ch / 2 - hc - pile - gap);
     }
 }
 
@@ -251,7 +284,7 @@ engine::Vec2 RoomScene::potSpot(int pot) const {
 float RoomScene::potLabelWidth() const {
     const std::string widest = StringTools::partNum(int64_t{9999999999});
     if (widest != potLabelMeasured_) {
-        engine::Label probe(widest, POT_FONT, POT_FONT_SIZE);
+        engine::Label probe(widest, POT_FONT, POT_FONT_SIZE * scale_);
         potLabelMeasured_ = widest;
         potLabelWidth_ = std::ceil(probe.getContentSize().width);
     }
@@ -270,7 +303,7 @@ engine::Vec2 RoomScene::boardPos(int index) const {
     const auto c = tableCentre();
     const auto sz = tableSize();
     const float cw = CardConst::CARD_WIDTH * CardConst::COMM_CARD_SCALE * (sz.width / (TABLE_W * 0.9f));
-    return {c.x + static_cast<float>(index - 3) * (cw + 5), c.y + 0.05f * sz.height + 25};
+    return {c.x + static_cast<float>(index - 3) * (cw + 5), c.y + 0.05f * sz.height + 25 * scale_};
 }
 
 // --- Building blocks
@@ -351,6 +384,8 @@ RoomScene::StackPtr RoomScene::makeStack(const std::string& name, int64_t amount
     auto st = std::make_shared<Stack>();
     st->set = ChipSet::create(handLayer_.get(), {}, 4);
     st->set->setName(name);
+    // Chips go with the screen's scale, as the table does.
+    st->set->setSize(scale_);
     st->set->setBet(amount, type, at.x, at.y);
     return st;
 }
@@ -382,11 +417,9 @@ void RoomScene::disposeStack(StackPtr& st) {
     st.reset();
 }
 
+// Through the badge, which fits a long amount to its frame.
 void RoomScene::showSeatStack(int seat, int64_t chips) {
-    auto n = seatNode(seat);
-    if (!n) return;
-    if (auto l = std::dynamic_pointer_cast<engine::Label>(n->findByName("chips")))
-        l->setString(StringTools::partNum(chips));
+    if (auto* b = playerInf(seat)) b->setMoney(chips);
 }
 
 // Until the payout has run, a winner's stack reads what he played with, and
@@ -637,16 +670,17 @@ engine::Vec2 RoomScene::dealerSpot(engine::Vec2 preferred, engine::Size mark, in
     auto reserve = [&](engine::Vec2 at, float left, float right, float down, float up) {
         taken.emplace_back(at.x - left, at.y - down, left + right, down + up);
     };
-    const float pile = ChipsConst::CHIP_DELTA_POS.y * (ChipsConst::MostChipSetHeight - 1);
+    const float pile = ChipsConst::CHIP_DELTA_POS.y * (ChipsConst::MostChipSetHeight - 1) * scale_;
+    const float hc = CHIP_HALF * scale_;
     for (int pot = 1; pot <= MAX_POTS; ++pot) {
         const bool left = ChipsConst::labelOnLeft(-pot);
-        const float label = CHIP_HALF + POT_LABEL_GAP + potLabelWidth();
-        reserve(potSpot(pot), left ? label : CHIP_HALF, left ? CHIP_HALF : label, CHIP_HALF, CHIP_HALF + pile);
+        const float label = hc + POT_LABEL_GAP * scale_ + potLabelWidth();
+        reserve(potSpot(pot), left ? label : hc, left ? hc : label, hc, hc + pile);
     }
     for (int s = 1; s <= seatCount(); ++s) {
         const float k = seatScale(s);
         reserve(badgeCentre(s), BADGE_HALF_W * k, BADGE_HALF_W * k, BADGE_HALF_H * k, BADGE_HALF_H * k);
-        reserve(betSpot(s), CHIP_HALF, CHIP_HALF, CHIP_HALF, CHIP_HALF + pile);
+        reserve(betSpot(s), hc, hc, hc, hc + pile);
         if (auto n = seatNode(s)) {
             // The badge as drawn, its frames included.
             if (auto badge = n->findByName("playerBg")) taken.push_back(badge->getWorldBoundingBox());
@@ -669,6 +703,12 @@ engine::Vec2 RoomScene::dealerSpot(engine::Vec2 preferred, engine::Size mark, in
         reserve(holeCardPos(), hw, hw, hh, hh);  // both cards, fanned
     }
     if (auto croupier = getChildByName("dealer")) taken.push_back(croupier->getWorldBoundingBox());
+    // The cards shown at the hand's end.
+    for (int s = 1; s <= seatCount(); ++s) {
+        const float k = SHOWN_CARD_SCALE * seatScale(s);
+        const float hw = CardConst::CARD_WIDTH * k / 2, hh = CardConst::CARD_HEIGHT * k / 2;
+        for (int c = 1; c <= 2; ++c) reserve(shownCardPos(s, c), hw, hw, hh, hh);
+    }
 
     const auto c = tableCentre();
     const auto sz = tableSize();
@@ -676,8 +716,9 @@ engine::Vec2 RoomScene::dealerSpot(engine::Vec2 preferred, engine::Size mark, in
         const float rx = sz.width / 2 - mark.width / 2, ry = sz.height / 2 - mark.height / 2;
         const float ex = (at.x - c.x) / rx, ey = (at.y - c.y) / ry;
         if (ex * ex + ey * ey > 1) return false;
-        const engine::Rect me(at.x - mark.width / 2 - DEALER_GAP, at.y - mark.height / 2 - DEALER_GAP,
-                              mark.width + 2 * DEALER_GAP, mark.height + 2 * DEALER_GAP);
+        const float g = DEALER_GAP * scale_;
+        const engine::Rect me(at.x - mark.width / 2 - g, at.y - mark.height / 2 - g, mark.width + 2 * g,
+                              mark.height + 2 * g);
         return std::none_of(taken.begin(), taken.end(), [&](const engine::Rect& r) { return r.intersects(me); });
     };
     if (clear(preferred)) return preferred;
@@ -851,12 +892,11 @@ void RoomScene::suppleCards() {
         if (!hand_.privCards[s].empty()) continue;
         if (!rec->isMe) {
             hideCardBacks(s);
-            const auto at = privCardPos(s);
             for (int k = 1; k <= 2; ++k) {
+                const auto at = shownCardPos(s, k);
                 auto c =
                     drawCard("shown_" + std::to_string(s) + "_" + std::to_string(k),
                              rec->privCards[static_cast<size_t>(k - 1)], SHOWN_CARD_SCALE * seatScale(s), at.x, at.y);
-                rotatePrivateCard(k, *c);
                 c->card->flipCard();
                 hand_.privCards[s].push_back(c);
             }
