@@ -70,9 +70,14 @@ TEST_F(Friends, ListsTheInvitationRowThenFriendsWithTheirAction) {
     ASSERT_NE(lastPost("rank"), nullptr);
     EXPECT_EQ(lastPost("rank")->field("player_type"), "3");
     EXPECT_EQ(w->rowCount(), 0u);
+    // The empty list's picture waits for a list, and shows only while no friend is in it.
+    auto emptyMark = w->findByName("emptymark");
+    ASSERT_NE(emptyMark, nullptr);
+    EXPECT_FALSE(emptyMark->isVisible());
     friendsReply(3, Value::array({friendRow(21, "Sari Wulandari", 2001), friendRow(22, "Joko", 0),
                                   friendRow(23, "Abcdefghijklmnop", 0, "0")}));
     ASSERT_EQ(w->rowCount(), 4u);
+    EXPECT_FALSE(emptyMark->isVisible());
     EXPECT_EQ(w->rowAt(0)->getName(), "invitetop");
     auto& lang = Lang::instance();
     // Online friends first, each group by name.
@@ -85,6 +90,7 @@ TEST_F(Friends, ListsTheInvitationRowThenFriendsWithTheirAction) {
     // An empty list shows only the invitation row.
     friendsReply(3, Value::array());
     ASSERT_EQ(w->rowCount(), 1u);
+    EXPECT_TRUE(emptyMark->isVisible());
 }
 
 TEST_F(Friends, TraceEntersTheFriendsRoomOnceAndARefusalLeavesTheListUp) {
