@@ -317,6 +317,28 @@ TEST_F(Ranks, EachBoardShowsItsOwnElement) {
     }
 }
 
+TEST_F(Ranks, RankNumbersOfAnyLengthStayInsideTheirPlate) {
+    // A long board: from rank 100 on the number is wider than the plate at its
+    // first size and gives way, drawn no smaller than the floor.
+    auto w = NewRankWnd::create(lobbyScene_.get());
+    w->handleData(rows(10000), 1);
+    for (size_t rank : {4u, 99u, 100u, 999u, 1000u, 10000u}) {
+        SCOPED_TRACE(rank);
+        w->list()->scrollToItem(rank - 1);
+        auto row = w->list()->rowForIndex(rank - 1);
+        ASSERT_NE(row, nullptr);
+        auto n = row->findAs<engine::Text>("ranknumber");
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->getString(), std::to_string(rank));
+        auto plate = row->findAs<engine::ImageView>("rankplate");
+        const float plateW = plate->getContentSize().width;
+        const float half = n->getContentSize().width / 2;
+        EXPECT_GE(n->getPositionX() - half, 0.0f);
+        EXPECT_LE(n->getPositionX() + half, plateW);
+        EXPECT_GE(n->getFontSize(), 12.0f);
+    }
+}
+
 TEST_F(Ranks, FriendshipRequestAndTraceButtons) {
     auto w = NewRankWnd::create(lobbyScene_.get());
     reply("rank", {{"player_type", 1}, {"rank_type", 1}, {"result", rows(2)}});

@@ -87,6 +87,7 @@ TEST_F(WndCatalogueTest, EveryWindowKeepsItsTextsInsideAndItsControlsClear) {
     GlobalVars::instance().selfInfo->playerName = layoutcheck::kLongName;
     for (const std::string area : {"id", "global"}) {
         useArea(area);
+        const auto texts = layoutcheck::longestTexts(packagedRes() + "lang", area == "id" ? "id_ID" : "en");
         for (auto [w, h] : sizes) {
             director().resize(w, h);
             const std::string where = area + " " + std::to_string(w) + "x" + std::to_string(h) + ": ";
@@ -96,7 +97,7 @@ TEST_F(WndCatalogueTest, EveryWindowKeepsItsTextsInsideAndItsControlsClear) {
                 auto wnd = entry.open(scene.get());
                 ASSERT_NE(wnd, nullptr);
                 scheduler().advance(Wnd::kAnimSeconds + 0.05);
-                layoutcheck::fillLongest(*wnd);
+                layoutcheck::fillLongest(*wnd, texts);
                 // Drawn twice: labels take the size they are drawn at.
                 director().drawScene();
                 director().drawScene();
