@@ -111,6 +111,14 @@ inline bool within(const engine::Node* a, const engine::Node* ancestor) {
     return false;
 }
 
+// True while an action runs on the node or under it.
+inline bool moving(const engine::Node& n) {
+    if (n.getNumberOfRunningActions() > 0) return true;
+    for (const auto& c : n.getChildren())
+        if (moving(*c)) return true;
+    return false;
+}
+
 // Findings for the window `wnd` on a screen of the director's size.
 inline std::vector<std::string> check(const engine::Node& wnd) {
     const engine::Size win = engine::director().getWinSize();
@@ -120,11 +128,17 @@ inline std::vector<std::string> check(const engine::Node& wnd) {
     scan(wnd, {-1e9f, -1e9f, 1e9f, 1e9f}, s, order);
     std::vector<std::string> out;
     // The panel: the window's largest picture that does not cover the screen.
+    // On a page (its first picture covers the screen) the panel is a large
+    // frame drawn over that backdrop, or else the screen: the page's texts sit
+    // over the tiles on it, not inside one of them.
     Box panel = screen;
     float best = 0;
+    const bool page = !s.images.empty() && s.images.front().box.area() >= 0.9f * screen.area();
     for (const auto& im : s.images) {
         const float a = im.box.area();
-        if (a < 0.9f * screen.area() && a > best && a > 0.08f * screen.area()) {
+        const bool frame = page ? a >= 0.5f * screen.area() && a < 0.99f * screen.area() && &im != &s.images.front()
+                                : a < 0.9f * screen.area() && a > 0.08f * screen.area();
+        if (frame && a > best) {
             best = a;
             panel = im.box;
         }

@@ -58,37 +58,16 @@ TEST_F(WndCatalogueTest, EveryWindowOpensWholeAtEverySizeInBothAreas) {
 // finding; an entry goes when its window is mended.
 const std::map<std::string, std::string> kStillFailing = {
     {"AchievementWnd", R"(text off the screen: "Prestasi" (title))"},                                    // 4 findings
-    {"BroadCastTopLabel", R"(text off the screen: "Ikuti" (traceButton))"},                              // 18 findings
-    {"DealerFuncLayer", R"(text off the screen: "Dealer" (giveFeeButton))"},                             // 6 findings
     {"FeedbackReviewWnd", R"(close button off the screen: button CloseButton)"},                         // 2 findings
     {"FeedbackWnd", R"(close button off the screen: button closebtn)"},                                  // 2 findings
     {"FriendDetailWnd", R"(texts overlap: "88.888.888.880K" (playerLevel) and "ID:" (playerIDTitle))"},  // 12 findings
-    {"LivenessWnd",
-     R"(texts overlap: "88.888.888.880K" (corner) and "X1" (corner))"},  // 12 findings, with the data earlier tests of
-                                                                         // the binary leave
-    {"MatchChooseWnd", R"(text outside its panel: "Spin-N-Go" (spinandgotxt))"},  // 18 findings
     {"MsgDetailWnd",
      R"(texts overlap: "x 88.888.888.880K" (countLabel) and "x 88.888.888.880K" (countLabel))"},  // 12 findings
     {"NewRankWnd", R"(text outside its panel: "Peringkat" (ranktitle))"},                         // 2 findings
-    {"NewShopWnd",
-     R"(text outside its panel: "Item" (tabLabel))"},  // 24 findings, with the data earlier tests of the binary leave
-    {"NoviceCardTypeBoard", R"(close button off the screen: button closeButton)"},  // 2 findings
-    {"RedBlackCardLayer", R"(text outside its panel: "Aturan" (ruleButton))"},      // 104 findings
-    {"RoomActivityPanel", R"(text off the screen: "1:59:59" (roomRewardTime))"},    // 6 findings
-    {"RoomListWnd", R"(text outside its panel: "Meja" (titletxt1))"},               // 36 findings
-    {"RoomMiddleLabel", R"(text off the screen: "-" (text))"},                      // 6 findings
-    {"RoomTopLabel", R"(text off the screen: "-" (text))"},                         // 6 findings
-    {"SecretaryWnd",
-     R"(texts overlap: "88.888.888.880K" (tokenLabel) and "Tingkatkan" (upgradeButton))"},  // 6 findings
-    {"SettingWnd", R"(text outside its panel: "Pengaturan" (titleLabel))"},                 // 72 findings
-    {"ShopWnd", R"(text outside its panel: "Terlaris" (tabLabel1))"},                       // 18 findings
-    {"SpinAndGoBox", R"(text off the screen: "88.888.888.880K" (num_2))"},                  // 54 findings
-    {"TokenWheelWnd",
-     R"(texts overlap: "88.888.888.880K" (item_1) and "88.888.888.880K" (item_2))"},  // 120 findings, with the data
-                                                                                      // earlier tests of the binary
-                                                                                      // leave
-    {"TurnamenListWnd", R"(text outside its panel: "88.888.888.880K" (chiptxt))"},    // 12 findings
-    {"UserInfo", R"(text outside its panel: "ID:0" (idLabel))"},                      // 36 findings
+    {"RoomActivityPanel", R"(text off the screen: "1:59:59" (roomRewardTime))"},                  // 6 findings
+    {"RoomListWnd", R"(text outside its panel: "Meja" (titletxt1))"},                             // 36 findings
+    {"SettingWnd", R"(text outside its panel: "Pengaturan" (titleLabel))"},                       // 72 findings
+    {"UserInfo", R"(text outside its panel: "ID:0" (idLabel))"},                                  // 36 findings
 };
 
 TEST_F(WndCatalogueTest, EveryWindowKeepsItsTextsInsideAndItsControlsClear) {
@@ -105,6 +84,9 @@ TEST_F(WndCatalogueTest, EveryWindowKeepsItsTextsInsideAndItsControlsClear) {
                 auto wnd = entry.open(scene.get());
                 ASSERT_NE(wnd, nullptr);
                 scheduler().advance(Wnd::kAnimSeconds + 0.05);
+                // A strip that slides in is checked where it comes to rest;
+                // endless motions (lights, wheels) stop the wait at its cap.
+                for (double t = 0; t < 0.6 && layoutcheck::moving(*wnd); t += 1.0 / 30) scheduler().advance(1.0 / 30);
                 layoutcheck::fillLongest(*wnd);
                 // Drawn twice: labels take the size they are drawn at.
                 director().drawScene();

@@ -168,6 +168,9 @@ void SecretaryWnd::onOpen() {
     upgrade_->setTitleFontSize(16);
     upgrade_->setPosition({tokenLabel->getPosition().x + 86, tokenLabel->getPosition().y});
     tokenLabel->getParent()->addChild(upgrade_, 3);
+    // The count keeps left of the button; a longer one ends with "...".
+    tokenLabel->getLabel()->setMaxLineWidth(std::max(
+        0.0f, upgrade_->getPositionX() - upgrade_->getContentSize().width / 2 - 4 - tokenLabel->getPositionX()));
     token_ = std::make_shared<engine::Sprite>("topup/token.png");
     token_->setName("tokenIcon");
     // The icon about the height of the count, its right edge just left of it.

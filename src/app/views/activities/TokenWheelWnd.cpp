@@ -114,8 +114,13 @@ void TokenWheelWnd::onOpen() {
     need<engine::Text>("timeLabel");
     need<engine::Text>("detailLabel");
     need<engine::Text>("tokenLabel");
-    for (int i = 1; i <= WHEEL_ITEM_COUNT; ++i)
-        items_[static_cast<size_t>(i - 1)] = need<engine::Text>("item_" + std::to_string(i));
+    for (int i = 1; i <= WHEEL_ITEM_COUNT; ++i) {
+        auto& item = items_[static_cast<size_t>(i - 1)];
+        item = need<engine::Text>("item_" + std::to_string(i));
+        // A prize keeps to its own segment of the rim: the box is the
+        // segment's width there, a longer prize ends with "...".
+        if (item) item->setTextAreaSize({ITEM_W, ITEM_H});
+    }
 
     if (auto root = layout()) {
         root->setScale(scale_);
@@ -199,7 +204,12 @@ void TokenWheelWnd::initWheelItems(int pos, bool half, int token) {
     }
     for (int i = from; i <= to; ++i) {
         const int64_t chips = prizeAt(positionOfLabel(pos, i, flag), token);
-        items_[static_cast<size_t>(i - 1)]->setString(chips > 0 ? StringTools::partNum(chips) : std::string());
+        auto& item = items_[static_cast<size_t>(i - 1)];
+        const std::string prize = chips > 0 ? StringTools::partNum(chips) : std::string();
+        // Smaller, down to the legible floor, where the prize is wider than its segment.
+        const float w = engine::Label(prize, item->getLabel()->getFontName(), ITEM_FONT).getContentSize().width;
+        item->setFontSize(w > ITEM_W ? std::max(engine::Label::kLegibleFloor, ITEM_FONT * ITEM_W / w) : ITEM_FONT);
+        item->setString(prize);
     }
 }
 
