@@ -204,13 +204,19 @@ void TokenWheelWnd::initWheelItems(int pos, bool half, int token) {
     }
     for (int i = from; i <= to; ++i) {
         const int64_t chips = prizeAt(positionOfLabel(pos, i, flag), token);
-        auto& item = items_[static_cast<size_t>(i - 1)];
-        const std::string prize = chips > 0 ? StringTools::partNum(chips) : std::string();
-        // Smaller, down to the legible floor, where the prize is wider than its segment.
-        const float w = engine::Label(prize, item->getLabel()->getFontName(), ITEM_FONT).getContentSize().width;
-        item->setFontSize(w > ITEM_W ? std::max(engine::Label::kLegibleFloor, ITEM_FONT * ITEM_W / w) : ITEM_FONT);
-        item->setString(prize);
+        writePrize(*items_[static_cast<size_t>(i - 1)], chips > 0 ? StringTools::partNum(chips) : std::string());
     }
+}
+
+void TokenWheelWnd::writePrize(engine::Text& item, const std::string& prize) {
+    // Smaller, a pixel at a time down to the legible floor, where the prize is
+    // wider than its segment; past the floor the box ends it with "...".
+    float size = ITEM_FONT;
+    const std::string font = item.getLabel()->getFontName();
+    while (size > engine::Label::kLegibleFloor && engine::Label(prize, font, size).getContentSize().width > ITEM_W)
+        size -= 1;
+    item.setFontSize(size);
+    item.setString(prize);
 }
 
 bool TokenWheelWnd::canStart() const {

@@ -73,6 +73,8 @@ public:
     }
     // The chips of a position at a token count, 0 when the table has none.
     static int64_t prizeAt(int pos, int token);
+    // Writes a prize into its rim box, smaller where it is wider than the box.
+    static void writePrize(engine::Text& item, const std::string& prize);
 
     int selectedIndex() const { return selectedIndex_; }
     const std::array<int, 3>& levelList() const { return currentList_; }
