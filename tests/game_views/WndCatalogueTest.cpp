@@ -57,22 +57,14 @@ TEST_F(WndCatalogueTest, EveryWindowOpensWholeAtEverySizeInBothAreas) {
 // Windows whose layout check still finds a fault, each with its first
 // finding; an entry goes when its window is mended.
 const std::map<std::string, std::string> kStillFailing = {
-    {"AchievementWnd", R"(text off the screen: "Prestasi" (title))"},                                    // 4 findings
-    {"FeedbackReviewWnd", R"(close button off the screen: button CloseButton)"},                         // 2 findings
-    {"FeedbackWnd", R"(close button off the screen: button closebtn)"},                                  // 2 findings
-    {"FriendDetailWnd", R"(texts overlap: "88.888.888.880K" (playerLevel) and "ID:" (playerIDTitle))"},  // 12 findings
-    {"MsgDetailWnd",
-     R"(texts overlap: "x 88.888.888.880K" (countLabel) and "x 88.888.888.880K" (countLabel))"},  // 12 findings
-    {"NewRankWnd", R"(text outside its panel: "Peringkat" (ranktitle))"},                         // 2 findings
-    {"RoomActivityPanel", R"(text off the screen: "1:59:59" (roomRewardTime))"},                  // 6 findings
-    {"RoomListWnd", R"(text outside its panel: "Meja" (titletxt1))"},                             // 36 findings
-    {"SettingWnd", R"(text outside its panel: "Pengaturan" (titleLabel))"},                       // 72 findings
-    {"UserInfo", R"(text outside its panel: "ID:0" (idLabel))"},                                  // 36 findings
+    {"RoomActivityPanel", R"(text off the screen: "1:59:59" (roomRewardTime))"},  // 6 findings
 };
 
 TEST_F(WndCatalogueTest, EveryWindowKeepsItsTextsInsideAndItsControlsClear) {
     const std::vector<std::tuple<int, int>> sizes = {{1280, 720}, {1600, 720}, {1024, 768}};
     std::map<std::string, std::vector<std::string>> findings;
+    // The windows that show the player's own name draw the long one themselves.
+    GlobalVars::instance().selfInfo->playerName = layoutcheck::kLongName;
     for (const std::string area : {"id", "global"}) {
         useArea(area);
         for (auto [w, h] : sizes) {

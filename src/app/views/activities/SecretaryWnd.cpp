@@ -67,6 +67,11 @@ SecretaryWnd::ScrollItem::ScrollItem(Wnd& owner, engine::WidgetPtr node)
       win_(owner.need<engine::Text>(*node_, "win")),
       icon_(owner.need<engine::Node>(*node_, "chip")) {
     win_->setString(Lang::instance().parse(LangConst::ACTIVITY_SECRETARY_SAVED));
+    // The name and the amount keep to their own stretches of the row; a
+    // longer one ends with "...".
+    constexpr float kGap = 4;
+    name_->getLabel()->setMaxLineWidth(std::max(0.0f, win_->getPositionX() - kGap - name_->getPositionX()));
+    chip_->getLabel()->setMaxLineWidth(std::max(0.0f, node_->getContentSize().width - kGap - chip_->getPositionX()));
 }
 
 void SecretaryWnd::ScrollItem::setContent(const std::string& playerName, int64_t playerChip) {
@@ -187,6 +192,10 @@ void SecretaryWnd::onOpen() {
         setKeyText("day" + std::to_string(d) + "_label", LangConst::ACTIVITY_SECRETARY_DAY, {d});
         const auto r = dayReward(d);
         setText("day" + std::to_string(d) + "_reward", r ? StringTools::partNum(*r) : "");
+        // The reward keeps inside its day's card.
+        auto reward = need<engine::Text>("day" + std::to_string(d) + "_reward");
+        if (reward && reward->getParent())
+            reward->getLabel()->setMaxLineWidth(std::max(0.0f, reward->getParent()->getContentSize().width - 8));
     }
     auto barAt = need<engine::Node>("progressBarBg");
     progress_ = Progress::create("SecretaryWnd/secretarywnd_progressbar_bg.png",
