@@ -10,6 +10,8 @@
 #include "app/views/social/BroadCastInputLayer.h"
 #include "app/views/social/BroadCastTopLabel.h"
 #include "common/Alert.h"
+#include "engine/core/Director.h"
+#include "tests/game_views/LayoutCheck.h"
 
 using engine::Value;
 
@@ -260,6 +262,44 @@ TEST_F(Broadcast, TheBannerTextKeepsClearOfItsButtonsAndBannersStackWithoutOverl
             EXPECT_TRUE(strip.maxY() <= other.minY() + 0.5f || other.maxY() <= strip.minY() + 0.5f);
         strips.push_back(strip);
     }
+}
+
+// Three banners at once, each of the longest kind (a two-line label cut at
+// 120 bytes, mixed scripts), at every screen size: the layout check finds no
+// text off the screen, over another or under a button.
+TEST_F(Broadcast, StackedLongBannersPassTheLayoutCheckAtEverySize) {
+    const std::string mixed = "[Budi] مرحبا بالجميع Halo 你好 😀 " + std::string(100, 'x');
+    for (auto [w, h] : {std::pair{1280, 720}, {1600, 720}, {1024, 768}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::director().resize(w, h);
+        // The banners alone, so that the check looks at nothing else on the screen.
+        auto holder = std::make_shared<engine::Node>();
+        running_->addChild(holder, 70);
+        for (int i = 0; i < BroadCastTopLabel::MAX_SHOWN; ++i)
+            BroadCastTopLabel::create(holder.get(),
+                                      {{"playerName", "Budi"}, {"label", mixed}, {"roomId", 2001}, {"time", 15}});
+        ASSERT_EQ(holder->getChildren().size(), static_cast<size_t>(BroadCastTopLabel::MAX_SHOWN));
+        engine::scheduler().advance(BroadCastTopLabel::SLIDE + 0.1, 0.05);
+        engine::director().drawScene();
+        engine::director().drawScene();
+        // Each banner passes the check alone, and no text of one lies over a text of another.
+        std::string all;
+        std::vector<layoutcheck::Item> texts;
+        for (const auto& c : holder->getChildren()) {
+            for (const auto& f : layoutcheck::check(*c)) all += "\n  " + f;
+            layoutcheck::Scan scan;
+            int order = 0;
+            layoutcheck::scan(*c, {-1e9f, -1e9f, 1e9f, 1e9f}, scan, order);
+            for (const auto& t : texts)
+                for (const auto& u : scan.texts)
+                    if (!t.box.meet(u.box).empty()) all += "\n  over another banner: " + u.what;
+            texts.insert(texts.end(), scan.texts.begin(), scan.texts.end());
+        }
+        EXPECT_TRUE(all.empty()) << all;
+        EXPECT_EQ(texts.size(), 3u * BroadCastTopLabel::MAX_SHOWN);  // the text and two captions each
+        holder->removeFromParent(true);
+    }
+    engine::director().resize(1280, 720);
 }
 
 TEST_F(Broadcast, EachBannerLeavesOnItsOwnTimer) {

@@ -187,6 +187,32 @@ TEST_P(Hall, SpinAndGoCardsJoinWithEnoughChipsOnly) {
     EXPECT_EQ(WndManager::instance().getText("prewnd"), pre);
 }
 
+TEST_P(Hall, SpinAndGoCardTextsKeepInsideTheirCardsWithTwelveDigitCounts) {
+    auto hall = openHall();
+    hall->showSpinAndGoPanel();
+    reply("match/spinandgo", {{{"rule_id", 9001}, {"num", 888888888888LL}}, {{"rule_id", 9002}, {"num", 2}}});
+    for (int i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(i);
+        auto card = hall->card(i);
+        const engine::Rect box = card->getWorldBoundingBox();
+        int texts = 0;
+        for (const auto& c : card->getChildren()) {
+            auto t = std::dynamic_pointer_cast<engine::Text>(c);
+            if (!t || !t->isVisible() || t->getString().empty()) continue;
+            ++texts;
+            const engine::Rect r = t->getWorldBoundingBox();
+            SCOPED_TRACE(t->getString());
+            // A margin on both sides, never edge to edge.
+            EXPECT_GE(r.minX(), box.minX() + 4);
+            EXPECT_LE(r.maxX(), box.maxX() - 4);
+        }
+        EXPECT_GE(texts, 3);
+    }
+    // The count that cannot be drawn whole ends with "..." after its label.
+    const std::string count = textIn(*hall->card(1), "sng50txt4");
+    EXPECT_EQ(count.rfind(text(LangConst::GLOBAL_CANSAIRENSHU) + ":", 0), 0u) << count;
+}
+
 TEST_P(Hall, TheCardRowSnapsBackIntoItsRange) {
     struct Case {
         float firstX;

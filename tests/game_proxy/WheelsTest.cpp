@@ -209,6 +209,30 @@ TEST_F(Wheels, TokenWheelWritesTheHalfThatComesToThePointer) {
     EXPECT_EQ(textOf(*w, "item_11"), StringTools::partNum(TokenWheelWnd::prizeAt(46, 0)));
 }
 
+// A prize keeps to its segment of the rim: a short one at the wheel's size, a
+// longer one smaller but never under the legible floor, and one too long even
+// at the floor ends with "...".
+TEST_F(Wheels, TokenWheelPrizesKeepToTheirSegments) {
+    struct Case {
+        const char* prize;
+        bool fullSize;
+        bool cut;
+    };
+    const std::vector<Case> cases = {{"10M", true, false}, {"1.500K", false, false}, {"8.888.888.880K", false, true}};
+    auto w = TokenWheelWnd::create(running_.get());
+    auto item = w->findAs<engine::Text>("item_6");
+    ASSERT_NE(item, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prize);
+        TokenWheelWnd::writePrize(*item, c.prize);
+        auto label = item->getLabel();
+        EXPECT_EQ(label->getFontSize() == TokenWheelWnd::ITEM_FONT, c.fullSize) << label->getFontSize();
+        EXPECT_GE(label->getFontSize(), engine::Label::kLegibleFloor);
+        EXPECT_LE(label->textRect().size.width, TokenWheelWnd::ITEM_W + 0.5f);
+        EXPECT_EQ(label->isTruncated(), c.cut);
+    }
+}
+
 TEST_F(Wheels, TokenWheelRefusesAPositionOffTheWheel) {
     for (int64_t pos : {0, 51, -3}) {
         SCOPED_TRACE(pos);

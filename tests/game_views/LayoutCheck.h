@@ -118,6 +118,14 @@ inline bool within(const engine::Node* a, const engine::Node* ancestor) {
     return false;
 }
 
+// True while an action runs on the node or under it.
+inline bool moving(const engine::Node& n) {
+    if (n.getNumberOfRunningActions() > 0) return true;
+    for (const auto& c : n.getChildren())
+        if (moving(*c)) return true;
+    return false;
+}
+
 // Findings for the window `wnd` on a screen of the director's size.
 inline std::vector<std::string> check(const engine::Node& wnd) {
     const engine::Size win = engine::director().getWinSize();

@@ -17,6 +17,8 @@
 #include "app/sdk/PurchaseSDK.h"
 #include "app/views/table/BuyPopWnd.h"
 #include "app/views/table/Card.h"
+#include "app/views/table/DealerFuncLayer.h"
+#include "app/views/table/NoviceCardTypeBoard.h"
 #include "app/views/table/ChipSet.h"
 #include "app/views/table/RaiseSlider.h"
 #include "app/views/table/RoomPlayerInf.h"
@@ -883,4 +885,64 @@ TEST_F(BadgeTest, VipSignFollowsTypeAndLevelAndStaysOnTypeZero) {
     p->vipType = 0;
     b->updatePlayerInf(12);
     EXPECT_EQ(b->root()->findAs<VipSign>("vipSign")->sprite()->getFile(), "vip/v1_4.png");
+}
+
+namespace {
+engine::Rect worldBoxOf(const engine::Node& n) {
+    const engine::Size s = n.getContentSize();
+    const engine::Affine m = n.nodeToWorldTransform();
+    const engine::Vec2 a = m.apply({0, 0}), b = m.apply({s.width, s.height});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+}
+}  // namespace
+
+// The dealer menu hangs under the croupier wherever the table puts it, and is
+// moved back whole onto the screen where that place would cut it.
+TEST_F(WidgetTest, DealerMenuStaysWholeOnTheScreen) {
+    struct Case {
+        float x, y;  // share of the screen's width and height
+        engine::Vec2 align;
+    };
+    const Case cases[] = {{0.5f, 0.8f, {0.5f, 1}}, {0, 0, {0.5f, 0.5f}}, {1, 1, {0.5f, 1}}, {0.02f, 0.3f, {0, 0}}};
+    for (auto [w, h] : {std::pair{1280, 720}, {1600, 720}, {1024, 768}}) {
+        director().resize(w, h);
+        const engine::Size win = director().getWinSize();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " at " + std::to_string(c.x) + "," +
+                         std::to_string(c.y));
+            auto scene = std::make_shared<engine::Scene>();
+            director().replaceScene(scene);
+            auto menu = DealerFuncLayer::create(
+                {.parent = scene.get(), .x = c.x * win.width, .y = c.y * win.height, .align = c.align});
+            const engine::Rect box = worldBoxOf(*menu);
+            EXPECT_GE(box.minX(), -0.5f);
+            EXPECT_GE(box.minY(), -0.5f);
+            EXPECT_LE(box.maxX(), win.width + 0.5f);
+            EXPECT_LE(box.maxY(), win.height + 0.5f);
+            menu->dispose();
+        }
+    }
+    director().resize(1280, 720);
+}
+
+// The hand comparison board keeps to the bottom-right corner under the room's
+// plate, smaller on a screen less tall than it.
+TEST_F(WidgetTest, NoviceBoardFitsUnderTheRoomPlateAtEverySize) {
+    for (auto [w, h] : {std::pair{1280, 720}, {1600, 720}, {1024, 768}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        director().resize(w, h);
+        const engine::Size win = director().getWinSize();
+        auto scene = std::make_shared<engine::Scene>();
+        director().replaceScene(scene);
+        auto board = NoviceCardTypeBoard::create(nullptr, {}, {}, {"-", "-", "-"}, 0);
+        board->attachTo(scene.get());
+        const engine::Rect box = worldBoxOf(*board->layout());
+        EXPECT_NEAR(box.maxX(), win.width, 0.5f);
+        EXPECT_GE(box.minY(), 0);
+        EXPECT_LE(box.maxY(), win.height - 70);
+        // Only shrunk where it must be.
+        EXPECT_EQ(board->getScale() < 1, win.height < 670) << board->getScale();
+        board->dispose();
+    }
+    director().resize(1280, 720);
 }

@@ -57,27 +57,6 @@ TEST_F(WndCatalogueTest, EveryWindowOpensWholeAtEverySizeInBothAreas) {
 // Windows whose layout check still finds a fault, each with its first
 // finding; an entry goes when its window is mended.
 const std::map<std::string, std::string> kStillFailing = {
-    {"BroadCastTopLabel", R"(text off the screen: "Ikuti" (traceButton))"},   // 18 findings
-    {"DealerFuncLayer", R"(text off the screen: "Dealer" (giveFeeButton))"},  // 6 findings
-    {"LivenessWnd",
-     R"(texts overlap: "88.888.888.880K" (corner) and "X1" (corner))"},  // 12 findings, with the data earlier tests of
-                                                                         // the binary leave
-    {"MatchChooseWnd", R"(text outside its panel: "Spin-N-Go" (spinandgotxt))"},  // 18 findings
-    {"NewShopWnd",
-     R"(text outside its panel: "Item" (tabLabel))"},  // 24 findings, with the data earlier tests of the binary leave
-    {"NoviceCardTypeBoard", R"(close button off the screen: button closeButton)"},  // 2 findings
-    {"RedBlackCardLayer", R"(text outside its panel: "Aturan" (ruleButton))"},      // 104 findings
-    {"RoomMiddleLabel", R"(text off the screen: "-" (text))"},                      // 6 findings
-    {"RoomTopLabel", R"(text off the screen: "-" (text))"},                         // 6 findings
-    {"SecretaryWnd",
-     R"(texts overlap: "88.888.888.880K" (tokenLabel) and "Tingkatkan" (upgradeButton))"},  // 6 findings
-    {"ShopWnd", R"(text outside its panel: "Terlaris" (tabLabel1))"},                       // 18 findings
-    {"SpinAndGoBox", R"(text off the screen: "88.888.888.880K" (num_2))"},                  // 54 findings
-    {"TokenWheelWnd",
-     R"(texts overlap: "88.888.888.880K" (item_1) and "88.888.888.880K" (item_2))"},  // 120 findings, with the data
-                                                                                      // earlier tests of the binary
-                                                                                      // leave
-    {"TurnamenListWnd", R"(text outside its panel: "88.888.888.880K" (chiptxt))"},    // 12 findings
 };
 
 TEST_F(WndCatalogueTest, EveryWindowKeepsItsTextsInsideAndItsControlsClear) {
@@ -97,6 +76,9 @@ TEST_F(WndCatalogueTest, EveryWindowKeepsItsTextsInsideAndItsControlsClear) {
                 auto wnd = entry.open(scene.get());
                 ASSERT_NE(wnd, nullptr);
                 scheduler().advance(Wnd::kAnimSeconds + 0.05);
+                // A strip that slides in is checked where it comes to rest;
+                // endless motions (lights, wheels) stop the wait at its cap.
+                for (double t = 0; t < 0.6 && layoutcheck::moving(*wnd); t += 1.0 / 30) scheduler().advance(1.0 / 30);
                 layoutcheck::fillLongest(*wnd, texts);
                 // Drawn twice: labels take the size they are drawn at.
                 director().drawScene();

@@ -185,6 +185,8 @@ void LivenessWnd::buildTier(int i) {
         auto c = label(corner, 12, {10, 25}, engine::TextHAlign::Left);
         c->setAnchorPoint({0, 0.5f});
         c->setName("corner");
+        // The corner keeps to its own slot; a longer count ends with "...".
+        c->setMaxLineWidth(std::max(0.0f, s->getContentSize().width - 14));
         s->addChild(c, 3);
     };
     if (row->_chips.intOr(0) > 0) {

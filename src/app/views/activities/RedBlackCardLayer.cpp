@@ -154,6 +154,24 @@ Value RedBlackCardLayer::betList(const std::array<int64_t, AREA_NUM>& stakes) {
 
 // ---------------------------------------------------------------- game window
 
+namespace {
+// The odds keep to the area's right end and the name to the room left of
+// them, so neither runs over the other; a longer one ends with "...".
+void placeAreaTexts(const engine::Node& area, const std::shared_ptr<engine::Text>& name,
+                    const std::shared_ptr<engine::Text>& odds) {
+    if (!name || !odds) return;
+    constexpr float kEdge = 6, kOddsW = 46, kGap = 4;
+    const float w = area.getContentSize().width;
+    const float oddsLeft = w - kEdge - kOddsW;
+    odds->setAnchorPoint({1, 0.5f});
+    odds->setPositionX(w - kEdge);
+    odds->getLabel()->setMaxLineWidth(kOddsW);
+    name->setAnchorPoint({0.5f, 0.5f});
+    name->setPositionX((kEdge + oddsLeft - kGap) / 2);
+    name->getLabel()->setMaxLineWidth(std::max(0.0f, oddsLeft - kGap - kEdge));
+}
+}  // namespace
+
 RedBlackCardLayer::RedBlackCardLayer(Value params)
     : Wnd(std::string(WND_KEY), WndParams{nullptr, 0, 1, true, LAYOUT, {}}),
       params_(std::move(params)),
@@ -199,6 +217,7 @@ void RedBlackCardLayer::onOpen() {
         ar.img2 = need<engine::Node>(code + "_2");
         setKeyText("name_" + code, nameKeys()[static_cast<size_t>(a - 1)]);
         setText("odds_" + code, oddsText(ODDS_LIST[static_cast<size_t>(a - 1)]));
+        placeAreaTexts(*ar.select, need<engine::Text>("name_" + code), need<engine::Text>("odds_" + code));
         ar.result->setVisible(false);
         ar.flash->setVisible(false);
         ar.select->setSelected(false);

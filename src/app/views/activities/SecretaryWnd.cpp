@@ -67,6 +67,11 @@ SecretaryWnd::ScrollItem::ScrollItem(Wnd& owner, engine::WidgetPtr node)
       win_(owner.need<engine::Text>(*node_, "win")),
       icon_(owner.need<engine::Node>(*node_, "chip")) {
     win_->setString(Lang::instance().parse(LangConst::ACTIVITY_SECRETARY_SAVED));
+    // The name and the amount keep to their own stretches of the row; a
+    // longer one ends with "...".
+    constexpr float kGap = 4;
+    name_->getLabel()->setMaxLineWidth(std::max(0.0f, win_->getPositionX() - kGap - name_->getPositionX()));
+    chip_->getLabel()->setMaxLineWidth(std::max(0.0f, node_->getContentSize().width - kGap - chip_->getPositionX()));
 }
 
 void SecretaryWnd::ScrollItem::setContent(const std::string& playerName, int64_t playerChip) {
@@ -168,6 +173,9 @@ void SecretaryWnd::onOpen() {
     upgrade_->setTitleFontSize(16);
     upgrade_->setPosition({tokenLabel->getPosition().x + 86, tokenLabel->getPosition().y});
     tokenLabel->getParent()->addChild(upgrade_, 3);
+    // The count keeps left of the button; a longer one ends with "...".
+    tokenLabel->getLabel()->setMaxLineWidth(std::max(
+        0.0f, upgrade_->getPositionX() - upgrade_->getContentSize().width / 2 - 4 - tokenLabel->getPositionX()));
     token_ = std::make_shared<engine::Sprite>("topup/token.png");
     token_->setName("tokenIcon");
     // The icon about the height of the count, its right edge just left of it.
@@ -184,6 +192,10 @@ void SecretaryWnd::onOpen() {
         setKeyText("day" + std::to_string(d) + "_label", LangConst::ACTIVITY_SECRETARY_DAY, {d});
         const auto r = dayReward(d);
         setText("day" + std::to_string(d) + "_reward", r ? StringTools::partNum(*r) : "");
+        // The reward keeps inside its day's card.
+        auto reward = need<engine::Text>("day" + std::to_string(d) + "_reward");
+        if (reward && reward->getParent())
+            reward->getLabel()->setMaxLineWidth(std::max(0.0f, reward->getParent()->getContentSize().width - 8));
     }
     auto barAt = need<engine::Node>("progressBarBg");
     progress_ = Progress::create("SecretaryWnd/secretarywnd_progressbar_bg.png",

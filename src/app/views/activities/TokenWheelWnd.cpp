@@ -114,8 +114,13 @@ void TokenWheelWnd::onOpen() {
     need<engine::Text>("timeLabel");
     need<engine::Text>("detailLabel");
     need<engine::Text>("tokenLabel");
-    for (int i = 1; i <= WHEEL_ITEM_COUNT; ++i)
-        items_[static_cast<size_t>(i - 1)] = need<engine::Text>("item_" + std::to_string(i));
+    for (int i = 1; i <= WHEEL_ITEM_COUNT; ++i) {
+        auto& item = items_[static_cast<size_t>(i - 1)];
+        item = need<engine::Text>("item_" + std::to_string(i));
+        // A prize keeps to its own segment of the rim: the box is the
+        // segment's width there, a longer prize ends with "...".
+        if (item) item->setTextAreaSize({ITEM_W, ITEM_H});
+    }
 
     if (auto root = layout()) {
         root->setScale(scale_);
@@ -199,8 +204,19 @@ void TokenWheelWnd::initWheelItems(int pos, bool half, int token) {
     }
     for (int i = from; i <= to; ++i) {
         const int64_t chips = prizeAt(positionOfLabel(pos, i, flag), token);
-        items_[static_cast<size_t>(i - 1)]->setString(chips > 0 ? StringTools::partNum(chips) : std::string());
+        writePrize(*items_[static_cast<size_t>(i - 1)], chips > 0 ? StringTools::partNum(chips) : std::string());
     }
+}
+
+void TokenWheelWnd::writePrize(engine::Text& item, const std::string& prize) {
+    // Smaller, a pixel at a time down to the legible floor, where the prize is
+    // wider than its segment; past the floor the box ends it with "...".
+    float size = ITEM_FONT;
+    const std::string font = item.getLabel()->getFontName();
+    while (size > engine::Label::kLegibleFloor && engine::Label(prize, font, size).getContentSize().width > ITEM_W)
+        size -= 1;
+    item.setFontSize(size);
+    item.setString(prize);
 }
 
 bool TokenWheelWnd::canStart() const {

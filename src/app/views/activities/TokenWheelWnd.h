@@ -23,6 +23,8 @@ public:
     static constexpr const char* WND_KEY = "TokenWheelWnd";
     static constexpr const char* LAYOUT = "Activity/TokenWheelWnd/TokenWheelWnd.json";
     static constexpr int WHEEL_ITEM_COUNT = 20;
+    // A prize's box on the rim (a segment's width there) and its font size.
+    static constexpr float ITEM_W = 38, ITEM_H = 24, ITEM_FONT = 15;
     static constexpr int WHEEL_TOTAL_COUNT = 50;
     static constexpr int DEFAULT_POS = 26;
     static constexpr std::array<int, 2> WHEEL_INIT{33, 43};
@@ -71,6 +73,8 @@ public:
     }
     // The chips of a position at a token count, 0 when the table has none.
     static int64_t prizeAt(int pos, int token);
+    // Writes a prize into its rim box, smaller where it is wider than the box.
+    static void writePrize(engine::Text& item, const std::string& prize);
 
     int selectedIndex() const { return selectedIndex_; }
     const std::array<int, 3>& levelList() const { return currentList_; }

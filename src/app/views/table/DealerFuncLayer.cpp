@@ -1,5 +1,7 @@
 #include "app/views/table/DealerFuncLayer.h"
 
+#include <algorithm>
+
 #include "app/app/WndCatalogue.h"
 #include "app/command/RoomCommand.h"
 #include "app/const/ActiveItemConst.h"
@@ -9,13 +11,18 @@
 #include "app/scenes/RoomScene.h"
 #include "app/utils/StringTools.h"
 #include "app/views/table/ServiceArt.h"
+#include "engine/core/Director.h"
 #include "engine/core/Sprite.h"
 
 using namespace engine;
 namespace art = service_art;
 
-WND_CATALOGUE(DealerFuncLayer,
-              [](Node* parent) { return DealerFuncLayer::create(DealerFuncParams{.parent = parent}); });
+// Opened as the table opens it: hanging under the croupier at the felt's top.
+WND_CATALOGUE(DealerFuncLayer, [](Node* parent) {
+    const Size win = director().getWinSize();
+    return DealerFuncLayer::create(
+        DealerFuncParams{.parent = parent, .x = win.width / 2, .y = win.height * 0.8f - 60, .align = {0.5f, 1}});
+});
 
 DealerFuncLayer::DealerFuncLayer(DealerFuncParams p) : Wnd({}, WndParams{p.parent, 30, 1, false, {}, {}}), p_(p) {}
 
@@ -29,8 +36,13 @@ void DealerFuncLayer::onOpen() {
     setName("DealerFuncLayer");
     setContentSize({W, H});
     setAnchorPoint(p_.align);
-    setPosition({p_.x, p_.y});
     setScale(p_.scale);
+    // The menu stays whole on the screen wherever the croupier stands.
+    const Size win = director().getWinSize();
+    const float w = W * p_.scale, h = H * p_.scale;
+    const float x0 = std::clamp(p_.x - p_.align.x * w, 0.0f, std::max(0.0f, win.width - w));
+    const float y0 = std::clamp(p_.y - p_.align.y * h, 0.0f, std::max(0.0f, win.height - h));
+    setPosition({x0 + p_.align.x * w, y0 + p_.align.y * h});
     // The face takes the touches that land on it, so they do not close the menu.
     auto bg = std::make_shared<ImageView>(art::PANEL);
     bg->setName("bg");

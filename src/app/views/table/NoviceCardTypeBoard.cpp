@@ -66,7 +66,12 @@ void NoviceCardTypeBoard::onOpen() {
     for (size_t i = 0; i < ROWS.size(); ++i) rows_[i] = need(ROWS[i]);
     auto title = need<engine::Text>("title");
     auto close = need<engine::Button>("closeButton");
-    setPosition({screen::left() + screen::width() - WIDTH, screen::bottom() + 10});
+    // In the bottom-right corner under the room's plate, shrunk where the
+    // screen leaves it less height than the board's.
+    constexpr float kPlateRoom = 80;
+    const float scale = std::min(1.0f, (screen::height() - 10 - kPlateRoom) / HEIGHT);
+    setScale(scale);
+    setPosition({screen::left() + screen::width() - WIDTH * scale, screen::bottom() + 10});
     setKeyText("title", LangConst::NOVICETIP_TITLE);
     title->setTextColor({INK.r, INK.g, INK.b});
     onClick(close, &NoviceCardTypeBoard::closeBoard);

@@ -16,7 +16,7 @@ class NoviceRoomLayer;
 class NoviceCardTypeBoard : public Wnd {
 public:
     static constexpr const char* LAYOUT = "room/NoviceRoom/NoviceCardTypeBoard/NoviceCardTypeBoard.ExportJson";
-    static constexpr float WIDTH = 325;
+    static constexpr float WIDTH = 325, HEIGHT = 580;
     static constexpr std::array<const char*, 4> ROWS{"row_board", "row_self", "row_6", "row_7"};
 
     using Hands = std::array<std::array<int, 2>, 3>;

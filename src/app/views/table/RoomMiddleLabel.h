@@ -23,6 +23,7 @@ class RoomMiddleLabel : public Wnd {
 public:
     static constexpr std::string_view WND_KEY = "roommiddlelabel";
     static constexpr const char* BG = "room/middleMsgBg.png";
+    static constexpr float PLATE_W = 560, MARGIN = 20;
 
     explicit RoomMiddleLabel(RoomMiddleLabelParams p);
     static std::shared_ptr<RoomMiddleLabel> create(RoomMiddleLabelParams p);

@@ -29,6 +29,8 @@ void SpinAndGoBox::onOpen() {
         l->setName("num_" + std::to_string(i + 1));
         l->setAnchorPoint({0.5f, 0.5f});
         l->setPosition({220.0f - 60.0f * static_cast<float>(i), 52});
+        // Each reel shows one digit in its own cell.
+        l->setMaxLineWidth(REEL_W);
         addChild(l, 1);
         reels_[static_cast<size_t>(i)] = l;
     }

@@ -17,6 +17,7 @@ public:
     static constexpr const char* BG = "room/spinAndGoBox.png";
     static constexpr const char* LIGHT = "room/spinAndGoLight.png";
     static constexpr int NUM = 4;
+    static constexpr float REEL_W = 56;  // a reel's cell, under the 60 between reels
     static constexpr int64_t SCROLL_KEY_START = 0;
     static constexpr int64_t SCROLL_KEY_STOP = -1;
     static constexpr double LAST_TIME = 2;

@@ -80,6 +80,8 @@ void MatchChooseWnd::onOpen() {
     money->setPosition({50, chips->getContentSize().height / 2});
     const float mw = money->getContentSize().width;
     if (mw > 190) money->setScale(190 / mw);
+    // Whatever is written later keeps to the plate: a longer amount ends with "...".
+    money->getLabel()->setMaxLineWidth(190 / money->getScaleX());
     chips->addChild(money, 2);
 
     auto head = std::make_shared<engine::Node>();
