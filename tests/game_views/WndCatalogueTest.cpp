@@ -56,8 +56,7 @@ TEST_F(WndCatalogueTest, EveryWindowOpensWholeAtEverySizeInBothAreas) {
 
 // Windows whose layout check still finds a fault, each with its first
 // finding; an entry goes when its window is mended.
-const std::map<std::string, std::string> kStillFailing = {
-};
+const std::map<std::string, std::string> kStillFailing = {};
 
 TEST_F(WndCatalogueTest, EveryWindowKeepsItsTextsInsideAndItsControlsClear) {
     const std::vector<std::tuple<int, int>> sizes = {{1280, 720}, {1600, 720}, {1024, 768}};
