@@ -24,6 +24,7 @@
 #include "app/net/RoomSocket.h"
 #include "app/proxy/RoomProxy.h"
 #include "app/scenes/RoomScene.h"
+#include "app/scenes/room/TableParts.h"
 #include "app/views/lobby/RoomTopLabel.h"
 #include "app/views/table/BuyPopWnd.h"
 #include "engine/base/Log.h"
@@ -202,7 +203,7 @@ protected:
     // The nodes named `name` on the layer of emotes, items and flying chips.
     std::vector<std::shared_ptr<engine::Node>> onFaceLayer(const std::string& name) const {
         std::vector<std::shared_ptr<engine::Node>> out;
-        auto layer = scene_ ? scene_->faceLayer() : nullptr;
+        auto layer = scene_ ? scene_->services().faceLayer() : nullptr;
         if (!layer) return out;
         for (const auto& c : layer->getChildren())
             if (c->getName() == name) out.push_back(c);

@@ -166,17 +166,17 @@ TEST_F(RoomSceneRotationTest, EverySeatCountAndEveryOwnSeatFromTheSnapshot) {
 TEST_F(RoomSceneRotationTest, SixSeatsSitAtSixStandThenSitAtTwo) {
     emptyTable(6, 4);
     sitOwn(6);
-    EXPECT_EQ(scene_->rotateKey(), 3);
+    EXPECT_EQ(scene_->seats().rotateKey(), 3);
     EXPECT_EQ(slots(6), (std::vector<int>{7, 8, 9, 2, 3, 5}));
     EXPECT_EQ(seatNearestDealerMarker(6), 4);
     publish(STANDED_UP, inRoom({{"player_id", SELF}}));
     EXPECT_EQ(scene_->mySeatIndex(), 0);
-    EXPECT_EQ(scene_->rotateKey(), 3);
+    EXPECT_EQ(scene_->seats().rotateKey(), 3);
     EXPECT_EQ(slots(6), (std::vector<int>{7, 8, 9, 2, 3, 5}));
     // Every free seat offers its sit button again, where the seat now is.
     for (int s = 1; s <= 6; ++s) EXPECT_TRUE(usable(seatPart(*scene_, s, "sit"))) << s;
     sitOwn(2);
-    EXPECT_EQ(scene_->rotateKey(), 1);
+    EXPECT_EQ(scene_->seats().rotateKey(), 1);
     EXPECT_EQ(scene_->slotOf(2), 5);
     EXPECT_EQ(slots(6), (std::vector<int>{3, 5, 7, 8, 9, 2}));
     expectDrawnAtSlots({6, 2, {3, 5, 7, 8, 9, 2}});

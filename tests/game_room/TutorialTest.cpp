@@ -430,7 +430,7 @@ TEST_F(TutorialTest, LeavingFromEveryStepStopsTheScript) {
         const int posts = count("activity/tutorial");
         screen_test::press(
             *std::dynamic_pointer_cast<engine::Widget>(scene_->findByName("panel")->findByName("exitButton")));
-        if (scene_->mySeatIndex() > 0 && scene_->isTablePlaying()) {
+        if (scene_->mySeatIndex() > 0 && scene_->modes().isTablePlaying()) {
             // Asked first: the script runs on until the answer.
             ASSERT_NE(question(), nullptr);
             EXPECT_EQ(question()->text(), tr(LangConst::ROOM_CONFIRM_QUIT));
