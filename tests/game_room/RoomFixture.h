@@ -115,7 +115,7 @@ protected:
     // Marks the table as it is; unchanged() is true while nothing on it moved.
     void mark() { marked_ = sceneTree(); }
     bool unchanged() const { return sceneTree() == marked_; }
-    std::shared_ptr<engine::Node> seatNode(int s) const { return scene_ ? scene_->seatNode(s) : nullptr; }
+    std::shared_ptr<engine::Node> seatNode(int s) const { return scene_ ? scene_->seats().seatNode(s) : nullptr; }
     // A text on a seat ("name", "chips", "action", "bet", "clock", "cards"); "" when absent.
     std::string seatText(int s, const char* child) const {
         auto n = seatNode(s);

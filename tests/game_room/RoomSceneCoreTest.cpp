@@ -253,7 +253,7 @@ TEST_F(RoomSceneCoreTest, ResyncAsksForTheChestAndTheGiftTimeAndDrawsBadges) {
     EXPECT_EQ(scene_->seats().playerInf(1)->moneyText(), "$" + StringTools::partNum(int64_t{1000}));
     EXPECT_EQ(seatText(3, "bet"), StringTools::partNum(int64_t{100}));
     // The own badge is at the bottom centre, below the table's middle.
-    EXPECT_EQ(scene_->slotOf(1), 5);
+    EXPECT_EQ(scene_->seats().slotOf(1), 5);
     EXPECT_LT(seatNode(1)->getPositionY(), scene_->getChildByName("felt")->getPositionY());
 }
 
@@ -273,7 +273,7 @@ TEST_F(RoomSceneCoreTest, OwnStandUpFreesTheSeatAndAsksForTheChestAgain) {
     // Sitting again at another seat turns the table to it.
     publish(SAT_DOWN, inRoom({{"seat", 3}, {"player_id", SELF}, {"chips", 500}}));
     EXPECT_EQ(scene_->mySeatIndex(), 4);
-    EXPECT_EQ(scene_->slotOf(4), 5);
+    EXPECT_EQ(scene_->seats().slotOf(4), 5);
     ASSERT_NE(scene_->seats().playerInf(4), nullptr);
     EXPECT_EQ(scene_->seats().playerInf(4)->root()->getParent(), seatNode(4).get());
 }

@@ -55,7 +55,7 @@ TEST_F(HandFixture, DealingGoesFromTheSmallBlindRoundTheTableTwice) {
     EXPECT_FALSE(backShown(5, 1) || backShown(5, 2));  // waiting for the next hand: no cards
     // The pair is hinted after the last card: both bordered, the panel's marker on "one pair".
     EXPECT_TRUE(bordered("hole_1") && bordered("hole_2"));
-    auto cover = scene_->cardTypeLayer()->cover();
+    auto cover = scene_->hand().cardTypeLayer()->cover();
     EXPECT_TRUE(cover->isVisible());
     EXPECT_EQ(cover->getPosition().y, CardTypeLayer::rowPos(CardConst::ONE_PAIR).y);
 }
@@ -107,7 +107,7 @@ TEST_F(HandFixture, OwnHintOfTheTwoHoleCards) {
         run(2);
         EXPECT_EQ(bordered("hole_1"), c.borders);
         EXPECT_EQ(bordered("hole_2"), c.borders);
-        EXPECT_EQ(scene_->cardTypeLayer()->cover()->getPosition().y, CardTypeLayer::rowPos(c.type).y);
+        EXPECT_EQ(scene_->hand().cardTypeLayer()->cover()->getPosition().y, CardTypeLayer::rowPos(c.type).y);
     }
 }
 
@@ -117,8 +117,8 @@ TEST_F(HandFixture, TheOwnHintBordersTheCardsThatMakeTheHand) {
     holeCards(SA, HA);
     turn(7);
     run(2);
-    auto cover = scene_->cardTypeLayer()->cover();
-    scene_->cardTypeLayer()->setPanelVisible(true);  // an open panel's marker glides
+    auto cover = scene_->hand().cardTypeLayer()->cover();
+    scene_->hand().cardTypeLayer()->setPanelVisible(true);  // an open panel's marker glides
     round(2, 3, 5, 3, {}, {CA, S7, H9});
     EXPECT_GT(cover->getNumberOfRunningActions(), 0u);
     run(0.6);
@@ -137,11 +137,11 @@ TEST_F(HandFixture, AFoldOfTheOwnHandGreysItAndStopsTheHint) {
     fold(SELF);
     EXPECT_TRUE(greyed("hole_1") && greyed("hole_2"));
     EXPECT_FALSE(bordered("hole_1") || bordered("hole_2"));
-    auto before = scene_->cardTypeLayer()->cover()->getPosition();
+    auto before = scene_->hand().cardTypeLayer()->cover()->getPosition();
     round(2, 3, 5, 3, {}, {CA, S7, H9});  // trips on the board for the folded hand
     run(1);
     EXPECT_EQ(face("board_1"), img(CA));
-    EXPECT_EQ(scene_->cardTypeLayer()->cover()->getPosition().y, before.y);
+    EXPECT_EQ(scene_->hand().cardTypeLayer()->cover()->getPosition().y, before.y);
     EXPECT_FALSE(bordered("board_1"));
     // Another player's fold sends his backs to the croupier.
     fold(8);
@@ -252,7 +252,7 @@ TEST_F(HandFixture, BetsRestOnTheSeatsBetPlatesWithTheAmountWrittenOnce) {
         const auto at = st->convertToWorldSpace(chip->getPosition());
         // The chip mark at the plate's end away from the amount: its right end where the amount reads on the left.
         const auto ps = plate->getContentSize();
-        const float markX = ChipsConst::labelOnLeft(scene_->slotOf(s)) ? ps.width - 15 : 15;
+        const float markX = ChipsConst::labelOnLeft(scene_->seats().slotOf(s)) ? ps.width - 15 : 15;
         const auto mark = plate->convertToWorldSpace({markX, ps.height / 2});
         EXPECT_NEAR(at.x, mark.x, 1);
         EXPECT_NEAR(at.y, mark.y, 1);

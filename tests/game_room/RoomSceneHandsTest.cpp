@@ -192,7 +192,7 @@ TEST_F(RoomSceneHandsTest, AHandThroughEveryStreetPlayedWithTheButtons) {
     const int64_t stack = sitThroughTheDialog();
     ASSERT_GT(stack, 0);
     EXPECT_EQ(scene_->mySeatIndex(), 7);
-    EXPECT_EQ(scene_->slotOf(7), 5);
+    EXPECT_EQ(scene_->seats().slotOf(7), 5);
     for (int s = 1; s <= 9; ++s) EXPECT_FALSE(usable(seatPart(*scene_, s, "sit"))) << s;
     EXPECT_PRED2(endsWith, seatShows(*scene_, 7, "chips"), StringTools::partNum(stack));
 
@@ -266,7 +266,7 @@ TEST_F(RoomSceneHandsTest, AHandThroughEveryStreetPlayedWithTheButtons) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].first, STAND_UP);
     EXPECT_EQ(scene_->mySeatIndex(), 0);
-    EXPECT_EQ(scene_->slotOf(7), 5);
+    EXPECT_EQ(scene_->seats().slotOf(7), 5);
     EXPECT_TRUE(usable(seatPart(*scene_, 7, "sit")));
     EXPECT_FALSE(shown(seatPart(*scene_, 7, "name")));
 }

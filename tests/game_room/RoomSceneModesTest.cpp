@@ -499,15 +499,15 @@ TEST_F(RoomSceneModesTest, NovicePlayerSitsAtTheOneSeatWithTheMostBuyIn) {
     scene_->onEnter();
     for (int s = 1; s <= 5; ++s) {
         auto sit = std::dynamic_pointer_cast<engine::Button>(seatNode(s)->getChildByName("sit"));
-        EXPECT_EQ(sit->isVisible(), s == scene_->stdPos()) << s;
+        EXPECT_EQ(sit->isVisible(), s == scene_->seats().stdPos()) << s;
     }
-    auto sit = std::dynamic_pointer_cast<engine::Button>(seatNode(scene_->stdPos())->getChildByName("sit"));
+    auto sit = std::dynamic_pointer_cast<engine::Button>(seatNode(scene_->seats().stdPos())->getChildByName("sit"));
     screen_test::press(*sit);
     EXPECT_EQ(scene_->getChildByName("buyin_dialog"), nullptr);
     ASSERT_EQ(framesOf(SIT_DOWN), 1);
     for (auto& [id, body] : framesWritten())
         if (id == SIT_DOWN) {
-            EXPECT_EQ(body["seat"], scene_->stdPos() - 1);
+            EXPECT_EQ(body["seat"], scene_->seats().stdPos() - 1);
             EXPECT_EQ(body["chips"], 1000);
             EXPECT_EQ(body["auto_buyin_amount"], 1000);
             EXPECT_EQ(body["is_auto_buyin"], true);

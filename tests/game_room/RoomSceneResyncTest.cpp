@@ -189,7 +189,7 @@ TEST_F(RoomSceneResyncTest, SeatedPlayerAtEveryStreet) {
         publish(TABLE_INFO, snaps_.at(e.name));
         expectDrawn(e, true);
         // The own seat at the bottom centre, the button at seat 1.
-        EXPECT_EQ(scene_->slotOf(5), 5);
+        EXPECT_EQ(scene_->seats().slotOf(5), 5);
         EXPECT_TRUE(shown(scene_->getChildByName("dealer_point")));
     }
 }
@@ -211,7 +211,7 @@ TEST_F(RoomSceneResyncTest, LateJoinWatchesTheHandAndMaySitOnAFreeSeat) {
         expectDrawn(e, false);
         // Nobody sits down for him: the middle seat stays at the bottom centre.
         EXPECT_EQ(scene_->seats().rotateKey(), 0);
-        EXPECT_EQ(scene_->slotOf(3), 5);
+        EXPECT_EQ(scene_->seats().slotOf(3), 5);
     }
 }
 

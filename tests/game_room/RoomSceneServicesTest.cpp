@@ -358,7 +358,7 @@ TEST_F(ServicesScene, EmotesPlayAtTheSendersSeatAndGo) {
     ASSERT_EQ(shown.size(), 2u);
     // At the slot's face place from the felt's centre, not on the badge.
     auto felt = scene_->getChildByName("felt");
-    const auto face = RoomConst::FACE_POS.at(static_cast<size_t>(scene_->slotOf(3) - 1));
+    const auto face = RoomConst::FACE_POS.at(static_cast<size_t>(scene_->seats().slotOf(3) - 1));
     const auto want = felt->getPosition() + engine::Vec2{face.x, face.y} * felt->getScale();
     for (auto& e : shown) {
         EXPECT_FLOAT_EQ(e->getPosition().x, want.x);

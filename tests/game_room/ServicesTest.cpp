@@ -188,7 +188,7 @@ TEST_F(ServicesTest, EmoteIdsDecode) {
         auto shown = onFaceLayer("emote");
         EXPECT_EQ(shown.size(), c.kind == "40" ? 0u : 1u);
         auto felt = scene_->getChildByName("felt");
-        const auto face = RoomConst::FACE_POS.at(static_cast<size_t>(scene_->slotOf(3) - 1));
+        const auto face = RoomConst::FACE_POS.at(static_cast<size_t>(scene_->seats().slotOf(3) - 1));
         for (auto& e : shown) {
             EXPECT_FLOAT_EQ(e->getPosition().x, felt->getPosition().x + face.x * felt->getScale());
             e->removeFromParent(true);

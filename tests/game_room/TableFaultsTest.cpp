@@ -47,7 +47,7 @@ TEST_F(TableFaultsTest, SittingMidHandTurnsTheCardBacksAndTheBets) {
     EXPECT_LT(dist(backBefore, badgeAt(2)), 150);
     publish(SAT_DOWN, inRoom({{"seat", 8}, {"player_id", SELF}, {"chips", 1000}}));
     run(0.1);
-    ASSERT_EQ(scene_->stdPos(), 9);
+    ASSERT_EQ(scene_->seats().stdPos(), 9);
     // The seats moved far, and what lies at them went along.
     EXPECT_GT(dist(placeOf("cardBack_2_1"), backBefore), 100);
     EXPECT_LT(dist(placeOf("cardBack_2_1"), badgeAt(2)), 150);

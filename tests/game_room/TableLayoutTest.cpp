@@ -76,7 +76,7 @@ TEST_F(TableLayoutTest, TheHandTypeButtonStandsClearOfTheChatBar) {
         EXPECT_FALSE(button.intersects(box("inputBg")));
         // The open panel stays on the screen.
         const auto win = engine::director().getWinSize();
-        auto layer = scene_->cardTypeLayer();
+        auto layer = scene_->hand().cardTypeLayer();
         layer->setPanelVisible(true);
         const auto panel = box("cardTypePanel");
         EXPECT_LE(panel.maxY(), win.height + 0.5f);

@@ -71,11 +71,11 @@ TEST_F(TableSceneTest, SeatRotationForEverySeatCount) {
         if (c.own > 0) players.push_back({{"seat", c.own - 1}, {"player_id", SELF}, {"status", 1}, {"chips", 500}});
         publish(TABLE_INFO, snapshot({{"players", players}}));
         std::vector<int> slots;
-        for (int s = 1; s <= c.seats; ++s) slots.push_back(scene_->slotOf(s));
+        for (int s = 1; s <= c.seats; ++s) slots.push_back(scene_->seats().slotOf(s));
         EXPECT_EQ(slots, c.slots);
         // The bottom-centre seat is drawn below the table centre and the seat nodes exist by name.
         const int bottom = c.own > 0 ? c.own : (c.seats + 1) / 2;
-        EXPECT_EQ(scene_->slotOf(bottom), 5);
+        EXPECT_EQ(scene_->seats().slotOf(bottom), 5);
         ASSERT_NE(seatNode(c.seats), nullptr);
         EXPECT_EQ(seatNode(c.seats + 1), nullptr);
         scene_->dispose();
@@ -94,7 +94,7 @@ TEST_F(TableSceneTest, SixSeatsRotateAgainAfterAStandUp) {
     for (int s = 1; s <= 6; ++s) EXPECT_TRUE(seatNode(s)->getChildByName("sit")->isVisible()) << s;
     publish(265, inRoom({{"seat", 1}, {"player_id", SELF}, {"chips", 500}}));
     EXPECT_EQ(scene_->seats().rotateKey(), 1);
-    EXPECT_EQ(scene_->slotOf(2), 5);
+    EXPECT_EQ(scene_->seats().slotOf(2), 5);
 }
 
 TEST_F(TableSceneTest, SnapshotDrawsTheTableAndHidesTheWaitingLayer) {
@@ -106,7 +106,7 @@ TEST_F(TableSceneTest, SnapshotDrawsTheTableAndHidesTheWaitingLayer) {
     EXPECT_EQ(seatText(3, "bet"), StringTools::partNum(int64_t{100}));
     EXPECT_FALSE(seatNode(2)->getChildByName("sit")->isVisible());  // seated players get no sit buttons
     EXPECT_TRUE(scene_->getChildByName("dealer_point")->isVisible());
-    EXPECT_EQ(scene_->slotOf(1), 5);
+    EXPECT_EQ(scene_->seats().slotOf(1), 5);
 }
 
 TEST_F(TableSceneTest, OwnTurnControlsAndWhatTheySend) {

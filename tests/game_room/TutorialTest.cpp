@@ -386,7 +386,7 @@ TEST_F(TutorialTest, WatchAgainFromEveryStep) {
         EXPECT_EQ(layer()->pendingTimers(), 1u);
         EXPECT_EQ(seat(ME).money, 400);
         EXPECT_EQ(seat(ME).bet, 0);
-        EXPECT_EQ(scene_->seatNode(SABER) ? seatText(SABER, "name") : "", "");
+        EXPECT_EQ(scene_->seats().seatNode(SABER) ? seatText(SABER, "name") : "", "");
         EXPECT_TRUE(table().betPools.empty());
         EXPECT_EQ(table().playingState, RoomConst::STATE_WAIT);
         // Only the new step 1 comes; nothing of the old chain.
@@ -655,7 +655,7 @@ TEST_F(TutorialTest, StepZeroShowsNoNextHandCountdown) {
 // The hand-type panel sits in the lower right corner, its button clear of the
 // guide figure.
 TEST_F(TutorialTest, TheHandTypePanelKeepsClearOfTheGuide) {
-    auto types = scene_->cardTypeLayer();
+    auto types = scene_->hand().cardTypeLayer();
     ASSERT_NE(types, nullptr);
     auto panel = types->findByName("cardTypePanel");
     auto button = types->findByName("cardTypeButton");

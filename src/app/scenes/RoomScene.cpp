@@ -259,7 +259,7 @@ void RoomScene::updateTableInfo() {
     table_->refreshControls();
     if (r.isQuickStart && mySeatIndex() == 0 && r.roomType != RoomConst::MURoomType &&
         r.roomType != RoomConst::RoundRobinRoomType)
-        quickPlaySitDown();
+        seats().quickPlaySitDown();
     if (t.playingState == RoomConst::STATE_WAIT) seats().setStateWaitOrAllin();
     turn().displayClock();
     turn().drawCountdown(true);
@@ -446,7 +446,6 @@ void RoomScene::actionRefused(const std::string& why) {
 }
 
 void RoomScene::buttonUsage() { table_->buttonUsage(); }
-void RoomScene::quickPlaySitDown() { seats().quickPlaySitDown(); }
 
 // --- Hand end and players
 
@@ -469,9 +468,6 @@ void RoomScene::gameSettle() {
 
 // Pots are drawn when the bets reach them, not when the server counts them.
 void RoomScene::updateBetPools() {}
-
-void RoomScene::moveDealer() { hand().moveDealer(); }
-void RoomScene::finishThisPlay() { hand().finishThisPlay(); }
 
 void RoomScene::updatePlayers() {
     seats().drawAll();
@@ -512,10 +508,6 @@ void RoomScene::showLuckyBag(int64_t) { modes().luckyBagArmaturePlay(); }
 // --- Entering and leaving
 
 int RoomScene::mySeatIndex() const { return table_->mySeatIndex(); }
-std::shared_ptr<engine::Node> RoomScene::seatNode(int seat) const { return seats().seatNode(seat); }
-int RoomScene::stdPos() const { return seats().stdPos(); }
-int RoomScene::slotOf(int seat) const { return seats().slotOf(seat); }
-std::shared_ptr<CardTypeLayer> RoomScene::cardTypeLayer() const { return hand().cardTypeLayer(); }
 void RoomScene::closeScene(bool muDispatch) { leaving().closeScene(muDispatch); }
 void RoomScene::closeRoomScene(bool muDispatch) { leaving().closeRoomScene(muDispatch); }
 bool RoomScene::isClosing() const { return leaving().isClosing(); }

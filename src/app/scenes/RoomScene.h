@@ -27,7 +27,6 @@
 #include "app/room/RoomWire.h"
 #include "engine/core/Scene.h"
 
-class CardTypeLayer;
 class RoomTable;
 class TableSeats;
 class TableHand;
@@ -82,15 +81,11 @@ public:
     void actionRefused(const std::string& why);
     // Sit buttons, stand-up and change-table from the own seat.
     void buttonUsage();
-    // The first free seat with half the room's most, capped at the own chips.
-    void quickPlaySitDown();
 
     // --- Hand end and players
     void gameShowDown();
     void gameSettle();
     void updateBetPools();
-    void moveDealer();
-    void finishThisPlay();
     void updatePlayers();
     void updateSinglePlayer(int seat);
     void updatePlayerGifts(int64_t playerId);
@@ -123,11 +118,6 @@ public:
     // --- Entering and leaving
     // The own seat (1-based) from the model, 0 when the own player has no seat.
     int mySeatIndex() const;
-    // The node of a seat, null outside the table; the standard seat; the slot a seat is drawn in.
-    std::shared_ptr<engine::Node> seatNode(int seat) const;
-    int stdPos() const;
-    int slotOf(int seat) const;
-    std::shared_ptr<CardTypeLayer> cardTypeLayer() const;
     // Posts "room/exit", then closeRoomScene with the same flag.
     void closeScene(bool muDispatch);
     // Covers the table with the waiting layer and its way back to the lobby.
