@@ -185,6 +185,7 @@ void Node::setVisible(bool v) {
     if (visible_ == v) return;
     visible_ = v;
     markDirty();
+    if (v) onShown();
 }
 bool Node::isVisibleInTree() const {
     for (const Node* n = this; n; n = n->parent_)

@@ -128,6 +128,9 @@ public:
     virtual void onEnter() {}
     virtual void onExit() {}
     virtual void onCleanup() {}
+    // The node was hidden and is made visible: content left unbuilt until it is
+    // first shown is built here.
+    virtual void onShown() {}
     void setOnEnterCallback(std::function<void()> fn) { onEnterCb_ = std::move(fn); }
     void setOnExitCallback(std::function<void()> fn) { onExitCb_ = std::move(fn); }
     void setOnCleanupCallback(std::function<void()> fn) { onCleanupCb_ = std::move(fn); }

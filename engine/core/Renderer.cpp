@@ -31,9 +31,24 @@ const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 namespace {
 struct Hash {
     uint64_t h = 1469598103934665603ull;
+    // Eight bytes a multiply; the shift brings the high bits down, so every
+    // bit of the input reaches every bit of the key.
     void bytes(const void* p, size_t n) {
         auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+        for (; n >= 8; b += 8, n -= 8) {
+            uint64_t w;
+            std::memcpy(&w, b, 8);
+            mix(w);
+        }
+        if (n) {
+            uint64_t w = 0;
+            std::memcpy(&w, b, n);
+            mix(w ^ (uint64_t(n) << 56));
+        }
+    }
+    void mix(uint64_t w) {
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
     }
     template <typename T>
     void add(const T& v) {
@@ -489,6 +504,122 @@ void Renderer::drawTexture(const Affine& m, const Texture& t, const Rect& src, c
     --drawCalls_;
 }
 
+namespace {
+// Integer division rounding down and up, for a positive divisor.
+int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
+
+// Textured triangles blended straight into the frame surface, as the copies of
+// blitSurface are: SDL's software geometry draws each triangle through a
+// surface of its own the size of its bounds, several times the cost. Corners
+// are taken on a 1/256 pixel grid so the edge sums are exact: a pixel centre
+// on an edge two triangles share is drawn by one of them only. False (nothing
+// drawn) for what it does not draw: a colour that varies over a triangle.
+bool fillTriangles(SDL_Surface* frame, const SDL_Rect& clip, const SDL_Surface* src, const std::vector<SDL_Vertex>& v) {
+    if (v.size() % 3 != 0 || src->w <= 0 || src->h <= 0) return false;
+    for (size_t i = 0; i + 2 < v.size(); i += 3)
+        for (int k = 1; k < 3; ++k) {
+            const SDL_Color a = v[i].color, b = v[i + size_t(k)].color;
+            if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) return false;
+        }
+    constexpr float kSub = 256;
+    constexpr float kLimit = 1 << 20;  // corners far off the frame: left to SDL
+    for (const SDL_Vertex& x : v)
+        if (!(std::fabs(x.position.x) < kLimit && std::fabs(x.position.y) < kLimit)) return false;
+    auto* dbase = static_cast<uint8_t*>(frame->pixels);
+    auto* sbase = static_cast<const uint8_t*>(src->pixels);
+    for (size_t i = 0; i + 2 < v.size(); i += 3) {
+        const SDL_Vertex* tri[3] = {&v[i], &v[i + 1], &v[i + 2]};
+        int64_t X[3], Y[3];
+        for (int k = 0; k < 3; ++k) {
+            X[k] = std::lround(tri[k]->position.x * kSub);
+            Y[k] = std::lround(tri[k]->position.y * kSub);
+        }
+        int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+        if (area == 0) continue;
+        if (area < 0) {
+            std::swap(tri[1], tri[2]);
+            std::swap(X[1], X[2]);
+            std::swap(Y[1], Y[2]);
+            area = -area;
+        }
+        const int x0 = std::max<int>(clip.x, int(std::floor(std::min({X[0], X[1], X[2]}) / kSub)));
+        const int x1 = std::min<int>(clip.x + clip.w, int(std::ceil(std::max({X[0], X[1], X[2]}) / kSub)));
+        const int y0 = std::max<int>(clip.y, int(std::floor(std::min({Y[0], Y[1], Y[2]}) / kSub)));
+        const int y1 = std::min<int>(clip.y + clip.h, int(std::ceil(std::max({Y[0], Y[1], Y[2]}) / kSub)));
+        if (x0 >= x1 || y0 >= y1) continue;
+        // Edge k runs from corner k+1 to k+2, facing corner k: its sum at a point
+        // is the point's weight of corner k times the area.
+        int64_t ax[3], ay[3], dx[3], dy[3];
+        bool owns[3];
+        for (int k = 0; k < 3; ++k) {
+            const int a = (k + 1) % 3, b = (k + 2) % 3;
+            ax[k] = X[a];
+            ay[k] = Y[a];
+            dx[k] = X[b] - X[a];
+            dy[k] = Y[b] - Y[a];
+            // Of the two triangles on an edge (which run it opposite ways) one owns it.
+            owns[k] = dy[k] > 0 || (dy[k] == 0 && dx[k] < 0);
+        }
+        const SDL_Color col = tri[0]->color;
+        const uint32_t ma = col.a;
+        const bool tint = col.r != 255 || col.g != 255 || col.b != 255;
+        const double inv = 1.0 / double(area);
+        const double us = src->w * inv, vs = src->h * inv;
+        for (int y = y0; y < y1; ++y) {
+            const int64_t py = int64_t(y) * 256 + 128, px0 = int64_t(x0) * 256 + 128;
+            int64_t e[3];
+            // The row's span: where each sum is positive, or nought on an owned edge.
+            int64_t lo = x0, hi = x1;
+            for (int k = 0; k < 3; ++k) {
+                e[k] = dx[k] * (py - ay[k]) - dy[k] * (px0 - ax[k]);
+                const int64_t step = -dy[k] * 256;  // the sum's change a pixel to the right
+                if (step == 0) {
+                    if (e[k] < 0 || (e[k] == 0 && !owns[k])) hi = lo;
+                } else if (step > 0) {
+                    // e + step * n >= 0 (> 0 when not owned)
+                    const int64_t need = owns[k] ? -e[k] : -e[k] + 1;
+                    lo = std::max(lo, x0 + ceilDiv(need, step));
+                } else {
+                    // e - |step| * n >= 0 (> 0 when not owned)
+                    const int64_t room = owns[k] ? e[k] : e[k] - 1;
+                    hi = std::min(hi, x0 + floorDiv(room, -step) + 1);
+                }
+            }
+            if (lo >= hi) continue;
+            for (int k = 0; k < 3; ++k) e[k] -= dy[k] * 256 * (lo - x0);
+            auto* d = reinterpret_cast<uint32_t*>(dbase + ptrdiff_t(y) * frame->pitch);
+            for (int x = int(lo); x < int(hi); ++x, e[0] -= dy[0] * 256, e[1] -= dy[1] * 256, e[2] -= dy[2] * 256) {
+                const double w0 = double(e[0]), w1 = double(e[1]), w2 = double(e[2]);
+                const double u = w0 * tri[0]->tex_coord.x + w1 * tri[1]->tex_coord.x + w2 * tri[2]->tex_coord.x;
+                const double tv = w0 * tri[0]->tex_coord.y + w1 * tri[1]->tex_coord.y + w2 * tri[2]->tex_coord.y;
+                const int sx = std::clamp(int(std::floor(u * us)), 0, src->w - 1);
+                const int sy = std::clamp(int(std::floor(tv * vs)), 0, src->h - 1);
+                uint32_t sp = reinterpret_cast<const uint32_t*>(sbase + ptrdiff_t(sy) * src->pitch)[sx];
+                uint32_t a = sp >> 24;
+                if (ma != 255) a = (a * ma + 128) * 257 >> 16;
+                if (a == 0) continue;
+                if (tint) {
+                    uint32_t r = (((sp >> 16) & 255) * col.r + 128) * 257 >> 16;
+                    uint32_t g = (((sp >> 8) & 255) * col.g + 128) * 257 >> 16;
+                    uint32_t b = ((sp & 255) * col.b + 128) * 257 >> 16;
+                    sp = (r << 16) | (g << 8) | b;
+                }
+                if (a == 255) {
+                    d[x] = 0xff000000u | (sp & 0xffffff);
+                    continue;
+                }
+                uint32_t dp = d[x], ia = 255 - a;
+                uint32_t rb = (((sp & 0xff00ff) * a + (dp & 0xff00ff) * ia + 0x800080) >> 8) & 0xff00ff;
+                uint32_t g = (((sp & 0x00ff00) * a + (dp & 0x00ff00) * ia + 0x008000) >> 8) & 0x00ff00;
+                d[x] = 0xff000000u | rb | g;
+            }
+        }
+    }
+    return true;
+}
+}  // namespace
+
 void Renderer::drawTriangles(const Affine& m, const Texture* t, const std::vector<Vec2>& pos,
                              const std::vector<Vec2>& uv, Color4B c) {
     if (!sdl_ || pos.empty()) return;
@@ -529,6 +660,12 @@ void Renderer::drawTriangles(const Affine& m, const Texture* t, const std::vecto
         for (const SDL_Vertex& x : v)
             tr.vertices.insert(tr.vertices.end(), {x.position.x, x.position.y, x.tex_coord.x, x.tex_coord.y});
         traceCall(std::move(tr));
+    }
+    if (tex && !triAdditive_ && surface_ && layers_.empty() && t->pixels) {
+        SDL_Rect clip{0, 0, pw_, ph_}, cr;
+        SDL_RenderGetClipRect(sdl_, &cr);
+        if (SDL_RenderIsClipEnabled(sdl_) && !SDL_IntersectRect(&clip, &cr, &clip)) return;
+        if (fillTriangles(surface_, clip, t->pixels, v)) return;
     }
     SDL_RenderGeometry(sdl_, tex, v.data(), static_cast<int>(v.size()), nullptr, 0);
 }
@@ -895,8 +1032,37 @@ void Renderer::applyClip() {
     SDL_RenderSetClipRect(sdl_, &c);
 }
 
-TexturePtr Renderer::textureFromSurface(SDL_Surface* src) {
-    if (!sdl_ || !src) return nullptr;
+namespace {
+// An ARGB texture of the software renderer filled with `s`, and its pixels
+// as a surface over the same memory (SDL's software textures are surfaces
+// that a lock hands out and an unlock leaves in place): the direct blitters
+// read the very pixels SDL draws from, with no second copy of the image.
+SDL_Texture* softwareTexture(SDL_Renderer* sdl, const SDL_Surface* s, SDL_Surface** pixels) {
+    *pixels = nullptr;
+    SDL_Texture* tex = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
+    if (!tex) return nullptr;
+    void* at = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tex, nullptr, &at, &pitch) != 0 || !at) {
+        SDL_DestroyTexture(tex);
+        return nullptr;
+    }
+    for (int y = 0; y < s->h; ++y)
+        std::memcpy(static_cast<uint8_t*>(at) + ptrdiff_t(y) * pitch,
+                    static_cast<const uint8_t*>(s->pixels) + ptrdiff_t(y) * s->pitch, size_t(s->w) * 4);
+    SDL_UnlockTexture(tex);
+    *pixels = SDL_CreateRGBSurfaceWithFormatFrom(at, s->w, s->h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+    if (!*pixels) {
+        SDL_DestroyTexture(tex);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    return tex;
+}
+
+// A texture of the renderer from `src`; with the software frame it keeps ARGB
+// pixels for the direct blitters.
+TexturePtr makeTexture(SDL_Renderer* sdl, bool software, const std::shared_ptr<int>& alive, SDL_Surface* src) {
     // The frame's own format blits several times faster than a converting one.
     SDL_Surface* s = src->format->format == SDL_PIXELFORMAT_ARGB8888
                          ? src
@@ -916,24 +1082,28 @@ TexturePtr Renderer::textureFromSurface(SDL_Surface* src) {
         }
         SDL_UnlockSurface(s);
     }
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl_, s);
-    int w = s->w, h = s->h;
-    SDL_Surface* copy = nullptr;
-    if (tex && surface_) copy = s != src ? s : SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
-    else if (s != src) SDL_FreeSurface(s);
-    if (!tex) {
-        if (s != src) SDL_FreeSurface(s);
-        return nullptr;
-    }
+    SDL_Surface* pixels = nullptr;
+    SDL_LockSurface(s);
+    SDL_Texture* tex = software ? softwareTexture(sdl, s, &pixels) : SDL_CreateTextureFromSurface(sdl, s);
+    SDL_UnlockSurface(s);
+    const int w = s->w, h = s->h;
+    if (s != src) SDL_FreeSurface(s);
+    if (!tex) return nullptr;
     auto t = std::make_shared<Texture>();
     t->id = nextTextureId();
-    t->pixels = copy;
+    t->pixels = pixels;
     t->tex = tex;
     t->width = w;
     t->height = h;
     t->opaque = opaque;
-    t->owner = alive_;
+    t->owner = alive;
     return t;
+}
+}  // namespace
+
+TexturePtr Renderer::textureFromSurface(SDL_Surface* src) {
+    if (!sdl_ || !src) return nullptr;
+    return makeTexture(sdl_, surface_ != nullptr, alive_, src);
 }
 
 TexturePtr Renderer::loadTexture(const std::string& name) {
@@ -1104,23 +1274,61 @@ void Renderer::endDamageFrame() {
     if (!full) {
         // Calls kept in the same order draw the same pixels; every other one, old
         // or new, damages the pixels it touches.
-        std::unordered_map<uint64_t, std::pair<size_t, std::vector<int>>> old;
-        for (size_t i = 0; i < last_.size(); ++i) old[last_[i].key].second.push_back(int(i));
-        std::vector<char> oldMatched(last_.size(), 0);
+        // Each call takes the first old one of its key after the last taken. The
+        // next old call in order is that one whenever its key agrees, so a steady
+        // frame needs no table; the table (old calls of a key chained in order)
+        // is built at the first call that is not next, in buffers kept between
+        // frames.
+        static thread_local std::vector<uint64_t> slotKey;
+        static thread_local std::vector<int> slotAt, next;
+        static thread_local std::vector<char> oldMatched;
+        const int n = int(last_.size());
+        oldMatched.assign(size_t(n), 0);
+        size_t mask = 0;
+        bool table = false;
+        auto slotOf = [&](uint64_t key) {
+            size_t i = size_t(key ^ (key >> 31)) & mask;
+            while (slotAt[i] != -2 && slotKey[i] != key) i = (i + 1) & mask;
+            return i;
+        };
+        auto build = [&] {
+            size_t cap = 16;
+            while (cap < size_t(n) * 2) cap *= 2;
+            mask = cap - 1;
+            slotKey.assign(cap, 0);
+            slotAt.assign(cap, -2);  // -2: a free slot; -1: no old call left
+            next.assign(size_t(n), -1);
+            for (int i = n - 1; i >= 0; --i) {
+                const size_t at = slotOf(last_[size_t(i)].key);
+                slotKey[at] = last_[size_t(i)].key;
+                next[size_t(i)] = slotAt[at] == -2 ? -1 : slotAt[at];
+                slotAt[at] = i;
+            }
+            table = true;
+        };
         int lastMatch = -1;
         for (const Cmd& k : cmds_) {
-            auto it = old.find(k.key);
-            bool matched = false;
-            if (it != old.end()) {
-                auto& [cur, list] = it->second;
-                while (cur < list.size() && list[cur] <= lastMatch) ++cur;
-                if (cur < list.size()) {
-                    lastMatch = list[cur++];
-                    oldMatched[size_t(lastMatch)] = 1;
-                    matched = true;
+            int found = -1;
+            if (lastMatch + 1 < n && last_[size_t(lastMatch + 1)].key == k.key) {
+                found = lastMatch + 1;
+            } else if (n > 0) {
+                if (!table) build();
+                const size_t at = slotOf(k.key);
+                int i = slotAt[at];
+                while (i >= 0 && i <= lastMatch) i = next[size_t(i)];
+                if (i >= 0) {
+                    found = i;
+                    slotAt[at] = next[size_t(i)];
+                } else if (slotAt[at] != -2) {
+                    slotAt[at] = -1;
                 }
             }
-            if (!matched) damageBox(k.box);
+            if (found >= 0) {
+                lastMatch = found;
+                oldMatched[size_t(found)] = 1;
+            } else {
+                damageBox(k.box);
+            }
         }
         for (size_t i = 0; i < last_.size(); ++i)
             if (!oldMatched[i]) damageBox(last_[i].box);

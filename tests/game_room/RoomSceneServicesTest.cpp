@@ -177,8 +177,12 @@ TEST_F(ServicesScene, ChatLogStartsWithWelcomeOverHintAndKeepsThirty) {
     open();
     auto p = panel();
     ASSERT_NE(p, nullptr);
-    EXPECT_FALSE(p->isVisible());  // built hidden
+    EXPECT_FALSE(p->isVisible());  // made hidden
+    // Entering the table builds none of the panel's content; showing it does.
+    EXPECT_EQ(find(p, "chatPanel"), nullptr);
+    p->setVisible(true);
     auto log = findAs<engine::ListView>(p, "chatPanel");
+    ASSERT_NE(log, nullptr);
     ASSERT_EQ(log->getItems().size(), 2u);
     EXPECT_EQ(textOf(find(log->getItems()[0], "line")),
               Lang::instance().parse(LangConst::DIALOG_WELCOME, {GlobalVars::instance().selfInfo->playerName}));
@@ -188,6 +192,46 @@ TEST_F(ServicesScene, ChatLogStartsWithWelcomeOverHintAndKeepsThirty) {
     ASSERT_EQ(log->getItems().size(), static_cast<size_t>(RoomConst::MOST_MSG_STORAGE));
     EXPECT_EQ(textOf(find(log->getItems()[0], "line")), "[Budi] n39");
     EXPECT_EQ(textOf(find(log->getItems().back(), "line")), "[Budi] n10");
+}
+
+struct EarlyLinesCase {
+    int lines;  // come before the panel is first shown
+    size_t kept;
+    std::string top, bottom;
+};
+
+// Lines that come while the panel was never shown are in its log when it is,
+// newest on top and no more than the log keeps.
+TEST_F(ServicesScene, ChatLinesBeforeTheFirstShowReachTheLog) {
+    const std::string hint = tr(LangConst::DIALOG_MAIN_HINT);
+    const std::vector<EarlyLinesCase> cases = {
+        {0, 2, "", hint},
+        {3, 5, "[Budi] n2", hint},
+        {40, static_cast<size_t>(RoomConst::MOST_MSG_STORAGE), "[Budi] n39", "[Budi] n10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        nextCase(cases, c);
+        open();
+        auto p = panel();
+        ASSERT_NE(p, nullptr);
+        for (int i = 0; i < c.lines; ++i)
+            publish(ROOM_MSG, inRoom({{"player_id", OTHER}, {"message", "n" + std::to_string(i)}}));
+        EXPECT_EQ(p->logSize(), c.kept);
+        ASSERT_EQ(find(p, "chatPanel"), nullptr);
+        tap(scene_->getChildByName("RoomMsgLayer"), "faceButton");
+        ASSERT_TRUE(p->isVisible());
+        auto log = findAs<engine::ListView>(p, "chatPanel");
+        ASSERT_NE(log, nullptr);
+        ASSERT_EQ(log->getItems().size(), c.kept);
+        if (!c.top.empty()) {
+            EXPECT_EQ(textOf(find(log->getItems()[0], "line")), c.top);
+        }
+        EXPECT_EQ(textOf(find(log->getItems().back(), "line")), c.bottom);
+        // Lines after the first show go straight in.
+        publish(ROOM_MSG, inRoom({{"player_id", OTHER}, {"message", "later"}}));
+        EXPECT_EQ(textOf(find(log->getItems()[0], "line")), "[Budi] later");
+    }
 }
 
 TEST_F(ServicesScene, ChatBarScrollsOnlyPastSixteenBytes) {

@@ -119,6 +119,10 @@ inline std::vector<std::string> check(const engine::Node& wnd) {
     int order = 0;
     scan(wnd, {-1e9f, -1e9f, 1e9f, 1e9f}, s, order);
     std::vector<std::string> out;
+    // A page draws a picture over the whole screen first; its sections and
+    // panels are boxes on it: a text that sits mostly inside one must stay
+    // inside it, and a text between them keeps to the screen.
+    const bool page = !s.images.empty() && s.images.front().box.area() >= 0.9f * screen.area();
     // The panel: the window's largest picture that does not cover the screen.
     Box panel = screen;
     float best = 0;
@@ -130,9 +134,19 @@ inline std::vector<std::string> check(const engine::Node& wnd) {
         }
     }
     constexpr float kSlack = 3;
+    if (page) panel = screen;
     for (const auto& t : s.texts) {
         if (!t.box.inside(screen, kSlack)) out.push_back("text off the screen: " + t.what);
         else if (!t.box.inside(panel, kSlack)) out.push_back("text outside its panel: " + t.what);
+        else if (page)
+            for (const auto& im : s.images) {
+                const Box m = t.box.meet(im.box);
+                if (im.order < t.order && im.box.area() < 0.9f * screen.area() && im.box.w() >= 2 * t.box.h() &&
+                    im.box.h() >= t.box.h() && m.area() > 0.5f * t.box.area() && !t.box.inside(im.box, kSlack)) {
+                    out.push_back("text leaves its box: " + t.what);
+                    break;
+                }
+            }
     }
     for (size_t i = 0; i < s.texts.size(); ++i)
         for (size_t j = i + 1; j < s.texts.size(); ++j) {
@@ -163,8 +177,8 @@ inline std::vector<std::string> check(const engine::Node& wnd) {
 }
 
 // The longest forms the window's values can take: every amount becomes a
-// ten-digit amount in the area's form, written through the widget that owns
-// the text so its own fitting runs.
+// ten-digit amount in the area's form and every name label a long name,
+// written through the widget that owns the text so its own fitting runs.
 inline bool isAmount(const std::string& s) {
     int digits = 0;
     for (char c : s) {
@@ -182,15 +196,24 @@ inline std::string longAmount(const std::string& was) {
     out += StringTools::partNum(8888888888LL);
     return out;
 }
+// A long player name: 24 characters, wide letters, no space to wrap at.
+inline const std::string kLongName = "Wahyu_Wicaksono_Wibisono";
+// The texts that hold a player's name in a list row or a ranking.
+inline bool isNameLabel(const engine::Node& n) {
+    const std::string& s = n.getName();
+    return s == "playerName" || s.rfind("playerName_", 0) == 0;
+}
 inline void fillLongest(engine::Node& n) {
     if (auto* t = dynamic_cast<engine::Text*>(&n)) {
-        if (isAmount(t->getString())) t->setString(longAmount(t->getString()));
+        if (isNameLabel(n)) t->setString(kLongName);
+        else if (isAmount(t->getString())) t->setString(longAmount(t->getString()));
         return;
     }
     if (auto* b = dynamic_cast<engine::Button*>(&n)) {
         if (isAmount(b->getTitleText())) b->setTitleText(longAmount(b->getTitleText()));
     } else if (auto* l = dynamic_cast<engine::Label*>(&n)) {
-        if (isAmount(l->getString()) && !dynamic_cast<engine::Button*>(n.getParent()))
+        if (isNameLabel(n)) l->setString(kLongName);
+        else if (isAmount(l->getString()) && !dynamic_cast<engine::Button*>(n.getParent()))
             l->setString(longAmount(l->getString()));
     }
     for (const auto& c : n.getChildren()) fillLongest(*c);

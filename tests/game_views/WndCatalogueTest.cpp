@@ -57,30 +57,21 @@ TEST_F(WndCatalogueTest, EveryWindowOpensWholeAtEverySizeInBothAreas) {
 // Windows whose layout check still finds a fault, each with its first
 // finding; an entry goes when its window is mended.
 const std::map<std::string, std::string> kStillFailing = {
-    {"AchievementWnd", R"(text off the screen: "Prestasi" (title))"},                                    // 4 findings
-    {"BroadCastTopLabel", R"(text off the screen: "Ikuti" (traceButton))"},                              // 18 findings
-    {"DealerFuncLayer", R"(text off the screen: "Dealer" (giveFeeButton))"},                             // 6 findings
-    {"FeedbackReviewWnd", R"(close button off the screen: button CloseButton)"},                         // 2 findings
-    {"FeedbackWnd", R"(close button off the screen: button closebtn)"},                                  // 2 findings
-    {"FriendDetailWnd", R"(texts overlap: "88.888.888.880K" (playerLevel) and "ID:" (playerIDTitle))"},  // 12 findings
+    {"BroadCastTopLabel", R"(text off the screen: "Ikuti" (traceButton))"},   // 18 findings
+    {"DealerFuncLayer", R"(text off the screen: "Dealer" (giveFeeButton))"},  // 6 findings
     {"LivenessWnd",
      R"(texts overlap: "88.888.888.880K" (corner) and "X1" (corner))"},  // 12 findings, with the data earlier tests of
                                                                          // the binary leave
     {"MatchChooseWnd", R"(text outside its panel: "Spin-N-Go" (spinandgotxt))"},  // 18 findings
-    {"MsgDetailWnd",
-     R"(texts overlap: "x 88.888.888.880K" (countLabel) and "x 88.888.888.880K" (countLabel))"},  // 12 findings
-    {"NewRankWnd", R"(text outside its panel: "Peringkat" (ranktitle))"},                         // 2 findings
     {"NewShopWnd",
      R"(text outside its panel: "Item" (tabLabel))"},  // 24 findings, with the data earlier tests of the binary leave
     {"NoviceCardTypeBoard", R"(close button off the screen: button closeButton)"},  // 2 findings
     {"RedBlackCardLayer", R"(text outside its panel: "Aturan" (ruleButton))"},      // 104 findings
     {"RoomActivityPanel", R"(text off the screen: "1:59:59" (roomRewardTime))"},    // 6 findings
-    {"RoomListWnd", R"(text outside its panel: "Meja" (titletxt1))"},               // 36 findings
     {"RoomMiddleLabel", R"(text off the screen: "-" (text))"},                      // 6 findings
     {"RoomTopLabel", R"(text off the screen: "-" (text))"},                         // 6 findings
     {"SecretaryWnd",
      R"(texts overlap: "88.888.888.880K" (tokenLabel) and "Tingkatkan" (upgradeButton))"},  // 6 findings
-    {"SettingWnd", R"(text outside its panel: "Pengaturan" (titleLabel))"},                 // 72 findings
     {"ShopWnd", R"(text outside its panel: "Terlaris" (tabLabel1))"},                       // 18 findings
     {"SpinAndGoBox", R"(text off the screen: "88.888.888.880K" (num_2))"},                  // 54 findings
     {"TokenWheelWnd",
@@ -88,12 +79,13 @@ const std::map<std::string, std::string> kStillFailing = {
                                                                                       // earlier tests of the binary
                                                                                       // leave
     {"TurnamenListWnd", R"(text outside its panel: "88.888.888.880K" (chiptxt))"},    // 12 findings
-    {"UserInfo", R"(text outside its panel: "ID:0" (idLabel))"},                      // 36 findings
 };
 
 TEST_F(WndCatalogueTest, EveryWindowKeepsItsTextsInsideAndItsControlsClear) {
     const std::vector<std::tuple<int, int>> sizes = {{1280, 720}, {1600, 720}, {1024, 768}};
     std::map<std::string, std::vector<std::string>> findings;
+    // The windows that show the player's own name draw the long one themselves.
+    GlobalVars::instance().selfInfo->playerName = layoutcheck::kLongName;
     for (const std::string area : {"id", "global"}) {
         useArea(area);
         for (auto [w, h] : sizes) {

@@ -1,6 +1,9 @@
 // The window base: params, layout, key, parent, dispose, modality and the
 // open/close animations; and the panel every minimal window draws.
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "WidgetFixture.h"
 #include "app/app/Wnd.h"
@@ -174,6 +177,36 @@ TEST_F(WndTest, TheMinimalFormDrawsItsPanelTitleAndCloseButton) {
     tap(*w->closeButton());
     EXPECT_EQ(w->getParent(), nullptr);
     EXPECT_FALSE(WndManager::instance().hasWnd(std::string(AchievementWnd::WND_KEY)));
+}
+
+TEST_F(WndTest, ThePanelWindowFitsAndCentresOnEveryScreen) {
+    // Scaled by width alone the panel left a wide screen at the top and sat
+    // low on a tall one.
+    for (auto [w, h] : std::vector<std::pair<int, int>>{{1280, 720}, {1600, 720}, {1024, 768}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        director().resize(w, h);
+        scene = std::make_shared<Scene>();
+        director().replaceScene(scene);
+        auto wnd = AchievementWnd::create(scene.get());
+        advance(Wnd::kAnimSeconds + 0.05);
+        const Size win = director().getWinSize();
+        auto panel = wnd->findByName("panel");
+        ASSERT_NE(panel, nullptr);
+        const Rect box = panel->getBoundingBox();
+        const Vec2 lo = panel->getParent()->convertToWorldSpace({box.minX(), box.minY()});
+        const Vec2 hi = panel->getParent()->convertToWorldSpace({box.maxX(), box.maxY()});
+        EXPECT_GE(lo.y, 0);
+        EXPECT_LE(hi.y, win.height);
+        EXPECT_GE(lo.x, 0);
+        EXPECT_LE(hi.x, win.width);
+        EXPECT_NEAR((lo.x + hi.x) / 2, win.width / 2, 2);
+        EXPECT_NEAR((lo.y + hi.y) / 2, win.height / 2, 2);
+        const Rect close = wnd->closeButton()->getBoundingBox();
+        const Vec2 cornerHi = wnd->closeButton()->getParent()->convertToWorldSpace({close.maxX(), close.maxY()});
+        EXPECT_LE(cornerHi.x, win.width);
+        EXPECT_LE(cornerHi.y, win.height);
+        wnd->dispose();
+    }
 }
 
 TEST_F(WndTest, TitlesFollowTheArea) {

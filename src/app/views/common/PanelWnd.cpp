@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/platform/ScreenUtils.h"
+#include "app/views/account/SecurityForm.h"
 
 using engine::Value;
 
@@ -28,7 +29,14 @@ void PanelWnd::onOpen() {
     onClick(close_, [this] { dispose(); });
     if (auto root = layout()) {
         screenAdapterW(root.get());
-        playOpen(*root);
+        // Scaled by width alone the panel would leave a wide screen at the top
+        // and sit low on a tall one: it is shrunk to fit and centred.
+        if (auto panel = root->findAs<engine::Node>("panel")) {
+            SecurityWnd::fitPanel(*root, *panel);
+            playOpen(*panel);
+        } else {
+            playOpen(*root);
+        }
     }
 }
 

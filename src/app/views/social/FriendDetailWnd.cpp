@@ -23,6 +23,9 @@ WND_CATALOGUE(FriendDetailWnd, [](engine::Node* parent) {
 namespace {
 constexpr float kCardScale = 0.5f;
 constexpr float kCardStep = 25;
+// Room for the level between "Lv:" and "ID:", and for the ID up to the card's edge (layout units).
+constexpr float kLevelWidth = 78;
+constexpr float kIdWidth = 270;
 }  // namespace
 
 FriendDetailWnd::FriendDetailWnd(engine::Node* parent, Value params, std::function<void()> closeCallBack)
@@ -57,6 +60,9 @@ void FriendDetailWnd::onOpen() {
     onClick(need<engine::Button>("closebtn"), [this] { dispose(); });
     setText("playerLevelTitle", "Lv:");
     setText("playerIDTitle", "ID:");
+    // The level stops short of "ID:", the ID at the card's edge; longer ones end with "...".
+    for (auto [name, width] : {std::pair{"playerLevel", kLevelWidth}, std::pair{"playerID", kIdWidth}})
+        if (auto t = findAs<engine::Text>(name)) t->getLabel()->setMaxLineWidth(width);
     avatar_ = CircleAvatar::create(110);
     auto slot = need<engine::Node>("headslot");
     avatar_->setPosition(slot->getPosition());

@@ -1,6 +1,7 @@
 #include "app/views/social/MsgDetailWnd.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <utility>
 
@@ -20,6 +21,7 @@
 #include "app/views/social/SocialRows.h"
 #include "common/DownTip.h"
 #include "engine/core/Director.h"
+#include "engine/core/Label.h"
 
 using engine::Value;
 namespace val = engine::val;
@@ -39,6 +41,8 @@ WND_CATALOGUE(MsgDetailWnd, [](engine::Node* parent) {
 namespace {
 
 constexpr float kTitleWidth = 450;
+constexpr float kCountWidth = 84;
+constexpr float kCountFont = 18;
 
 // A positive amount as decimal digits.
 bool positiveAmount(const std::string& s) {
@@ -125,8 +129,13 @@ engine::NodePtr MsgDetailWnd::getItem(const engine::NodePtr& slot, const std::st
             if (auto anim = GAFSprite::create(p)) anim->start();
         }
     }
-    auto label = std::make_shared<engine::Text>("x " + count, "Tahoma", 18);
+    auto label = std::make_shared<engine::Text>("x " + count, "Tahoma", kCountFont);
     label->setName("countLabel");
+    // The slots stand 90 apart: a longer count is drawn smaller, down to the
+    // legible floor, and past it ends with "..." short of the next one's.
+    if (const float w = label->getContentSize().width; w > kCountWidth)
+        label->setFontSize(std::max(engine::Label::kLegibleFloor, std::floor(kCountFont * kCountWidth * 0.97f / w)));
+    label->getLabel()->setMaxLineWidth(kCountWidth);
     label->setPosition({slot->getPositionX(), slot->getPositionY() - size.height / 2 - 16});
     if (auto holder = findByName("maildetailbg")) holder->addChild(label, 2);
     return slot;

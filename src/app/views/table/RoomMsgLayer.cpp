@@ -96,7 +96,11 @@ void RoomMsgLayer::scrollOnce(double seconds) {
 
 // --- Chat panel
 
-WND_CATALOGUE(RoomMsgPanel, [](Node* parent) { return makeWnd<RoomMsgPanel>(RoomMsgPanelParams{.parent = parent}); });
+WND_CATALOGUE(RoomMsgPanel, [](Node* parent) {
+    auto w = makeWnd<RoomMsgPanel>(RoomMsgPanelParams{.parent = parent});
+    w->show();
+    return w;
+});
 
 RoomMsgPanel::RoomMsgPanel(RoomMsgPanelParams p)
     : Wnd(KEY,
@@ -131,6 +135,19 @@ std::string RoomMsgPanel::chatText(std::string_view typed) {
 }
 
 void RoomMsgPanel::onOpen() {
+    // The first lines say what they say at entry, whenever the log is built.
+    appendFormateMsg(tr(LangConst::DIALOG_MAIN_HINT));
+    appendFormateMsg(Lang::instance().parse(LangConst::DIALOG_WELCOME, {GlobalVars::instance().selfInfo->playerName}));
+}
+
+// A panel opened shown is built by its first frame.
+void RoomMsgPanel::visit(Renderer& r, const Affine& parentWorld, uint8_t parentOpacity) {
+    if (isVisible()) build();
+    Wnd::visit(r, parentWorld, parentOpacity);
+}
+
+void RoomMsgPanel::build() {
+    if (root_) return;
     auto win = director().getWinSize();
     root_ = art::windowRoot(*this, 96, "panel", {W, H}, p_.align, {p_.x ? p_.x : win.width / 2, p_.y}, p_.scale);
     Node& r = *root_;
@@ -182,8 +199,9 @@ void RoomMsgPanel::onOpen() {
     log_->setPosition({20, 334});
     onClick(log_, &RoomMsgPanel::closePanel);
     r.addChild(log_, 2);
-    appendFormateMsg(tr(LangConst::DIALOG_MAIN_HINT));
-    appendFormateMsg(Lang::instance().parse(LangConst::DIALOG_WELCOME, {GlobalVars::instance().selfInfo->playerName}));
+    std::deque<std::string> early;
+    early.swap(early_);
+    for (const auto& line : early) appendFormateMsg(line);
 
     onClick(art::icon(r, "faceButton", "room/RoomMsgPanel/face_btn.png", "", {54, 44}, {56, 56}),
             &RoomMsgPanel::showFaces);
@@ -241,7 +259,12 @@ void RoomMsgPanel::showArea(bool faces) {
 }
 
 void RoomMsgPanel::appendFormateMsg(const std::string& text) {
-    if (!log_) return;
+    const auto most = static_cast<size_t>(RoomConst::MOST_MSG_STORAGE);
+    if (!log_) {
+        early_.push_back(text);
+        while (early_.size() > most) early_.pop_front();
+        return;
+    }
     auto row = std::make_shared<Layout>();
     row->setContentSize({LOG_W, ROW_H});
     auto t = std::make_shared<Label>(text, "Tahoma", 18);
@@ -254,12 +277,17 @@ void RoomMsgPanel::appendFormateMsg(const std::string& text) {
     row->addChild(t);
     log_->insertCustomItem(row, 0);
     // A long session at a busy table must not grow the log without end.
-    while (log_->getItems().size() > static_cast<size_t>(RoomConst::MOST_MSG_STORAGE)) log_->removeLastItem();
+    while (log_->getItems().size() > most) log_->removeLastItem();
     log_->refreshView();
     log_->jumpToTop();
 }
 
-size_t RoomMsgPanel::logSize() const { return log_ ? log_->getItems().size() : 0; }
+size_t RoomMsgPanel::logSize() const { return log_ ? log_->getItems().size() : early_.size(); }
+
+void RoomMsgPanel::show() {
+    build();
+    setVisible(true);
+}
 
 void RoomMsgPanel::closePanel() {
     if (input_) input_->detachWithIME();

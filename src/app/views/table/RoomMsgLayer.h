@@ -2,8 +2,10 @@
 // The table's chat: the chat bar at the bottom-left (the latest line, opens
 // the panel) and the chat panel (log, quick phrases, text box, three emote
 // pages). Lines and emotes are only shown when the table server passes them
-// back; sending closes the panel.
+// back; sending closes the panel. The panel's content is built when it is
+// first shown, so entering a table pays only for the chat bar.
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,6 +56,8 @@ public:
     static std::string chatText(std::string_view typed);
 
     void appendFormateMsg(const std::string& text);
+    // Built (on the first call) and shown.
+    void show();
     void closePanel();
     void sendQuickMsg(const std::string& text);
     void sendMsg();
@@ -63,8 +67,11 @@ public:
 
 protected:
     void onOpen() override;
+    void onShown() override { build(); }
+    void visit(engine::Renderer& r, const engine::Affine& parentWorld, uint8_t parentOpacity) override;
 
 private:
+    void build();
     void initFace(std::string_view set, engine::Node& page);
     void pressFace(std::string_view set, int number);
     void selectPage(int index);
@@ -77,4 +84,6 @@ private:
     std::array<engine::NodePtr, 3> facePages_{};
     std::shared_ptr<engine::ListView> log_;
     std::shared_ptr<engine::TextField> input_;
+    // Log lines (oldest first) that came before the log was built.
+    std::deque<std::string> early_;
 };

@@ -1,0 +1,106 @@
+// The layout check itself on small windows made here: what a page and a dialog
+// count as a text's box.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "LayoutCheck.h"
+#include "WidgetFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class LayoutCheckTest : public WidgetTest {
+protected:
+    std::shared_ptr<Node> wnd = std::make_shared<Node>();
+
+    void SetUp() override {
+        WidgetTest::SetUp();
+        scene->addChild(wnd);
+    }
+    std::shared_ptr<Sprite> picture(Node& parent, float x, float y, float w, float h) {
+        auto s = std::make_shared<Sprite>();
+        s->setAnchorPoint({0, 0});
+        s->setPosition({x, y});
+        s->setContentSize({w, h});
+        parent.addChild(s);
+        return s;
+    }
+    std::shared_ptr<Label> text(Node& parent, const std::string& s, float x, float y) {
+        auto l = std::make_shared<Label>(s, "Arial", 24);
+        l->setName("probe");
+        l->setAnchorPoint({0, 0});
+        l->setPosition({x, y});
+        parent.addChild(l);
+        return l;
+    }
+    std::vector<std::string> findings() {
+        director().drawScene();
+        return layoutcheck::check(*wnd);
+    }
+};
+
+bool has(const std::vector<std::string>& found, const std::string& start) {
+    for (const auto& f : found)
+        if (f.rfind(start, 0) == 0) return true;
+    return false;
+}
+
+TEST_F(LayoutCheckTest, APageHoldsItsTextsToTheirSectionsAndTheScreen) {
+    struct Case {
+        const char* what;
+        float x, y;           // where the text starts
+        const char* finding;  // the finding it gives, "" for none
+    };
+    // A page: a backdrop over the whole screen, a section box of 500 x 300 at
+    // (100, 100); the texts are about 110 x 28.
+    const std::vector<Case> cases = {
+        {"inside the section", 150, 200, ""},
+        {"between the sections, on the page", 700, 600, ""},
+        {"mostly in the section, past its right edge", 520, 200, "text leaves its box"},
+        {"off the screen", 1250, 600, "text off the screen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        wnd->removeAllChildren();
+        picture(*wnd, 0, 0, 1280, 720);
+        picture(*wnd, 100, 100, 500, 300);
+        text(*wnd, "Pengaturan", c.x, c.y);
+        const auto found = findings();
+        if (*c.finding) EXPECT_TRUE(has(found, c.finding)) << (found.empty() ? "no finding" : found.front());
+        else EXPECT_TRUE(found.empty()) << found.front();
+    }
+}
+
+TEST_F(LayoutCheckTest, ADialogHoldsEveryTextToItsPanel) {
+    // No backdrop: the largest picture is the panel, and a text beside it is
+    // outside, however free the screen is there.
+    picture(*wnd, 300, 150, 600, 400);
+    text(*wnd, "Pengaturan", 950, 300);
+    EXPECT_TRUE(has(findings(), "text outside its panel"));
+}
+
+TEST_F(LayoutCheckTest, NameLabelsAreFilledWithALongName) {
+    // A list row of 200 on a page: its name label, empty until a record comes,
+    // gets the long name; only one held to its row's width passes.
+    for (float room : {0.0f, 180.0f}) {
+        SCOPED_TRACE(room);
+        wnd->removeAllChildren();
+        picture(*wnd, 0, 0, 1280, 720);
+        auto row = picture(*wnd, 100, 100, 200, 40);
+        auto name = std::make_shared<Text>("", "Arial", 24);
+        name->setName("playerName");
+        name->setAnchorPoint({0, 0});
+        name->setPosition({10, 5});
+        if (room > 0) name->getLabel()->setMaxLineWidth(room);
+        row->addChild(name);
+        layoutcheck::fillLongest(*wnd);
+        EXPECT_EQ(name->getString(), layoutcheck::kLongName);
+        const auto found = findings();
+        if (room > 0) EXPECT_TRUE(found.empty()) << found.front();
+        else EXPECT_TRUE(has(found, "text leaves its box"));
+    }
+}
+
+}  // namespace
