@@ -8,6 +8,8 @@ Checked:
 - every image a layout under res/ names (animation atlases name theirs beside
   their own file);
 - every whole image path written in the code (a literal with a folder);
+- every family of names the code builds ("room/youwin" + type + ".png"): at
+  least one drawn picture fits its literal start and end;
 - per item of the item tables: prop/g<id> for a prop (type 1), gift/g<id> and
   its small gift/g<id>s for the others; per reward fragment
   RewardCenter/Fragment_<id> and Fragment_<id>s; per liveness reward item
@@ -80,6 +82,22 @@ def code_images(root):
     return found
 
 
+def built_families(root):
+    """(prefix, suffix, where) for every image name the code builds from a literal
+    folder and stem, a part made at run time and a literal ending: at least one
+    drawn picture must fit each, or the whole family would show as blank boxes."""
+    found = []
+    built = re.compile(r'"([A-Za-z0-9_-]+/[A-Za-z0-9_/-]*)"\s*\+[^;"]*(?:"[^"]*"[^;"]*)*?\+\s*"([A-Za-z0-9_.-]*\.(?:png|jpg))"')
+    for p in glob.glob(os.path.join(root, "src", "**", "*"), recursive=True):
+        if not p.endswith((".cpp", ".h")):
+            continue
+        with open(p, encoding="utf-8", errors="replace") as f:
+            for n, line in enumerate(f, 1):
+                for m in built.finditer(line):
+                    found.append((m.group(1), m.group(2), f"{os.path.relpath(p, root)}:{n}"))
+    return found
+
+
 def table_rows(path):
     """Rows of a static table as dicts (row 2 names the columns)."""
     try:
@@ -135,6 +153,9 @@ def main():
     for names, where in layout_images(root) + code_images(root) + table_images(root):
         if not any(n in have for n in names):
             missing.setdefault(names[0], []).append(where)
+    for prefix, suffix, where in built_families(root):
+        if not any(n.startswith(prefix) and n.endswith(suffix) for n in have):
+            missing.setdefault(f"{prefix}*{suffix}", []).append(where)
     if missing:
         print(f"art: {len(missing)} picture(s) asked for but not drawn (add res/art/<name>.svg):", file=sys.stderr)
         for name in sorted(missing):

@@ -187,8 +187,14 @@ def face_extra(kind, cx, cy, u, drop=0.0):
     return ""
 
 
+# The tournament's result shows f1 place 4 on a prize and place 0 without one:
+# those two places trade drawings so the glad face goes with the prize.
+FACE_DRAWING = {("f1", 0): 4, ("f1", 4): 0}
+
+
 def face_glyph(fset, k, cx, cy, r, drop=0.0):
     fill, rim = FACE_COLOURS[fset]
+    k = FACE_DRAWING.get((fset, k), k)
     u = r / 24
     return (f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="{fill}" stroke="{rim}" stroke-width="{3 * u:.1f}"/>'
             + face_eyes(k % 8, cx, cy, u) + face_mouth((3 * k + int(fset[1])) % 7, cx, cy, u)

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Makes the SVG sources of the game's small illustrations under res/art/: the
-VIP perks, the eight built-in avatars, the card back, the festival's icons,
+VIP perks, the eight built-in avatars and the no-photo face, the card back, the festival's icons,
 the seat's gift box. Rerun after a change and commit the files."""
 import math
 import os
@@ -214,9 +214,18 @@ def avatar(bg_top, bg_bottom, skin, hair, style, shirt, extra):
     return body
 
 
+# The picture shown until a player's own photo arrives (seats, lists, the lobby):
+# a face in the night palette, so it reads as a person but not as one of the eight.
+NO_PHOTO = ("#8A9CC0", "#2E3C58", "#EEC8A4", "#2A2A3A", "short", "#6A7A9A", "")
+NO_PHOTO_SIZES = {"playerInit": 110, "res/playerInit": 110, "ceshi2": 110, "room/player/self": 72,
+                  "room/player/other": 72}
+
+
 def avatars():
     for i, a in enumerate(AVATARS, 1):
         write(f"AnonymousPhoto/anonymous_{i}", 130, 130, avatar(*a))
+    for rel, size in NO_PHOTO_SIZES.items():
+        write(rel, size, size, avatar(*NO_PHOTO), view=(130, 130))
 
 
 # ---------------------------------------------------------------- card back (82 x 112)
@@ -439,7 +448,67 @@ def lucky_bags():
               'stroke-linecap="round"/>\n')
 
 
+def shop_flags():
+    """The shop packs' corner flags: the flag's colour with a mark instead of a word
+    (a star for the super pack, a flame for the hot one, a crown for the best), the
+    same in every language."""
+    flag = '<path d="M2 2 L94 2 L84 20 L94 38 L2 38 Z" fill="url(#f)" stroke="#FAE6C8" stroke-width="2"/>\n'
+    gloss = '<path d="M4 4 L90 4 L86 12 L4 12 Z" fill="#FFFFFF" fill-opacity="0.22"/>\n'
+    marks = {
+        "super": ("#E25050", "#A82828",
+                  f'<polygon points="{star(30, 21, 13, 5.5)}" fill="#FFE08A" stroke="#8A1414" stroke-width="1.5"/>'
+                  f'<polygon points="{star(56, 22, 8, 3.4)}" fill="#FFE08A" stroke="#8A1414" stroke-width="1.2"/>'
+                  + sparkle(72, 13, 5, "#FFF6C0")),
+        "hot": ("#FF9A3A", "#D2561E",
+                '<path d="M44 35 C30 35 26 25 32 17 C33 22 36 23 37 22 C35 14 40 7 46 4 C45 11 52 14 54 21 '
+                'C56 18 56 15 55 13 C62 19 61 35 44 35 Z" fill="#FFE08A" stroke="#8A2A08" stroke-width="1.6" '
+                'stroke-linejoin="round"/>'
+                '<path d="M44 34 C38 34 36 29 39 25 C40 27 42 27 42 26 C42 22 45 19 48 18 C48 23 52 25 51 29 '
+                'C50 32 48 34 44 34 Z" fill="#E25050"/>'),
+        "best": ("#6CCB6F", "#24783A",
+                 '<path d="M26 30 L23 12 L33 20 L44 7 L55 20 L65 12 L62 30 Z" fill="#FFE08A" stroke="#7A5410" '
+                 'stroke-width="1.6" stroke-linejoin="round"/>'
+                 '<rect x="26" y="29" width="36" height="6" rx="2" fill="#F3C64A" stroke="#7A5410" stroke-width="1.4"/>'
+                 '<circle cx="44" cy="22" r="3" fill="#E25050"/><circle cx="33" cy="25" r="2" fill="#3C7DE0"/>'
+                 '<circle cx="55" cy="25" r="2" fill="#3C7DE0"/>' + sparkle(72, 12, 5, "#FFF6C0")),
+    }
+    for name, (top, bottom, mark) in marks.items():
+        write(f"shopwnd/{name}", 96, 40, defs(lin("f", top, bottom)) + flag + gloss + mark + "\n")
+
+
+SUITS = {"s": ("\u2660", "#14141A"), "h": ("\u2665", "#D23A3A"), "c": ("\u2663", "#14141A"), "d": ("\u2666", "#D23A3A")}
+# The big win banners by hand type: the five cards of the hand fanned on the banner,
+# no words, so the banner reads the same in every language.
+WIN_HANDS = {6: ["Ks", "Kh", "Kd", "Qc", "Qh"], 7: ["As", "Ah", "Ac", "Ad", "Ks"],
+             8: ["5h", "6h", "7h", "8h", "9h"], 9: ["10s", "Js", "Qs", "Ks", "As"]}
+
+
+def mini_card(x, y, card, angle):
+    rank, (glyph, ink) = card[:-1], SUITS[card[-1]]
+    return (f'<g transform="rotate({angle} {x} {y + 150})">'
+            f'<rect x="{x - 25}" y="{y - 36}" width="50" height="72" rx="6" fill="#000000" fill-opacity="0.3" '
+            'transform="translate(2 3)"/>'
+            f'<rect x="{x - 25}" y="{y - 36}" width="50" height="72" rx="6" fill="#FFFFFF" stroke="#8A6420" stroke-width="2"/>'
+            f'<text x="{x - 19}" y="{y - 18}" font-size="16" {FONT} fill="{ink}">{rank}</text>'
+            f'<text x="{x + 2}" y="{y + 26}" font-size="34" font-family="DejaVu Sans" fill="{ink}" '
+            f'text-anchor="middle">{glyph}</text></g>')
+
+
+def win_banners():
+    for t, cards in WIN_HANDS.items():
+        body = defs(lin("face", "#253B63", "#0F1A30"), rad("glow", "#FFE08A", "#FFE08A00", 0.5, 0.5, 0.5))
+        body += ('<path d="M20 20 L440 20 L420 65 L440 110 L20 110 L40 65 Z" fill="url(#face)" stroke="#D6AA4C" stroke-width="4"/>\n'
+                 '<path d="M34 27 L426 27 L409 65 L426 103 L34 103 L51 65 Z" fill="none" stroke="#FFFFFF" '
+                 'stroke-opacity="0.12" stroke-width="1.5"/>\n'
+                 '<ellipse cx="230" cy="65" rx="150" ry="62" fill="url(#glow)" fill-opacity="0.55"/>\n')
+        body += "".join(mini_card(230 + 44 * (i - 2), 66 + abs(i - 2) * 3, c, 8 * (i - 2)) for i, c in enumerate(cards))
+        body += "\n" + "".join(sparkle(x, y, r, "#FFE08A") for x, y, r in ((64, 44, 9), (58, 84, 6), (398, 46, 9), (404, 84, 6)))
+        write(f"room/youwin{t}", 460, 130, body)
+
+
 def more():
+    win_banners()
+    shop_flags()
     lucky_bags()
     seat_gift_placeholder()
     spin_cards()

@@ -40,9 +40,10 @@ def sparkle(x, y, r, colour="#FFFFFF", opacity=0.9):
 
 def count_ribbon(label, colour="#E25050", rim="#7A1414"):
     """A small ribbon with a count ("x30") at the foot: the number is the item's amount."""
-    return (f'<path d="M18 88 H102 L96 98 L102 108 H18 L24 98 Z" fill="{colour}" stroke="{rim}" stroke-width="2.5"/>\n'
-            f'<text x="60" y="104" font-size="17" {FONT} fill="#FFFFFF" text-anchor="middle" '
-            f'stroke="{rim}" stroke-width="0.8">{label}</text>\n')
+    # Big and outlined under the fill: the count stays readable where the picture is shown small.
+    return (f'<path d="M12 84 H108 L101 97 L108 110 H12 L19 97 Z" fill="{colour}" stroke="{rim}" stroke-width="2.5"/>\n'
+            f'<text x="60" y="106" font-size="25" {FONT} fill="#FFFFFF" text-anchor="middle" '
+            f'stroke="{rim}" stroke-width="4" stroke-linejoin="round" paint-order="stroke">{label}</text>\n')
 
 
 # ---------------------------------------------------------------- gifts

@@ -59,13 +59,9 @@ for who, rim in (("self", "#F3D88A"), ("other", "#D6AA4C")):
     body = grad("f", "#253B63", "#0F1A30")
     body += f'<rect x="2" y="2" width="85" height="117" rx="12" fill="url(#f)" stroke="{rim}" stroke-width="3"/>\n'
     svg(f"room/player/{who}bg", 89, 121, body)
-    body = '<rect width="72" height="72" fill="#3A4A6A"/>\n'
-    body += '<circle cx="36" cy="27" r="14" fill="#9AA8C0"/><path d="M10 72 Q36 30 62 72 Z" fill="#9AA8C0"/>\n'
-    svg(f"room/player/{who}", 72, 72, body)
-body = '<rect width="72" height="72" fill="#2E3C58"/>\n'
-body += '<circle cx="36" cy="27" r="14" fill="#C8D2E0"/><path d="M10 72 Q36 30 62 72 Z" fill="#C8D2E0"/>\n'
-svg("playerInit", 72, 72, body)
-svg("common/head1", 72, 72, '<circle cx="36" cy="36" r="35" fill="#FFFFFF"/>\n')
+# The seat's picture before a photo arrives is the no-photo face of gen-icons.py.
+svg("common/head1", 110, 110, '  <!-- Avatar mask: an opaque disc; only its inside shows the head image. -->\n'
+    '  <circle cx="55" cy="55" r="53" fill="#FFFFFF"/>\n')
 svg("common/130black", 76, 76, '<circle cx="38" cy="38" r="36" fill="none" stroke="#0C0D11" stroke-opacity="0.6" stroke-width="3"/>\n'
     '<circle cx="38" cy="38" r="37" fill="none" stroke="#D6AA4C" stroke-width="1.5"/>\n')
 svg("room/player/winbg", 120, 150,
@@ -78,27 +74,22 @@ svg("room/player/sitdowneffect", 100, 100,
 for name in ("chipsframe", "statusframe"):
     svg(f"room/player/{name}", 86, 24,
         '<rect x="1" y="1" width="84" height="22" rx="8" fill="#0C0D11" fill-opacity="0.8" stroke="#D6AA4C" stroke-width="1.5"/>\n')
-STATES = {0: ("...", "#C8D2E0"), 1: ("FOLD", "#C8D2E0"), 2: ("CHECK", "#6CCB6F"), 3: ("CALL", "#6A9AE6"),
-          4: ("RAISE", "#FFD65A"), 5: ("ALL IN", "#E25050"), 6: ("SB", "#C8D2E0"), 7: ("BB", "#C8D2E0"),
-          8: ("WAIT", "#C8D2E0"), 9: ("WAIT", "#C8D2E0"), 10: ("...", "#FFFFFF"), 11: ("WIN", "#FFE08A")}
-for n, (label, colour) in STATES.items():
+STATES = {0: "#C8D2E0", 1: "#C8D2E0", 2: "#6CCB6F", 3: "#6A9AE6", 4: "#FFD65A", 5: "#E25050", 6: "#C8D2E0",
+          7: "#C8D2E0", 8: "#C8D2E0", 9: "#C8D2E0", 10: "#FFFFFF", 11: "#FFE08A"}
+for n, colour in STATES.items():
+    # The words on the plate are drawn by the badge in the player's language.
     svg(f"room/player/state{n}", 84, 22,
-        f'<rect x="1" y="1" width="82" height="20" rx="7" fill="#0C0D11" stroke="{colour}" stroke-width="1.5"/>\n'
-        + text(42, 16.5, 14, label, colour))
-HANDS = ["HIGH CARD", "ONE PAIR", "TWO PAIRS", "THREE KIND", "STRAIGHT", "FLUSH", "FULL HOUSE", "FOUR KIND",
-         "STR. FLUSH", "ROYAL FLUSH"]
-for t, name in enumerate(HANDS):
+        f'<rect x="1" y="1" width="82" height="20" rx="7" fill="#0C0D11" stroke="{colour}" stroke-width="1.5"/>\n')
+for t in range(10):
+    # The hand's name is drawn over the plate in the player's language.
     svg(f"room/player/cardtype{t+1}", 84, 22,
-        '<rect x="1" y="1" width="82" height="20" rx="7" fill="#8A6420" stroke="#FFE08A" stroke-width="1.5"/>\n'
-        + text(42, 15.5, 11, name, "#FFFFFF"))
+        '<rect x="1" y="1" width="82" height="20" rx="7" fill="#8A6420" stroke="#FFE08A" stroke-width="1.5"/>\n')
 svg("room/bubble", 150, 46,
     '<path d="M10 2 H140 Q148 2 148 10 V28 Q148 36 140 36 H82 L75 44 L68 36 H10 Q2 36 2 28 V10 Q2 2 10 2 Z" '
     'fill="#FFFFFF" stroke="#D6AA4C" stroke-width="2"/>\n')
 svg("sprite45", 40, 40, '<rect x="2" y="2" width="36" height="36" rx="8" fill="#0C0D11" fill-opacity="0.55" '
     'stroke="#D6AA4C" stroke-width="2"/>\n')
-svg("default_icon_s", 36, 36,
-    '<rect x="5" y="14" width="26" height="18" rx="2" fill="#C8D2E0"/><rect x="3" y="9" width="30" height="7" rx="2" fill="#FFFFFF"/>\n'
-    '<rect x="16" y="9" width="4" height="23" fill="#E25050"/>\n')
+# The seat's empty gift slot (default_icon_s) is drawn by gen-icons.py.
 # Turn clock: a rounded frame the radial ring is cut from, white so the ring takes its colour.
 svg("room/clock", 93, 125, '<rect x="3" y="3" width="87" height="119" rx="14" fill="none" stroke="#FFFFFF" stroke-width="6"/>\n')
 
@@ -117,11 +108,10 @@ for n in (1, 2):
         f.write(s)
 body = grad("f", "#253B63", "#0F1A30")
 body += '<rect x="2" y="2" width="390" height="636" rx="16" fill="url(#f)" stroke="#D6AA4C" stroke-width="4"/>\n'
-for t, name in enumerate(["High Card", "One Pair", "Two Pairs", "Three of a Kind", "Straight", "Flush",
-                          "Full House", "Four of a Kind", "Straight Flush", "Royal Flush"]):
+# The rows' names are labels of the table in the player's language; the panel draws their rules.
+for t in range(10):
     y = 640 - (47 + 61 * t)  # row t centred at 47 + 61 t from the bottom
     body += f'<line x1="20" y1="{y+30}" x2="374" y2="{y+30}" stroke="#D6AA4C" stroke-opacity="0.3"/>\n'
-    body += text(30, y + 7, 22, f"{10 - t}. {name}", "#FFFFFF", "start")
 svg("room/cardTypeLayer/cardtypepanel", 394, 640, body)
 svg("room/cardTypeLayer/cover", 370, 54, '<rect x="2" y="2" width="366" height="50" rx="10" fill="#FFE08A" '
     'fill-opacity="0.28" stroke="#FFE08A" stroke-width="3"/>\n')
@@ -138,8 +128,8 @@ svg("room/sliderbar/slider_bar_v", 24, 260, grad("f", "#FFE08A", "#D6AA4C") + '<
 svg("room/sliderbar/slider_bar_button", 36, 36, grad("f", "#FFFFFF", "#C8D2E0") +
     '<circle cx="18" cy="18" r="15" fill="url(#f)" stroke="#8A6420" stroke-width="3"/>\n')
 body = grad("f", "#253B63", "#0F1A30")
-body += '<rect x="2" y="2" width="186" height="416" rx="16" fill="url(#f)" fill-opacity="0.95" stroke="#D6AA4C" stroke-width="3"/>\n'
-svg("room/raiseslider/raisebar_bg", 190, 420, body)
+body += '<rect x="2" y="2" width="96" height="556" rx="16" fill="url(#f)" stroke="#D6AA4C" stroke-width="3"/>\n'
+svg("room/raiseslider/raisebar_bg", 100, 560, body)
 button("room/raiseslider/quick_btn", 96, 44, "#FFE07A", "#E2A01E", "#784A0A")
 button("room/raiseslider/quick_btn_down", 96, 44, "#E2A01E", "#966414", "#784A0A")
 button("room/raiseslider/add_btn", 40, 40, "#6CCB6F", "#24783A", "#145A26", "+", "#FFFFFF")

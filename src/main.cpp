@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         engine::useWidgetClipping(*script);
+        engine::useWidgetValues(*script);
         script->setOutsideWork([] { return engine::http().pendingCount() > 0; });
         engine::setHttp(std::make_unique<ScriptedHttpClient>(engine::makeCurlHttpClient(), script));
         d.setScript(script);

@@ -15,6 +15,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Label.h"
 #include "engine/core/RowList.h"
+#include "engine/core/Sprite.h"
 
 namespace engine {
 namespace {
@@ -146,6 +147,30 @@ bool ScriptDriver::load(const std::string& text) {
             steps_.clear();
             return false;
         };
+        // What an expect or a wait-for checks from word k on: nothing, "text"
+        // and the rest of the line, or "image" and one file.
+        auto checkedLook = [&](size_t k) {
+            if (w.size() <= k) return true;
+            if (w[k] == "text") {
+                s.hasText = true;
+                s.text = restAfterWords(raw, static_cast<int>(k) + 1);
+            } else if (w[k] == "image") {
+                if (w.size() != k + 2) return fail(s.op + ": 'image' needs one file");
+                s.image = w[k + 1];
+            } else if (w[k] == "value") {
+                if (w.size() != k + 2) return fail(s.op + ": 'value' needs one value");
+                s.hasValue = true;
+                s.value = w[k + 1];
+            } else if ((w[k] == "moving" || w[k] == "in-view") && s.op == "expect") {
+                if (w.size() != k + 1) return fail("expect: nothing goes after '" + w[k] + "'");
+                (w[k] == "moving" ? s.moving : s.inView) = true;
+            } else {
+                return fail(s.op + ": '" + w[k] + "' where 'text', 'image'" +
+                            (s.op == "expect" ? ", 'value', 'moving', 'in-view'" : ", 'value'") +
+                            " or the line's end belongs");
+            }
+            return true;
+        };
         if (s.op == "wait") {
             if (args != 1 || !seconds(w[1], s.seconds))
                 return fail("wait needs seconds, not '" + trim(line.substr(s.op.size())) + "'");
@@ -156,7 +181,7 @@ bool ScriptDriver::load(const std::string& text) {
             s.arg = w[1];
             if (args >= 2 && !number(w[2], s.row)) return fail("touch: row must be a number, not '" + w[2] + "'");
             if (args >= 2 && s.row < 0) return fail("touch: row must not be negative");
-            if (args == 3) s.text = w[3];
+            if (args == 3) s.rowNode = w[3];
         } else if (s.op == "screenshot") {
             if (args == 0) return fail("screenshot needs a file");
             s.arg = trim(line.substr(s.op.size()));
@@ -171,21 +196,52 @@ bool ScriptDriver::load(const std::string& text) {
         } else if (s.op == "expect") {
             if (args == 0) return fail("expect needs a node name");
             s.arg = w[1];
-            if (args >= 2) {
-                if (w[2] != "text") return fail("expect: '" + w[2] + "' where 'text' or the line's end belongs");
-                s.hasText = true;
-                s.text = restAfterWords(raw, 3);
+            size_t k = 2;  // the word after the node, the row or the row's node
+            if (long row = -1; args >= 2 && number(w[2], row)) {
+                if (row < 0) return fail("expect: row must not be negative");
+                s.row = row;
+                k = 3;
+                if (w.size() > 3 && w[3] != "text" && w[3] != "image" && w[3] != "value" && w[3] != "moving" &&
+                    w[3] != "in-view") {
+                    s.rowNode = w[3];
+                    k = 4;
+                }
             }
+            if (!checkedLook(k)) return false;
         } else if (s.op == "expect-not") {
-            if (args != 1) return fail("expect-not needs one node name");
+            long row = -1;
+            if ((args == 2 || args == 3) && number(w[2], row) && row >= 0) {
+                s.row = row;
+                if (args == 3) s.rowNode = w[3];
+            } else if (args == 3 && w[2] == "image") {
+                s.image = w[3];
+            } else if (args == 2 && w[2] == "in-view") {
+                s.inView = true;
+            } else if (args != 1) {
+                return fail(
+                    "expect-not needs one node name, a node and 'in-view', a node, 'image' and a file, or a list, a "
+                    "row and optionally a node in it");
+            }
             s.arg = w[1];
         } else if (s.op == "wait-for" && args >= 3) {
-            // wait-for NODE SECONDS text TEXT: until the node shows that text.
-            if (!seconds(w[2], s.seconds) || w[3] != "text")
-                return fail("wait-for needs a node name, seconds and optionally 'text' and a text");
+            // wait-for NODE SECONDS text TEXT, or a list's row (and a node in
+            // it) before the seconds: until `expect` of the same holds.
             s.arg = w[1];
-            s.hasText = true;
-            s.text = restAfterWords(raw, 4);
+            size_t k = 2;  // the seconds
+            double secs = 0;
+            if (long row = -1; number(w[2], row) && row >= 0 && w[3] != "text" && w[3] != "image" && w[3] != "value") {
+                s.row = row;
+                k = 3;
+                if (!seconds(w[3], secs) && args >= 4) {
+                    s.rowNode = w[3];
+                    k = 4;
+                }
+            }
+            if (!seconds(w[k], s.seconds))
+                return fail(
+                    "wait-for needs a node name (or a list, a row and optionally a node in it), seconds "
+                    "and optionally 'text' and a text");
+            if (!checkedLook(k + 1)) return false;
         } else if (s.op == "wait-for" || s.op == "wait-idle" || s.op == "wait-gone") {
             if (args != 2 || !seconds(w[2], s.seconds)) return fail(s.op + " needs a node name and seconds");
             s.arg = w[1];
@@ -273,6 +329,100 @@ std::string ScriptDriver::outOfView(const Node& n, Vec2 at) const {
     return "";
 }
 
+NodePtr ScriptDriver::listRow(const Step& s, std::string& why, bool unbuiltIsOutOfView) const {
+    NodePtr n = shownNode(s.arg);
+    if (!n) {
+        why = target(s.arg) ? "node '" + s.arg + "' is hidden" : "no node named '" + s.arg + "'";
+        return nullptr;
+    }
+    auto* list = dynamic_cast<RowList*>(n.get());
+    if (!list) {
+        why = "node '" + s.arg + "' is not a list";
+        return nullptr;
+    }
+    const size_t row = static_cast<size_t>(s.row);
+    if (row >= list->rowCount()) {
+        if (!unbuiltIsOutOfView)
+            why = "no row " + std::to_string(row) + " (" + std::to_string(list->rowCount()) + " rows)";
+        return nullptr;
+    }
+    NodePtr r = list->rowAt(row);
+    if (!r && !unbuiltIsOutOfView) why = "row " + std::to_string(row) + " is out of view";
+    return r;
+}
+
+std::string ScriptDriver::expectFails(const Step& s) const {
+    NodePtr n;
+    std::string what = "node '" + s.arg + "'";
+    if (s.row >= 0) {
+        std::string why;
+        NodePtr r = listRow(s, why);
+        if (!r) return why;
+        what = "row " + std::to_string(s.row);
+        if (!r->isVisibleInTree()) return what + " is hidden";
+        if (std::string out = rowOutOfView(s, *r); !out.empty()) return out;
+        n = s.rowNode.empty() ? r : inRow(r, s.rowNode);
+        if (!n) return what + " shows no node named '" + s.rowNode + "'";
+        if (!s.rowNode.empty()) what += " " + s.rowNode;
+    } else {
+        n = shownNode(s.arg);
+        if (!n) return target(s.arg) ? what + " is hidden" : "no node named '" + s.arg + "'";
+    }
+    if (s.moving && !busy(n)) return what + " is not moving";
+    if (s.inView && s.row < 0)
+        if (std::string why = outOfView(*n, centreOf(*n)); !why.empty()) return what + ": " + why;
+    if (!s.image.empty()) {
+        std::string shown;
+        if (!drawsImage(*n, s.image, shown))
+            return what + " draws " + (shown.empty() ? "no image" : shown) + ", not '" + s.image + "'";
+    }
+    if (s.hasValue) {
+        std::string v;
+        if (!valueOf_ || !valueOf_(*n, v)) return what + " shows no value";
+        if (v != s.value) return what + ": value is '" + v + "', not '" + s.value + "'";
+    }
+    if (!s.hasText) return "";
+    std::string shown;
+    if (!textOf(*n, shown)) return what + " shows no text";
+    if (shown != s.text) return (s.row >= 0 ? what + ": " : "") + "text is '" + shown + "', not '" + s.text + "'";
+    return "";
+}
+
+std::string ScriptDriver::rowOutOfView(const Step& s, const Node& r) const {
+    const std::string row = "row " + std::to_string(s.row);
+    const Vec2 c = centreOf(r);
+    NodePtr list = shownNode(s.arg);
+    // A row scrolled out of the list's box is not one a player sees or reaches.
+    if (!list || !list->getWorldBoundingBox().contains(c)) return row + " is out of view";
+    if (std::string why = outOfView(r, c); !why.empty()) return row + ": " + why;
+    return "";
+}
+
+NodePtr ScriptDriver::inRow(const NodePtr& row, const std::string& name) {
+    NodePtr in;
+    walk(row, [&](const NodePtr& k) {
+        if (k != row && k->getName() == name && k->isVisibleInTree()) in = k;
+    });
+    return in;
+}
+
+bool ScriptDriver::drawsImage(const Node& n, const std::string& file, std::string& shown) {
+    bool found = false;
+    std::function<void(const Node&)> look = [&](const Node& k) {
+        if (!k.isVisible()) return;
+        if (auto* sp = dynamic_cast<const Sprite*>(&k); sp && !sp->getFile().empty()) {
+            const std::string& f = sp->getFile();
+            if (f == file || (f.size() > file.size() && f.compare(f.size() - file.size(), file.size(), file) == 0 &&
+                              f[f.size() - file.size() - 1] == '/'))
+                found = true;
+            shown += (shown.empty() ? "'" : ", '") + f + "'";
+        }
+        for (const NodePtr& c : k.getChildren()) look(*c);
+    };
+    look(n);
+    return found;
+}
+
 void ScriptDriver::noteSent(const std::string& url, Fields fields) {
     sent_.push_back({routeOf(url), std::move(fields)});
 }
@@ -350,9 +500,8 @@ void ScriptDriver::pump() {
                 done = !busy(idleRoot);
             } else if (goneStep) {
                 done = shownNode(s.arg) == nullptr;
-            } else if (NodePtr n = shownNode(s.arg)) {
-                std::string shown;
-                done = !s.hasText || (textOf(*n, shown) && shown == s.text);
+            } else {
+                done = expectFails(s).empty();
             }
             if (done) {
                 waitForSince_ = -1;
@@ -367,6 +516,9 @@ void ScriptDriver::pump() {
                                    : "not shown within ")
                     << s.seconds << " s";
                 if (s.hasText) why << " with the text '" << s.text << "'";
+                if (!s.image.empty()) why << " drawing '" << s.image << "'";
+                if (s.hasValue) why << " with the value " << s.value;
+                if (!idleStep && !goneStep) why << " (" << expectFails(s) << ")";
                 return fail(s, why.str());
             }
             // On the virtual clock frames race ahead of the servers' replies:
@@ -468,30 +620,20 @@ void ScriptDriver::run(const Step& s) {
             if (!shown) return fail(s, "node '" + s.arg + "' is hidden");
             if (!pick) return fail(s, why);
         } else {
-            NodePtr n = shownNode(s.arg);
-            if (!n) return target(s.arg) ? fail(s, "node '" + s.arg + "' is hidden") : noNode();
-            auto* list = dynamic_cast<RowList*>(n.get());
-            if (!list) return fail(s, "node '" + s.arg + "' is not a list");
-            const size_t row = static_cast<size_t>(s.row);
-            if (row >= list->rowCount())
-                return fail(s, "no row " + std::to_string(row) + " (" + std::to_string(list->rowCount()) + " rows)");
-            NodePtr r = list->rowAt(row);
-            if (r) c = centreOf(*r);
-            // A player cannot touch a row scrolled out of the list's box.
-            if (!r || !n->getWorldBoundingBox().contains(c))
-                return fail(s, "row " + std::to_string(row) + " is out of view");
-            if (std::string why = outOfView(*r, c); !why.empty())
-                return fail(s, "row " + std::to_string(row) + ": " + why);
-            if (!s.text.empty()) {
+            std::string missing;
+            NodePtr r = listRow(s, missing);
+            if (!r) return fail(s, missing);
+            const Rect listBox = shownNode(s.arg)->getWorldBoundingBox();  // listRow found it shown
+            const std::string row = std::to_string(s.row);
+            c = centreOf(*r);
+            if (std::string why = rowOutOfView(s, *r); !why.empty()) return fail(s, why);
+            if (!s.rowNode.empty()) {
                 // A control of that row: the topmost shown one of the name in it.
-                NodePtr in;
-                walk(r, [&](const NodePtr& k) {
-                    if (k != r && k->getName() == s.text && k->isVisibleInTree()) in = k;
-                });
-                if (!in) return fail(s, "row " + std::to_string(row) + " shows no node named '" + s.text + "'");
+                NodePtr in = inRow(r, s.rowNode);
+                if (!in) return fail(s, "row " + row + " shows no node named '" + s.rowNode + "'");
                 c = centreOf(*in);
-                std::string why = n->getWorldBoundingBox().contains(c) ? outOfView(*in, c) : "it is outside the list";
-                if (!why.empty()) return fail(s, "row " + std::to_string(row) + " " + s.text + ": " + why);
+                std::string why = listBox.contains(c) ? outOfView(*in, c) : "it is outside the list";
+                if (!why.empty()) return fail(s, "row " + row + " " + s.rowNode + ": " + why);
             }
         }
         debugLog(1, "script: touch ", s.arg, " at ", c.x, ",", c.y);
@@ -544,13 +686,35 @@ void ScriptDriver::run(const Step& s) {
     } else if (s.op == "expect-sent") {
         checkSent(s);
     } else if (s.op == "expect") {
-        NodePtr n = shownNode(s.arg);
-        if (!n) return target(s.arg) ? fail(s, "node '" + s.arg + "' is hidden") : noNode();
-        if (!s.hasText) return;
-        std::string shown;
-        if (!textOf(*n, shown)) return fail(s, "node '" + s.arg + "' shows no text");
-        if (shown != s.text) return fail(s, "text is '" + shown + "', not '" + s.text + "'");
+        if (std::string why = expectFails(s); !why.empty()) fail(s, why);
     } else if (s.op == "expect-not") {
+        if (s.row >= 0) {
+            // Without a node: the row is scrolled out of view (or put away, not
+            // built, or past the last row).
+            std::string missing;
+            NodePtr r = listRow(s, missing, s.rowNode.empty());
+            if (!missing.empty()) return fail(s, missing);
+            if (!r || !r->isVisibleInTree()) return;
+            if (s.rowNode.empty() && rowOutOfView(s, *r).empty())
+                fail(s, "row " + std::to_string(s.row) + " is in view");
+            else if (!s.rowNode.empty() && inRow(r, s.rowNode))
+                fail(s, "row " + std::to_string(s.row) + " shows a node named '" + s.rowNode + "'");
+            return;
+        }
+        if (s.inView) {
+            // Scrolled or slid away, or not shown at all.
+            NodePtr n = shownNode(s.arg);
+            if (n && outOfView(*n, centreOf(*n)).empty()) fail(s, "node '" + s.arg + "' is in view");
+            return;
+        }
+        if (!s.image.empty()) {
+            // The node is there but does not draw the image (a box not ticked).
+            NodePtr n = shownNode(s.arg);
+            if (!n) return target(s.arg) ? fail(s, "node '" + s.arg + "' is hidden") : noNode();
+            std::string shown;
+            if (drawsImage(*n, s.image, shown)) fail(s, "node '" + s.arg + "' draws '" + s.image + "'");
+            return;
+        }
         if (shownNode(s.arg)) fail(s, "node '" + s.arg + "' is shown");
     } else if (s.op == "screenshot") {
         if (!director_.screenshot(s.arg)) fail(s, "screenshot not written");

@@ -15,9 +15,23 @@
 //   back                        the back key
 //   expect <node>               a node of that name is shown (it and every ancestor visible)
 //   expect <node> text <text>   ... and its text (the first label in it) is the text
+//   expect <node> image <file>  ... and it draws the image (it or a shown sprite in it)
+//   expect <node> value <v>     ... and it shows the value (a slider's percent)
+//   expect <node> moving        ... and an action runs on it or under it (a slide begun)
+//   expect <node> in-view       ... and its centre is in the window and every clipping
+//                               box above it (a touch could reach it)
+//   expect-not <node> in-view   the node is not shown, or shown out of view
+//   expect <list> <row> [<node>] [text <text> | image <file>]
+//                               the list's row is in view (as for a touch), and
+//                               it, or the shown node of that name in it, is checked
+//   expect-not <list> <row>     the row is out of view (scrolled away) or not there
+//   expect-not <list> <row> <node>  the row shows no node of that name
+//   expect-not <node> image <file>  the node is shown and draws no such image
 //   expect-not <node>           no node of that name is shown
 //   wait-for <node> <seconds>   waits until `expect <node>` holds, up to the seconds
 //   wait-for <node> <seconds> text <text>  ... until it shows exactly that text
+//   wait-for <list> <row> [<node>] <seconds> [text <text> | image <file>]
+//                               ... until `expect` of the same holds
 //   wait-gone <node> <seconds>  waits until `expect-not <node>` holds, up to the seconds
 //                               (on the virtual clock its frames keep to the real
 //                               frame rate, so that servers' replies can arrive)
@@ -49,9 +63,15 @@ public:
     struct Step {
         std::string op;
         std::string arg;   // seconds, node name or file
-        std::string text;  // for type and expect ... text; the node in a touched row
+        std::string text;  // for type and expect ... text
         bool hasText = false;
-        long row = -1;  // touch of a list row
+        std::string image;    // expect ... image
+        bool moving = false;  // expect ... moving
+        bool inView = false;  // expect(-not) ... in-view
+        std::string value;    // expect ... value
+        bool hasValue = false;
+        long row = -1;        // touch or expect of a list row
+        std::string rowNode;  // the node in that row
         float dx = 0, dy = 0;
         double seconds = 0;                                       // wait, wait-for
         long count = 0;                                           // expect-sent
@@ -90,6 +110,11 @@ public:
     // known without it.
     using ClipBoxOf = std::function<bool(const Node&, Rect&)>;
     void setClipBoxOf(ClipBoxOf fn) { clipBoxOf_ = std::move(fn); }
+    // The value a control of a kind the engine core does not know shows by
+    // where its parts stand, not by a text (a slider's percent); false when it
+    // has none.
+    using ValueOf = std::function<bool(const Node&, std::string&)>;
+    void setValueOf(ValueOf fn) { valueOf_ = std::move(fn); }
     // Failures of steps, in order (at most one: the first ends the run).
     const std::vector<std::string>& failures() const { return failures_; }
     bool failed() const { return !failures_.empty(); }
@@ -105,6 +130,19 @@ private:
     void run(const Step& s);
     void fail(const Step& s, const std::string& why);
     NodePtr target(const std::string& name) const;
+    // The row of a `touch/expect LIST ROW` step, or null with why not (or, when
+    // told, null and no reason for a row not built or not there).
+    NodePtr listRow(const Step& s, std::string& why, bool unbuiltIsOutOfView = false) const;
+    // Empty when what an `expect` (or a `wait-for`) step asks holds; else why not.
+    std::string expectFails(const Step& s) const;
+    // Empty when the row's centre is in its list's box and every clipping box
+    // above it; else why not.
+    std::string rowOutOfView(const Step& s, const Node& row) const;
+    // The topmost shown node of the name inside the row, not the row itself.
+    static NodePtr inRow(const NodePtr& row, const std::string& name);
+    // Whether the node draws the image: it, or a shown sprite under it, holds
+    // that file (the whole path or its last segments).
+    static bool drawsImage(const Node& n, const std::string& file, std::string& shown);
     // Empty when the world point can be touched: inside the window and every
     // clipping box above the node; else why not.
     std::string outOfView(const Node& n, Vec2 at) const;
@@ -123,6 +161,7 @@ private:
     bool inRunVirtual_ = false;
     std::function<bool()> outsideWork_;
     ClipBoxOf clipBoxOf_;
+    ValueOf valueOf_;
     std::string error_;
     std::vector<std::string> failures_;
     struct Sent {

@@ -14,6 +14,7 @@
 #include "engine/core/RowList.h"
 #include "engine/core/Scene.h"
 #include "engine/core/ScriptDriver.h"
+#include "engine/core/Sprite.h"
 #include "tests/support/PrivateDataDir.h"
 
 using namespace engine;
@@ -477,6 +478,333 @@ TEST_F(ScriptDriverTest, TouchOfAListRowFailsOutsideAClippingAncestor) {
     EXPECT_NE(driver->failures()[0].find("row 1: its centre 700,325 is outside the clipping box of 'panel'"),
               std::string::npos)
         << driver->failures()[0];
+}
+
+// A row's own nodes are checked through the list (reused rows elsewhere share
+// their names), and a node's image is what its shown sprites draw: a check
+// box's tick, a button's look.
+TEST_F(ScriptDriverTest, ExpectChecksAListRowsNodesAndTheImagesANodeDraws) {
+    for (int i = 0; i < 3; ++i) {
+        list->rows[i]->addChild(Node::create<Label>("Room " + std::to_string(i), "", 20), 0, "rowtitle");
+        auto tick = Node::create<Sprite>("ui/tick_on.png");
+        tick->setVisible(i == 0);
+        list->rows[i]->addChild(tick, 0, "tick");
+    }
+    auto box = Node::create();
+    box->addChild(Node::create<Sprite>("res/ui/box_off.png"));
+    auto on = Node::create<Sprite>("res/ui/box_on.png");
+    on->setVisible(false);
+    box->addChild(on);
+    scene->addChild(box, 0, "checkbox");
+
+    const CheckCase cases[] = {
+        {"expect rooms 0", ""},
+        {"expect rooms 0 moving", "row 0 is not moving"},
+        {"expect rooms 1 text Room 1", ""},
+        {"expect rooms 0 rowtitle text Room 0", ""},
+        {"expect rooms 1 rowtitle text Room 0",
+         "script line 2: expect rooms: row 1 rowtitle: text is 'Room 1', not 'Room 0'"},
+        {"expect rooms 0 tick image tick_on.png", ""},
+        {"expect rooms 0 tick image ui/tick_on.png", ""},
+        {"expect rooms 0 tick image k_on.png", "row 0 tick draws 'ui/tick_on.png', not 'k_on.png'"},
+        {"expect rooms 1 tick", "row 1 shows no node named 'tick'"},
+        {"expect rooms 1 tick image tick_on.png", "row 1 shows no node named 'tick'"},
+        {"expect rooms 2", "script line 2: expect rooms: row 2 is out of view"},
+        {"expect rooms 2 rowtitle text Room 2", "row 2 is out of view"},
+        {"expect rooms 3", "no row 3 (3 rows)"},
+        {"expect title 0", "node 'title' is not a list"},
+        {"expect hiddenpanel 0", "node 'hiddenpanel' is hidden"},
+        {"expect checkbox image box_off.png", ""},
+        {"expect checkbox image box_on.png", "node 'checkbox' draws 'res/ui/box_off.png', not 'box_on.png'"},
+        {"expect box image box_off.png", "node 'box' draws no image"},
+        {"expect-not rooms 1 tick", ""},
+        {"expect-not rooms 2 tick", ""},
+        {"expect-not rooms 2", ""},
+        {"expect-not rooms 0", "script line 2: expect-not rooms: row 0 is in view"},
+        {"expect-not rooms 3", ""},  // past the last row
+        {"expect-not rooms 0 tick", "script line 2: expect-not rooms: row 0 shows a node named 'tick'"},
+        {"expect-not rooms 5 tick", "no row 5"},
+        {"expect-not checkbox image box_on.png", ""},
+        {"expect-not checkbox image box_off.png", "node 'checkbox' draws 'box_off.png'"},
+        {"expect-not hiddenpanel image box_on.png", "node 'hiddenpanel' is hidden"},
+        {"expect-not nobody image box_on.png", "no node named 'nobody'"},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.script);
+        ASSERT_TRUE(director().initHeadless(1280, 720));
+        director().runWithScene(scene);
+        ScriptDriver& s = run(std::string("# check\n") + c.script + "\n");
+        if (*c.failure == 0) {
+            EXPECT_FALSE(s.failed()) << s.failures()[0];
+        } else {
+            ASSERT_EQ(s.failures().size(), 1u);
+            EXPECT_NE(s.failures()[0].find(c.failure), std::string::npos) << s.failures()[0];
+        }
+    }
+
+    // A row put away (reused) is neither expected nor in view.
+    list->rows[1]->setVisible(false);
+    for (const CheckCase& c : {CheckCase{"expect rooms 1", "row 1 is hidden"}, CheckCase{"expect-not rooms 1", ""}}) {
+        SCOPED_TRACE(c.script);
+        ASSERT_TRUE(director().initHeadless(1280, 720));
+        director().runWithScene(scene);
+        ScriptDriver& s = run(std::string(c.script) + "\n");
+        if (*c.failure == 0) {
+            EXPECT_FALSE(s.failed()) << s.failures()[0];
+        } else {
+            ASSERT_TRUE(s.failed());
+            EXPECT_NE(s.failures()[0].find(c.failure), std::string::npos) << s.failures()[0];
+        }
+    }
+    list->rows[1]->setVisible(true);
+
+    ScriptDriver parse(director());
+    ASSERT_TRUE(parse.load("expect rooms 2 rowtitle text 12 x\nexpect rooms 0 image a.png\nexpect-not rooms 1 tick\n"));
+    const auto& st = parse.steps();
+    EXPECT_EQ(st[0].row, 2);
+    EXPECT_EQ(st[0].rowNode, "rowtitle");
+    EXPECT_EQ(st[0].text, "12 x");
+    EXPECT_EQ(st[1].rowNode, "");
+    EXPECT_EQ(st[1].image, "a.png");
+    EXPECT_EQ(st[2].rowNode, "tick");
+    for (const char* bad : {"expect rooms -1", "expect title image", "expect title image a b", "expect rooms 0 b txt x",
+                            "expect rooms 0 b c", "expect-not rooms 0 b c", "expect-not rooms x tick",
+                            "expect-not rooms -1 tick", "expect-not checkbox image", "expect-not checkbox pic a.png"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(parse.load(std::string("wait 0\n") + bad));
+        EXPECT_NE(parse.error().find("script line 2:"), std::string::npos) << parse.error();
+    }
+}
+
+// A press that starts a slide: `expect NODE moving` holds while an action runs
+// on the node or under it, and not once it has ended.
+TEST_F(ScriptDriverTest, ExpectMovingHoldsOnlyWhileAnActionRunsUnderTheNode) {
+    auto panel = Node::create();
+    auto inner = Node::create();
+    panel->addChild(inner, 0, "inner");
+    scene->addChild(panel, 0, "panel");
+    for (const CheckCase& c :
+         {CheckCase{"expect panel moving", ""}, CheckCase{"expect inner moving", ""},
+          CheckCase{"expect title moving", "script line 1: expect title: node 'title' is not moving"},
+          CheckCase{"wait 2\nexpect panel moving", "script line 2: expect panel: node 'panel' is not moving"}}) {
+        SCOPED_TRACE(c.script);
+        ASSERT_TRUE(director().initHeadless(1280, 720));
+        director().runWithScene(scene);
+        inner->stopAllActions();
+        inner->runAction(moveTo(1.0, {100, 0}));
+        ScriptDriver& s = run(std::string(c.script) + "\n");
+        if (*c.failure == 0) {
+            EXPECT_FALSE(s.failed()) << s.failures()[0];
+        } else {
+            ASSERT_EQ(s.failures().size(), 1u);
+            EXPECT_NE(s.failures()[0].find(c.failure), std::string::npos) << s.failures()[0];
+        }
+    }
+    ScriptDriver parse(director());
+    for (const char* bad : {"expect panel moving fast", "wait-for panel 2 moving", "expect-not panel moving"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(parse.load(std::string("wait 0\n") + bad));
+        EXPECT_NE(parse.error().find("script line 2:"), std::string::npos) << parse.error();
+    }
+}
+
+// Cards slid along a strip: `in-view` reads whether a node's centre is in the
+// window and every clipping box above it, as a touch needs.
+TEST_F(ScriptDriverTest, InViewReadsWhetherANodeIsInTheWindowAndItsClippingBoxes) {
+    auto stencil = Node::create();
+    stencil->setContentSize({200, 50});
+    auto strip = std::make_shared<ClippingNode>(stencil);
+    strip->setPosition(300, 400);
+    scene->addChild(strip, 0, "strip");
+    auto shown = Node::create();
+    shown->setContentSize({40, 40});
+    strip->addChild(shown, 0, "card1");
+    auto clipped = Node::create();
+    clipped->setContentSize({40, 40});
+    clipped->setPosition(250, 0);
+    strip->addChild(clipped, 0, "card2");
+    auto off = Node::create();
+    off->setContentSize({40, 40});
+    off->setPosition(1300, 100);
+    scene->addChild(off, 0, "offscreen");
+    const CheckCase cases[] = {
+        {"expect card1 in-view", ""},
+        {"expect title in-view", ""},
+        {"expect card2 in-view",
+         "script line 1: expect card2: node 'card2': its centre 570,420 is outside the clipping box"},
+        {"expect offscreen in-view", "node 'offscreen': its centre 1320,120 is outside the window"},
+        {"expect inner in-view", "node 'inner' is hidden"},
+        {"expect-not card2 in-view", ""},
+        {"expect-not offscreen in-view", ""},
+        {"expect-not inner in-view", ""},
+        {"expect-not nobody in-view", ""},
+        {"expect-not card1 in-view", "script line 1: expect-not card1: node 'card1' is in view"},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.script);
+        ASSERT_TRUE(director().initHeadless(1280, 720));
+        director().runWithScene(scene);
+        ScriptDriver& s = run(std::string(c.script) + "\n");
+        if (*c.failure == 0) {
+            EXPECT_FALSE(s.failed()) << s.failures()[0];
+        } else {
+            ASSERT_EQ(s.failures().size(), 1u);
+            EXPECT_NE(s.failures()[0].find(c.failure), std::string::npos) << s.failures()[0];
+        }
+    }
+    ScriptDriver parse(director());
+    for (const char* bad : {"expect card1 in-view now", "expect-not card1 in-view now", "wait-for card1 2 in-view"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(parse.load(std::string("wait 0\n") + bad));
+        EXPECT_NE(parse.error().find("script line 2:"), std::string::npos) << parse.error();
+    }
+}
+
+// A control whose value shows only by where its parts stand is read through
+// the value hook the widget library gives; without one nothing has a value.
+TEST_F(ScriptDriverTest, ExpectValueReadsWhatTheValueHookGives) {
+    auto dial = Node::create();
+    scene->addChild(dial, 0, "dial");
+    const CheckCase cases[] = {
+        {"expect dial value 7", ""},
+        {"expect dial value 8", "script line 1: expect dial: node 'dial': value is '7', not '8'"},
+        {"expect title value 7", "node 'title' shows no value"},
+        {"wait-for dial 1 value 9", "not shown within 1 s with the value 9 (node 'dial': value is '7', not '9')"},
+    };
+    for (bool hooked : {true, false}) {
+        for (const CheckCase& c : cases) {
+            SCOPED_TRACE(std::string(c.script) + (hooked ? "" : " (no hook)"));
+            ASSERT_TRUE(director().initHeadless(1280, 720));
+            director().runWithScene(scene);
+            driver = std::make_unique<ScriptDriver>(director());
+            if (hooked)
+                driver->setValueOf([](const Node& n, std::string& v) {
+                    if (n.getName() != "dial") return false;
+                    v = "7";
+                    return true;
+                });
+            ASSERT_TRUE(driver->load(std::string(c.script) + "\n")) << driver->error();
+            driver->runVirtual();
+            if (hooked && *c.failure == 0) {
+                EXPECT_FALSE(driver->failed()) << driver->failures()[0];
+            } else {
+                ASSERT_EQ(driver->failures().size(), 1u);
+                EXPECT_NE(driver->failures()[0].find(hooked ? c.failure : "shows no value"), std::string::npos)
+                    << driver->failures()[0];
+            }
+        }
+    }
+    ScriptDriver parse(director());
+    for (const char* bad : {"expect dial value", "expect dial value 1 2", "wait-for dial 2 value"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(parse.load(std::string("wait 0\n") + bad));
+        EXPECT_NE(parse.error().find("script line 2:"), std::string::npos) << parse.error();
+    }
+}
+
+// A reply that rebuilds a list changes what its rows show: wait-for waits for a
+// row's node (or image) as it waits for a node.
+TEST_F(ScriptDriverTest, WaitForARowsNodeOrAnImageWaitsUntilItHolds) {
+    auto title = Node::create<Label>("Budi", "", 20);
+    list->rows[0]->addChild(title, 0, "rowtitle");
+    auto mark = Node::create<Sprite>("ui/off.png");
+    scene->addChild(mark, 0, "mark");
+    struct WaitCase {
+        const char* script;
+        const char* failure;  // empty: holds after half a second
+    };
+    for (const WaitCase& c :
+         {WaitCase{"wait-for rooms 0 rowtitle 2 text Siti", ""}, WaitCase{"wait-for rooms 1 2", ""},
+          WaitCase{"wait-for mark 2 image on.png", ""},
+          WaitCase{"wait-for rooms 0 rowtitle 1 text Andi",
+                   "script line 1: wait-for rooms: not shown within 1 s with the text 'Andi' (row 0 rowtitle: text is "
+                   "'Siti', not 'Andi')"},
+          WaitCase{"wait-for rooms 2 1", "not shown within 1 s (row 2 is out of view)"},
+          WaitCase{"wait-for mark 1 image gone.png", "not shown within 1 s drawing 'gone.png'"}}) {
+        SCOPED_TRACE(c.script);
+        ASSERT_TRUE(director().initHeadless(1280, 720));
+        director().runWithScene(scene);
+        title->setString("Budi");
+        list->rows[1]->setVisible(false);
+        mark->setTexture("ui/off.png");
+        scheduler().scheduleOnce(0.5, [&] {
+            title->setString("Siti");
+            list->rows[1]->setVisible(true);
+            mark->setTexture("ui/on.png");
+        });
+        const double start = now();
+        ScriptDriver& s = run(std::string(c.script) + "\n");
+        if (*c.failure == 0) {
+            EXPECT_FALSE(s.failed()) << s.failures()[0];
+            EXPECT_NEAR(now() - start, 0.5, 1.0 / 30);
+        } else {
+            ASSERT_EQ(s.failures().size(), 1u);
+            EXPECT_NE(s.failures()[0].find(c.failure), std::string::npos) << s.failures()[0];
+        }
+    }
+    ScriptDriver parse(director());
+    ASSERT_TRUE(parse.load("wait-for rooms 2 rowtitle 5 text 7 up\nwait-for rooms 2 5\nwait-for label 5 text 3\n"));
+    const auto& st = parse.steps();
+    EXPECT_EQ(st[0].row, 2);
+    EXPECT_EQ(st[0].rowNode, "rowtitle");
+    EXPECT_DOUBLE_EQ(st[0].seconds, 5);
+    EXPECT_EQ(st[0].text, "7 up");
+    EXPECT_EQ(st[1].row, 2);
+    EXPECT_EQ(st[1].rowNode, "");
+    EXPECT_DOUBLE_EQ(st[1].seconds, 5);
+    EXPECT_EQ(st[2].row, -1);
+    EXPECT_EQ(st[2].text, "3");
+    for (const char* bad : {"wait-for rooms 2 rowtitle", "wait-for rooms 2 rowtitle soon", "wait-for rooms 2 5 txt a",
+                            "wait-for mark 2 image", "wait-for rooms -1 5"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(parse.load(std::string("wait 0\n") + bad));
+        EXPECT_NE(parse.error().find("script line 2:"), std::string::npos) << parse.error();
+    }
+}
+
+// In a list that clips its rows (told through the clip-box hook, as the
+// client's list views are), a named touch takes the button of a row in view,
+// never that of a row scrolled out, and fails when only such a row has it.
+TEST_F(ScriptDriverTest, ANamedTouchNeverReachesARowScrolledOutOfAClippingList) {
+    for (int i = 0; i < 3; ++i) {
+        auto b = Node::create();
+        b->setContentSize({40, 40});
+        b->setPosition(150, 5);
+        list->rows[i]->addChild(b, 0, "joinbtn");
+    }
+    auto far = Node::create();
+    far->setContentSize({40, 40});
+    list->rows[2]->addChild(far, 0, "lastbtn");  // only the scrolled-out row has one
+    const CheckCase cases[] = {
+        {"touch joinbtn", ""},
+        {"touch rooms 1 joinbtn", ""},
+        {"touch rooms 2 joinbtn", "script line 1: touch rooms: row 2 is out of view"},
+        {"touch lastbtn", "script line 1: touch lastbtn: its centre 320,170 is outside the clipping box of 'rooms'"},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.script);
+        ASSERT_TRUE(director().initHeadless(1280, 720));
+        director().runWithScene(scene);
+        recordTouches(list->rows[1]->getChildByName("joinbtn"));
+        log_.clear();
+        driver = std::make_unique<ScriptDriver>(director());
+        driver->setClipBoxOf([](const Node& n, Rect& box) {
+            if (!dynamic_cast<const FakeList*>(&n)) return false;
+            box = n.getWorldBoundingBox();
+            return true;
+        });
+        ASSERT_TRUE(driver->load(std::string(c.script) + "\n")) << driver->error();
+        driver->runVirtual();
+        if (*c.failure == 0) {
+            EXPECT_FALSE(driver->failed()) << driver->failures()[0];
+            // Row 1's button: world 450..490 x 205..245.
+            EXPECT_EQ(log_, (std::vector<std::string>{"began 470,225", "ended 470,225"}));
+        } else {
+            ASSERT_EQ(driver->failures().size(), 1u);
+            EXPECT_NE(driver->failures()[0].find(c.failure), std::string::npos) << driver->failures()[0];
+            EXPECT_TRUE(log_.empty());
+        }
+    }
 }
 
 // The requests a touch sends are told to the driver as the client's HTTP

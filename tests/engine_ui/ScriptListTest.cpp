@@ -34,6 +34,7 @@ protected:
     ScriptDriver& run(const std::string& text) {
         driver = std::make_unique<ScriptDriver>(director());
         useWidgetClipping(*driver);
+        useWidgetValues(*driver);
         EXPECT_TRUE(driver->load(text)) << driver->error();
         driver->runVirtual();
         return *driver;
@@ -105,6 +106,21 @@ TEST_F(ScriptListTest, DragMovesASliderFromItsCentre) {
     EXPECT_NEAR(slider->getPercent(), 75, 0.5);
     run("drag volumeSlider -1000 0\n");
     EXPECT_FLOAT_EQ(slider->getPercent(), 0);
+
+    // What a script reads of it: its whole percent.
+    slider->setPercent(42.4f);
+    run("expect volumeSlider value 42\n");
+    EXPECT_FALSE(driver->failed()) << driver->failures()[0];
+    for (const auto& [script, failure] :
+         {std::pair{"expect volumeSlider value 40", "node 'volumeSlider': value is '42', not '40'"},
+          std::pair{"wait-for volumeSlider 1 value 50", "not shown within 1 s with the value 50"}}) {
+        SCOPED_TRACE(script);
+        ASSERT_TRUE(director().initHeadless(1280, 720));
+        director().replaceScene(scene);
+        run(std::string(script) + "\n");
+        ASSERT_TRUE(driver->failed());
+        EXPECT_NE(driver->failures()[0].find(failure), std::string::npos) << driver->failures()[0];
+    }
 }
 
 // A touch by name takes a button inside a list only while its row is in the

@@ -541,6 +541,34 @@ TEST_F(WidgetTest, CardTypeCoverRowsAndSlide) {
     EXPECT_FLOAT_EQ(layer->panel()->getScale(), 1.2f * 0.9f);
 }
 
+// The panel's picture carries no words: each row is a label in the area's
+// language, numbered from the best hand down and on the cover's row.
+TEST_F(WidgetTest, CardTypeRowsNamedInTheAreaLanguage) {
+    const auto saved = CardConst::CARD_TYPE_NAME;
+    CardConst::CARD_TYPE_NAME = {"Kartu Tinggi", "Satu Pasang", "Dua Pasang",    "Tiga Sejenis", "Lurus",
+                                 "Warna",        "Full House",  "Empat Sejenis", "Lurus Warna",  "Royal Flush"};
+    auto layer = CardTypeLayer::create({{0, 0}, 5, 58, scene.get(), 1});
+    const struct {
+        int row;
+        const char* text;
+    } rows[] = {{0, "10. Kartu Tinggi"}, {4, "6. Lurus"}, {9, "1. Royal Flush"}};
+    for (const auto& r : rows) {
+        auto label =
+            std::dynamic_pointer_cast<engine::Label>(layer->panel()->findByName("cardTypeRow" + std::to_string(r.row)));
+        ASSERT_TRUE(label) << r.row;
+        EXPECT_EQ(label->getString(), r.text);
+        EXPECT_FLOAT_EQ(label->getPositionY(), CardTypeLayer::rowPos(r.row).y);
+        EXPECT_LT(label->getPositionX(), layer->panel()->getContentSize().width / 2);
+    }
+    // Without a language loaded the rows keep their numbers and nothing breaks.
+    CardConst::CARD_TYPE_NAME.clear();
+    auto bare = CardTypeLayer::create({{0, 0}, 5, 58, scene.get(), 1});
+    auto top = std::dynamic_pointer_cast<engine::Label>(bare->panel()->findByName("cardTypeRow9"));
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->getString(), "1.");
+    CardConst::CARD_TYPE_NAME = saved;
+}
+
 // ---- seat badge
 
 class BadgeTest : public WidgetTest {

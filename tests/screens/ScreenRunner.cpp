@@ -7,8 +7,8 @@
 // A script with a "# sizes:" line runs at one of its sizes, given as SIZE: the
 // client gets "--size SIZE" and the shots are <screen>-<SIZE>-<state>.png.
 // Exits non-zero when the client does (a failed step), times out, leaves a
-// screenshot unwritten, or the server saw a faulty request; the client's log
-// is printed then.
+// screenshot unwritten, asks for a picture the art step did not draw, or the
+// server saw a faulty request; the client's log is printed then.
 //
 // Comment lines at the top of a script set up the run:
 //   # scenario: tests/scenarios/other.json   (default tests/scenarios/desktop.json)
@@ -188,6 +188,18 @@ int main(int argc, char** argv) {
             ok = false;
         } else {
             std::cout << "screenshot " << to.string() << "\n";
+        }
+    }
+    // A picture a screen asks for and the art step did not draw would show as a
+    // blank box: a fault of the art, not a passing screen.
+    {
+        std::istringstream lines(run.log);
+        const std::string mark = "image not found: ";
+        for (std::string line; std::getline(lines, line);) {
+            if (const auto at = line.find(mark); at != std::string::npos) {
+                problems.push_back("picture not drawn: " + line.substr(at + mark.size()));
+                ok = false;
+            }
         }
     }
     for (const std::string& e : server->errors()) {

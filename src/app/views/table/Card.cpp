@@ -211,6 +211,17 @@ void CardTypeLayer::build() {
     cover_->setPosition(rowPos(0));
     cover_->setVisible(false);
     panel_->addChild(cover_, 1);
+    // The hands' names come from the area's language, so the panel's picture carries none.
+    const auto& names = CardConst::CARD_TYPE_NAME;
+    for (int t = 0; t <= CardConst::ROYAL_FLUSH; ++t) {
+        std::string text = std::to_string(CardConst::ROYAL_FLUSH + 1 - t) + ".";
+        if (t < static_cast<int>(names.size()) && !names[t].empty()) text += " " + names[t];
+        auto row = std::make_shared<Label>(text, "Arial", 22);
+        row->setName("cardTypeRow" + std::to_string(t));
+        row->setAnchorPoint({0, 0.5f});
+        row->setPosition(ROW_TEXT_X, rowPos(t).y);
+        panel_->addChild(row, 2);
+    }
 }
 
 void CardTypeLayer::setPanelVisible(bool shown) { panel_->setVisible(shown); }

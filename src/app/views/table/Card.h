@@ -86,7 +86,7 @@ struct CardTypeLayerParams {
 
 class CardTypeLayer : public engine::Node {
 public:
-    static constexpr float ROW_X = 197, ROW_Y0 = 47, ROW_STEP = 61;
+    static constexpr float ROW_X = 197, ROW_Y0 = 47, ROW_STEP = 61, ROW_TEXT_X = 30;
     static constexpr double ROW_SECONDS = 0.05;
 
     explicit CardTypeLayer(CardTypeLayerParams p);
