@@ -238,6 +238,7 @@ WidgetPtr buildWidget(const WidgetSpec& s) {
         if (!s.font.empty()) b->setTitleFontName(s.font);
         if (s.fontSize > 0) b->setTitleFontSize(s.fontSize);
         if (s.textColor) b->setTitleColor(*s.textColor);
+        if (auto off = pair(val::field(o, "titleOffset"))) b->setTitleOffset(*off);
         if (const Value* ps = val::field(o, "pressScale"))
             if (auto n = number(*ps)) b->setPressAndReleaseScale(*n, 1.0f);
     } else if (auto* cb = dynamic_cast<CheckBox*>(w.get())) {

@@ -176,9 +176,15 @@ void Button::refresh() {
         if (slot->sprite) slot->sprite->setVisible(slot == shown && !slot->file.empty());
     // Without a disabled image a disabled button is drawn darker.
     if (normal_.sprite) normal_.sprite->setBrightness(state_ == 2 && disabled_.file.empty() ? 0.6f : 1.0f);
-    title_->setPosition(s.width / 2, s.height / 2);
+    title_->setPosition(s.width / 2 + titleOffset_.x, s.height / 2 + titleOffset_.y);
     fitTitle();
     markDirty();
+}
+
+void Button::setTitleOffset(Vec2 offset) {
+    titleOffset_ = offset;
+    fitKey_.clear();
+    refresh();
 }
 
 void Button::fitTitle() {
@@ -193,7 +199,8 @@ void Button::fitTitle() {
     fitKey_ = std::move(key);
     // The face inside the rounded ends and the rim.
     const float padX = std::max(6.0f, s.width * 0.08f), padY = std::max(3.0f, s.height * 0.08f);
-    const float availW = std::max(1.0f, s.width - 2 * padX), availH = std::max(1.0f, s.height - 2 * padY);
+    const float availW = std::max(1.0f, s.width - 2 * (padX + std::abs(titleOffset_.x))),
+                availH = std::max(1.0f, s.height - 2 * padY);
     auto measure = [this](float wrap) {
         fitBoxW_ = wrap;
         title_->setDimensions(wrap, 0);

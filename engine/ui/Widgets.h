@@ -45,6 +45,9 @@ public:
     void setTitleColor(Color3B c);
     Color3B getTitleColor() const;
     std::shared_ptr<Label> getTitleRenderer();
+    // Moves the title off the face's centre (a face with an icon on one side
+    // centres its caption in the rest); the fitted width keeps clear of the shift.
+    void setTitleOffset(Vec2 offset);
 
     // While held the button is drawn at `pressed`, afterwards at `released`.
     void setPressAndReleaseScale(float pressed, float released = 1.0f);
@@ -65,6 +68,7 @@ protected:
     bool scale9_ = false;
     float caps_[4] = {0, 0, 0, 0};
     std::shared_ptr<Label> title_;
+    Vec2 titleOffset_{0, 0};
     float fitBoxW_ = 0;   // the wrap width fitTitle gave the title (0: none)
     std::string fitKey_;  // text, font and sizes of the last fit
     bool pressScaleOn_ = false;

@@ -52,6 +52,7 @@ void Alert::closeCurrent() {
 }
 
 void Alert::onOpen() {
+    coverWindowsBelow();
     addChild(std::make_shared<engine::LayerColor>(engine::Color4B{0, 0, 0, 110}, screen::width(), screen::height()),
              -1);
     close_ = need<engine::Button>("close");

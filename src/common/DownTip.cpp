@@ -1,5 +1,7 @@
 #include "common/DownTip.h"
 
+#include <algorithm>
+
 #include "app/app/WndCatalogue.h"
 #include "app/command/MainUICommand.h"
 #include "app/lang/Lang.h"
@@ -17,6 +19,13 @@ WndParams tipParams() {
 }  // namespace
 
 WND_CATALOGUE(TopDownTip, [](engine::Node* parent) { return TopDownTip::show("-", 3, parent); });
+
+float TopDownTip::bannerScale(float bannerWidth, float screenWidth, float screenHeight) {
+    if (bannerWidth <= 0) return kMaxScale;
+    // Windows are centred and shrink with a narrow or a low screen, their close buttons with them.
+    const float room = 2 * kMaxHalfWidth * std::min({1.0f, screenWidth / kDesignWidth, screenHeight / kDesignHeight});
+    return std::clamp(room / bannerWidth, kMinScale, kMaxScale);
+}
 
 TopDownTip::TopDownTip(DownTipParams params) : Wnd({}, tipParams()), params_(std::move(params)) {}
 
@@ -43,7 +52,9 @@ void TopDownTip::onOpen() {
     banner_ = layout() ? layout() : std::make_shared<engine::Widget>();
     banner_->setAnchorPoint({0.5f, 0.5f});
     banner_->setPosition(screen::centreX(), screen::top());
-    banner_->setScale(1.5f);
+    // Drawn narrower than the screen's top corners, where the windows keep
+    // their close buttons: a toast never covers one.
+    banner_->setScale(bannerScale(banner_->getContentSize().width, screen::width(), screen::height()));
     // The banner rests whole below the top edge, by its drawn (scaled) height.
     const float h = banner_->getContentSize().height * banner_->getScale();
 

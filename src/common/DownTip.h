@@ -31,6 +31,12 @@ public:
     static constexpr double kSlideSeconds = 0.5;
     // Gap between the resting banner and the screen's top edge.
     static constexpr float kTopMargin = 8;
+    // The banner's scale: at most kMaxScale, and no wider than kMaxHalfWidth
+    // either side of the centre (on a 1280 x 720 screen, less on a narrower or
+    // lower one), inside the close buttons of the centred windows it may pass over.
+    static constexpr float kMaxScale = 1.5f, kMinScale = 0.8f, kDesignWidth = 1280, kDesignHeight = 720,
+                           kMaxHalfWidth = 380;
+    static float bannerScale(float bannerWidth, float screenWidth, float screenHeight);
 
     explicit TopDownTip(DownTipParams params);
     // Builds the toast; the caller adds it to a parent.

@@ -146,6 +146,28 @@ TEST_F(UiTest, ButtonTitlesStayInsideTheirButton) {
     }
 }
 
+// A face with an icon on its left centres the caption in the rest: the title
+// moves by the offset and, however long, keeps inside the face on both sides.
+TEST_F(UiTest, AnOffsetTitleStaysInsideTheFaceBesideItsIcon) {
+    for (const char* text : {"RUANG", "MAIN SEKARANG", "TURNAMEN MINGGUAN DAN HARIAN SEKARANG"}) {
+        SCOPED_TRACE(text);
+        Button b("none/missing.png");
+        b.setContentSize({380, 104});
+        b.setTitleFontSize(27);
+        b.setTitleText(text);
+        b.setTitleOffset({24, 0});
+        auto t = b.getTitleRenderer();
+        EXPECT_FLOAT_EQ(t->getPositionX(), 190 + 24);
+        EXPECT_FLOAT_EQ(t->getPositionY(), 52);
+        const float half = t->getContentSize().width * t->getScale() / 2;
+        EXPECT_GE(t->getPositionX() - half, 24.0f);  // clear of the icon's side by the offset
+        EXPECT_LE(t->getPositionX() + half, 380.0f);
+        // A later resize keeps the offset.
+        b.setContentSize({300, 80});
+        EXPECT_FLOAT_EQ(t->getPositionX(), 150 + 24);
+    }
+}
+
 TEST_F(UiTest, AButtonTitleThatFitsKeepsItsSizeAndOneLine) {
     Button b("none/missing.png");
     b.setContentSize({180, 60});

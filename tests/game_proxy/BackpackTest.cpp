@@ -81,6 +81,35 @@ TEST_F(Backpack, TabsListTheirRecordsSortedByItemId) {
     EXPECT_EQ(w->selectedTab(), 2);
 }
 
+// A tab without records shows the empty picture on its box; the chosen tab's
+// caption reads darker than the other on its gold marker.
+TEST_F(Backpack, AnEmptyTabShowsItsPictureAndTheChosenCaptionIsDarkest) {
+    auto w = open(Value::array({rec(3002, 2, 5, 2)}));  // props only
+    auto mark = w->findByName("emptymark");
+    ASSERT_NE(mark, nullptr);
+    auto caption = [&](int tab) { return w->findAs<engine::Text>("tabLabel" + std::to_string(tab)); };
+    auto brightness = [&](int tab) {
+        const engine::Color3B c = caption(tab)->getLabel()->getColor();
+        return c.r + c.g + c.b;
+    };
+    struct Case {
+        int tab;
+        bool empty;
+    };
+    for (const Case c : {Case{1, false}, Case{2, true}, Case{1, false}}) {
+        SCOPED_TRACE(c.tab);
+        w->selectTab(c.tab);
+        engine::scheduler().advance(0.25);
+        EXPECT_EQ(w->tab(), c.tab);
+        EXPECT_EQ(w->rows().empty(), c.empty);
+        EXPECT_EQ(mark->isVisible(), c.empty);
+        EXPECT_LT(brightness(c.tab), brightness(3 - c.tab));
+    }
+    // An empty reply: the props tab shows it too.
+    reply("player/items", {{"player_id", SELF}, {"items", Value::array()}});
+    EXPECT_TRUE(mark->isVisible());
+}
+
 TEST_F(Backpack, UseCountsOnlyOnTheServersSuccess) {
     auto w = open(Value::array({rec(5010, 2, 0, 7), rec(1001, 3, 0, 6)}));
     ASSERT_EQ(ids(*w), (std::vector<int64_t>{1001, 5010}));

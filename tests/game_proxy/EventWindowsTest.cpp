@@ -7,7 +7,9 @@
 
 #include "ProxyFixture.h"
 #include "app/lang/LangConst.h"
+#include "app/proxy/ActivityProxy.h"
 #include "app/utils/StringTools.h"
+#include "app/views/activities/ActivityCenterWnd.h"
 #include "app/views/activities/LuckyBagWnd.h"
 #include "app/views/activities/NationalFestivalWnd.h"
 #include "app/const/MainUIConst.h"
@@ -21,6 +23,8 @@
 #include "app/views/shop/NewShopWnd.h"
 #include "engine/core/Label.h"
 #include "app/views/table/Card.h"
+#include "common/Alert.h"
+#include "common/DownTip.h"
 #include "common/LoadingActionLayer.h"
 #include "common/TabButtonBar.h"
 
@@ -656,6 +660,65 @@ TEST_F(Festival, PlayPopupFollowsTheRecord) {
     pop->tapLeft();
     EXPECT_TRUE(posted("activity/gqj/get"));
     EXPECT_FALSE(pop->leftButton()->isEnabled());
+}
+
+// A toast passes over the festival, the widest of the windows, inside its close
+// button at every screen size.
+TEST_F(Festival, AToastLeavesTheCloseButtonUncovered) {
+    enterLobby();
+    for (auto [width, height] : {std::pair{1280, 720}, {1600, 720}, {1024, 768}}) {
+        SCOPED_TRACE(testing::Message() << width << "x" << height);
+        engine::director().resize(width, height);
+        // As the activity centre opens it: at the screen's scale.
+        auto w = openActivityWnd("NationalFestivalWnd", lobby_.get());
+        ASSERT_NE(w, nullptr);
+        auto toast = DOWNTIP::show("Hadiah berhasil diklaim! Hadiah berhasil diklaim!", 3, lobby_.get());
+        run(0.6);  // resting
+        const engine::Rect bar = toast->banner()->getWorldBoundingBox();
+        auto closeButton = w->findAs<engine::Button>("closeButton");
+        ASSERT_NE(closeButton, nullptr);
+        const engine::Rect close = closeButton->getWorldBoundingBox();
+        // On the 720-high screens the button stands in the toast's band.
+        if (height == 720) {
+            EXPECT_GT(close.maxY(), bar.minY());
+        }
+        EXPECT_FALSE(bar.intersects(close));
+        toast->dispose();
+        std::static_pointer_cast<Wnd>(w)->dispose();
+    }
+    engine::director().resize(1280, 720);
+}
+
+// Opened over the activity centre, the festival's close button is the only one
+// shown; the centre's comes back when the festival goes, and an alert over the
+// festival hides the festival's in turn.
+TEST_F(Festival, OneCloseButtonShowsForTheWindowOnTop) {
+    enterLobby();
+    auto centre = ActivityCenterWnd::create(lobby_.get());
+    auto centreClose = centre->findAs<engine::Button>("closebtn");
+    ASSERT_NE(centreClose, nullptr);
+    EXPECT_TRUE(centreClose->isVisibleInTree());
+    auto w = std::dynamic_pointer_cast<NationalFestivalWnd>(openActivityWnd("NationalFestivalWnd", lobby_.get()));
+    ASSERT_NE(w, nullptr);
+    auto festClose = w->findAs<engine::Button>("closeButton");
+    ASSERT_NE(festClose, nullptr);
+    EXPECT_FALSE(centreClose->isVisibleInTree());
+    EXPECT_TRUE(festClose->isVisibleInTree());
+    AlertParams a;
+    a.text = "?";
+    a.btntext1 = "A";
+    a.btntext2 = "B";
+    auto alert = Alert::show(std::move(a), w.get());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_FALSE(festClose->isVisibleInTree());
+    EXPECT_TRUE(alert->findAs<engine::Button>("close")->isVisibleInTree());
+    alert->dispose();
+    run(0.5);  // its close animation
+    EXPECT_TRUE(festClose->isVisibleInTree());
+    EXPECT_FALSE(centreClose->isVisibleInTree());
+    w->dispose();
+    run(0.5);
+    EXPECT_TRUE(centreClose->isVisibleInTree());
 }
 
 TEST_F(Festival, QuickSeatOnlyFromTheLobbyAndTheHintToggles) {

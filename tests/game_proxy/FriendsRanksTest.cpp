@@ -70,9 +70,14 @@ TEST_F(Friends, ListsTheInvitationRowThenFriendsWithTheirAction) {
     ASSERT_NE(lastPost("rank"), nullptr);
     EXPECT_EQ(lastPost("rank")->field("player_type"), "3");
     EXPECT_EQ(w->rowCount(), 0u);
+    // The empty list's picture waits for a list, and shows only while no friend is in it.
+    auto emptyMark = w->findByName("emptymark");
+    ASSERT_NE(emptyMark, nullptr);
+    EXPECT_FALSE(emptyMark->isVisible());
     friendsReply(3, Value::array({friendRow(21, "Sari Wulandari", 2001), friendRow(22, "Joko", 0),
                                   friendRow(23, "Abcdefghijklmnop", 0, "0")}));
     ASSERT_EQ(w->rowCount(), 4u);
+    EXPECT_FALSE(emptyMark->isVisible());
     EXPECT_EQ(w->rowAt(0)->getName(), "invitetop");
     auto& lang = Lang::instance();
     // Online friends first, each group by name.
@@ -85,6 +90,7 @@ TEST_F(Friends, ListsTheInvitationRowThenFriendsWithTheirAction) {
     // An empty list shows only the invitation row.
     friendsReply(3, Value::array());
     ASSERT_EQ(w->rowCount(), 1u);
+    EXPECT_TRUE(emptyMark->isVisible());
 }
 
 TEST_F(Friends, TraceEntersTheFriendsRoomOnceAndARefusalLeavesTheListUp) {
@@ -308,6 +314,28 @@ TEST_F(Ranks, EachBoardShowsItsOwnElement) {
         // Medals for the first three, the number from the fourth on.
         EXPECT_EQ(numberOn(w->list()->rowForIndex(2)), "");
         EXPECT_EQ(numberOn(w->list()->rowForIndex(3)), "4");
+    }
+}
+
+TEST_F(Ranks, RankNumbersOfAnyLengthStayInsideTheirPlate) {
+    // A long board: from rank 100 on the number is wider than the plate at its
+    // first size and gives way, drawn no smaller than the floor.
+    auto w = NewRankWnd::create(lobbyScene_.get());
+    w->handleData(rows(10000), 1);
+    for (size_t rank : {4u, 99u, 100u, 999u, 1000u, 10000u}) {
+        SCOPED_TRACE(rank);
+        w->list()->scrollToItem(rank - 1);
+        auto row = w->list()->rowForIndex(rank - 1);
+        ASSERT_NE(row, nullptr);
+        auto n = row->findAs<engine::Text>("ranknumber");
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->getString(), std::to_string(rank));
+        auto plate = row->findAs<engine::ImageView>("rankplate");
+        const float plateW = plate->getContentSize().width;
+        const float half = n->getContentSize().width / 2;
+        EXPECT_GE(n->getPositionX() - half, 0.0f);
+        EXPECT_LE(n->getPositionX() + half, plateW);
+        EXPECT_GE(n->getFontSize(), 12.0f);
     }
 }
 

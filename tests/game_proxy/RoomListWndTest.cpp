@@ -462,8 +462,9 @@ TEST_F(LobbyLayout, TheBottomBarNeverEndsAcrossTheDealer) {
         const auto b = bar->getWorldBoundingBox(), d = dealer->getWorldBoundingBox();
         EXPECT_FALSE(b.maxX() > d.minX() && b.maxX() < d.maxX()) << "bar ends at " << b.maxX();
         EXPECT_GE(b.maxX(), d.maxX());
-        // The dealer still stands on the screen's foot.
-        EXPECT_NEAR(d.minY(), 0, 0.5f);
+        // The dealer stands on the bar, none of her behind it, and keeps on screen.
+        EXPECT_NEAR(d.minY(), b.maxY(), 0.5f);
+        EXPECT_LE(d.maxY(), engine::director().getWinSize().height + 0.5f);
     }
     engine::director().resize(1280, 720);
 }

@@ -115,8 +115,8 @@ TEST_F(TableLayoutTest, NothingOfTheTableDrawsOverADim) {
 }
 
 // The raise panel at a full table: clear of every badge, stack, gift icon and
-// card back, and its minus and plus buttons clear of the slider's knob at both
-// ends.
+// card back and of the activity corner, and its minus and plus buttons clear
+// of the slider's knob at both ends.
 TEST_F(TableLayoutTest, TheRaisePanelLiesClearOfTheSeats) {
     for (auto size : SIZES) {
         SCOPED_TRACE(sizeName(size));
@@ -164,6 +164,12 @@ TEST_F(TableLayoutTest, TheRaisePanelLiesClearOfTheSeats) {
                 ASSERT_LT(std::abs(b.midX() - badge.midX()), badge.size.width) << name;
                 EXPECT_FALSE(panel.intersects(back->getWorldBoundingBox())) << name;
             }
+        }
+        // Clear of the activity corner's button and its timer, and under the room's bar.
+        for (const char* part : {"roomRewardButton", "roomRewardTime", "infoBar"}) {
+            auto n = scene_->findByName(part);
+            ASSERT_NE(n, nullptr) << part;
+            EXPECT_FALSE(panel.intersects(n->getWorldBoundingBox())) << part;
         }
         auto knob = [&] {
             auto slider = scene_->findByName("RaiseSlider");

@@ -307,6 +307,22 @@ TEST_F(TutorialTest, WholeHandStepByStep) {
     // Saber showed down: his cards are turned up at his seat.
     EXPECT_NE(scene_->findByName("shown_1_1"), nullptr);
     EXPECT_FALSE(nextOn());
+    // The first finish is congratulated over a table at rest: the win banner
+    // gone, the winning cards face up again.
+    std::shared_ptr<TutorialCompleteWnd> first;
+    for (double t = 0; t < PAYOUT_TIME && !first; t += 0.05) {
+        advance(0.05);
+        first = WndManager::instance().get<TutorialCompleteWnd>("TutorialCompleteWnd");
+    }
+    ASSERT_NE(first, nullptr);
+    auto banner = scene_->getChildByName("you_win");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_FALSE(banner->isVisible());
+    for (const char* c : {"hole_1", "hole_2"}) {
+        auto card = std::dynamic_pointer_cast<Card>(scene_->hand().layer()->getChildByName(c));
+        ASSERT_NE(card, nullptr) << c;
+        EXPECT_TRUE(card->isFaceDrawn()) << c;
+    }
     // The end of the table's payout: the badge counts the pot in, Next leads
     // on, the first finish is congratulated.
     advance(PAYOUT_TIME);

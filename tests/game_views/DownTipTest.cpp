@@ -14,8 +14,10 @@ TEST_F(WidgetTest, ToastSlidesInStaysThreeSecondsAndSlidesAway) {
     auto t = DOWNTIP::show("Saved");
     auto banner = t->banner();
     // The resting height: the banner's drawn height below the top edge and its margin.
-    const float rest = 720 - DOWNTIP::kTopMargin - banner->getContentSize().height * 1.5f / 2;
-    EXPECT_FLOAT_EQ(banner->getScale(), 1.5f);
+    // On the 1280 x 720 screen the 600-wide bar is drawn 760 wide.
+    const float scale = 760.0f / banner->getContentSize().width;
+    const float rest = 720 - DOWNTIP::kTopMargin - banner->getContentSize().height * scale / 2;
+    EXPECT_FLOAT_EQ(banner->getScale(), scale);
     EXPECT_FLOAT_EQ(banner->getPositionY(), 720);
     EXPECT_EQ(banner->findAs<Text>("label_txt")->getString(), "Saved");
     EXPECT_FALSE(t->button()->isVisible());

@@ -3,9 +3,16 @@
 // and the screen, no two texts over each other, no control under another, the
 // close button on screen and not covered. Findings are plain sentences.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "app/lang/Lang.h"
+#include "app/lang/LangXml.h"
 
 #include "app/utils/StringTools.h"
 #include "app/utils/Utf8.h"
@@ -203,20 +210,69 @@ inline bool isNameLabel(const engine::Node& n) {
     const std::string& s = n.getName();
     return s == "playerName" || s.rfind("playerName_", 0) == 0;
 }
-inline void fillLongest(engine::Node& n) {
+// The longest text each language key has across the shipped languages, by the
+// text it has in the running area's folder (`area`, e.g. "en"): a caption is
+// tried at the length another language gives it. Keys whose texts hold
+// arguments are left out: what is drawn is not the text as it stands.
+using LongestTexts = std::map<std::string, std::string, std::less<>>;
+inline size_t glyphs(std::string_view s) {
+    size_t n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+}
+inline LongestTexts longestTexts(const std::string& langDir, const std::string& area) {
+    std::map<std::string, std::string> running, longest;
+    for (const auto& folder : std::filesystem::directory_iterator(langDir)) {
+        if (!folder.is_directory()) continue;
+        const bool isRunning = folder.path().filename() == area;
+        for (std::string_view group : LANG_XML) {
+            std::ifstream in(folder.path() / (std::string(group) + ".xml"), std::ios::binary);
+            std::stringstream buf;
+            buf << in.rdbuf();
+            const std::string text = buf.str();
+            for (std::string_view line : langxml::lines(text)) {
+                auto code = langxml::attr(line, "code");
+                auto content = langxml::attr(line, "content");
+                if (!code || !content || content->find('%') != std::string_view::npos) continue;
+                const std::string key = langxml::textKey(group, *code);
+                if (isRunning) running[key] = std::string(*content);
+                std::string& best = longest[key];
+                if (glyphs(*content) > glyphs(best)) best = std::string(*content);
+            }
+        }
+    }
+    LongestTexts out;
+    for (const auto& [key, text] : running) {
+        if (text.empty()) continue;
+        const std::string& best = longest[key];
+        std::string& slot = out[text];
+        if (glyphs(best) > glyphs(slot)) slot = best;
+    }
+    return out;
+}
+inline std::string longestOf(const LongestTexts& texts, const std::string& s) {
+    auto it = texts.find(s);
+    return it == texts.end() ? s : it->second;
+}
+inline void fillLongest(engine::Node& n, const LongestTexts& texts = {}) {
     if (auto* t = dynamic_cast<engine::Text*>(&n)) {
         if (isNameLabel(n)) t->setString(kLongName);
         else if (isAmount(t->getString())) t->setString(longAmount(t->getString()));
+        else if (texts.count(t->getString())) t->setString(longestOf(texts, t->getString()));
         return;
     }
     if (auto* b = dynamic_cast<engine::Button*>(&n)) {
         if (isAmount(b->getTitleText())) b->setTitleText(longAmount(b->getTitleText()));
+        else if (texts.count(b->getTitleText())) b->setTitleText(longestOf(texts, b->getTitleText()));
     } else if (auto* l = dynamic_cast<engine::Label*>(&n)) {
+        // A button's own title is written through the button above.
+        const bool title = dynamic_cast<engine::Button*>(n.getParent()) != nullptr;
         if (isNameLabel(n)) l->setString(kLongName);
-        else if (isAmount(l->getString()) && !dynamic_cast<engine::Button*>(n.getParent()))
-            l->setString(longAmount(l->getString()));
+        else if (title) {
+        } else if (isAmount(l->getString())) l->setString(longAmount(l->getString()));
+        else if (texts.count(l->getString())) l->setString(longestOf(texts, l->getString()));
     }
-    for (const auto& c : n.getChildren()) fillLongest(*c);
+    for (const auto& c : n.getChildren()) fillLongest(*c, texts);
 }
 
 }  // namespace layoutcheck

@@ -1,5 +1,9 @@
 // The layout check itself on small windows made here: what a page and a dialog
 // count as a text's box.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +105,51 @@ TEST_F(LayoutCheckTest, NameLabelsAreFilledWithALongName) {
         if (room > 0) EXPECT_TRUE(found.empty()) << found.front();
         else EXPECT_TRUE(has(found, "text leaves its box"));
     }
+}
+
+TEST_F(LayoutCheckTest, LanguageTextsAreFilledWithTheLongestTextOfTheirKey) {
+    // Two languages of one group; each area's caption becomes the longest text
+    // its key has in either, a caption two keys share takes the longer of
+    // theirs, and a text with arguments stays as it is.
+    const auto dir = std::filesystem::temp_directory_path() / ("layoutcheck-lang-" + std::to_string(::getpid()));
+    const auto write = [&](const std::string& folder, const std::string& body) {
+        std::filesystem::create_directories(dir / folder);
+        std::ofstream(dir / folder / "Global.xml") << "<?xml version=\"1.0\"?>\n<Global>\n" << body << "</Global>\n";
+    };
+    write("aa",
+          "  <text code=\"CLOSE\" content=\"Tutup\"/>\n  <text code=\"SET\" content=\"Pengaturan suara\"/>\n"
+          "  <text code=\"YES\" content=\"Ya\"/>\n  <text code=\"SURE\" content=\"Ya\"/>\n"
+          "  <text code=\"GIFT\" content=\"Hadiah %s\"/>\n");
+    write("bb",
+          "  <text code=\"CLOSE\" content=\"Close this window\"/>\n  <text code=\"SET\" content=\"Sound\"/>\n"
+          "  <text code=\"YES\" content=\"Yes\"/>\n  <text code=\"SURE\" content=\"Yes, surely\"/>\n"
+          "  <text code=\"GIFT\" content=\"A very long gift text %s\"/>\n");
+    struct Case {
+        const char* area;
+        const char* shown;
+        const char* filled;
+    };
+    const std::vector<Case> cases = {
+        {"aa", "Tutup", "Close this window"}, {"aa", "Pengaturan suara", "Pengaturan suara"},
+        {"bb", "Sound", "Pengaturan suara"},  {"aa", "Ya", "Yes, surely"},
+        {"aa", "Hadiah %s", "Hadiah %s"},     {"bb", "Not a language text", "Not a language text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.area) + " " + c.shown);
+        const auto texts = layoutcheck::longestTexts(dir.string(), c.area);
+        wnd->removeAllChildren();
+        auto label = text(*wnd, c.shown, 10, 10);
+        auto field = std::make_shared<Text>(c.shown, "Arial", 24);
+        wnd->addChild(field);
+        auto button = std::make_shared<Button>();
+        button->setTitleText(c.shown);
+        wnd->addChild(button);
+        layoutcheck::fillLongest(*wnd, texts);
+        EXPECT_EQ(label->getString(), c.filled);
+        EXPECT_EQ(field->getString(), c.filled);
+        EXPECT_EQ(button->getTitleText(), c.filled);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -412,7 +412,9 @@ TEST(ChipSetTest, PilesOfAtMostEightLargestOnTop) {
 }
 
 TEST_F(WidgetTest, ChipSetLabelSideMovesAndDispose) {
-    for (auto [type, left] : {std::pair{3, true}, {5, false}, {0, false}, {-2, false}, {1, true}}) {
+    // The right side's seats (2..4) and the top left one (9) read their amount on the left.
+    for (auto [type, left] :
+         {std::pair{3, true}, {5, false}, {0, false}, {-2, false}, {1, false}, {2, true}, {9, true}}) {
         auto set = ChipSet::create(scene.get());
         set->setBet(1234, type, 400, 300);
         ASSERT_EQ(set->chips().size(), 6u);
@@ -423,6 +425,14 @@ TEST_F(WidgetTest, ChipSetLabelSideMovesAndDispose) {
             EXPECT_GT(set->label()->getPositionX(), 400) << type;
         }
     }
+    // A smaller table's pile: its chips, their step and the amount go with it.
+    auto small = ChipSet::create(scene.get());
+    small->setSize(0.8f);
+    small->setBet(1234, 5, 400, 300);
+    ASSERT_EQ(small->chips().size(), 6u);
+    EXPECT_FLOAT_EQ(small->chips()[0]->getScale(), ChipsConst::Scale * 0.8f);
+    EXPECT_FLOAT_EQ(small->chips()[1]->getPositionY(), 300 + 2.8f * 0.8f);
+    EXPECT_FLOAT_EQ(small->label()->getFontSize(), 18 * 0.8f);
     auto empty = ChipSet::create(scene.get());
     empty->setBet(0, 1, 10, 10);
     EXPECT_TRUE(empty->chips().empty());

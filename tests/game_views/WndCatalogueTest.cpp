@@ -67,7 +67,6 @@ const std::map<std::string, std::string> kStillFailing = {
      R"(text outside its panel: "Item" (tabLabel))"},  // 24 findings, with the data earlier tests of the binary leave
     {"NoviceCardTypeBoard", R"(close button off the screen: button closeButton)"},  // 2 findings
     {"RedBlackCardLayer", R"(text outside its panel: "Aturan" (ruleButton))"},      // 104 findings
-    {"RoomActivityPanel", R"(text off the screen: "1:59:59" (roomRewardTime))"},    // 6 findings
     {"RoomMiddleLabel", R"(text off the screen: "-" (text))"},                      // 6 findings
     {"RoomTopLabel", R"(text off the screen: "-" (text))"},                         // 6 findings
     {"SecretaryWnd",
@@ -88,6 +87,7 @@ TEST_F(WndCatalogueTest, EveryWindowKeepsItsTextsInsideAndItsControlsClear) {
     GlobalVars::instance().selfInfo->playerName = layoutcheck::kLongName;
     for (const std::string area : {"id", "global"}) {
         useArea(area);
+        const auto texts = layoutcheck::longestTexts(packagedRes() + "lang", area == "id" ? "id_ID" : "en");
         for (auto [w, h] : sizes) {
             director().resize(w, h);
             const std::string where = area + " " + std::to_string(w) + "x" + std::to_string(h) + ": ";
@@ -97,7 +97,7 @@ TEST_F(WndCatalogueTest, EveryWindowKeepsItsTextsInsideAndItsControlsClear) {
                 auto wnd = entry.open(scene.get());
                 ASSERT_NE(wnd, nullptr);
                 scheduler().advance(Wnd::kAnimSeconds + 0.05);
-                layoutcheck::fillLongest(*wnd);
+                layoutcheck::fillLongest(*wnd, texts);
                 // Drawn twice: labels take the size they are drawn at.
                 director().drawScene();
                 director().drawScene();

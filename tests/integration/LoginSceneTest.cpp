@@ -220,6 +220,36 @@ TEST_F(LoginSceneTest, DesktopShowsTheDevelopmentControlsAndTheLayoutNodes) {
     EXPECT_FALSE(engine::val::truthy(GameData::instance().record(), "hasNewMsg"));
 }
 
+// The desktop's controls stand together in one small panel in a corner: on
+// screen, holding the two boxes and LOGIN, clear of the mark and of the
+// game's own login buttons.
+TEST_F(LoginSceneTest, DesktopControlsShareOneCornerPanelClearOfTheGamesButtons) {
+    auto s = LoginScene::current();
+    auto panel = s->getChildByName("devpanel");
+    ASSERT_NE(panel, nullptr);
+    const engine::Rect box = panel->getWorldBoundingBox();
+    const engine::Size win = engine::director().getWinSize();
+    EXPECT_GE(box.minX(), 0);
+    EXPECT_LE(box.maxX(), win.width);
+    EXPECT_LE(box.maxY(), win.height);
+    EXPECT_GT(box.minX(), win.width / 2);  // the right-hand side
+    for (const engine::NodePtr& n :
+         std::initializer_list<engine::NodePtr>{s->serverBox(), s->nameBox(), s->loginButton()}) {
+        SCOPED_TRACE(n->getName());
+        EXPECT_EQ(n->getParent(), panel.get());
+        const engine::Rect r = n->getWorldBoundingBox();
+        EXPECT_GE(r.minX(), box.minX());
+        EXPECT_LE(r.maxX(), box.maxX());
+        EXPECT_GE(r.minY(), box.minY());
+        EXPECT_LE(r.maxY(), box.maxY());
+    }
+    for (const char* other : {"logo", "youkebtn", "fbbtn"}) {
+        auto n = s->layout()->seekByName(other);
+        ASSERT_NE(n, nullptr) << other;
+        EXPECT_FALSE(n->getWorldBoundingBox().intersects(box)) << other;
+    }
+}
+
 TEST_F(LoginSceneTest, TestLoginTakesTheAddressFromTheServerBoxOnlyWhenNoneIsHeld) {
     ServerInfoModel& server = GlobalVars::instance().serverInfoModel;
     server.ip.clear();

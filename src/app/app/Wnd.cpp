@@ -171,6 +171,54 @@ void Wnd::attachTo(engine::Node* parent, int zOrder) {
     if (parent && !getParent()) parent->addChild(shared_from_this(), zOrder);
 }
 
+namespace {
+// The names the windows give their close buttons.
+bool isCloseName(const std::string& name) {
+    static const char* const kNames[] = {"closebtn",  "closeBtn", "closeButton", "CloseButton",
+                                         "btn_close", "close",    "closebutton"};
+    for (const char* n : kNames)
+        if (name == n) return true;
+    return false;
+}
+
+void collectShownCloses(const engine::NodePtr& node, std::vector<std::weak_ptr<engine::Node>>& out) {
+    if (!node->isVisible()) return;
+    if (isCloseName(node->getName())) {
+        out.push_back(node);
+        return;
+    }
+    for (const auto& c : node->getChildren()) collectShownCloses(c, out);
+}
+}  // namespace
+
+void Wnd::onEnter() {
+    engine::Node::onEnter();
+    if (!coversBelow_) return;
+    // Up the tree from this window: the siblings drawn before it at each level.
+    engine::Node* below = this;
+    for (engine::Node* p = getParent(); p; below = p, p = p->getParent()) {
+        const auto& kids = p->getChildren();
+        size_t at = 0;
+        while (at < kids.size() && kids[at].get() != below) ++at;
+        for (size_t i = 0; i < kids.size(); ++i) {
+            const auto& k = kids[i];
+            if (k.get() == below) continue;
+            const bool drawnBefore = k->getLocalZOrder() < below->getLocalZOrder() ||
+                                     (k->getLocalZOrder() == below->getLocalZOrder() && i < at);
+            if (drawnBefore) collectShownCloses(k, coveredCloses_);
+        }
+    }
+    for (const auto& w : coveredCloses_)
+        if (auto n = w.lock()) n->setVisible(false);
+}
+
+void Wnd::onExit() {
+    for (const auto& w : coveredCloses_)
+        if (auto n = w.lock()) n->setVisible(true);
+    coveredCloses_.clear();
+    engine::Node::onExit();
+}
+
 void Wnd::addDim(uint8_t alpha) {
     auto dim = std::make_shared<engine::LayerColor>(engine::Color4B{0, 0, 0, alpha});
     dim->setName("dim");

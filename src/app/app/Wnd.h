@@ -108,8 +108,17 @@ public:
     bool isModal() const { return wndParams_.modal; }
 
     // Dims the whole screen under the window's content: a black layer "dim" at
-    // `alpha` of 255, below every other child.
-    void addDim(uint8_t alpha);
+    // `alpha` of 255, below every other child. The usual shade keeps a busy
+    // screen (or a window under this one) clearly behind.
+    static constexpr uint8_t kDimAlpha = 150;
+    void addDim(uint8_t alpha = kDimAlpha);
+    // While this window is on screen, the close buttons of the windows drawn
+    // under it (beside it, or holding it) are hidden, so that one close
+    // button shows per window the player can reach; they come back when it
+    // leaves. For windows that take every touch while they are open.
+    void coverWindowsBelow() { coversBelow_ = true; }
+    void onEnter() override;
+    void onExit() override;
 
     // A one-shot timer that ends with the window however it goes.
     engine::TimerId scheduleWndTimer(double seconds, std::function<void()> fn);
@@ -139,6 +148,9 @@ private:
     std::vector<std::string> problems_;
     std::vector<std::string> pending_;
     bool opened_ = false;
+    bool coversBelow_ = false;
+    // The close buttons this window hid while it is on screen.
+    std::vector<std::weak_ptr<engine::Node>> coveredCloses_;
 };
 
 // Builds a window, opens it (layout, key, parent) and returns it, as the game

@@ -105,8 +105,10 @@ struct ChipsConst {
 
     // "chips/chip_<name>.png" of denomination index i (0..26); "" out of range.
     static std::string chipImage(size_t index);
-    // The label of a stack of this kind stands on its left (slots 1..4 on the right of the table).
-    static constexpr bool labelOnLeft(int chipType) { return chipType >= 1 && chipType <= 4; }
+    // The label of a stack of this kind stands on its left: at the right side's
+    // seats (slots 2..4), whose plates run towards the table's middle, and at the
+    // top left one (9), whose plate runs under its badge.
+    static constexpr bool labelOnLeft(int chipType) { return (chipType >= 2 && chipType <= 4) || chipType == 9; }
 };
 
 struct DelayConst {

@@ -14,7 +14,11 @@ inline constexpr const char* kSmallLogo = "login1/logo_small.png";
 inline constexpr const char* kBoxImage = "login1/login_butbg.png";
 // The box image's rounded corners: kept whole when it is stretched to a box.
 inline constexpr float kBoxCap = 14;
-inline constexpr const char* kLoginButton = "login1/jifenzhibg.png";
+inline constexpr const char* kLoginButton = "images/common/btn_green.png";
+inline constexpr const char* kLoginButtonDown = "images/common/btn_green_down.png";
+// The desktop controls' panel, stretched around them with its corners whole.
+inline constexpr const char* kPanelImage = "images/common/pop_bg.png";
+inline constexpr float kPanelCap = 16;
 inline constexpr const char* kLoadingLogo = "loading/logo.png";
 inline constexpr const char* kBarBg = "login1/login_loading_barbg.png";
 inline constexpr const char* kBar = "login1/login_loading_bar.png";

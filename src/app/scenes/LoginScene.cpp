@@ -144,57 +144,65 @@ void LoginScene::wireLoginButton(const engine::ButtonPtr& btn, const char* login
 void LoginScene::buildDevControls() {
     const float w = screen::width(), h = screen::height();
     const bool desktop = PLATFORM == "windows";
-    // On a low screen the boxes shrink with it, so they stay above the dealer's head.
+    // On a low screen the panel shrinks with it, so it stays clear of the dealer.
     const float s = std::min(1.0f, h / 720.0f);
 
-    serverBox_ = std::make_shared<engine::TextField>("", "Arial", 24);
-    serverBox_->setName("serverbox");
-    serverBox_->setContentSize({500, 50});
-    serverBox_->setAnchorPoint({0.5f, 1});
-    serverBox_->setPosition(w / 2, h);
+    // The desktop's server and name boxes and its LOGIN button: a small panel
+    // in the top right corner, so the game's own login buttons stay the first
+    // thing a player sees.
+    constexpr float kPanelW = 372, kPanelH = 206, kPad = 16, kBoxW = kPanelW - 2 * kPad;
+    constexpr float kServerH = 40, kNameH = 52, kGap = 10;
+    auto panel = std::make_shared<engine::Node>();
+    panel->setName("devpanel");
+    panel->setContentSize({kPanelW, kPanelH});
+    panel->setAnchorPoint({1, 1});
+    panel->setPosition(w - 14 * s, h - 14 * s);
+    panel->setScale(s);
+    panel->setVisible(desktop);
+    auto panelBg = std::make_shared<engine::Sprite>(loginart::kPanelImage);
+    panelBg->setCapInsets(loginart::kPanelCap, loginart::kPanelCap, loginart::kPanelCap, loginart::kPanelCap);
+    panelBg->setAnchorPoint({0, 0});
+    panelBg->setContentSize({kPanelW, kPanelH});
+    panel->addChild(panelBg, -1, "devpanelbg");
+    addChild(panel, 5);
+
+    auto box = [&](const char* name, float fontSize, float boxH, float top) {
+        auto field = std::make_shared<engine::TextField>("", "Arial", fontSize);
+        field->setName(name);
+        field->setContentSize({kBoxW, boxH});
+        field->setAnchorPoint({0.5f, 1});
+        field->setPosition(kPanelW / 2, kPanelH - top);
+        field->setTextHorizontalAlignment(engine::TextHAlign::Center);
+        auto bg = std::make_shared<engine::Sprite>(loginart::kBoxImage);
+        bg->setCapInsets(loginart::kBoxCap, loginart::kBoxCap, loginart::kBoxCap, loginart::kBoxCap);
+        bg->setAnchorPoint({0, 0});
+        bg->setContentSize({kBoxW, boxH});
+        field->addChild(bg, -1, std::string(name) + "bg");
+        field->setVisible(desktop);
+        panel->addChild(field, 1);
+        return field;
+    };
+    serverBox_ = box("serverbox", 18, kServerH, kPad);
     serverBox_->setString(engine::Settings::instance().apiServer());
-    serverBox_->setTextHorizontalAlignment(engine::TextHAlign::Center);
-    auto serverBg = std::make_shared<engine::Sprite>(loginart::kBoxImage);
-    serverBg->setCapInsets(loginart::kBoxCap, loginart::kBoxCap, loginart::kBoxCap, loginart::kBoxCap);
-    serverBg->setAnchorPoint({0, 0});
-    serverBg->setContentSize({500, 50});
-    serverBox_->addChild(serverBg, -1, "serverboxbg");
-    serverBox_->setVisible(desktop);
-    serverBox_->setScale(s);
-    addChild(serverBox_, 5);
-
-    nameBox_ = std::make_shared<engine::TextField>("", "Arial", 28);
-    nameBox_->setName("namebox");
-    nameBox_->setContentSize({300, 70});
-    nameBox_->setAnchorPoint({0.5f, 1});
-    nameBox_->setPosition(w / 2, h - 100 * s);
+    nameBox_ = box("namebox", 24, kNameH, kPad + kServerH + kGap);
     nameBox_->setString("id_IDtest");
-    nameBox_->setTextHorizontalAlignment(engine::TextHAlign::Center);
     nameBox_->setEditable(desktop);
-    auto nameBg = std::make_shared<engine::Sprite>(loginart::kBoxImage);
-    nameBg->setCapInsets(loginart::kBoxCap, loginart::kBoxCap, loginart::kBoxCap, loginart::kBoxCap);
-    nameBg->setAnchorPoint({0, 0});
-    nameBg->setContentSize({300, 70});
-    nameBox_->addChild(nameBg, -1, "nameboxbg");
-    nameBox_->setVisible(desktop);
-    nameBox_->setScale(s);
-    addChild(nameBox_, 5);
 
-    loginBtn_ = std::make_shared<engine::Button>(loginart::kLoginButton);
+    // A confirm button of the game's green family.
+    loginBtn_ = std::make_shared<engine::Button>(loginart::kLoginButton, loginart::kLoginButtonDown);
     loginBtn_->setName("LOGIN");
     loginBtn_->setTitleText("LOGIN");
-    loginBtn_->setTitleFontSize(16);
-    loginBtn_->setTitleColor({0, 0, 255});
-    loginBtn_->setAnchorPoint({0.5f, 0.5f});
-    loginBtn_->setPosition(w - 100 * s, h - 150 * s);
-    loginBtn_->setScale(s);
-    setButtonPressAndReleaseScale(loginBtn_.get(), 1.1f * s, s);
+    loginBtn_->setTitleFontSize(22);
+    loginBtn_->setTitleColor({255, 255, 255});
+    loginBtn_->setAnchorPoint({0.5f, 0});
+    loginBtn_->setPosition(kPanelW / 2, kPad);
+    setButtonPressAndReleaseScale(loginBtn_.get(), 1.05f, 1.0f);
     std::weak_ptr<LoginScene> self = std::static_pointer_cast<LoginScene>(shared_from_this());
     loginBtn_->addClickEventListener([self](engine::Widget*) {
         if (auto s = self.lock()) s->devLogin();
     });
     loginBtn_->setVisible(desktop);
-    addChild(loginBtn_, 5);
+    panel->addChild(loginBtn_, 1);
 }
 
 void LoginScene::devLogin() {

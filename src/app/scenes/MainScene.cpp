@@ -58,6 +58,8 @@ const std::string& key() {
 
 constexpr const char* kPrewnd = "prewnd";
 constexpr float kDesignHeight = 720;
+// The bottom bar's height in the lobby's layout, at a scale of 1.
+constexpr float kBottomBarHeight = 110;
 constexpr float kAvatarSide = 110;
 constexpr float kMinLabelScale = 0.6f;
 
@@ -106,11 +108,13 @@ void MainScene::build() {
     screenAdapter(bg.get());
     addChild(bg, -3, "mainbg");
 
+    // The dealer stands on the bottom bar rather than behind it.
+    const float barTop = kBottomBarHeight * std::min(1.0f, h / kDesignHeight);
     auto woman = std::make_shared<engine::Sprite>("common/women.png");
     const auto ws = woman->getContentSize();
-    if (ws.width > 0 && ws.height > 0) woman->setScale(std::min(w / ws.width, h / ws.height));
+    if (ws.width > 0 && ws.height > 0) woman->setScale(std::min(w / ws.width, (h - barTop) / ws.height));
     woman->setAnchorPoint({0.5f, 0});
-    woman->setPosition(w * 0.5f, 0);
+    woman->setPosition(w * 0.5f, barTop);
     addChild(woman, -2, "women");
 
     layout_ = engine::LayoutLoader::instance().load(LAYOUT);

@@ -57,6 +57,9 @@ constexpr const char* BUTTON_RED_DOWN = "room/btn_red_down.png";
 // default order draws over the table.
 constexpr int Z_TABLE = -100;
 
+// The cards shown at the hand's end, at this share of a card.
+constexpr float SHOWN_CARD_SCALE = 0.68f;
+
 constexpr int AUTO_CHECK = 1, CHECK_OR_FOLD = 2, AUTO_CALL = 3, CALL_X = 4;
 // Seconds before the end of the own turn at which the alert fires.
 constexpr double ALERT_AHEAD = 5;

@@ -50,29 +50,36 @@ constexpr const char* POT_FONT = "Arial";
 constexpr int POT_FONT_SIZE = 18;
 // Chips in flight draw over the board's cards (5); stacks that lie, under them.
 constexpr int Z_FLYING_CHIPS = 6;
+// The table is drawn at this share of the screen's scale; chips are drawn at
+// the screen's, so a chip measures this much more in the seats' units.
+constexpr float TABLE_FIT = 0.9f;
+constexpr float SEAT_CHIP_HALF = CHIP_HALF / TABLE_FIT;
 // A seat's bet plate: its chip mark (under the bet's chips) 15 in from one end,
-// the amount from beside the chips to 12 short of the other end. Amounts wider
-// than BET_LABEL_MAX are drawn smaller, so the plate never reaches a neighbour.
+// the amount from beside the chips to 12 short of the other end. An amount
+// wider than BET_LABEL_MAX is drawn smaller, and in its short form where the
+// exact one would be too small to read, so the plate never reaches a neighbour.
 constexpr const char* BET_PLATE_LEFT = "room/betplate_left.png";  // the mark at its right end
 constexpr float BET_PLATE_MIN_W = 110, BET_PLATE_H = 30, BET_PLATE_MARK = 15;
-constexpr float BET_LABEL_FROM = BET_PLATE_MARK + CHIP_HALF + 6, BET_LABEL_END = 12, BET_LABEL_MAX = 100;
+constexpr float BET_LABEL_FROM = BET_PLATE_MARK + SEAT_CHIP_HALF + 6, BET_LABEL_END = 12, BET_LABEL_MAX = 124;
+constexpr float BET_FONT = 18;
 
-// Where a seat's bet stands, from its badge's centre in badge units: between
-// the badge and the table, the amount towards the table's middle (on the
-// chips' left on the right half of the table), clear of the badge, the card
-// backs, the board and the neighbouring bets.
+// Where a seat's bet stands, from its badge's centre in the seat's units: the
+// chips beside the badge's edge towards the table's middle, the plate reading
+// away from them. The top seats' plates run under their badges, above the
+// pots' row; the side seats' beside the board; the bottom seats' between the
+// board and their badges. Clear of every badge, the board, the pots' row, the
+// croupier and each other at every screen size.
 engine::Vec2 betOffset(int slot) {
-    constexpr float wb = BADGE_HALF_W, hb = BADGE_HALF_H, hc = CHIP_HALF;
     switch (slot) {
-        case 1: return {wb - hc + 80, -hb - hc - 40};
-        case 2: return {-wb - 2 * hc - 90, -hb - hc + 20};
-        case 3: return {-wb - 12 - hc, 50};
-        case 4: return {-wb + 80, hb + hc + 52};
-        case 5: return {-wb + hc, hb + hc + 52};
-        case 6: return {wb - 80, hb + hc + 52};
-        case 7: return {wb + 12 + hc, 50};
-        case 8: return {wb + 2 * hc + 90, -hb - hc + 20};
-        default: return {-wb + hc, -hb - hc - 40};
+        case 1: return {-80, -99};
+        case 2: return {-80, -90};
+        case 3: return {-80, 52.5f};
+        case 4: return {35, 102};
+        case 5: return {-30, 102};
+        case 6: return {-35, 102};
+        case 7: return {80, 52.5f};
+        case 8: return {80, -90};
+        default: return {80, -99};
     }
 }
 
@@ -105,9 +112,19 @@ void TableChips::layBetPlate(int seat) {
     auto text = plate ? std::dynamic_pointer_cast<engine::Label>(plate->getChildByName("bet")) : nullptr;
     if (!plate || !text) return;
     const bool left = ChipsConst::labelOnLeft(ctx_.seats().slotOf(seat));
-    text->setScale(1);
-    const float w = text->getContentSize().width;
-    if (w > BET_LABEL_MAX) text->setScale(BET_LABEL_MAX / w);
+    auto fit = [&] {
+        text->setScale(1);
+        const float w = text->getContentSize().width;
+        if (w > BET_LABEL_MAX) text->setScale(BET_LABEL_MAX / w);
+        return w;
+    };
+    float w = fit();
+    const SeatsInfo* rec = seatRec(seat);
+    if (rec && !text->getString().empty() &&
+        BET_FONT * text->getScale() * ctx_.seats().seatScale(seat) < engine::Label::kLegibleFloor) {
+        text->setString(StringTools::numberShorten(rec->bet));
+        w = fit();
+    }
     const float width = std::max(BET_PLATE_MIN_W, BET_LABEL_FROM + std::min(w, BET_LABEL_MAX) + BET_LABEL_END);
     const std::string file = left ? BET_PLATE_LEFT : BET_PLATE;
     if (plate->getFile() != file) plate->setTexture(file);
@@ -125,40 +142,45 @@ void TableChips::layBetPlate(int seat) {
 engine::Vec2 TableChips::potSpot(int pot) const {
     const auto c = ctx_.tableCentre();
     const auto sz = ctx_.tableSize();
-    const float w = sz.width, h = sz.height, hc = CHIP_HALF;
+    const float scale = ctx_.scale();
+    const float w = sz.width, h = sz.height, hc = CHIP_HALF * scale, gap = 4 * scale;
     if (pot < 1 || pot > MAX_POTS) pot = 1;
     const float k = w / (TABLE_W * 0.9f) * CardConst::COMM_CARD_SCALE;
     const float cw = CardConst::CARD_WIDTH * k, ch = CardConst::CARD_HEIGHT * k;
     const auto first = ctx_.hand().boardPos(1), last = ctx_.hand().boardPos(5);
     const float left = first.x - cw / 2, right = last.x + cw / 2, y = first.y;
-    const float pile = ChipsConst::CHIP_DELTA_POS.y * (ChipsConst::MostChipSetHeight - 1);
+    const float pile = ChipsConst::CHIP_DELTA_POS.y * (ChipsConst::MostChipSetHeight - 1) * scale;
     const float label = potLabelWidth();
+    const float labelGap = POT_LABEL_GAP * scale, potGap = POT_GAP * scale;
     // A pot's chips with its amount on their right, as wide as the widest amount.
-    const float span = 2 * hc + POT_LABEL_GAP + label;
+    const float span = 2 * hc + labelGap + label;
     auto inRow = [&](int place, int count, float rowY) {
-        const float start = c.x - (static_cast<float>(count) * span + static_cast<float>(count - 1) * POT_GAP) / 2;
-        return engine::Vec2{start + hc + static_cast<float>(place) * (span + POT_GAP), rowY};
+        const float start = c.x - (static_cast<float>(count) * span + static_cast<float>(count - 1) * potGap) / 2;
+        return engine::Vec2{start + hc + static_cast<float>(place) * (span + potGap), rowY};
     };
     // The side pots flanking the board stand this far above and below its middle,
     // the upper one's chips clear of the lower one's pile on a small table.
-    const float flank = std::max(ch / 4, (2 * hc + pile + 4) / 2);
+    const float flank = std::max(ch / 4, (2 * hc + pile + gap) / 2);
     if (pot <= 3) {
-        // One row over the board, the main pot in the middle, its chips clear of
-        // the board's top edge and of the side pots' piles beside the board.
+        // One row just over the board, the main pot in the middle, low enough to
+        // leave the top seats' bets room under their badges; once side pots
+        // flank the board, over their piles too.
         static constexpr int PLACE[] = {1, 0, 2};
-        const float rowY = std::max({c.y + 0.27f * h, y + ch / 2 + hc + 4, y + flank + 2 * hc + pile + 4});
+        const bool flanked = table().betPools.size() > 3;
+        const float rowY =
+            std::max({c.y + 0.27f * h, y + ch / 2 + hc + gap, flanked ? y + flank + 2 * hc + pile + gap : 0.0f});
         return inRow(PLACE[pot - 1], 3, rowY);
     }
     // The side pots beyond the third flank the board, two rows a side, then
     // under it: each with its amount on its right, clear of the cards.
-    const float westX = left - 8 - label - POT_LABEL_GAP - hc, eastX = right + 8 + hc;
+    const float westX = left - 8 * scale - label - labelGap - hc, eastX = right + 8 * scale + hc;
     switch (pot) {
         case 4: return {westX, y + flank};
         case 5: return {eastX, y + flank};
         case 6: return {westX, y - flank};
         case 7: return {eastX, y - flank};
-        case 8: return inRow(0, 2, y - ch / 2 - hc - pile - 4);
-        default: return inRow(1, 2, y - ch / 2 - hc - pile - 4);
+        case 8: return inRow(0, 2, y - ch / 2 - hc - pile - gap);
+        default: return inRow(1, 2, y - ch / 2 - hc - pile - gap);
     }
 }
 
@@ -167,7 +189,7 @@ engine::Vec2 TableChips::potSpot(int pot) const {
 float TableChips::potLabelWidth() const {
     const std::string widest = StringTools::partNum(int64_t{9999999999});
     if (widest != potLabelMeasured_) {
-        engine::Label probe(widest, POT_FONT, POT_FONT_SIZE);
+        engine::Label probe(widest, POT_FONT, POT_FONT_SIZE * ctx_.scale());
         potLabelMeasured_ = widest;
         potLabelWidth_ = std::ceil(probe.getContentSize().width);
     }
@@ -191,16 +213,18 @@ engine::Vec2 TableChips::dealerSpot(engine::Vec2 preferred, engine::Size mark, i
     auto reserve = [&](engine::Vec2 at, float left, float right, float down, float up) {
         taken.emplace_back(at.x - left, at.y - down, left + right, down + up);
     };
-    const float pile = ChipsConst::CHIP_DELTA_POS.y * (ChipsConst::MostChipSetHeight - 1);
+    const float scale = ctx_.scale();
+    const float pile = ChipsConst::CHIP_DELTA_POS.y * (ChipsConst::MostChipSetHeight - 1) * scale;
+    const float hc = CHIP_HALF * scale;
     for (int pot = 1; pot <= MAX_POTS; ++pot) {
         const bool left = ChipsConst::labelOnLeft(-pot);
-        const float label = CHIP_HALF + POT_LABEL_GAP + potLabelWidth();
-        reserve(potSpot(pot), left ? label : CHIP_HALF, left ? CHIP_HALF : label, CHIP_HALF, CHIP_HALF + pile);
+        const float label = hc + POT_LABEL_GAP * scale + potLabelWidth();
+        reserve(potSpot(pot), left ? label : hc, left ? hc : label, hc, hc + pile);
     }
     for (int s = 1; s <= ctx_.seats().count(); ++s) {
         const float k = ctx_.seats().seatScale(s);
         reserve(ctx_.seats().badgeCentre(s), BADGE_HALF_W * k, BADGE_HALF_W * k, BADGE_HALF_H * k, BADGE_HALF_H * k);
-        reserve(betSpot(s), CHIP_HALF, CHIP_HALF, CHIP_HALF, CHIP_HALF + pile);
+        reserve(betSpot(s), hc, hc, hc, hc + pile);
         if (auto n = ctx_.seats().seatNode(s)) {
             // The badge as drawn, its frames included.
             if (auto badge = n->findByName("playerBg")) taken.push_back(badge->getWorldBoundingBox());
@@ -223,6 +247,12 @@ engine::Vec2 TableChips::dealerSpot(engine::Vec2 preferred, engine::Size mark, i
         reserve(ctx_.hand().holeCardPos(), hw, hw, hh, hh);  // both cards, fanned
     }
     if (auto croupier = ctx_.scene().getChildByName("dealer")) taken.push_back(croupier->getWorldBoundingBox());
+    // The cards shown at the hand's end.
+    for (int s = 1; s <= ctx_.seats().count(); ++s) {
+        const float k = SHOWN_CARD_SCALE * ctx_.seats().seatScale(s);
+        const float hw = CardConst::CARD_WIDTH * k / 2, hh = CardConst::CARD_HEIGHT * k / 2;
+        for (int c = 1; c <= 2; ++c) reserve(ctx_.hand().shownCardPos(s, c), hw, hw, hh, hh);
+    }
 
     const auto c = ctx_.tableCentre();
     const auto sz = ctx_.tableSize();
@@ -230,8 +260,9 @@ engine::Vec2 TableChips::dealerSpot(engine::Vec2 preferred, engine::Size mark, i
         const float rx = sz.width / 2 - mark.width / 2, ry = sz.height / 2 - mark.height / 2;
         const float ex = (at.x - c.x) / rx, ey = (at.y - c.y) / ry;
         if (ex * ex + ey * ey > 1) return false;
-        const engine::Rect me(at.x - mark.width / 2 - DEALER_GAP, at.y - mark.height / 2 - DEALER_GAP,
-                              mark.width + 2 * DEALER_GAP, mark.height + 2 * DEALER_GAP);
+        const float g = DEALER_GAP * scale;
+        const engine::Rect me(at.x - mark.width / 2 - g, at.y - mark.height / 2 - g, mark.width + 2 * g,
+                              mark.height + 2 * g);
         return std::none_of(taken.begin(), taken.end(), [&](const engine::Rect& r) { return r.intersects(me); });
     };
     if (clear(preferred)) return preferred;
@@ -266,6 +297,8 @@ TableChips::StackPtr TableChips::makeStack(const std::string& name, int64_t amou
     auto st = std::make_shared<Stack>();
     st->set = ChipSet::create(ctx_.hand().layer().get(), {}, 4);
     st->set->setName(name);
+    // Chips go with the screen's scale, as the table does.
+    st->set->setSize(ctx_.scale());
     st->set->setBet(amount, type, at.x, at.y);
     return st;
 }

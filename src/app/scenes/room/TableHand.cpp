@@ -40,7 +40,9 @@ struct TableHand::TableCard {
 
 namespace {
 constexpr float BADGE_HALF_W = RoomPlayerInf::BG_W / 2, BADGE_HALF_H = RoomPlayerInf::BG_H / 2;
-constexpr float SHOWN_CARD_SCALE = 0.55f;
+// A shown pair: how far it hangs below the badge, its gap from the badge and
+// how far the second card stands from the first (card widths).
+constexpr float SHOWN_CARD_DROP = 12, SHOWN_CARD_GAP = 3, SHOWN_CARD_STEP = 0.62f;
 constexpr float LEAN_SIN = 0.2079f;  // sin of the 12 degrees the own cards are fanned by
 constexpr double SHOWDOWN_TO_PAYOUT = 1;
 // The hand-ranking button's corner; it draws over the table's controls and
@@ -80,10 +82,20 @@ engine::Vec2 TableHand::cardBackPos(int seat, int card) const {
     return {card == 1 ? x2 - bw / 2 : x2, y};
 }
 
-// Over the badge's middle, so its name and stack stay readable.
-engine::Vec2 TableHand::privCardPos(int seat) const {
+// A shown pair beside the badge on the side its card backs take, low enough
+// to leave the gift slot free; the second card lies over the first's far half,
+// so both corners read.
+engine::Vec2 TableHand::shownCardPos(int seat, int card) const {
     const auto b = ctx_.seats().badgeCentre(seat);
-    return {b.x, b.y - 4 * ctx_.seats().seatScale(seat)};
+    const float k = ctx_.seats().seatScale(seat);
+    const float cw = CardConst::CARD_WIDTH * SHOWN_CARD_SCALE * k, ch = CardConst::CARD_HEIGHT * SHOWN_CARD_SCALE * k;
+    const float halfW = BADGE_HALF_W * RoomPlayerInf::BADGE_SCALE * k;
+    const float bottom = b.y - BADGE_HALF_H * RoomPlayerInf::BADGE_SCALE * k;
+    const float y = bottom - SHOWN_CARD_DROP * k + ch / 2;
+    const float step = cw * SHOWN_CARD_STEP;
+    const int slot = ctx_.seats().slotOf(seat);
+    if (slot >= 1 && slot <= 4) return {b.x + halfW + SHOWN_CARD_GAP * k + cw / 2 + (card == 1 ? 0 : step), y};
+    return {b.x - halfW - SHOWN_CARD_GAP * k - cw / 2 - (card == 1 ? step : 0), y};
 }
 
 engine::Vec2 TableHand::holeCardPos() const {
@@ -99,7 +111,7 @@ engine::Vec2 TableHand::boardPos(int index) const {
     const auto c = ctx_.tableCentre();
     const auto sz = ctx_.tableSize();
     const float cw = CardConst::CARD_WIDTH * CardConst::COMM_CARD_SCALE * (sz.width / (TABLE_W * 0.9f));
-    return {c.x + static_cast<float>(index - 3) * (cw + 5), c.y + 0.05f * sz.height + 25};
+    return {c.x + static_cast<float>(index - 3) * (cw + 5), c.y + 0.05f * sz.height + 25 * ctx_.scale()};
 }
 
 void TableHand::build() {
@@ -501,12 +513,11 @@ void TableHand::suppleCards() {
         if (!hand_.privCards[s].empty()) continue;
         if (!rec->isMe) {
             hideCardBacks(s);
-            const auto at = privCardPos(s);
             for (int k = 1; k <= 2; ++k) {
+                const auto at = shownCardPos(s, k);
                 auto c = drawCard("shown_" + std::to_string(s) + "_" + std::to_string(k),
                                   rec->privCards[static_cast<size_t>(k - 1)],
                                   SHOWN_CARD_SCALE * ctx_.seats().seatScale(s), at.x, at.y);
-                rotatePrivateCard(k, *c);
                 c->card->flipCard();
                 hand_.privCards[s].push_back(c);
             }

@@ -38,7 +38,7 @@ public:
     // Places on the table: the deck, a seat's card backs, its shown cards, the own hole cards, the board.
     engine::Vec2 deckPos() const;
     engine::Vec2 cardBackPos(int seat, int card) const;
-    engine::Vec2 privCardPos(int seat) const;
+    engine::Vec2 shownCardPos(int seat, int card) const;
     engine::Vec2 holeCardPos() const;
     engine::Vec2 boardPos(int index) const;
 

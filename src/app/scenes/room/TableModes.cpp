@@ -166,7 +166,9 @@ void TableModes::build() {
             {L.parse(LangConst::ACTIVITY_DAILY_REWARD), L.parse(LangConst::GLOBAL_RECEIVE)},
             {L.parse(LangConst::ROOM_NORMAL_NOT_ENOUGH_CHIPS) + "?", L.parse(LangConst::GLOBAL_RECHARGE_RIGHT_NOW)}};
         float scale = std::min({1.0f, win.width / 1280.0f, win.height / 720.0f});
-        auto panel = RoomActivityPanel::create(&ctx_.scene(), win.width - 10, 110, scale);
+        // The corner under its timer, at the screen's right edge just over the
+        // turn's buttons, under the shown cards of the right side's middle seat.
+        auto panel = RoomActivityPanel::create(&ctx_.scene(), win.width - 10 * scale, 80 * scale, scale);
         panel->setSeatSource([this] { return ctx_.mySeatIndex(); });
         for (auto row : {RoomConst::ACTIVITY_CHEST, RoomConst::ACTIVITY_DAILY_REWARD, RoomConst::ACTIVITY_RECHARGE})
             panel->pushRoomReward(std::string(row));
@@ -175,7 +177,7 @@ void TableModes::build() {
             auto bag = std::make_shared<engine::Button>(LUCKY_BAG);
             bag->setName("luckyBag");
             bag->setContentSize({72, 72});
-            bag->setPosition({win.width - 170, 150});
+            bag->setPosition({win.width - 176, 150});
             bag->addClickEventListener([this](engine::Widget*) { tapLuckyBag(); });
             ctx_.scene().addChild(bag, 7);
             luckyBag_ = bag;

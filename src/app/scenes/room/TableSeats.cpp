@@ -111,7 +111,7 @@ void TableSeats::rotatePos(int seat) {
 engine::Vec2 TableSeats::slotPosition(int slot) const {
     const float w = TABLE_W, h = TABLE_H;
     switch (slot) {
-        case 1: return {0.2f * w + 10, 0.45f * h + 60};
+        case 1: return {0.2f * w + 10, 0.45f * h + 80};
         case 2: return {0.46f * w + 20, 0.35f * h};
         case 3: return {0.46f * w + 40, -h / 8 + 10};
         case 4: return {w / 4 + 15, -0.33f * h - 15};
@@ -119,7 +119,7 @@ engine::Vec2 TableSeats::slotPosition(int slot) const {
         case 6: return {-w / 4 - 15, -0.33f * h - 15};
         case 7: return {-0.46f * w - 40, -h / 8 + 10};
         case 8: return {-0.46f * w - 20, 0.35f * h};
-        default: return {-0.2f * w - 10, 0.45f * h + 60};
+        default: return {-0.2f * w - 10, 0.45f * h + 80};
     }
 }
 
@@ -252,11 +252,9 @@ void TableSeats::drawBetPlate(int seat) {
     if (betPlate) betPlate->setVisible(hasBet);
 }
 
+// Through the badge, which fits a long amount to its frame.
 void TableSeats::showStack(int seat, int64_t chips) {
-    auto n = seatNode(seat);
-    if (!n) return;
-    if (auto l = std::dynamic_pointer_cast<engine::Label>(n->findByName("chips")))
-        l->setString(StringTools::partNum(chips));
+    if (auto* b = playerInf(seat)) b->setMoney(chips);
 }
 
 void TableSeats::setStateWaitOrAllin() {

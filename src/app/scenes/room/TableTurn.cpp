@@ -15,6 +15,7 @@
 #include "app/scenes/RoomSceneParts.h"
 #include "app/scenes/room/TableContext.h"
 #include "app/scenes/room/TableHand.h"
+#include "app/scenes/room/TableModes.h"
 #include "app/scenes/room/TableSeats.h"
 #include "app/sdk/SoundConst.h"
 #include "app/sdk/SoundManager.h"
@@ -158,6 +159,24 @@ void TableTurn::build() {
 }
 
 void TableTurn::showRaiseBar(bool shown) {
+    if (shown && raiseBar_) {
+        // The column stands over the activity corner's button and timer where it
+        // has one, and under the room's bar, no taller than the room between.
+        auto win = engine::director().getWinSize();
+        const float scale = ctx_.scale();
+        const auto panel = raiseBar_->root()->getContentSize();
+        float low = (12 + 58 + 12) * scale, high = win.height - 4 * scale;
+        if (auto info = ctx_.scene().getChildByName("infoBar")) high = info->getWorldBoundingBox().minY() - 6 * scale;
+        auto activity = ctx_.modes().activityPanel();
+        if (auto corner = activity ? activity->findByName("roomRewardButton") : nullptr;
+            corner && corner->isVisibleInTree())
+            low = std::max(low, corner->getWorldBoundingBox().maxY() + 6 * scale);
+        if (panel.height > 0) {
+            const float k = std::clamp((high - low) / panel.height, 0.1f, 0.8f * scale);
+            raiseBar_->setPanelScale(k);
+            raiseBar_->setPos(win.width - 4 * scale - panel.width / 2 * k, low + panel.height / 2 * k);
+        }
+    }
     if (raiseBar_) raiseBar_->setPanelVisible(shown);
     if (slider_) slider_->setVisible(shown);
 }

@@ -67,7 +67,8 @@ void AvatarSelectWnd::onOpen() {
     onClick(cancel_, [this] { dispose(); });
     onClick(close_, [this] { dispose(); });
 
-    addDim(64);
+    addDim();
+    coverWindowsBelow();
     auto root = layout();
     if (root) {
         const float scale = static_cast<float>(engine::val::numOr(params_, "scale", 1));

@@ -33,7 +33,7 @@ std::shared_ptr<BankruptcyLayer> BankruptcyLayer::create(engine::Node* parent, V
 }
 
 void BankruptcyLayer::onOpen() {
-    addDim(64);
+    addDim();
     yes_ = need<engine::Button>("yesButton");
     close_ = need<engine::Button>("closeButton");
     setKeyText("yesButton", offersClaim_ ? LangConst::GLOBAL_RECEIVE : LangConst::GLOBAL_RECHARGE_RIGHT_NOW);

@@ -79,7 +79,7 @@ BigWheelWnd::Prize BigWheelWnd::prizeOf(int row) {
 }
 
 void BigWheelWnd::onOpen() {
-    addDim(64);
+    addDim();
     bg_ = need("bg");
     close_ = need<engine::Button>("closeButton");
     start_ = need<engine::Button>("startButton");

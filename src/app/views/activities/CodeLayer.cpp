@@ -42,7 +42,7 @@ std::shared_ptr<CodeLayer> CodeLayer::create(engine::Node* parent, Value params)
 }
 
 void CodeLayer::onOpen() {
-    addDim(64);
+    addDim();
     btn_ = need<engine::Button>("btn");
     auto inputBg = need<engine::ImageView>("inputBg");
     need<engine::Text>("codeTitle");

@@ -57,7 +57,8 @@ std::shared_ptr<LftarGameWnd> LftarGameWnd::create(engine::Node* parent, Value p
 }
 
 void LftarGameWnd::onOpen() {
-    addDim(128);
+    addDim();
+    coverWindowsBelow();
     panel_ = need("bg");
     need<engine::Text>("titleLabel");
     need<engine::Text>("hintLabel");

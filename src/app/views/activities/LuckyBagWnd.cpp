@@ -74,7 +74,7 @@ std::shared_ptr<LuckyBagAdWnd> LuckyBagAdWnd::create(engine::Node* parent, Value
 }
 
 void LuckyBagAdWnd::onOpen() {
-    addDim(64);
+    addDim();
     const float s = eventwnd::scaleOf(params_);
     const engine::Vec2 c = screen::centre();
     picture_ = std::make_shared<engine::Sprite>(PICTURE);
@@ -144,7 +144,7 @@ std::shared_ptr<LuckyBagWnd> LuckyBagWnd::create(engine::Node* parent, Value par
 }
 
 void LuckyBagWnd::onOpen() {
-    addDim(64);
+    addDim();
     eventwnd::placeLayout(layout(), params_, scale_);
     onClick(need<engine::Button>("closeButton"), [this] { dispose(); });
     rule_ = need<engine::Button>("ruleButton");
@@ -338,7 +338,7 @@ std::shared_ptr<LuckyBagRecordWnd> LuckyBagRecordWnd::create(engine::Node* paren
 }
 
 void LuckyBagRecordWnd::onOpen() {
-    addDim(64);
+    addDim();
     const float s = eventwnd::scaleOf(params_.contains("scale") ? params_ : Value{{"scale", getScaleH()}});
     eventwnd::placeLayout(layout(), params_, s);
     list_ = need<engine::ListView>("recordList");

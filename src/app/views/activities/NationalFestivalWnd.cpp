@@ -88,7 +88,8 @@ std::shared_ptr<NationalFestivalWnd> NationalFestivalWnd::create(engine::Node* p
 }
 
 void NationalFestivalWnd::onOpen() {
-    addDim(64);
+    addDim();
+    coverWindowsBelow();
     auto panel = std::make_shared<engine::ImageView>(kPanel);
     panel->setName("nfwPanel");
     panel->setAnchorPoint({0.5f, 0.5f});

@@ -67,7 +67,7 @@ QuestionWnd::~QuestionWnd() = default;
 std::shared_ptr<QuestionWnd> QuestionWnd::create() { return makeWnd<QuestionWnd>(); }
 
 void QuestionWnd::onOpen() {
-    addDim(64);
+    addDim();
     const float scale = getScaleH();
     intro_ = engine::LayoutLoader::instance().load(INTRO_LAYOUT);
     page_ = engine::LayoutLoader::instance().load(PAGE_LAYOUT);

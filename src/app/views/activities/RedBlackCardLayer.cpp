@@ -562,7 +562,7 @@ std::string RedBlackCardRecordLayer::rowText(const RedBlackCardLayer::Record& r)
 }
 
 void RedBlackCardRecordLayer::onOpen() {
-    addDim(64);
+    addDim();
     eventwnd::placeLayout(layout(), Value::object(), scale_);
     list_ = need<engine::ListView>("panel");
     onClick(need<engine::Button>("closeButton"), [this] { dispose(); });
@@ -603,7 +603,7 @@ std::shared_ptr<RedBlackCardRuleLayer> RedBlackCardRuleLayer::create(engine::Nod
 }
 
 void RedBlackCardRuleLayer::onOpen() {
-    addDim(64);
+    addDim();
     eventwnd::placeLayout(layout(), Value::object(), scale_);
     onClick(need<engine::Button>("closeButton"), [this] { dispose(); });
     setKeyText("ruleTitle", LangConst::GLOBAL_RULES);

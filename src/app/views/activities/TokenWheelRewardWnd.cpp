@@ -38,7 +38,7 @@ std::shared_ptr<TokenWheelRewardWnd> TokenWheelRewardWnd::create(engine::Node* p
 }
 
 void TokenWheelRewardWnd::onOpen() {
-    addDim(64);
+    addDim();
     bg_ = need("bg");
     if (auto root = layout()) {
         root->setScale(scale_);

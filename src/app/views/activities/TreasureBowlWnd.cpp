@@ -51,7 +51,7 @@ std::shared_ptr<TreasureBowlWnd> TreasureBowlWnd::create(engine::Node* parent, V
 }
 
 void TreasureBowlWnd::onOpen() {
-    addDim(64);
+    addDim();
     eventwnd::placeLayout(layout(), params_, scale_);
     auto bg = need<engine::Widget>("bg");
     up_ = need<engine::Button>("upButton");

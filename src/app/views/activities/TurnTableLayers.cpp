@@ -62,6 +62,9 @@ void NovTurnTableLayer::onOpen() {
     topup_ = need<engine::Button>("topupBtn");
     need<engine::Text>("count");
     if (auto root = layout()) wheelkit::fitAndCentre(*root, *panel_);
+    // Opened over the activity centre: the window under it stays clearly behind.
+    addDim();
+    coverWindowsBelow();
     setKeyText("startBtn", LangConst::ACTIVITY_WHEEL_SPIN);
     setKeyText("topupBtn", LangConst::GLOBAL_RECHARGE_RIGHT_NOW);
     setKeyText("countTitle", LangConst::ACTIVITY_WHEEL_SPINS_LEFT);
@@ -148,6 +151,8 @@ void SuperTurnTableLayer::onOpen() {
     close_ = need<engine::Button>("closeBtn");
     highlight_ = need("highlight");
     if (auto root = layout()) wheelkit::fitAndCentre(*root, *panel_);
+    addDim();
+    coverWindowsBelow();
     setKeyText("startBtn", LangConst::ACTIVITY_WHEEL_SPIN);
     onClick(start_, &SuperTurnTableLayer::startPlay);
     onClick(close_, [this] { remove(); });

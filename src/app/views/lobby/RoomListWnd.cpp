@@ -19,6 +19,7 @@
 #include "engine/ui/LayoutLoader.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
+#include "engine/core/LayerColor.h"
 
 using engine::Value;
 namespace val = engine::val;
@@ -42,6 +43,8 @@ const std::array<std::string_view, RoomListWnd::kTabs> kTabCaptions = {
 constexpr float kTabCaptionX = 130;
 constexpr float kTabCaptionWidth = 150;
 constexpr engine::Color3B kTabInk{20, 20, 26};
+// The top bar's height: the settings popup dims the screen below it.
+constexpr float kSettingDimTop = 80;
 constexpr engine::Color3B kTabMuted{200, 210, 224};
 
 std::string tabImage(int tab, bool selected) {
@@ -188,6 +191,15 @@ void RoomListWnd::buildSetting() {
     }
     setting_->setVisible(false);
     addChild(setting_, 10);
+    {
+        // The rows under the open popup are dimmed, the top bar that holds its
+        // button is not: the list stays clearly behind the popup.
+        const engine::Size win = engine::director().getWinSize();
+        auto dim = std::make_shared<engine::LayerColor>(engine::Color4B{0, 0, 0, Wnd::kDimAlpha});
+        dim->setName("settingdim");
+        dim->setContentSize({win.width, win.height - kSettingDimTop});
+        setting_->addChild(dim, -1);
+    }
     auto bg = need<engine::Widget>(*setting_, "roomsettingbg");
     auto hideFull = need<engine::CheckBox>(*setting_, "hidefull");
     auto hideEmpty = need<engine::CheckBox>(*setting_, "hideempty");

@@ -18,6 +18,7 @@
 #include "app/table/rows/CardData.h"
 #include "app/utils/CheckItemById.h"
 #include "app/utils/StringTools.h"
+#include "app/views/common/EmptyListMark.h"
 #include "app/views/social/BroadCastInputLayer.h"
 #include "app/views/shop/ShopItems.h"
 #include "common/DownTip.h"
@@ -41,7 +42,8 @@ REQUEST_LOST(PackageWnd, PackageWnd::WND_KEY.data(), URLConst::API_METHOD_UNEQUI
 namespace {
 
 constexpr engine::Color3B kNormal{102, 62, 8};
-constexpr engine::Color3B kHighlight{131, 99, 53};
+// The selected tab's caption: darker than the others, so it reads as chosen on the gold marker.
+constexpr engine::Color3B kHighlight{58, 32, 2};
 
 std::shared_ptr<const ItemData> itemOf(const Value& rec) {
     return TblManager::instance().getRow<ItemData>(val::idKey(rec.value("item_id", Value())));
@@ -109,6 +111,7 @@ void PackageWnd::onOpen() {
     list_->setAnchorPoint({0.5f, 0.5f});
     list_->setPosition({frame->getContentSize().width / 2, frame->getContentSize().height / 2});
     frame->addChild(list_);
+    emptyMark_ = emptylist::attach(*list_, emptylist::kItems);
     std::weak_ptr<engine::Node> weak = weak_from_this();
     list_->setReusableRows(
         0, ROW_SIZE, [] { return std::make_shared<engine::Widget>(); },
@@ -153,6 +156,7 @@ void PackageWnd::handleData(int tab) {
         rows_.size(), ROW_SIZE, [] { return std::make_shared<engine::Widget>(); },
         [this](engine::Widget& row, size_t index) { fillRow(row, index); });
     list_->jumpToTop();
+    emptylist::update(emptyMark_.get(), rows_.size());
 }
 
 void PackageWnd::fillRow(engine::Widget& row, size_t index) {

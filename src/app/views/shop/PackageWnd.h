@@ -54,6 +54,7 @@ private:
     engine::Value rows_ = engine::Value::array();
     std::optional<int64_t> pendingUse_, pendingEquip_;
     std::shared_ptr<engine::ListView> list_;
+    engine::NodePtr emptyMark_;
     engine::ButtonPtr tabs_[2];
     std::shared_ptr<engine::Text> tabLabels_[2];
     engine::WidgetPtr marker_;

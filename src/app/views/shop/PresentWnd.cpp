@@ -89,7 +89,8 @@ std::string PresentWnd::getShortName(const std::string& name) {
 }
 
 void PresentWnd::onOpen() {
-    addDim(64);
+    addDim();
+    coverWindowsBelow();
     const engine::Size win = engine::director().getWinSize();
     auto bg = need<engine::Widget>("bg");
     const float scale = static_cast<float>(val::numOr(params_, "scale", getScaleH()));

@@ -61,7 +61,8 @@ std::shared_ptr<ShopVIPWnd> ShopVIPWnd::create(engine::Node* parent, Value param
 }
 
 void ShopVIPWnd::onOpen() {
-    addDim(64);
+    addDim();
+    coverWindowsBelow();
     const engine::Size win = engine::director().getWinSize();
     auto panel = need<engine::Widget>("vipPanel");
     const float scale = static_cast<float>(val::numOr(params_, "scale", getScaleH()));

@@ -192,7 +192,8 @@ void ShopWnd::handleItemData(int tab) {
             pic->setName("picbtn");
             pic->setPosition({90, kRowSize.height / 2});
             row->addChild(pic, 1);
-            pic->setScale(0.9f);
+            // Clear of the row's rim above and below.
+            pic->setScale(0.8f);
             text(*row, "itemName", "", 26, {kTextX, 84});
             auto desc = text(*row, "itemDesc", "", 20, {kTextX, 42});
             desc->setTextColor({200, 210, 224});
@@ -226,7 +227,7 @@ void ShopWnd::fillRow(engine::Widget& row, size_t index) {
     for (auto& c : row.getChildren())
         if (c->getName() == "pic") old.push_back(c);
     for (auto& c : old) c->removeFromParent(true);
-    auto picture = shop::addPicture(row, id, state_ == 1 ? "prop" : "gift", {90, kRowSize.height / 2}, 92);
+    auto picture = shop::addPicture(row, id, state_ == 1 ? "prop" : "gift", {90, kRowSize.height / 2}, 84);
     picture->setLocalZOrder(3);
     float buyLeft = kBuyX;
     for (auto& c : row.getChildren()) {

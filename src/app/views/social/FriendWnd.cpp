@@ -17,6 +17,7 @@
 #include "app/sdk/FacebookSDK.h"
 #include "app/utils/StringTools.h"
 #include "app/views/common/CircleAvatar.h"
+#include "app/views/common/EmptyListMark.h"
 #include "app/views/social/FriendDetailWnd.h"
 #include "app/views/social/SocialRows.h"
 #include "common/DownTip.h"
@@ -119,6 +120,7 @@ void FriendWnd::onOpen() {
     list_->setClippingEnabled(true);
     list_->setPosition({(win.width - kRow.width) / 2, 20});
     addChild(list_, 1);
+    emptyMark_ = emptylist::attach(*list_, emptylist::kFriends);
     // Registered before the request: its reply may come at once.
     registerKey();
     MainUICommand::instance().loadRankList(3, 2);
@@ -171,6 +173,8 @@ void FriendWnd::addTopItem() {
     list_->setReusableRows(
         rowIds_.size() + 1, kRow, [this] { return makeRow(); },
         [this](engine::Widget& row, size_t index) { bindRow(row, index); });
+    // Below the invitation row: no friend yet.
+    emptylist::update(emptyMark_.get(), rowIds_.size());
 }
 
 size_t FriendWnd::rowCount() const { return list_->getRowCount(); }

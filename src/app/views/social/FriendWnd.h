@@ -75,6 +75,7 @@ private:
     int64_t traceOf_ = 0, pushOf_ = 0;
     engine::Value pushWas_;
     engine::ListViewPtr list_;
+    engine::NodePtr emptyMark_;
     std::array<engine::TextPtr, 2> captions_{};
     std::array<engine::ImageViewPtr, 2> tabAreas_{};
     engine::ImageViewPtr marker_;

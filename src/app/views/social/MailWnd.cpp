@@ -17,6 +17,7 @@
 #include "app/utils/Date.h"
 #include "app/views/social/MailBox.h"
 #include "app/views/social/MsgDetailWnd.h"
+#include "app/views/common/EmptyListMark.h"
 #include "app/views/common/RowText.h"
 #include "app/views/account/SecurityForm.h"
 #include "engine/core/Action.h"
@@ -80,6 +81,7 @@ void MailWnd::onOpen() {
     list_->setItemsMargin(4);
     list_->setClippingEnabled(true);
     need<engine::Widget>("listholder")->addChild(list_);
+    emptyMark_ = emptylist::attach(*list_, emptylist::kMail);
 
     selectAll_ = std::make_shared<engine::CheckBox>(kTickOff, kTickOn);
     selectAll_->setName("selectall");
@@ -154,6 +156,7 @@ void MailWnd::relist(bool keepOffset) {
         rowIds_.size(), kRowSize, [this] { return makeRow(); },
         [this](engine::Widget& row, size_t index) { bindRow(row, index); });
     if (keepOffset) list_->setInnerContainerPosition(offset);
+    emptylist::update(emptyMark_.get(), rowIds_.size());
 }
 
 engine::WidgetPtr MailWnd::makeRow() {

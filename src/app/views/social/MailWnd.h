@@ -85,6 +85,7 @@ private:
     engine::ButtonPtr close_, deleteTicked_;
     engine::CheckBoxPtr selectAll_;
     engine::ListViewPtr list_;
+    engine::NodePtr emptyMark_;
     std::weak_ptr<MsgDetailWnd> detail_;
     int64_t reading_ = 0;
 };

@@ -56,7 +56,8 @@ void ChipSet::buildPile() {
     int k = 0;
     for (size_t idx : pileFor(bet_)) {
         auto c = std::make_shared<Chip>(idx);
-        c->setPosition(cx_, cy_ + ChipsConst::CHIP_DELTA_POS.y * static_cast<float>(k));
+        c->setScale(ChipsConst::Scale * size_);
+        c->setPosition(cx_, cy_ + ChipsConst::CHIP_DELTA_POS.y * size_ * static_cast<float>(k));
         addChild(c, kChipZ + k);
         chips_.push_back(c);
         ++k;
@@ -67,11 +68,13 @@ void ChipSet::placeLabel() {
     const bool left = ChipsConst::labelOnLeft(type_);
     if (label_) {
         label_->setAnchorPoint({left ? 1.0f : 0.0f, 0.5f});
-        label_->setPosition(left ? cx_ - kHalf - 6 : cx_ + kHalf + 6, cy_);
+        const float off = (kHalf + 6) * size_;
+        label_->setPosition(left ? cx_ - off : cx_ + off, cy_);
     }
     if (plate_) {
+        const float off = (kHalf + 8) * size_;
         plate_->setAnchorPoint({left ? 1.0f : 0.0f, 0.5f});
-        plate_->setPosition(left ? cx_ + kHalf + 8 : cx_ - kHalf - 8, cy_);
+        plate_->setPosition(left ? cx_ + off : cx_ - off, cy_);
     }
 }
 
@@ -81,7 +84,7 @@ void ChipSet::setBet(int64_t amount, int type, float x, float y) {
     if (amount == 0) return;
     cx_ = x;
     cy_ = y;
-    label_ = std::make_shared<Label>(StringTools::partNum(amount), "Arial", 18);
+    label_ = std::make_shared<Label>(StringTools::partNum(amount), "Arial", 18 * size_);
     label_->setName("chipLabel");
     if (!plateImage_.empty()) {
         plate_ = std::make_shared<Sprite>(plateImage_);
@@ -141,7 +144,7 @@ void ChipSet::moveTo(float x, float y, double duration, std::function<void()> on
             }));
         }
         steps.push_back(
-            easeOut(engine::moveTo(duration, {x, y + ChipsConst::CHIP_DELTA_POS.y * static_cast<float>(m)})));
+            easeOut(engine::moveTo(duration, {x, y + ChipsConst::CHIP_DELTA_POS.y * size_ * static_cast<float>(m)})));
         std::weak_ptr<Chip> weak = chip;
         const bool last = m + 1 == n;
         steps.push_back(callFunc([weak, hideOnArrival, last, onComplete] {

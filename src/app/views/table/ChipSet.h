@@ -35,6 +35,10 @@ public:
     // Denomination indexes (1..27) of the pile for an amount, bottom chip first.
     static std::vector<size_t> pileFor(int64_t amount);
 
+    // The pile's size against the standard one (chips, their step and the
+    // amount alike); set before the bet.
+    void setSize(float factor) { size_ = factor > 0 ? factor : 1; }
+    float size() const { return size_; }
     void setBet(int64_t amount, int type, float x, float y);
     void updateBet(int64_t amount);
     int64_t getBet() const { return bet_; }
@@ -66,6 +70,7 @@ private:
     int type_ = 0;
     float cx_ = 0, cy_ = 0;
     bool labelShown_ = true;
+    float size_ = 1;
     std::shared_ptr<engine::Label> label_;
     engine::SpritePtr plate_;
 };

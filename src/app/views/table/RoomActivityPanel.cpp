@@ -1,5 +1,6 @@
 #include "app/views/table/RoomActivityPanel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -53,7 +54,6 @@ void RoomActivityPanel::onOpen() {
         // The panel's own box lets touches through; only its controls take them.
         root->setTouchEnabled(false);
         root->setAnchorPoint({1, 0});
-        root->setPosition({x_, y_});
     }
     panel_->setTouchEnabled(true);
     panel_->setSwallowTouches(true);
@@ -65,6 +65,15 @@ void RoomActivityPanel::onOpen() {
     auto sz = rewardButton_->getContentSize();
     cdLabel_->setPosition({sz.width / 2, -2});
     rewardButton_->addChild(cdLabel_);
+    if (auto root = layout()) {
+        // (x, y) is the screen's point of the corner, the timer under the button
+        // included: the panel's own scale does not move it.
+        const float s = getScale() > 0 ? getScale() : 1;
+        const float below = rewardButton_->getPositionY() -
+                            rewardButton_->getAnchorPoint().y * sz.height * rewardButton_->getScaleY() - 2 -
+                            cdLabel_->getContentSize().height * rewardButton_->getScaleY();
+        root->setPosition({x_ / s, y_ / s + std::max(0.0f, -below)});
+    }
     onClick(rewardButton_, [this] { setRoomRewardPanelVisible(); });
 }
 

@@ -149,7 +149,7 @@ void RoomMsgPanel::visit(Renderer& r, const Affine& parentWorld, uint8_t parentO
 void RoomMsgPanel::build() {
     if (root_) return;
     auto win = director().getWinSize();
-    root_ = art::windowRoot(*this, 96, "panel", {W, H}, p_.align, {p_.x ? p_.x : win.width / 2, p_.y}, p_.scale);
+    root_ = art::windowRoot(*this, kDimAlpha, "panel", {W, H}, p_.align, {p_.x ? p_.x : win.width / 2, p_.y}, p_.scale);
     Node& r = *root_;
     art::frame(r, "bg", art::PANEL, {W, H}, {W / 2, H / 2});
     onClick(art::icon(r, "closeButton", art::CLOSE, "", {W - 26, H - 26}, {48, 48}), &RoomMsgPanel::closePanel);

@@ -77,7 +77,7 @@ std::shared_ptr<PlayerInfo> RoomServiceLayer::playerInfo() const {
 
 void RoomServiceLayer::onOpen() {
     auto win = director().getWinSize();
-    root_ = art::windowRoot(*this, 64, "RoomService", {W, H}, p_.align,
+    root_ = art::windowRoot(*this, kDimAlpha, "RoomService", {W, H}, p_.align,
                             {p_.x ? p_.x : win.width / 2, p_.y ? p_.y : win.height / 2}, p_.scale);
     Node& r = *root_;
     art::frame(r, "bg", art::PANEL, {W, H}, {W / 2, H / 2});

@@ -32,6 +32,9 @@ namespace {
 constexpr const char* DIR = "room/TutorialLayer/";
 constexpr float BAR_W = 450;
 constexpr const char* ENTER_LISTENER = "TutorialLayer.enterPending";
+// The congratulation waits at most this many tenths of a second for the table to rest.
+constexpr const char* COMPLETE_TIMER = "COMPLETE_TIMER";
+constexpr int COMPLETE_WAIT_TRIES = 40;
 
 std::string img(const char* name) { return std::string(DIR) + name; }
 std::string tr(std::string_view k) { return Lang::instance().parse(k); }
@@ -211,8 +214,27 @@ void TutorialLayer::finishThisPlay() {
     if (engine::val::intOr(gd.record(), "tutorialComplete", 0) != 1) {
         gd["tutorialComplete"] = 1;
         gd.save();
-        TutorialCompleteWnd::create(this);
+        // Not over the banner on its way out nor over the cards still turning.
+        congratulateAtRest(COMPLETE_WAIT_TRIES);
     }
+}
+
+void TutorialLayer::congratulateAtRest(int tries) {
+    if (tries <= 0 || tableAtRest()) {
+        TutorialCompleteWnd::create(this);
+        return;
+    }
+    addTimer(COMPLETE_TIMER, 0.1, [this, tries] { congratulateAtRest(tries - 1); });
+}
+
+bool TutorialLayer::tableAtRest() const {
+    if (auto banner = scene_->getChildByName("you_win"); banner && banner->isVisible()) return false;
+    auto hand = scene_->hand().layer();
+    if (!hand) return true;
+    for (const char* name : {"hole_1", "hole_2"})
+        if (auto card = std::dynamic_pointer_cast<Card>(hand->getChildByName(name)); card && !card->isFaceDrawn())
+            return false;
+    return true;
 }
 
 void TutorialLayer::stopTutorial() {

@@ -69,6 +69,11 @@ private:
     void showDown();
     void afterTheEnd();
     void stopTutorial();
+    // The congratulation once the table is at rest, looked at every tenth of a
+    // second `tries` times at most; tableAtRest: the win banner gone and the own
+    // winning cards face up again.
+    void congratulateAtRest(int tries);
+    bool tableAtRest() const;
 
     void addTimer(std::string_view name, double seconds, void (TutorialLayer::*fn)());
     void addTimer(std::string_view name, double seconds, std::function<void()> fn);
