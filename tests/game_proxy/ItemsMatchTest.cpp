@@ -10,6 +10,7 @@
 #include "app/lang/LangConst.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/RoomScene.h"
+#include "app/scenes/room/TableParts.h"
 #include "app/utils/StringTools.h"
 #include "app/views/social/BroadCastInputLayer.h"
 #include "app/views/shop/PackageWnd.h"
@@ -102,7 +103,7 @@ TEST_F(Items, ShownGiftsSkipFramesAnimatedAndUnknownItems) {
     room().playersDic["7"] = 2;
     RoomInfoModel::instance().tableInfo.seatsInfo[2].playerId = 7;
     scene->updateSinglePlayer(2);
-    auto gift = [&] { return scene->seatNode(2)->findAs<engine::Sprite>("gift"); };
+    auto gift = [&] { return scene->seats().seatNode(2)->findAs<engine::Sprite>("gift"); };
     ASSERT_NE(gift(), nullptr);
     EXPECT_EQ(gift()->getFile(), "gift/g2001s.png");
     reply("player/equipment/group",
@@ -110,7 +111,7 @@ TEST_F(Items, ShownGiftsSkipFramesAnimatedAndUnknownItems) {
     EXPECT_TRUE(other->giftIds.empty());
     EXPECT_EQ(GlobalVars::instance().otherPlayerInfo.count("8"), 0u);
     // The seat's badge takes the new list: no gift worn, the faint placeholder.
-    auto name = scene->seatNode(2)->findAs<engine::Label>("name");
+    auto name = scene->seats().seatNode(2)->findAs<engine::Label>("name");
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->getString(), "Budi");
     ASSERT_NE(gift(), nullptr);

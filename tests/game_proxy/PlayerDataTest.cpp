@@ -6,6 +6,7 @@
 #include "app/const/MsgIDConst.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/RoomScene.h"
+#include "app/scenes/room/TableParts.h"
 #include "app/views/lobby/RoomTopLabel.h"
 #include "app/views/activities/BankruptcyLayer.h"
 #include "app/lang/LangConst.h"
@@ -165,7 +166,7 @@ TEST_F(PlayerData, SeatedPlayerAtTheOpenTableIsRedrawn) {
     RoomInfoModel::instance().tableInfo.seatsInfo[3].playerId = 7;
     // The name is drawn in the seat's badge; a seat without a badge shows none.
     auto name = [&](int s) {
-        auto l = scene->seatNode(s)->findAs<engine::Label>("name");
+        auto l = scene->seats().seatNode(s)->findAs<engine::Label>("name");
         return l ? l->getString() : std::string();
     };
     reply("otherplayer", {{"player_id", 7}, {"room_id", 31}, {"player_name", "Budi"}});

@@ -84,10 +84,10 @@ TEST_F(BettingControlsTest, AnUnbetStreetOffersCheckNotCall) {
     EXPECT_FALSE(shown("checkButtons", "callX"));
     check(8);
     turn(SELF);
-    EXPECT_EQ(scene_->maxBet(), 0);
+    EXPECT_EQ(scene_->turn().maxBet(), 0);
     EXPECT_TRUE(shown("opButtons", "checkButton"));
     EXPECT_FALSE(shown("opButtons", "callButton"));
-    EXPECT_EQ(scene_->raiseCount(), 100);  // the big blind opens an unbet street
+    EXPECT_EQ(scene_->turn().raiseCount(), 100);  // the big blind opens an unbet street
     screen_test::press(*control("opButtons", "checkButton"));
     const auto sent = actionsSent();
     ASSERT_FALSE(sent.empty());
@@ -121,21 +121,21 @@ TEST_F(BettingControlsTest, TheRaiseRangeIsTheRoundsOwn) {
     bet(RAISED, 8, 150);
     turn(SELF);
     EXPECT_EQ(table().raiseBet, 150);
-    EXPECT_EQ(scene_->minRaise(), 300);
-    EXPECT_EQ(scene_->raiseCount(), 300);
+    EXPECT_EQ(scene_->turn().minRaise(), 300);
+    EXPECT_EQ(scene_->turn().raiseCount(), 300);
     ASSERT_TRUE(shown("opButtons", "callButton"));
     EXPECT_NE(control("opButtons", "callButton")->getTitleText().find(StringTools::partNum(int64_t{150})),
               std::string::npos);
-    auto* bar = scene_->raiseBar();
+    auto* bar = scene_->turn().raiseBar();
     screen_test::press(*control("opButtons", "raiseButton"));
     ASSERT_TRUE(bar->isPanelVisible());
     EXPECT_EQ(bar->low(), 300);
-    EXPECT_EQ(bar->high(), scene_->maxRaise());
+    EXPECT_EQ(bar->high(), scene_->turn().maxRaise());
     for (int n = 1; n <= 4; ++n) {
         bar->pressQuick(n);
         const int64_t chips = actionsSent().back().second["chips"].get<int64_t>();
         EXPECT_GE(chips, 300) << n;
-        EXPECT_LE(chips, scene_->maxRaise()) << n;
+        EXPECT_LE(chips, scene_->turn().maxRaise()) << n;
     }
 }
 

@@ -50,7 +50,7 @@ protected:
         engine::director().replaceScene(scene_);
     }
     std::shared_ptr<RoomActivityPanel> panel() const {
-        return std::dynamic_pointer_cast<RoomActivityPanel>(scene_->activityPanel());
+        return std::dynamic_pointer_cast<RoomActivityPanel>(scene_->modes().activityPanel());
     }
     // The reward panel opened and its daily-reward row pressed, as a player does.
     void pressDailyRow() {

@@ -14,7 +14,7 @@ class HandEndTest : public RoomFixture {
 protected:
     // The face image of a card drawn in the hand layer, "" when none is drawn or it is not yet turned up.
     std::string shownFace(const std::string& holder) const {
-        auto layer = scene_->handLayer();
+        auto layer = scene_->hand().layer();
         auto h = layer ? layer->getChildByName(holder) : nullptr;
         auto f = h ? std::dynamic_pointer_cast<engine::Sprite>(h->getChildByName("cardFace")) : nullptr;
         return f && f->isVisible() && f->getScaleX() > 0.01f ? f->getFile() : "";

@@ -136,7 +136,7 @@ protected:
     // --- What the hand layer shows
 
     std::shared_ptr<engine::Node> hand(const std::string& name) const {
-        auto layer = scene_ ? scene_->handLayer() : nullptr;
+        auto layer = scene_ ? scene_->hand().layer() : nullptr;
         return layer ? layer->getChildByName(name) : nullptr;
     }
     static std::string img(int code) {

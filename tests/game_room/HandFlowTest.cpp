@@ -133,7 +133,7 @@ TEST_F(HandFlowTest, PrivateCards) {
     publish(PRIVATE_CARDS, inRoom({{"player_id", 99}, {"cards", {3, 4}}}));
     // The own cards at the own seat, face up at once since the hand was dealt before
     // the table was joined; the outsider's reach no seat.
-    auto layer = scene_->handLayer();
+    auto layer = scene_->hand().layer();
     for (int k = 1; k <= 2; ++k) {
         auto h = layer->getChildByName("hole_" + std::to_string(k));
         ASSERT_NE(h, nullptr) << k;
@@ -162,7 +162,7 @@ TEST_F(HandFlowTest, GameWaitLeavesASeatStoodUpDuringTheHandEmpty) {
     ASSERT_EQ(seatText(3, "name"), "");
     publish(GAME_WAIT, inRoom(Value::object()));
     EXPECT_EQ(seat(3).status, RoomConst::PLAYER_STATE_STANDUP);
-    EXPECT_EQ(scene_->playerInf(3), nullptr);
+    EXPECT_EQ(scene_->seats().playerInf(3), nullptr);
     EXPECT_EQ(seatText(3, "name"), "");
     EXPECT_EQ(seatText(3, "chips"), "");
     EXPECT_FALSE(scene_->getChildByName("checkButtons")->isVisible());

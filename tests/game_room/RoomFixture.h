@@ -24,6 +24,7 @@
 #include "app/net/RoomSocket.h"
 #include "app/proxy/RoomProxy.h"
 #include "app/scenes/RoomScene.h"
+#include "app/scenes/room/TableParts.h"
 #include "app/views/lobby/RoomTopLabel.h"
 #include "app/views/table/BuyPopWnd.h"
 #include "engine/base/Log.h"
@@ -114,7 +115,7 @@ protected:
     // Marks the table as it is; unchanged() is true while nothing on it moved.
     void mark() { marked_ = sceneTree(); }
     bool unchanged() const { return sceneTree() == marked_; }
-    std::shared_ptr<engine::Node> seatNode(int s) const { return scene_ ? scene_->seatNode(s) : nullptr; }
+    std::shared_ptr<engine::Node> seatNode(int s) const { return scene_ ? scene_->seats().seatNode(s) : nullptr; }
     // A text on a seat ("name", "chips", "action", "bet", "clock", "cards"); "" when absent.
     std::string seatText(int s, const char* child) const {
         auto n = seatNode(s);
@@ -202,7 +203,7 @@ protected:
     // The nodes named `name` on the layer of emotes, items and flying chips.
     std::vector<std::shared_ptr<engine::Node>> onFaceLayer(const std::string& name) const {
         std::vector<std::shared_ptr<engine::Node>> out;
-        auto layer = scene_ ? scene_->faceLayer() : nullptr;
+        auto layer = scene_ ? scene_->services().faceLayer() : nullptr;
         if (!layer) return out;
         for (const auto& c : layer->getChildren())
             if (c->getName() == name) out.push_back(c);

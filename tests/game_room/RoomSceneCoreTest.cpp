@@ -112,7 +112,7 @@ TEST_F(RoomSceneCoreTest, ASharedAddressRefusesTheSeat) {
         openScene();
         othersOnly();
         GlobalVars::instance().otherPlayer(7)->IP = c.otherIp;
-        scene_->sitDown(2, 1000, true);
+        scene_->seats().sitDown(2, 1000, true);
         auto sits = sent(SIT_DOWN);
         EXPECT_EQ(sits.size(), c.sits ? 1u : 0u);
         EXPECT_EQ(alertText(), c.sits ? "" : Lang::instance().parse(LangConst::ROOM_SAME_IP_CANT_SIT));
@@ -185,7 +185,7 @@ TEST_F(RoomSceneCoreTest, SitRulesByLevelVipAndKick) {
         self.vipType = c.vipType;
         openScene();
         othersOnly();
-        scene_->sitDown(2, 500, true);
+        scene_->seats().sitDown(2, 500, true);
         EXPECT_EQ(sent(SIT_DOWN).size(), c.alert.empty() ? 1u : 0u);
         if (c.alert == LangConst::ROOM_YOU_HAVE_BEEN_KICKED)
             EXPECT_EQ(alertText(), Lang::instance().parse(c.alert, {StringTools::secondToTimer(600.0)}));
@@ -247,13 +247,13 @@ TEST_F(RoomSceneCoreTest, ResyncAsksForTheChestAndTheGiftTimeAndDrawsBadges) {
     auto r = routes();
     EXPECT_EQ(std::count(r.begin(), r.end(), "activity/timebox"), 1);
     EXPECT_EQ(std::count(r.begin(), r.end(), "room/chips"), 1);
-    ASSERT_NE(scene_->playerInf(1), nullptr);
-    ASSERT_NE(scene_->playerInf(3), nullptr);
-    EXPECT_EQ(scene_->playerInf(2), nullptr);
-    EXPECT_EQ(scene_->playerInf(1)->moneyText(), "$" + StringTools::partNum(int64_t{1000}));
+    ASSERT_NE(scene_->seats().playerInf(1), nullptr);
+    ASSERT_NE(scene_->seats().playerInf(3), nullptr);
+    EXPECT_EQ(scene_->seats().playerInf(2), nullptr);
+    EXPECT_EQ(scene_->seats().playerInf(1)->moneyText(), "$" + StringTools::partNum(int64_t{1000}));
     EXPECT_EQ(seatText(3, "bet"), StringTools::partNum(int64_t{100}));
     // The own badge is at the bottom centre, below the table's middle.
-    EXPECT_EQ(scene_->slotOf(1), 5);
+    EXPECT_EQ(scene_->seats().slotOf(1), 5);
     EXPECT_LT(seatNode(1)->getPositionY(), scene_->getChildByName("felt")->getPositionY());
 }
 
@@ -261,11 +261,11 @@ TEST_F(RoomSceneCoreTest, OwnStandUpFreesTheSeatAndAsksForTheChestAgain) {
     engine::director().replaceScene(openScene());
     preflop();
     ownTurn(15);
-    EXPECT_TRUE(scene_->turnAlertPending());
+    EXPECT_TRUE(scene_->turn().turnAlertPending());
     publish(STANDED_UP, inRoom({{"player_id", SELF}}));
     EXPECT_EQ(scene_->mySeatIndex(), 0);
-    EXPECT_EQ(scene_->playerInf(1), nullptr);
-    EXPECT_FALSE(scene_->turnAlertPending());
+    EXPECT_EQ(scene_->seats().playerInf(1), nullptr);
+    EXPECT_FALSE(scene_->turn().turnAlertPending());
     auto r = routes();
     EXPECT_EQ(std::count(r.begin(), r.end(), "activity/timebox"), 2);
     for (int s : {1, 2, 4}) EXPECT_TRUE(seatNode(s)->getChildByName("sit")->isVisible()) << s;
@@ -273,9 +273,9 @@ TEST_F(RoomSceneCoreTest, OwnStandUpFreesTheSeatAndAsksForTheChestAgain) {
     // Sitting again at another seat turns the table to it.
     publish(SAT_DOWN, inRoom({{"seat", 3}, {"player_id", SELF}, {"chips", 500}}));
     EXPECT_EQ(scene_->mySeatIndex(), 4);
-    EXPECT_EQ(scene_->slotOf(4), 5);
-    ASSERT_NE(scene_->playerInf(4), nullptr);
-    EXPECT_EQ(scene_->playerInf(4)->root()->getParent(), seatNode(4).get());
+    EXPECT_EQ(scene_->seats().slotOf(4), 5);
+    ASSERT_NE(scene_->seats().playerInf(4), nullptr);
+    EXPECT_EQ(scene_->seats().playerInf(4)->root()->getParent(), seatNode(4).get());
 }
 
 TEST_F(RoomSceneCoreTest, TheMenuStandsUpOnlyAfterTheConfirmation) {
@@ -321,10 +321,10 @@ TEST_F(RoomSceneCoreTest, QuickRaiseButtonsSendTheirAmount) {
     openScene();
     preflop(5000);
     ownTurn(15);
-    EXPECT_EQ(scene_->minRaise(), 200);
-    EXPECT_EQ(scene_->maxRaise(), 2100);  // the opponent's total caps the raise
+    EXPECT_EQ(scene_->turn().minRaise(), 200);
+    EXPECT_EQ(scene_->turn().maxRaise(), 2100);  // the opponent's total caps the raise
     screen_test::press(*control("opButtons", "raiseButton"));
-    auto* bar = scene_->raiseBar();
+    auto* bar = scene_->turn().raiseBar();
     ASSERT_TRUE(bar->isPanelVisible());
     EXPECT_EQ(bar->buttonType(), 1);  // the first raise before the flop: multiples of the big blind
     bar->pressQuick(2);
@@ -346,7 +346,7 @@ TEST_F(RoomSceneCoreTest, NothingToCallOffersCheckAndRaise) {
         EXPECT_TRUE(control("opButtons", shown)->isVisible()) << shown;
     for (const char* hidden : {"callButton", "allinButton"})
         EXPECT_FALSE(control("opButtons", hidden)->isVisible()) << hidden;
-    EXPECT_EQ(scene_->raiseCount(), 100);  // max(X + R, BB) with nothing bet
+    EXPECT_EQ(scene_->turn().raiseCount(), 100);  // max(X + R, BB) with nothing bet
     screen_test::press(*control("opButtons", "checkButton"));
     EXPECT_EQ(actions(), std::vector<uint16_t>{CHECK});
 }
@@ -376,8 +376,8 @@ TEST_F(RoomSceneCoreTest, ARaiseSetsTheStepOfTheNextSmallestRaise) {
     publish(275, inRoom({{"player_id", 7}, {"seat_chips", 600}, {"chips", 1600}}));
     EXPECT_EQ(table().raiseBet, 400);
     ownTurn(15);
-    EXPECT_EQ(scene_->minRaise(), 1000);
-    EXPECT_EQ(scene_->raiseCount(), 1000);
+    EXPECT_EQ(scene_->turn().minRaise(), 1000);
+    EXPECT_EQ(scene_->turn().raiseCount(), 1000);
     auto call = control("opButtons", "callButton");
     ASSERT_TRUE(call->isVisible());
     EXPECT_NE(call->getTitleText().find(StringTools::partNum(int64_t{400})), std::string::npos);
@@ -418,7 +418,7 @@ TEST_F(RoomSceneCoreTest, AShortAllInOffersTheCallerNoRaise) {
         EXPECT_EQ(control("opButtons", "raiseButton")->isVisible(), c.raise);
         EXPECT_FALSE(control("opButtons", "allinButton")->isVisible());
         if (c.raise) {
-            EXPECT_EQ(scene_->raiseCount(), c.raiseFrom);
+            EXPECT_EQ(scene_->turn().raiseCount(), c.raiseFrom);
         }
         // The step stays that of the last full raise.
         EXPECT_EQ(table().raiseBet, c.raise ? 200 : 100);
@@ -470,10 +470,10 @@ TEST_F(RoomSceneCoreTest, CheckOrFoldWithNothingToCallChecks) {
     EXPECT_TRUE(control("checkButtons", "autoCheck")->isVisible());
     EXPECT_FALSE(control("checkButtons", "callX")->isVisible());  // nothing to call
     screen_test::press(*control("checkButtons", "checkOrFold"));
-    EXPECT_EQ(scene_->armedPreAction(), 2);
+    EXPECT_EQ(scene_->turn().armedPreAction(), 2);
     ownTurn(15);
     EXPECT_EQ(actions(), std::vector<uint16_t>{CHECK});
-    EXPECT_EQ(scene_->armedPreAction(), 0);
+    EXPECT_EQ(scene_->turn().armedPreAction(), 0);
     // The pre-action played the turn: no clock and no buttons for it.
     EXPECT_EQ(seatText(1, "clock"), "");
     EXPECT_FALSE(control("opButtons", "foldButton")->isVisible());
@@ -536,14 +536,14 @@ TEST_F(TurnAlertTest, CancelledByTheOwnActionTheSettleAndANewTurn) {
     // The own action.
     ownTurn(20);
     screen_test::press(*control("opButtons", "foldButton"));
-    EXPECT_FALSE(scene_->turnAlertPending());
+    EXPECT_FALSE(scene_->turn().turnAlertPending());
     engine::scheduler().advance(20, 0.1);
     EXPECT_EQ(vibrations(), 0u);
     // The settle.
     preflop();
     ownTurn(20);
     publish(SETTLE, inRoom({{"players", Value::array()}}));
-    EXPECT_FALSE(scene_->turnAlertPending());
+    EXPECT_FALSE(scene_->turn().turnAlertPending());
     engine::scheduler().advance(20, 0.1);
     EXPECT_EQ(vibrations(), 0u);
     // A second own turn replaces the first's alert: one vibration, at the second's time.
@@ -564,7 +564,7 @@ TEST_F(TurnAlertTest, CancelledByTheOwnActionTheSettleAndANewTurn) {
 
 TEST_F(TurnAlertTest, TheTurnSoundAndTheClockOnTheOwnBadge) {
     ownTurn(20);
-    auto* badge = scene_->playerInf(1);
+    auto* badge = scene_->seats().playerInf(1);
     ASSERT_NE(badge, nullptr);
     ASSERT_TRUE(badge->clock());
     EXPECT_EQ(seatText(1, "clock"), "20");

@@ -21,7 +21,7 @@ TEST_F(HandFixture, DealingGoesFromTheSmallBlindRoundTheTableTwice) {
     ASSERT_TRUE(dealerPt->isVisible());
     const auto before = dealerPt->getPosition();
     round(1, 7, 9, 4, {{7, 50}, {9, 100}});
-    EXPECT_EQ(scene_->dealingOrder(), (std::vector<int>{2, 4, 7, 9}));  // the waiting player is left out
+    EXPECT_EQ(scene_->hand().dealingOrder(), (std::vector<int>{2, 4, 7, 9}));  // the waiting player is left out
     // The dealer button glides to its new seat.
     EXPECT_GT(dealerPt->getNumberOfRunningActions(), 0u);
     run(0.4);
@@ -55,7 +55,7 @@ TEST_F(HandFixture, DealingGoesFromTheSmallBlindRoundTheTableTwice) {
     EXPECT_FALSE(backShown(5, 1) || backShown(5, 2));  // waiting for the next hand: no cards
     // The pair is hinted after the last card: both bordered, the panel's marker on "one pair".
     EXPECT_TRUE(bordered("hole_1") && bordered("hole_2"));
-    auto cover = scene_->cardTypeLayer()->cover();
+    auto cover = scene_->hand().cardTypeLayer()->cover();
     EXPECT_TRUE(cover->isVisible());
     EXPECT_EQ(cover->getPosition().y, CardTypeLayer::rowPos(CardConst::ONE_PAIR).y);
 }
@@ -107,7 +107,7 @@ TEST_F(HandFixture, OwnHintOfTheTwoHoleCards) {
         run(2);
         EXPECT_EQ(bordered("hole_1"), c.borders);
         EXPECT_EQ(bordered("hole_2"), c.borders);
-        EXPECT_EQ(scene_->cardTypeLayer()->cover()->getPosition().y, CardTypeLayer::rowPos(c.type).y);
+        EXPECT_EQ(scene_->hand().cardTypeLayer()->cover()->getPosition().y, CardTypeLayer::rowPos(c.type).y);
     }
 }
 
@@ -117,8 +117,8 @@ TEST_F(HandFixture, TheOwnHintBordersTheCardsThatMakeTheHand) {
     holeCards(SA, HA);
     turn(7);
     run(2);
-    auto cover = scene_->cardTypeLayer()->cover();
-    scene_->cardTypeLayer()->setPanelVisible(true);  // an open panel's marker glides
+    auto cover = scene_->hand().cardTypeLayer()->cover();
+    scene_->hand().cardTypeLayer()->setPanelVisible(true);  // an open panel's marker glides
     round(2, 3, 5, 3, {}, {CA, S7, H9});
     EXPECT_GT(cover->getNumberOfRunningActions(), 0u);
     run(0.6);
@@ -137,11 +137,11 @@ TEST_F(HandFixture, AFoldOfTheOwnHandGreysItAndStopsTheHint) {
     fold(SELF);
     EXPECT_TRUE(greyed("hole_1") && greyed("hole_2"));
     EXPECT_FALSE(bordered("hole_1") || bordered("hole_2"));
-    auto before = scene_->cardTypeLayer()->cover()->getPosition();
+    auto before = scene_->hand().cardTypeLayer()->cover()->getPosition();
     round(2, 3, 5, 3, {}, {CA, S7, H9});  // trips on the board for the folded hand
     run(1);
     EXPECT_EQ(face("board_1"), img(CA));
-    EXPECT_EQ(scene_->cardTypeLayer()->cover()->getPosition().y, before.y);
+    EXPECT_EQ(scene_->hand().cardTypeLayer()->cover()->getPosition().y, before.y);
     EXPECT_FALSE(bordered("board_1"));
     // Another player's fold sends his backs to the croupier.
     fold(8);
@@ -207,10 +207,10 @@ TEST_F(HandFixture, ASnapshotInTheRiverLaysTheWholeBoardAndTheOwnCardsAtOnce) {
 TEST_F(HandFixture, BetsFlyToTheBetSpotsAndAreSweptIntoThePot) {
     seatPlayers({{5, SELF, 1000}, {3, 7, 2000}});
     round(1, 3, 5, 3, {{3, 50}, {5, 100}});
-    EXPECT_TRUE(scene_->isMovingChips());
+    EXPECT_TRUE(scene_->chips().isMovingChips());
     EXPECT_EQ(stack("bet_flight_3"), amount(50));  // the label flies with the chips
     run(0.2);
-    EXPECT_FALSE(scene_->isMovingChips());
+    EXPECT_FALSE(scene_->chips().isMovingChips());
     EXPECT_EQ(hand("bet_flight_3"), nullptr);
     EXPECT_EQ(stack("bet_stack_3"), amount(50));
     EXPECT_EQ(stack("bet_stack_5"), amount(100));
@@ -252,7 +252,7 @@ TEST_F(HandFixture, BetsRestOnTheSeatsBetPlatesWithTheAmountWrittenOnce) {
         const auto at = st->convertToWorldSpace(chip->getPosition());
         // The chip mark at the plate's end away from the amount: its right end where the amount reads on the left.
         const auto ps = plate->getContentSize();
-        const float markX = ChipsConst::labelOnLeft(scene_->slotOf(s)) ? ps.width - 15 : 15;
+        const float markX = ChipsConst::labelOnLeft(scene_->seats().slotOf(s)) ? ps.width - 15 : 15;
         const auto mark = plate->convertToWorldSpace({markX, ps.height / 2});
         EXPECT_NEAR(at.x, mark.x, 1);
         EXPECT_NEAR(at.y, mark.y, 1);
@@ -344,13 +344,13 @@ TEST_F(HandFixture, AFlightOfNothingEndsAtOnceWithoutAStack) {
     round(1, 3, 5, 3, {{3, 50}, {5, 100}});
     run(0.2);
     for (int64_t b : {int64_t{0}, int64_t{-30}}) {
-        scene_->moveChipSetFromPlayer(b, 7);
-        EXPECT_FALSE(scene_->isMovingChips()) << b;
+        scene_->chips().moveChipSetFromPlayer(b, 7);
+        EXPECT_FALSE(scene_->chips().isMovingChips()) << b;
         EXPECT_EQ(hand("bet_flight_7"), nullptr) << b;
         EXPECT_EQ(hand("bet_stack_7"), nullptr) << b;
     }
-    scene_->moveChipSetFromPlayer(100, 5);  // what the seat already shows
-    EXPECT_FALSE(scene_->isMovingChips());
+    scene_->chips().moveChipSetFromPlayer(100, 5);  // what the seat already shows
+    EXPECT_FALSE(scene_->chips().isMovingChips());
     EXPECT_EQ(stack("bet_stack_5"), amount(100));
     // Nothing holds the next sweep back.
     pools(2, {150});
@@ -362,14 +362,14 @@ TEST_F(HandFixture, AFlightOfNothingEndsAtOnceWithoutAStack) {
 TEST_F(HandFixture, ResetAndClearingTheStacksForgetFlightsUnderWay) {
     seatPlayers({{5, SELF, 1000}, {3, 7, 2000}});
     round(1, 3, 5, 3, {{3, 50}, {5, 100}});
-    ASSERT_TRUE(scene_->isMovingChips());
+    ASSERT_TRUE(scene_->chips().isMovingChips());
     publish(GAME_WAIT, inRoom(Value::object()));
-    EXPECT_FALSE(scene_->isMovingChips());
+    EXPECT_FALSE(scene_->chips().isMovingChips());
     EXPECT_EQ(hand("bet_flight_3"), nullptr);
     round(1, 3, 5, 3, {{3, 50}, {5, 100}});
-    ASSERT_TRUE(scene_->isMovingChips());
-    scene_->clearChipSets();
-    EXPECT_FALSE(scene_->isMovingChips());
+    ASSERT_TRUE(scene_->chips().isMovingChips());
+    scene_->chips().clearChipSets();
+    EXPECT_FALSE(scene_->chips().isMovingChips());
     // The next round sweeps at once: no old mark holds it.
     run(1);
     round(1, 3, 5, 3, {{3, 50}, {5, 100}});
@@ -440,7 +440,7 @@ TEST_F(PayoutTest, OneWinner) {
     EXPECT_EQ(hand("win_share_5"), nullptr);
     EXPECT_EQ(seatText(5, "chips"), amount(finalOwn));
     EXPECT_EQ(seatText(3, "chips"), amount(modelMoney(3)));
-    EXPECT_EQ(scene_->shownStack(5), -1);
+    EXPECT_EQ(scene_->chips().shownStack(5), -1);
     EXPECT_EQ(modelMoney(5), finalOwn);
     run(3);
     EXPECT_FALSE(scene_->getChildByName("you_win")->isVisible());  // 2 s after it arrived
@@ -465,8 +465,8 @@ TEST_F(PayoutTest, SplitPotPaysBothSharesTogetherOnce) {
     EXPECT_EQ(seatText(5, "chips"), amount(modelMoney(5)));
     EXPECT_EQ(seatText(3, "chips"), amount(modelMoney(3)));
     // A second showdown call changes nothing: the payout ran once.
-    scene_->showDown();
-    scene_->onGetWinChipSet();
+    scene_->hand().showDown();
+    scene_->chips().onGetWinChipSet();
     run(3);
     EXPECT_EQ(hand("win_share_5"), nullptr);
     EXPECT_EQ(seatText(5, "chips"), amount(modelMoney(5)));

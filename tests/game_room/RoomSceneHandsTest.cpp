@@ -192,7 +192,7 @@ TEST_F(RoomSceneHandsTest, AHandThroughEveryStreetPlayedWithTheButtons) {
     const int64_t stack = sitThroughTheDialog();
     ASSERT_GT(stack, 0);
     EXPECT_EQ(scene_->mySeatIndex(), 7);
-    EXPECT_EQ(scene_->slotOf(7), 5);
+    EXPECT_EQ(scene_->seats().slotOf(7), 5);
     for (int s = 1; s <= 9; ++s) EXPECT_FALSE(usable(seatPart(*scene_, s, "sit"))) << s;
     EXPECT_PRED2(endsWith, seatShows(*scene_, 7, "chips"), StringTools::partNum(stack));
 
@@ -266,7 +266,7 @@ TEST_F(RoomSceneHandsTest, AHandThroughEveryStreetPlayedWithTheButtons) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].first, STAND_UP);
     EXPECT_EQ(scene_->mySeatIndex(), 0);
-    EXPECT_EQ(scene_->slotOf(7), 5);
+    EXPECT_EQ(scene_->seats().slotOf(7), 5);
     EXPECT_TRUE(usable(seatPart(*scene_, 7, "sit")));
     EXPECT_FALSE(shown(seatPart(*scene_, 7, "name")));
 }
@@ -313,7 +313,7 @@ TEST_F(RoomSceneHandsTest, PreActionsActOnTheOwnTurnOrStepAside) {
         ASSERT_GT(sitThroughTheDialog(), 0);
         startWithAces();
         armPreAction(c.toggle);
-        EXPECT_NE(scene_->armedPreAction(), 0);
+        EXPECT_NE(scene_->turn().armedPreAction(), 0);
         robot(P7, c.p7, c.p7To);
         robot(P8, Move::Call);
         auto sent = moves(serve());
@@ -321,7 +321,7 @@ TEST_F(RoomSceneHandsTest, PreActionsActOnTheOwnTurnOrStepAside) {
         if (c.sent) {
             EXPECT_EQ(sent[0].first, c.sent);
         }
-        EXPECT_EQ(scene_->armedPreAction(), 0) << "a pre-action is used once";
+        EXPECT_EQ(scene_->turn().armedPreAction(), 0) << "a pre-action is used once";
         // A pre-action that acted shows no clock for the own turn.
         if (c.sent) {
             EXPECT_FALSE(shown(seatPart(*scene_, 7, "clock")));
@@ -335,11 +335,11 @@ TEST_F(RoomSceneHandsTest, AutoCheckFacingABetSendsNothingAndOffersTheButtons) {
     ASSERT_GT(sitThroughTheDialog(), 0);
     startWithAces();
     armPreAction("autoCheck");
-    EXPECT_EQ(scene_->armedPreAction(), 1);
+    EXPECT_EQ(scene_->turn().armedPreAction(), 1);
     robot(P7, Move::Raise, 300);
     robot(P8, Move::Call);
     EXPECT_TRUE(moves(serve()).empty());
-    EXPECT_EQ(scene_->armedPreAction(), 0);
+    EXPECT_EQ(scene_->turn().armedPreAction(), 0);
     EXPECT_EQ(usableBesidesAllIn(), (Names{"foldButton", "callButton", "raiseButton"}));
     EXPECT_TRUE(shown(seatPart(*scene_, 7, "clock")));
 }
@@ -351,12 +351,12 @@ TEST_F(RoomSceneHandsTest, CallXCallsWhileTheAmountHolds) {
     robot(P7, Move::Raise, 300);
     EXPECT_PRED2(endsWith, textOf(find(*scene_, "checkButtons", "callX")), StringTools::partNum(int64_t{200}));
     armPreAction("callX");
-    EXPECT_EQ(scene_->armedPreAction(), 4);
+    EXPECT_EQ(scene_->turn().armedPreAction(), 4);
     robot(P8, Move::Call);
     auto sent = moves(serve());
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].first, CALL);
-    EXPECT_EQ(scene_->armedPreAction(), 0);
+    EXPECT_EQ(scene_->turn().armedPreAction(), 0);
 }
 
 // Call x armed at 200, then a re-raise makes the call 600 while others still
@@ -371,9 +371,9 @@ TEST_F(RoomSceneHandsTest, CallXDropsWhenTheAmountChanges) {
     robot(9, Move::Raise, 300);
     EXPECT_PRED2(endsWith, textOf(find(*scene_, "checkButtons", "callX")), StringTools::partNum(int64_t{200}));
     armPreAction("callX");
-    EXPECT_EQ(scene_->armedPreAction(), 4);
+    EXPECT_EQ(scene_->turn().armedPreAction(), 4);
     robot(P7, Move::Raise, 700);
-    EXPECT_EQ(scene_->armedPreAction(), 0);
+    EXPECT_EQ(scene_->turn().armedPreAction(), 0);
     EXPECT_TRUE(preActionUsable(*scene_, "callX"));
     EXPECT_PRED2(endsWith, textOf(find(*scene_, "checkButtons", "callX")), StringTools::partNum(int64_t{600}));
     robot(P8, Move::Fold);
@@ -387,11 +387,11 @@ TEST_F(RoomSceneHandsTest, TogglesArmOneAtATime) {
     ASSERT_GT(sitThroughTheDialog(), 0);
     startWithAces();
     armPreAction("autoCall");
-    EXPECT_EQ(scene_->armedPreAction(), 3);
+    EXPECT_EQ(scene_->turn().armedPreAction(), 3);
     armPreAction("checkOrFold");
-    EXPECT_EQ(scene_->armedPreAction(), 2);
+    EXPECT_EQ(scene_->turn().armedPreAction(), 2);
     armPreAction("checkOrFold");
-    EXPECT_EQ(scene_->armedPreAction(), 0);
+    EXPECT_EQ(scene_->turn().armedPreAction(), 0);
     EXPECT_TRUE(moves(serve()).empty()) << "a toggle sends nothing by itself";
 }
 
@@ -512,7 +512,7 @@ TEST_F(RoomSceneHandsTest, CardsLeaveTheSeatsOfPlayersWhoStandUp) {
     ASSERT_GT(sitThroughTheDialog(), 0);
     startWithAces();
     engine::scheduler().advance(3, 0.02);  // the deal has landed
-    auto layer = scene_->handLayer();
+    auto layer = scene_->hand().layer();
     ASSERT_NE(layer, nullptr);
     auto visible = [&](const std::string& name) { return shown(layer->getChildByName(name)); };
     ASSERT_TRUE(visible("hole_1") && visible("hole_2"));

@@ -203,15 +203,16 @@ TEST_F(RoomSceneModesTest, EachRoomKindShowsWhatItAdds) {
         room().muRoomInfo = c.muId ? std::make_shared<MURoomInfo>(c.muId) : nullptr;
         if (room().muRoomInfo) room().muRoomInfo->countSec = -1;
         open();
-        EXPECT_EQ(scene_->isTutorialRoom(), c.tutorial);
-        EXPECT_EQ(scene_->isNoviceRoom(), c.novice);
-        EXPECT_EQ(scene_->isSitngo(), c.sitngo);
-        EXPECT_EQ(scene_->isSpinAndGo(), c.spin);
-        EXPECT_EQ(scene_->isWeekendMatch(), c.weekend);
-        EXPECT_EQ(scene_->isSimpleRoom(), c.simple);
-        EXPECT_EQ(scene_->getBgPath(), c.bg);
-        EXPECT_EQ(scene_->getDealerPath(), c.dealer);
-        EXPECT_EQ(scene_->getTable(), std::string(c.bg) == "room/bg.jpg" ? "room/table.png" : "room/table_weekend.png");
+        EXPECT_EQ(scene_->modes().isTutorialRoom(), c.tutorial);
+        EXPECT_EQ(scene_->modes().isNoviceRoom(), c.novice);
+        EXPECT_EQ(scene_->modes().isSitngo(), c.sitngo);
+        EXPECT_EQ(scene_->modes().isSpinAndGo(), c.spin);
+        EXPECT_EQ(scene_->modes().isWeekendMatch(), c.weekend);
+        EXPECT_EQ(scene_->modes().isSimpleRoom(), c.simple);
+        EXPECT_EQ(scene_->modes().getBgPath(), c.bg);
+        EXPECT_EQ(scene_->modes().getDealerPath(), c.dealer);
+        EXPECT_EQ(scene_->modes().getTable(),
+                  std::string(c.bg) == "room/bg.jpg" ? "room/table.png" : "room/table_weekend.png");
         for (auto n : c.shown) EXPECT_TRUE(shown(n)) << n;
         for (auto n : c.absent) EXPECT_EQ(node(n), nullptr) << n;
         scene_->dispose();
@@ -225,8 +226,8 @@ TEST_F(RoomSceneModesTest, ActivityExtrasOnlyWhileTheirActivityRuns) {
     EXPECT_EQ(node("treasurebowl"), nullptr);
     // Without the animations the calls that play them do nothing.
     scene_->showLuckyBag(7);
-    scene_->playTreasurebowl();
-    EXPECT_FALSE(scene_->luckyBagAction());
+    scene_->modes().playTreasurebowl();
+    EXPECT_FALSE(scene_->modes().luckyBagAction());
     scene_->dispose();
 
     auto& running = GlobalVars::instance().activityOpenList;
@@ -237,11 +238,11 @@ TEST_F(RoomSceneModesTest, ActivityExtrasOnlyWhileTheirActivityRuns) {
     EXPECT_TRUE(shown("treasurebowl"));
     // A bag dropped at the table: the tap grabs it once, then the icon rests.
     publish(LUCKY_BAG, {{"player_id", 7}});
-    EXPECT_TRUE(scene_->luckyBagAction());
+    EXPECT_TRUE(scene_->modes().luckyBagAction());
     pressNode("luckyBag");
     EXPECT_EQ(posts("activity/lucky-bag/room-bag"), 1);
     EXPECT_EQ(lastPost("activity/lucky-bag/room-bag")->field("room_id"), std::to_string(ROOM));
-    EXPECT_FALSE(scene_->luckyBagAction());
+    EXPECT_FALSE(scene_->modes().luckyBagAction());
     pressNode("luckyBag");
     EXPECT_EQ(posts("activity/lucky-bag/room-bag"), 1);
     // With no bag on offer the tap opens the bag window over the table.
@@ -265,7 +266,7 @@ TEST_F(RoomSceneModesTest, TheTreasureBowlPlaysOnceAndRestsOnItsFirstFrame) {
     EXPECT_EQ(bowl->getCurrentFrameIndex(), 1u);
     for (int play = 0; play < 2; ++play) {
         SCOPED_TRACE(play);
-        scene_->playTreasurebowl();
+        scene_->modes().playTreasurebowl();
         engine::scheduler().advance(bowl->getDuration() / 2, 0.02);
         EXPECT_TRUE(bowl->isPlaying());
         EXPECT_GT(bowl->getCurrentFrameIndex(), 1u);
@@ -341,7 +342,7 @@ TEST_F(RoomSceneModesTest, SpinAndGoPrizeOfTenBuyInsSpinsThenStopsOnItsDigits) {
     engine::scheduler().advance(2.1, 0.05);
     EXPECT_FALSE(box->isVisible());
     // Known prize: no more asking on the next rounds.
-    scene_->getSpinAndGoBonus();
+    scene_->modes().getSpinAndGoBonus();
     EXPECT_EQ(posts("match/spinandgo/reward"), 0);
 }
 
@@ -354,7 +355,7 @@ TEST_F(RoomSceneModesTest, SpinAndGoWithoutABuyInShowsThePrizeWithoutAMultiple) 
     publish(SPIN_BONUS, inRoom({{"reward_chips", 5000}}));
     EXPECT_FALSE(box->spinning());
     EXPECT_TRUE(std::dynamic_pointer_cast<engine::Button>(node("exitButton"))->isEnabled());
-    EXPECT_EQ(scene_->bonus(), 5000);
+    EXPECT_EQ(scene_->modes().bonus(), 5000);
     EXPECT_EQ(text("spinAndGoBonusLabel"),
               Lang::instance().parse(LangConst::TOURNAMENT_SPIN_AND_GO_BONUS, {StringTools::partNum(int64_t{5000})}));
     engine::scheduler().advance(6, 0.1);
@@ -365,19 +366,19 @@ TEST_F(RoomSceneModesTest, SpinAndGoAsksForThePrizeWhileUnknownAndHidesTheBoxInT
     kind(RoomConst::SpinAndGoRoomType, 2);
     room().R_Buy = 1000;
     open();
-    scene_->getSpinAndGoBonus();
+    scene_->modes().getSpinAndGoBonus();
     EXPECT_EQ(posts("match/spinandgo/reward"), 1);
     EXPECT_TRUE(shown("SpinAndGoBox"));
     table().tournamentState = true;
-    scene_->getSpinAndGoBonus();
+    scene_->modes().getSpinAndGoBonus();
     EXPECT_EQ(posts("match/spinandgo/reward"), 2);
     EXPECT_FALSE(shown("SpinAndGoBox"));
     // A reply that is not a number leaves the prize unknown; a text number is read.
     reply("match/spinandgo/reward", inRoom({{"reward_chips", "lots"}}));
-    EXPECT_EQ(scene_->bonus(), 0);
+    EXPECT_EQ(scene_->modes().bonus(), 0);
     reply("match/spinandgo/reward", inRoom({{"reward_chips", "3000"}}));
-    EXPECT_EQ(scene_->bonus(), 3000);
-    scene_->getSpinAndGoBonus();
+    EXPECT_EQ(scene_->modes().bonus(), 3000);
+    scene_->modes().getSpinAndGoBonus();
     EXPECT_EQ(posts("match/spinandgo/reward"), 2);
     // A new prize while the reels turn restarts the three seconds.
     publish(SPIN_BONUS, inRoom({{"reward_chips", 2000}}));
@@ -483,7 +484,7 @@ TEST_F(RoomSceneModesTest, SimpleRoomPreflopBetsBecomeBigBlinds) {
             snapshot({{"seat_chips", Value::array({{{"seat", 0}, {"chips", 50}}, {{"seat", 2}, {"chips", 100}}})}}));
     table().raiseBet = 20;
     table().bigBlindBet = 100;
-    scene_->setBlindChips();
+    scene_->modes().setBlindChips();
     EXPECT_EQ(seat(1).lastAction, RoomConst::PLAYER_BIGBLIND);
     EXPECT_EQ(seat(3).lastAction, RoomConst::PLAYER_BIGBLIND);
     EXPECT_EQ(table().raiseBet, 100);
@@ -498,15 +499,15 @@ TEST_F(RoomSceneModesTest, NovicePlayerSitsAtTheOneSeatWithTheMostBuyIn) {
     scene_->onEnter();
     for (int s = 1; s <= 5; ++s) {
         auto sit = std::dynamic_pointer_cast<engine::Button>(seatNode(s)->getChildByName("sit"));
-        EXPECT_EQ(sit->isVisible(), s == scene_->stdPos()) << s;
+        EXPECT_EQ(sit->isVisible(), s == scene_->seats().stdPos()) << s;
     }
-    auto sit = std::dynamic_pointer_cast<engine::Button>(seatNode(scene_->stdPos())->getChildByName("sit"));
+    auto sit = std::dynamic_pointer_cast<engine::Button>(seatNode(scene_->seats().stdPos())->getChildByName("sit"));
     screen_test::press(*sit);
     EXPECT_EQ(scene_->getChildByName("buyin_dialog"), nullptr);
     ASSERT_EQ(framesOf(SIT_DOWN), 1);
     for (auto& [id, body] : framesWritten())
         if (id == SIT_DOWN) {
-            EXPECT_EQ(body["seat"], scene_->stdPos() - 1);
+            EXPECT_EQ(body["seat"], scene_->seats().stdPos() - 1);
             EXPECT_EQ(body["chips"], 1000);
             EXPECT_EQ(body["auto_buyin_amount"], 1000);
             EXPECT_EQ(body["is_auto_buyin"], true);
@@ -549,35 +550,35 @@ TEST_F(RoomSceneModesTest, FeedsAfterWinsOncePerTable) {
     const std::vector<Win> wins = {{1, 50, ""},     {0, 50, ""},         {1, 50, "win3"}, {1, 50, ""},
                                    {0, 50, "win5"}, {1, 5000, "decaBB"}, {1, 5000, ""}};
     for (const auto& w : wins) {
-        SCOPED_TRACE(scene_->winStreak() + 1);
-        const int before = w.used[0] ? scene_->feedsLeft(w.used) : 0;
-        scene_->cardFeed(w.type, w.chips);
+        SCOPED_TRACE(scene_->modes().winStreak() + 1);
+        const int before = w.used[0] ? scene_->modes().feedsLeft(w.used) : 0;
+        scene_->modes().cardFeed(w.type, w.chips);
         if (w.used[0]) {
-            EXPECT_EQ(scene_->feedsLeft(w.used), before - 1);
+            EXPECT_EQ(scene_->modes().feedsLeft(w.used), before - 1);
         }
     }
-    EXPECT_EQ(scene_->feedsLeft("win3"), 0);
-    EXPECT_EQ(scene_->feedsLeft("win5"), 0);
-    EXPECT_EQ(scene_->feedsLeft("decaBB"), 0);
+    EXPECT_EQ(scene_->modes().feedsLeft("win3"), 0);
+    EXPECT_EQ(scene_->modes().feedsLeft("win5"), 0);
+    EXPECT_EQ(scene_->modes().feedsLeft("decaBB"), 0);
     // A later streak offers neither again.
-    scene_->resetWinStreak();
-    for (int i = 0; i < 5; ++i) scene_->cardFeed(0, 50);
-    EXPECT_EQ(scene_->winStreak(), 5);
+    scene_->modes().resetWinStreak();
+    for (int i = 0; i < 5; ++i) scene_->modes().cardFeed(0, 50);
+    EXPECT_EQ(scene_->modes().winStreak(), 5);
     // A flush against another player: once; the second offers nothing, not even a streak feed.
     seat(3).lastAction = RoomConst::PLAYER_CALL;
-    scene_->resetWinStreak();
-    scene_->cardFeed(5, 50);
-    EXPECT_EQ(scene_->feedsLeft("5"), 0);
-    scene_->cardFeed(5, 50);
-    scene_->cardFeed(5, 50);  // the third win in a row is still a flush
-    EXPECT_EQ(scene_->feedsLeft("5"), 0);
-    EXPECT_EQ(scene_->feedsLeft("6"), 1);
+    scene_->modes().resetWinStreak();
+    scene_->modes().cardFeed(5, 50);
+    EXPECT_EQ(scene_->modes().feedsLeft("5"), 0);
+    scene_->modes().cardFeed(5, 50);
+    scene_->modes().cardFeed(5, 50);  // the third win in a row is still a flush
+    EXPECT_EQ(scene_->modes().feedsLeft("5"), 0);
+    EXPECT_EQ(scene_->modes().feedsLeft("6"), 1);
     // A new table starts afresh.
     scene_->dispose();
     open();
-    EXPECT_EQ(scene_->winStreak(), 0);
-    EXPECT_EQ(scene_->feedsLeft("win3"), 1);
-    EXPECT_EQ(scene_->feedsLeft("5"), 1);
+    EXPECT_EQ(scene_->modes().winStreak(), 0);
+    EXPECT_EQ(scene_->modes().feedsLeft("win3"), 1);
+    EXPECT_EQ(scene_->modes().feedsLeft("5"), 1);
 }
 
 TEST_F(RoomSceneModesTest, NoFeedsInTournamentsNoviceOrTutorial) {
@@ -585,9 +586,9 @@ TEST_F(RoomSceneModesTest, NoFeedsInTournamentsNoviceOrTutorial) {
         SCOPED_TRACE(type);
         kind(type, type == 0 ? 3 : 2);
         open();
-        for (int i = 0; i < 3; ++i) scene_->cardFeed(5, 1'000'000);
-        EXPECT_EQ(scene_->winStreak(), 0);
-        EXPECT_EQ(scene_->feedsLeft("win3"), 1);
+        for (int i = 0; i < 3; ++i) scene_->modes().cardFeed(5, 1'000'000);
+        EXPECT_EQ(scene_->modes().winStreak(), 0);
+        EXPECT_EQ(scene_->modes().feedsLeft("win3"), 1);
         scene_->dispose();
     }
 }
@@ -619,7 +620,7 @@ TEST_F(RoomSceneModesTest, IsTablePlaying) {
             rec.status = status;
             rec.money = 500;
         }
-        EXPECT_EQ(scene_->isTablePlaying(), c.playing);
+        EXPECT_EQ(scene_->modes().isTablePlaying(), c.playing);
     }
 }
 
@@ -876,7 +877,7 @@ TEST_F(LeaveTableTest, TheTutorialsBackKeyGoesStraightToTheLobby) {
 TEST_F(LeaveTableTest, TheBackKeyWithAPlayerPopupOpenClosesOnlyThePopup) {
     enterRunning();
     setUpState("waiting");
-    scene_->openPlayerPopup(3);
+    scene_->services().openPlayerPopup(3);
     ASSERT_NE(WndManager::instance().getWnd(RoomServiceLayer::KEY), nullptr);
     engine::director().pressBack();
     EXPECT_EQ(WndManager::instance().getWnd(RoomServiceLayer::KEY), nullptr);

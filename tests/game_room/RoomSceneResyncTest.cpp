@@ -189,7 +189,7 @@ TEST_F(RoomSceneResyncTest, SeatedPlayerAtEveryStreet) {
         publish(TABLE_INFO, snaps_.at(e.name));
         expectDrawn(e, true);
         // The own seat at the bottom centre, the button at seat 1.
-        EXPECT_EQ(scene_->slotOf(5), 5);
+        EXPECT_EQ(scene_->seats().slotOf(5), 5);
         EXPECT_TRUE(shown(scene_->getChildByName("dealer_point")));
     }
 }
@@ -210,8 +210,8 @@ TEST_F(RoomSceneResyncTest, LateJoinWatchesTheHandAndMaySitOnAFreeSeat) {
         publish(TABLE_INFO, snap);
         expectDrawn(e, false);
         // Nobody sits down for him: the middle seat stays at the bottom centre.
-        EXPECT_EQ(scene_->rotateKey(), 0);
-        EXPECT_EQ(scene_->slotOf(3), 5);
+        EXPECT_EQ(scene_->seats().rotateKey(), 0);
+        EXPECT_EQ(scene_->seats().slotOf(3), 5);
     }
 }
 
@@ -250,9 +250,9 @@ TEST_F(RoomSceneResyncTest, ResyncDisarmsThePreAction) {
     freshScene();
     publish(TABLE_INFO, snaps_.at("preflop, 7 to act"));
     ASSERT_TRUE(tap(find(*scene_, "checkButtons", "autoCall")));
-    ASSERT_EQ(scene_->armedPreAction(), 3);
+    ASSERT_EQ(scene_->turn().armedPreAction(), 3);
     publish(TABLE_INFO, snaps_.at("flop, 8 to act"));
-    EXPECT_EQ(scene_->armedPreAction(), 0);
+    EXPECT_EQ(scene_->turn().armedPreAction(), 0);
 }
 
 // A snapshot the client cannot place (another rule, seats outside the table)

@@ -91,7 +91,7 @@ protected:
     void sitOwn(int seat) { publish(SAT_DOWN, inRoom({{"seat", seat - 1}, {"player_id", SELF}, {"chips", 500}})); }
     std::vector<int> slots(int seats) const {
         std::vector<int> out;
-        for (int s = 1; s <= seats; ++s) out.push_back(scene_->slotOf(s));
+        for (int s = 1; s <= seats; ++s) out.push_back(scene_->seats().slotOf(s));
         return out;
     }
     engine::Vec2 tableCentre() const { return onScreen(scene_->getChildByName("felt")); }
@@ -101,7 +101,7 @@ protected:
         int best = 0;
         float bestD = std::numeric_limits<float>::max();
         for (int s = 1; s <= seats; ++s) {
-            float d = distance(onScreen(scene_->seatNode(s)), marker);
+            float d = distance(onScreen(scene_->seats().seatNode(s)), marker);
             if (d < bestD) bestD = d, best = s;
         }
         return best;
@@ -111,11 +111,11 @@ protected:
     void expectDrawnAtSlots(const RotationCase& c) {
         const auto centre = tableCentre();
         const int bottom = c.own > 0 ? c.own : (c.seats + 1) / 2;
-        const auto low = onScreen(scene_->seatNode(bottom));
+        const auto low = onScreen(scene_->seats().seatNode(bottom));
         EXPECT_NEAR(low.x, centre.x, 1.0f);
         for (int s = 1; s <= c.seats; ++s) {
             SCOPED_TRACE("seat " + std::to_string(s));
-            const auto p = onScreen(scene_->seatNode(s));
+            const auto p = onScreen(scene_->seats().seatNode(s));
             const Side side = sideOf(c.slots[static_cast<size_t>(s - 1)]);
             if (side.x != 0) {
                 EXPECT_EQ(p.x > centre.x ? 1 : -1, side.x);
@@ -133,10 +133,10 @@ TEST_F(RoomSceneRotationTest, EverySeatCountAndEveryOwnSeatThroughSatDown) {
         if (c.own > 0) sitOwn(c.own);
         ASSERT_EQ(scene_->mySeatIndex(), c.own);
         EXPECT_EQ(slots(c.seats), c.slots);
-        EXPECT_EQ(scene_->slotOf(c.own > 0 ? c.own : (c.seats + 1) / 2), 5);
-        EXPECT_EQ(scene_->stdPos(), c.own > 0 ? c.own : (c.seats + 1) / 2);
-        EXPECT_EQ(scene_->slotOf(0), 0);
-        EXPECT_EQ(scene_->slotOf(c.seats + 1), 0);
+        EXPECT_EQ(scene_->seats().slotOf(c.own > 0 ? c.own : (c.seats + 1) / 2), 5);
+        EXPECT_EQ(scene_->seats().stdPos(), c.own > 0 ? c.own : (c.seats + 1) / 2);
+        EXPECT_EQ(scene_->seats().slotOf(0), 0);
+        EXPECT_EQ(scene_->seats().slotOf(c.seats + 1), 0);
         expectDrawnAtSlots(c);
     }
 }
@@ -166,18 +166,18 @@ TEST_F(RoomSceneRotationTest, EverySeatCountAndEveryOwnSeatFromTheSnapshot) {
 TEST_F(RoomSceneRotationTest, SixSeatsSitAtSixStandThenSitAtTwo) {
     emptyTable(6, 4);
     sitOwn(6);
-    EXPECT_EQ(scene_->rotateKey(), 3);
+    EXPECT_EQ(scene_->seats().rotateKey(), 3);
     EXPECT_EQ(slots(6), (std::vector<int>{7, 8, 9, 2, 3, 5}));
     EXPECT_EQ(seatNearestDealerMarker(6), 4);
     publish(STANDED_UP, inRoom({{"player_id", SELF}}));
     EXPECT_EQ(scene_->mySeatIndex(), 0);
-    EXPECT_EQ(scene_->rotateKey(), 3);
+    EXPECT_EQ(scene_->seats().rotateKey(), 3);
     EXPECT_EQ(slots(6), (std::vector<int>{7, 8, 9, 2, 3, 5}));
     // Every free seat offers its sit button again, where the seat now is.
     for (int s = 1; s <= 6; ++s) EXPECT_TRUE(usable(seatPart(*scene_, s, "sit"))) << s;
     sitOwn(2);
-    EXPECT_EQ(scene_->rotateKey(), 1);
-    EXPECT_EQ(scene_->slotOf(2), 5);
+    EXPECT_EQ(scene_->seats().rotateKey(), 1);
+    EXPECT_EQ(scene_->seats().slotOf(2), 5);
     EXPECT_EQ(slots(6), (std::vector<int>{3, 5, 7, 8, 9, 2}));
     expectDrawnAtSlots({6, 2, {3, 5, 7, 8, 9, 2}});
     EXPECT_EQ(seatNearestDealerMarker(6), 4);

@@ -402,12 +402,12 @@ TEST_F(ServicesScene, EmotesPlayAtTheSendersSeatAndGo) {
     ASSERT_EQ(shown.size(), 2u);
     // At the slot's face place from the felt's centre, not on the badge.
     auto felt = scene_->getChildByName("felt");
-    const auto face = RoomConst::FACE_POS.at(static_cast<size_t>(scene_->slotOf(3) - 1));
+    const auto face = RoomConst::FACE_POS.at(static_cast<size_t>(scene_->seats().slotOf(3) - 1));
     const auto want = felt->getPosition() + engine::Vec2{face.x, face.y} * felt->getScale();
     for (auto& e : shown) {
         EXPECT_FLOAT_EQ(e->getPosition().x, want.x);
         EXPECT_FLOAT_EQ(e->getPosition().y, want.y);
-        EXPECT_NE(e->getPosition().y, scene_->seatPoint(3).y);
+        EXPECT_NE(e->getPosition().y, scene_->seats().seatPoint(3).y);
     }
     EXPECT_EQ(seatText(3, "chips"), StringTools::partNum(int64_t{1980}));
     run(4);
@@ -435,16 +435,16 @@ TEST_F(ServicesScene, ItemsFlyBetweenEverySeatPair) {
                                          {"act_id", ActiveItemConst::actIdOf(item)}}));
             auto flying = onFaceLayer("active_item");
             ASSERT_EQ(flying.size(), 1u);
-            EXPECT_EQ(flying[0]->getPosition().x, scene_->seatPoint(from).x);
-            EXPECT_EQ(flying[0]->getPosition().y, scene_->seatPoint(from).y);
+            EXPECT_EQ(flying[0]->getPosition().x, scene_->seats().seatPoint(from).x);
+            EXPECT_EQ(flying[0]->getPosition().y, scene_->seats().seatPoint(from).y);
             run(0.5);
-            EXPECT_NE(flying[0]->getPosition().x == scene_->seatPoint(from).x &&
-                          flying[0]->getPosition().y == scene_->seatPoint(from).y,
+            EXPECT_NE(flying[0]->getPosition().x == scene_->seats().seatPoint(from).x &&
+                          flying[0]->getPosition().y == scene_->seats().seatPoint(from).y,
                       true);
             // It ends on the seat it was thrown at, as one at the croupier ends on the croupier.
             engine::scheduler().advance(0.499, 0.333);
-            EXPECT_NEAR(flying[0]->getPosition().x, scene_->seatPoint(to).x, 2);
-            EXPECT_NEAR(flying[0]->getPosition().y, scene_->seatPoint(to).y, 2);
+            EXPECT_NEAR(flying[0]->getPosition().x, scene_->seats().seatPoint(to).x, 2);
+            EXPECT_NEAR(flying[0]->getPosition().y, scene_->seats().seatPoint(to).y, 2);
             run(0.101);
             EXPECT_TRUE(onFaceLayer("active_item").empty());
         }
@@ -482,8 +482,8 @@ TEST_F(ServicesScene, ItemAtTheCroupierLandsOnTheCroupier) {
     auto flying = onFaceLayer("active_item");
     ASSERT_EQ(flying.size(), 1u);
     engine::scheduler().advance(0.999, 0.333);
-    EXPECT_NEAR(flying[0]->getPosition().x, scene_->dealerPosition().x, 2);
-    EXPECT_NEAR(flying[0]->getPosition().y, scene_->dealerPosition().y, 2);
+    EXPECT_NEAR(flying[0]->getPosition().x, scene_->services().dealerPosition().x, 2);
+    EXPECT_NEAR(flying[0]->getPosition().y, scene_->services().dealerPosition().y, 2);
 }
 
 TEST_F(ServicesScene, TwoFriendRequestsFromOneSeatLeaveOnePicture) {
@@ -493,7 +493,7 @@ TEST_F(ServicesScene, TwoFriendRequestsFromOneSeatLeaveOnePicture) {
     publish(ADD_FRIEND, inRoom({{"from_player_id", idOn(2)}, {"to_player_id", idOn(6)}}));
     auto pics = onFaceLayer("add_friend");
     ASSERT_EQ(pics.size(), 1u);
-    EXPECT_EQ(pics[0]->getPosition().x, scene_->seatPoint(2).x);
+    EXPECT_EQ(pics[0]->getPosition().x, scene_->seats().seatPoint(2).x);
     // Another sender's request flies beside it; a spectator's does not.
     publish(ADD_FRIEND, inRoom({{"from_player_id", idOn(3)}, {"to_player_id", idOn(6)}}));
     publish(ADD_FRIEND, inRoom({{"from_player_id", 555}, {"to_player_id", idOn(6)}}));
@@ -899,8 +899,8 @@ TEST_F(ServicesScene, TopNoticeIsSingleAndGoesAway) {
 
 TEST_F(ServicesScene, MiddleNoticeIsSingle) {
     open();
-    scene_->showRoomMiddleLabel("a");
-    scene_->showRoomMiddleLabel("b", 100, 200, 30);
+    scene_->modes().showRoomMiddleLabel("a");
+    scene_->modes().showRoomMiddleLabel("b", 100, 200, 30);
     int n = 0;
     for (auto& c : scene_->getChildren()) n += c->getName() == "RoomMiddleLabel";
     EXPECT_EQ(n, 1);
@@ -909,28 +909,28 @@ TEST_F(ServicesScene, MiddleNoticeIsSingle) {
     EXPECT_EQ(find(m, "bg")->getPosition().x, 100);
     EXPECT_EQ(textOf(find(m, "text")), "b");
     room().roomType = RoomConst::SpinAndGoRoomType;
-    scene_->showRoomMiddleLabel("c", 100, 200);
+    scene_->modes().showRoomMiddleLabel("c", 100, 200);
     auto win = engine::director().getWinSize();
     m = scene_->getChildByName("RoomMiddleLabel");
     ASSERT_NE(m, nullptr);
     EXPECT_FLOAT_EQ(find(m, "bg")->getPosition().y, 1.65f * win.height / 2);
-    scene_->closeRoomMiddleLabel();
+    scene_->modes().closeRoomMiddleLabel();
     EXPECT_EQ(scene_->getChildByName("RoomMiddleLabel"), nullptr);
 }
 
 TEST_F(ServicesScene, StandUpConfirmationIsSingleAndRunsItsAction) {
     open();
     int runs = 0;
-    scene_->showStandUpWnd("", [&] { ++runs; });
+    scene_->seats().showStandUpWnd("", [&] { ++runs; });
     auto first = WndManager::instance().get<StandUpWnd>(StandUpWnd::KEY);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->text(), tr(LangConst::ROOM_HAVE_A_REST) + "?");
-    scene_->showStandUpWnd("again", [&] { runs += 10; });
+    scene_->seats().showStandUpWnd("again", [&] { runs += 10; });
     EXPECT_EQ(WndManager::instance().get<StandUpWnd>(StandUpWnd::KEY), first);
     tap(first, "noButton");
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(WndManager::instance().get<StandUpWnd>(StandUpWnd::KEY), nullptr);
-    scene_->showStandUpWnd("Leave?", [&] { ++runs; });
+    scene_->seats().showStandUpWnd("Leave?", [&] { ++runs; });
     auto w = WndManager::instance().get<StandUpWnd>(StandUpWnd::KEY);
     EXPECT_EQ(w->text(), "Leave?");
     tap(w, "yesButton");
@@ -940,7 +940,7 @@ TEST_F(ServicesScene, StandUpConfirmationIsSingleAndRunsItsAction) {
 TEST_F(ServicesScene, KickAlertOffersTheLobby) {
     open();
     room().sitTime = 1'700'000'000 + 125;
-    scene_->showKickUpAlert();
+    scene_->services().showKickUpAlert();
     auto w = WndManager::instance().get<StandUpWnd>(StandUpWnd::KEY);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->text(), Lang::instance().parse(LangConst::ROOM_YOU_HAVE_BEEN_KICKED, {"02:05"}));
@@ -951,9 +951,9 @@ TEST_F(ServicesScene, KickAlertOffersTheLobby) {
 
 TEST_F(ServicesScene, FirstFreeSeat) {
     open();
-    EXPECT_EQ(scene_->getCanSeatIndex(), 2);
+    EXPECT_EQ(scene_->services().getCanSeatIndex(), 2);
     openFull();
-    EXPECT_EQ(scene_->getCanSeatIndex(), 0);
+    EXPECT_EQ(scene_->services().getCanSeatIndex(), 0);
 }
 
 // --- Malformed service messages
@@ -1066,7 +1066,7 @@ TEST_F(ServicesScene, DrawnBadgeOpensThePopup) {
     EXPECT_NE(lastPost("otherplayer"), nullptr);  // fresh data asked for
     popup()->dispose();
     // An empty seat has no badge to press; the popup stays closed for it.
-    scene_->openPlayerPopup(5);
+    scene_->services().openPlayerPopup(5);
     EXPECT_EQ(popup(), nullptr);
 }
 

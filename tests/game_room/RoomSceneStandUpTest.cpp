@@ -99,7 +99,7 @@ protected:
     // What on the hand layer does not belong to the hand still shown; "" when all does.
     std::string strays() const {
         std::string out;
-        auto layer = scene_->handLayer();
+        auto layer = scene_->hand().layer();
         for (const auto& c : layer->getChildren()) {
             const std::string& name = c->getName();
             if (name == "hand_timer") continue;
@@ -176,7 +176,7 @@ TEST_F(RoomSceneStandUpTest, NothingStraysAfterTheOwnStandUpAtAnyMomentOfTheHand
 // croupier, shown, and the deal went on giving the empty seat its second card.
 TEST_F(RoomSceneStandUpTest, TheDealPassesTheEmptySeatBy) {
     play(0, 0.3);
-    auto layer = scene_->handLayer();
+    auto layer = scene_->hand().layer();
     for (int k = 1; k <= 2; ++k) {
         auto b = layer->getChildByName("cardBack_" + std::to_string(OWN) + "_" + std::to_string(k));
         EXPECT_TRUE(!b || !b->isVisible()) << k;

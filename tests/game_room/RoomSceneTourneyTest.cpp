@@ -333,7 +333,7 @@ TEST_F(RoomSceneTourneyTest, SpinAndGoPrizeGoesBackToUnknownWhileSeatsAreFree) {
     twoOfSix();
     publish(SPIN_BONUS, inRoom({{"reward_chips", 900}}));
     scene_->buttonUsage();
-    EXPECT_EQ(scene_->bonus(), 0);
+    EXPECT_EQ(scene_->modes().bonus(), 0);
     auto line = std::dynamic_pointer_cast<engine::Label>(scene_->findByName("spinAndGoBonusLabel"));
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(

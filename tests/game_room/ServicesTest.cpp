@@ -52,7 +52,7 @@ struct ChestCase {
 
 namespace {
 std::shared_ptr<RoomActivityPanel> chestPanel(const RoomScene& s) {
-    return std::dynamic_pointer_cast<RoomActivityPanel>(s.activityPanel());
+    return std::dynamic_pointer_cast<RoomActivityPanel>(s.modes().activityPanel());
 }
 // The chest row's time ("chestTime") or its button's text ("chestButton").
 std::string chestText(const RoomScene& s, const char* name) {
@@ -188,7 +188,7 @@ TEST_F(ServicesTest, EmoteIdsDecode) {
         auto shown = onFaceLayer("emote");
         EXPECT_EQ(shown.size(), c.kind == "40" ? 0u : 1u);
         auto felt = scene_->getChildByName("felt");
-        const auto face = RoomConst::FACE_POS.at(static_cast<size_t>(scene_->slotOf(3) - 1));
+        const auto face = RoomConst::FACE_POS.at(static_cast<size_t>(scene_->seats().slotOf(3) - 1));
         for (auto& e : shown) {
             EXPECT_FLOAT_EQ(e->getPosition().x, felt->getPosition().x + face.x * felt->getScale());
             e->removeFromParent(true);
@@ -303,7 +303,7 @@ TEST_F(ServicesTest, TournamentRanks) {
     // A weekend table, with its rank list open.
     scene_->dispose();
     openScene();
-    scene_->showMURank();
+    scene_->modes().showMURank();
     auto rankTip = [&] {
         return std::dynamic_pointer_cast<engine::Button>(scene_->findByName("rankTip"))->getTitleText();
     };
@@ -345,9 +345,9 @@ TEST_F(ServicesTest, TournamentPushes) {
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(offer->textOf("desc"),
               Lang::instance().parse(LangConst::TOURNAMENT_BUYIN_AGAIN_AMOUNT, {StringTools::partNum(int64_t{3000})}));
-    EXPECT_TRUE(scene_->luckyBagAction());
+    EXPECT_TRUE(scene_->modes().luckyBagAction());
     // The pushed prize, then the reply's; the other room's push is dropped.
-    EXPECT_EQ(scene_->bonus(), 800);
+    EXPECT_EQ(scene_->modes().bonus(), 800);
     auto line = std::dynamic_pointer_cast<engine::Label>(scene_->findByName("spinAndGoBonusLabel"));
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->getString(),

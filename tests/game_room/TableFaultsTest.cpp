@@ -47,7 +47,7 @@ TEST_F(TableFaultsTest, SittingMidHandTurnsTheCardBacksAndTheBets) {
     EXPECT_LT(dist(backBefore, badgeAt(2)), 150);
     publish(SAT_DOWN, inRoom({{"seat", 8}, {"player_id", SELF}, {"chips", 1000}}));
     run(0.1);
-    ASSERT_EQ(scene_->stdPos(), 9);
+    ASSERT_EQ(scene_->seats().stdPos(), 9);
     // The seats moved far, and what lies at them went along.
     EXPECT_GT(dist(placeOf("cardBack_2_1"), backBefore), 100);
     EXPECT_LT(dist(placeOf("cardBack_2_1"), badgeAt(2)), 150);
@@ -115,12 +115,12 @@ protected:
 TEST_F(BustTest, BustedPlayersStayUntilTheHandsEndIsShown) {
     run(1.5);  // the showdown ran
     for (int s : {1, 2, 3}) {
-        EXPECT_NE(scene_->playerInf(s), nullptr) << s;
+        EXPECT_NE(scene_->seats().playerInf(s), nullptr) << s;
         EXPECT_FALSE(seatText(s, "name").empty()) << s;
     }
     EXPECT_EQ(face("shown_1_1"), img(0));
     run(12);  // all three pots paid
-    for (int s : {1, 2, 3}) EXPECT_EQ(scene_->playerInf(s), nullptr) << s;
+    for (int s : {1, 2, 3}) EXPECT_EQ(scene_->seats().playerInf(s), nullptr) << s;
     // Their cards went with them; ours stay.
     EXPECT_EQ(hand("shown_1_1"), nullptr);
     EXPECT_EQ(hand("shown_2_2"), nullptr);

@@ -76,7 +76,7 @@ TEST_F(TableLayoutTest, TheHandTypeButtonStandsClearOfTheChatBar) {
         EXPECT_FALSE(button.intersects(box("inputBg")));
         // The open panel stays on the screen.
         const auto win = engine::director().getWinSize();
-        auto layer = scene_->cardTypeLayer();
+        auto layer = scene_->hand().cardTypeLayer();
         layer->setPanelVisible(true);
         const auto panel = box("cardTypePanel");
         EXPECT_LE(panel.maxY(), win.height + 0.5f);
@@ -100,7 +100,7 @@ TEST_F(TableLayoutTest, TheHandTypeButtonStandsClearOfTheChatBar) {
 TEST_F(TableLayoutTest, NothingOfTheTableDrawsOverADim) {
     publish(TABLE_INFO, snapshot());
     run(0.1);
-    scene_->showWaitingLayer("");
+    scene_->leaving().showWaitingLayer("");
     auto waiting = scene_->getChildByName("waiting_layer");
     ASSERT_NE(waiting, nullptr);
     ASSERT_TRUE(waiting->isVisible());
@@ -140,7 +140,7 @@ TEST_F(TableLayoutTest, TheRaisePanelLiesClearOfTheSeats) {
         ASSERT_NE(raise, nullptr);
         screen_test::press(*raise);
         run(0.5);
-        auto* bar = scene_->raiseBar();
+        auto* bar = scene_->turn().raiseBar();
         ASSERT_TRUE(bar->isPanelVisible());
         const auto panel = box("RaiseBarBg");
         ASSERT_GT(panel.size.width, 0);

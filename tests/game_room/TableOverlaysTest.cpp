@@ -41,7 +41,7 @@ protected:
         engine::director().replaceScene(scene_);
     }
     std::shared_ptr<RoomActivityPanel> panel() const {
-        return std::dynamic_pointer_cast<RoomActivityPanel>(scene_->activityPanel());
+        return std::dynamic_pointer_cast<RoomActivityPanel>(scene_->modes().activityPanel());
     }
     static void touchAt(engine::Widget& w, engine::Vec2 p) {
         engine::Touch t;
@@ -54,21 +54,21 @@ protected:
 TEST_F(TableOverlaysTest, MiddleNoticeReplacesTheShownOneAndStandsHigherAtSpinAndGo) {
     open();
     auto win = engine::director().getWinSize();
-    scene_->showRoomMiddleLabel("one");
-    scene_->showRoomMiddleLabel("two", 100, 200, 30);
+    scene_->modes().showRoomMiddleLabel("one");
+    scene_->modes().showRoomMiddleLabel("two", 100, 200, 30);
     auto shown = screen_test::nodesOf<RoomMiddleLabel>(scene_.get());
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0]->text(), "two");
     EXPECT_EQ(shown[0]->fontSize(), 30);
     EXPECT_EQ(shown[0]->getType(), 2);
     EXPECT_FLOAT_EQ(shown[0]->getChildByName("bg")->getPosition().y, 200);
-    scene_->closeRoomMiddleLabel();
+    scene_->modes().closeRoomMiddleLabel();
     EXPECT_FALSE(WndManager::instance().hasWnd("roommiddlelabel"));
     scene_->dispose();
 
     room().roomType = RoomConst::SpinAndGoRoomType;
     open();
-    scene_->showRoomMiddleLabel("waiting", 100, 200);
+    scene_->modes().showRoomMiddleLabel("waiting", 100, 200);
     auto label = WndManager::instance().get<RoomMiddleLabel>("roommiddlelabel");
     ASSERT_NE(label, nullptr);
     EXPECT_FLOAT_EQ(label->getChildByName("bg")->getPosition().y, 1.65f * win.height / 2);

@@ -71,11 +71,11 @@ TEST_F(TableSceneTest, SeatRotationForEverySeatCount) {
         if (c.own > 0) players.push_back({{"seat", c.own - 1}, {"player_id", SELF}, {"status", 1}, {"chips", 500}});
         publish(TABLE_INFO, snapshot({{"players", players}}));
         std::vector<int> slots;
-        for (int s = 1; s <= c.seats; ++s) slots.push_back(scene_->slotOf(s));
+        for (int s = 1; s <= c.seats; ++s) slots.push_back(scene_->seats().slotOf(s));
         EXPECT_EQ(slots, c.slots);
         // The bottom-centre seat is drawn below the table centre and the seat nodes exist by name.
         const int bottom = c.own > 0 ? c.own : (c.seats + 1) / 2;
-        EXPECT_EQ(scene_->slotOf(bottom), 5);
+        EXPECT_EQ(scene_->seats().slotOf(bottom), 5);
         ASSERT_NE(seatNode(c.seats), nullptr);
         EXPECT_EQ(seatNode(c.seats + 1), nullptr);
         scene_->dispose();
@@ -87,14 +87,14 @@ TEST_F(TableSceneTest, SixSeatsRotateAgainAfterAStandUp) {
     table().seatsInfo.clear();
     openScene();
     publish(TABLE_INFO, snapshot({{"players", Value::array({{{"seat", 5}, {"player_id", SELF}, {"chips", 500}}})}}));
-    EXPECT_EQ(scene_->rotateKey(), 3);
+    EXPECT_EQ(scene_->seats().rotateKey(), 3);
     publish(STANDED_UP, inRoom({{"player_id", SELF}}));
-    EXPECT_EQ(scene_->rotateKey(), 3);  // standing up keeps the arrangement
+    EXPECT_EQ(scene_->seats().rotateKey(), 3);  // standing up keeps the arrangement
     // Every empty seat offers a sit again: the own seat is read afresh.
     for (int s = 1; s <= 6; ++s) EXPECT_TRUE(seatNode(s)->getChildByName("sit")->isVisible()) << s;
     publish(265, inRoom({{"seat", 1}, {"player_id", SELF}, {"chips", 500}}));
-    EXPECT_EQ(scene_->rotateKey(), 1);
-    EXPECT_EQ(scene_->slotOf(2), 5);
+    EXPECT_EQ(scene_->seats().rotateKey(), 1);
+    EXPECT_EQ(scene_->seats().slotOf(2), 5);
 }
 
 TEST_F(TableSceneTest, SnapshotDrawsTheTableAndHidesTheWaitingLayer) {
@@ -106,7 +106,7 @@ TEST_F(TableSceneTest, SnapshotDrawsTheTableAndHidesTheWaitingLayer) {
     EXPECT_EQ(seatText(3, "bet"), StringTools::partNum(int64_t{100}));
     EXPECT_FALSE(seatNode(2)->getChildByName("sit")->isVisible());  // seated players get no sit buttons
     EXPECT_TRUE(scene_->getChildByName("dealer_point")->isVisible());
-    EXPECT_EQ(scene_->slotOf(1), 5);
+    EXPECT_EQ(scene_->seats().slotOf(1), 5);
 }
 
 TEST_F(TableSceneTest, OwnTurnControlsAndWhatTheySend) {
@@ -125,15 +125,15 @@ TEST_F(TableSceneTest, OwnTurnControlsAndWhatTheySend) {
     EXPECT_EQ(seatText(1, "clock"), "15");
 
     // Raise: the first press opens the slider, the second sends the preset total.
-    EXPECT_EQ(scene_->minRaise(), 200);
-    EXPECT_EQ(scene_->maxRaise(), 1000);
+    EXPECT_EQ(scene_->turn().minRaise(), 200);
+    EXPECT_EQ(scene_->turn().maxRaise(), 1000);
     screen_test::press(*control("opButtons", "raiseButton"));
     EXPECT_TRUE(scene_->getChildByName("raise_slider")->isVisible());
     EXPECT_TRUE(actionsSent().empty());
-    scene_->setRaiseCount(5000);  // beyond the stack: kept at the most
-    EXPECT_EQ(scene_->raiseCount(), 1000);
-    scene_->setRaiseCount(150);
-    EXPECT_EQ(scene_->raiseCount(), 200);
+    scene_->turn().setRaiseCount(5000);  // beyond the stack: kept at the most
+    EXPECT_EQ(scene_->turn().raiseCount(), 1000);
+    scene_->turn().setRaiseCount(150);
+    EXPECT_EQ(scene_->turn().raiseCount(), 200);
     screen_test::press(*control("opButtons", "raiseButton"));
     ASSERT_EQ(actionsSent().size(), 1u);
     EXPECT_EQ(actionsSent()[0].first, RAISE);
@@ -171,19 +171,19 @@ TEST_F(TableSceneTest, PreActionsArmClearAndPlay) {
     };
     EXPECT_FALSE(control("checkButtons", "autoCheck")->isVisible());  // a bet to call: no check
     screen_test::press(*control("checkButtons", "callX"));
-    EXPECT_EQ(scene_->armedPreAction(), 4);
+    EXPECT_EQ(scene_->turn().armedPreAction(), 4);
     EXPECT_EQ(mark("callX"), "X");
     // Another toggle moves the arming; pressing it again disarms.
     screen_test::press(*control("checkButtons", "autoCall"));
-    EXPECT_EQ(scene_->armedPreAction(), 3);
+    EXPECT_EQ(scene_->turn().armedPreAction(), 3);
     EXPECT_EQ(mark("callX"), "");
     screen_test::press(*control("checkButtons", "autoCall"));
-    EXPECT_EQ(scene_->armedPreAction(), 0);
+    EXPECT_EQ(scene_->turn().armedPreAction(), 0);
 
     // Call X is cleared when the bet changes before the turn.
     screen_test::press(*control("checkButtons", "callX"));
     publish(RAISED, inRoom({{"player_id", 7}, {"seat_chips", 300}, {"chips", 1700}}));
-    EXPECT_EQ(scene_->armedPreAction(), 0);
+    EXPECT_EQ(scene_->turn().armedPreAction(), 0);
     EXPECT_EQ(mark("callX"), "");
 
     // Check-or-fold facing a bet folds by itself when the turn comes.
@@ -192,7 +192,7 @@ TEST_F(TableSceneTest, PreActionsArmClearAndPlay) {
     auto sent = actionsSent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].first, FOLD);
-    EXPECT_EQ(scene_->armedPreAction(), 0);
+    EXPECT_EQ(scene_->turn().armedPreAction(), 0);
 }
 
 TEST_F(TableSceneTest, TurnClockRunsOnTheActingSeat) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/core/Label.h"
+#include "app/scenes/room/TableParts.h"
 #include "tests/support/TableSocketFixture.h"
 
 using engine::Value;
@@ -32,7 +33,7 @@ bool tableDrawn(const RoomScene& scene) {
 
 // The turn clock runs on the seat's badge.
 bool clockOn(const RoomScene& scene, int seat) {
-    auto n = scene.seatNode(seat);
+    auto n = scene.seats().seatNode(seat);
     auto l = n ? std::dynamic_pointer_cast<engine::Label>(n->findByName("clock")) : nullptr;
     return l && !l->getString().empty();
 }

@@ -128,7 +128,7 @@ TEST_F(TableShowdownTest, NoChipStackWritesItsOwnAmountThroughTheShowdown) {
     std::string shown;
     for (int step = 0; step < 200; ++step) {
         run(0.05);
-        for (const auto& c : scene_->handLayer()->getChildren()) {
+        for (const auto& c : scene_->hand().layer()->getChildren()) {
             const auto& name = c->getName();
             if (name.rfind("pot_", 0) == 0 || !c->isVisible()) continue;
             auto l = c->getChildByName("chipLabel");

@@ -10,6 +10,7 @@
 
 #include "app/lang/Lang.h"
 #include "app/scenes/RoomScene.h"
+#include "app/scenes/room/TableParts.h"
 #include "engine/core/Label.h"
 #include "engine/ui/Widgets.h"
 #include "tests/support/Screen.h"
@@ -42,7 +43,7 @@ inline std::shared_ptr<engine::Node> find(const RoomScene& scene, const std::str
 // A part of a seat ("sit", "name", "chips", "action", "bet", "clock"), found
 // anywhere below the seat node: its texts live inside the badge.
 inline std::shared_ptr<engine::Node> seatPart(const RoomScene& scene, int seat, const std::string& part) {
-    auto s = scene.seatNode(seat);
+    auto s = scene.seats().seatNode(seat);
     return s ? s->findByName(part) : nullptr;
 }
 inline std::string seatShows(const RoomScene& scene, int seat, const std::string& part) {

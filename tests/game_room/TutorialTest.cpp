@@ -319,7 +319,7 @@ TEST_F(TutorialTest, WholeHandStepByStep) {
     ASSERT_NE(banner, nullptr);
     EXPECT_FALSE(banner->isVisible());
     for (const char* c : {"hole_1", "hole_2"}) {
-        auto card = std::dynamic_pointer_cast<Card>(scene_->handLayer()->getChildByName(c));
+        auto card = std::dynamic_pointer_cast<Card>(scene_->hand().layer()->getChildByName(c));
         ASSERT_NE(card, nullptr) << c;
         EXPECT_TRUE(card->isFaceDrawn()) << c;
     }
@@ -402,7 +402,7 @@ TEST_F(TutorialTest, WatchAgainFromEveryStep) {
         EXPECT_EQ(layer()->pendingTimers(), 1u);
         EXPECT_EQ(seat(ME).money, 400);
         EXPECT_EQ(seat(ME).bet, 0);
-        EXPECT_EQ(scene_->seatNode(SABER) ? seatText(SABER, "name") : "", "");
+        EXPECT_EQ(scene_->seats().seatNode(SABER) ? seatText(SABER, "name") : "", "");
         EXPECT_TRUE(table().betPools.empty());
         EXPECT_EQ(table().playingState, RoomConst::STATE_WAIT);
         // Only the new step 1 comes; nothing of the old chain.
@@ -446,7 +446,7 @@ TEST_F(TutorialTest, LeavingFromEveryStepStopsTheScript) {
         const int posts = count("activity/tutorial");
         screen_test::press(
             *std::dynamic_pointer_cast<engine::Widget>(scene_->findByName("panel")->findByName("exitButton")));
-        if (scene_->mySeatIndex() > 0 && scene_->isTablePlaying()) {
+        if (scene_->mySeatIndex() > 0 && scene_->modes().isTablePlaying()) {
             // Asked first: the script runs on until the answer.
             ASSERT_NE(question(), nullptr);
             EXPECT_EQ(question()->text(), tr(LangConst::ROOM_CONFIRM_QUIT));
@@ -671,7 +671,7 @@ TEST_F(TutorialTest, StepZeroShowsNoNextHandCountdown) {
 // The hand-type panel sits in the lower right corner, its button clear of the
 // guide figure.
 TEST_F(TutorialTest, TheHandTypePanelKeepsClearOfTheGuide) {
-    auto types = scene_->cardTypeLayer();
+    auto types = scene_->hand().cardTypeLayer();
     ASSERT_NE(types, nullptr);
     auto panel = types->findByName("cardTypePanel");
     auto button = types->findByName("cardTypeButton");

@@ -25,6 +25,7 @@
 #include "app/proxy/RoomProxy.h"
 #include "app/room/TableConst.h"
 #include "app/scenes/RoomScene.h"
+#include "app/scenes/room/TableParts.h"
 #include "app/views/table/Card.h"
 #include "app/views/table/NoviceCardTypeBoard.h"
 #include "app/views/table/NoviceRoomLayer.h"
@@ -131,7 +132,8 @@ TEST_F(NoviceRoomClientTest, FiveScriptedHandsEndWithTheBoardsHandTypesAndTheRet
         auto& s = table().seatsInfo;
         return s.count(6) && s.count(7) && s.at(6).playerId != 0 && s.at(7).playerId != 0;
     }));
-    for (int s = 1; s <= 9; ++s) EXPECT_EQ(scene_->seatNode(s)->findByName("sit")->isVisible(), s == 5) << "seat " << s;
+    for (int s = 1; s <= 9; ++s)
+        EXPECT_EQ(scene_->seats().seatNode(s)->findByName("sit")->isVisible(), s == 5) << "seat " << s;
     // The players of the room, as the lobby's request brings them.
     MsgDispatcher::instance().dispatchEvent(SocketEvent("room", post("room", {{"room_id", std::to_string(kRoom)}})));
     for (int s : {6, 7})
@@ -160,7 +162,7 @@ TEST_F(NoviceRoomClientTest, FiveScriptedHandsEndWithTheBoardsHandTypesAndTheRet
     });
 
     // The bottom sit button buys in at the room's maximum.
-    screen_test::press(*std::dynamic_pointer_cast<engine::Widget>(scene_->seatNode(5)->findByName("sit")));
+    screen_test::press(*std::dynamic_pointer_cast<engine::Widget>(scene_->seats().seatNode(5)->findByName("sit")));
     ASSERT_TRUE(pumpUntil([&] { return scene_->mySeatIndex() == 5; }, 5s));
     EXPECT_EQ(table().seatsInfo.at(5).money, 1000);
 

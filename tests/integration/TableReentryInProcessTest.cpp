@@ -5,6 +5,7 @@
 #include "InProcessApp.h"
 #include "app/infomodel/RoomInfoModel.h"
 #include "app/scenes/RoomScene.h"
+#include "app/scenes/room/TableParts.h"
 #include "app/utils/StringTools.h"
 #include "engine/core/Label.h"
 
@@ -59,7 +60,7 @@ TEST_F(TableReentryInProcessTest, LoginAtAFullTableDrawsItFromTheSnapshot) {
     for (const Value& row : snap["players"]) {
         const int seat = static_cast<int>(engine::val::intOr(row, "seat", -1)) + 1;
         SCOPED_TRACE("seat " + std::to_string(seat));
-        auto node = scene->seatNode(seat);
+        auto node = scene->seats().seatNode(seat);
         ASSERT_TRUE(node);
         // Every seat is taken: a badge with the snapshot's stack, no sit button.
         EXPECT_FALSE(shown(node->findByName("sit")));
@@ -68,7 +69,8 @@ TEST_F(TableReentryInProcessTest, LoginAtAFullTableDrawsItFromTheSnapshot) {
     // The round bets of the snapshot stand on their seats.
     for (const Value& bet : snap["seat_chips"]) {
         const int seat = static_cast<int>(engine::val::intOr(bet, "seat", -1)) + 1;
-        EXPECT_EQ(labelIn(scene->seatNode(seat), "bet"), StringTools::partNum(engine::val::intOr(bet, "chips", 0)))
+        EXPECT_EQ(labelIn(scene->seats().seatNode(seat), "bet"),
+                  StringTools::partNum(engine::val::intOr(bet, "chips", 0)))
             << "seat " << seat;
     }
     // The flop and nothing after it.

@@ -1,5 +1,5 @@
 #pragma once
-// What the table scene's source files share: names, images and small builders.
+// What the table scene and its parts share: names, images, layers and small builders.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +10,8 @@
 #include "app/lang/LangConst.h"
 #include "app/const/RoomConst.h"
 #include "app/scenes/RoomScene.h"
+#include "app/app/Wnd.h"
+#include "app/app/WndManager.h"
 #include "engine/core/Label.h"
 #include "engine/ui/Widgets.h"
 
@@ -50,6 +52,13 @@ constexpr const char* BUTTON_YELLOW = "room/btn_yellow.png";
 constexpr const char* BUTTON_YELLOW_DOWN = "room/btn_yellow_down.png";
 constexpr const char* BUTTON_RED = "room/btn_red.png";
 constexpr const char* BUTTON_RED_DOWN = "room/btn_red_down.png";
+
+// The table's own layers lie below z 0: every window or layer added later at its
+// default order draws over the table.
+constexpr int Z_TABLE = -100;
+
+// The cards shown at the hand's end, at this share of a card.
+constexpr float SHOWN_CARD_SCALE = 0.68f;
 
 constexpr int AUTO_CHECK = 1, CHECK_OR_FOLD = 2, AUTO_CALL = 3, CALL_X = 4;
 // Seconds before the end of the own turn at which the alert fires.
@@ -109,5 +118,46 @@ inline const SeatsInfo* seatRec(int seat) {
     auto it = m.find(seat);
     if (it == m.end() || it->second.playerId == 0 || stoodUp(it->second)) return nullptr;
     return &it->second;
+}
+
+// The hand's timing node runs these; each tag names one pending step.
+constexpr int PAYOUT_TAG = 1, DEAL_TAG = 2, CONTROLS_TAG = 3, SWEEP_TAG = 4;
+
+// The record of a seat as the hand's end still uses it: a player who stood up
+// after the settle keeps his share.
+inline const SeatsInfo* handRec(int seat) {
+    const auto& m = RoomInfoModel::instance().tableInfo.seatsInfo;
+    auto it = m.find(seat);
+    return it == m.end() ? nullptr : &it->second;
+}
+
+inline bool playing(const SeatsInfo* rec) { return rec && rec->status == RoomConst::PLAYER_STATE_PLAYING; }
+
+// Shrinks a label to `width` on one line.
+inline void fitWidth(engine::Label& l, float width) {
+    l.setScale(1);
+    const float w = l.getContentSize().width;
+    if (w > width && w > 0) l.setScale(width / w);
+}
+
+// Labels are found anywhere below their parent (a seat's texts live in its badge); buttons among its children.
+inline std::shared_ptr<engine::Label> findLabel(engine::Node* parent, std::string_view name) {
+    return parent ? std::dynamic_pointer_cast<engine::Label>(parent->findByName(name)) : nullptr;
+}
+inline std::shared_ptr<engine::Button> findButton(engine::Node* parent, std::string_view name) {
+    return parent ? std::dynamic_pointer_cast<engine::Button>(parent->getChildByName(name)) : nullptr;
+}
+
+// Every window under `key` that stands on `scene` (or in it) is let go;
+// true when there was one.
+inline bool clearKeyOn(const std::string& key, const engine::Node* scene) {
+    auto w = WndManager::instance().getWnd(key);
+    for (auto* p = w ? w->getParent() : nullptr; p; p = p->getParent())
+        if (p == scene) {
+            if (auto wnd = std::dynamic_pointer_cast<Wnd>(w)) wnd->dispose();
+            else WndManager::instance().removeWnd(key);
+            return true;
+        }
+    return false;
 }
 }  // namespace room_scene

@@ -7,6 +7,7 @@
 #include "app/platform/ScreenUtils.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/RoomScene.h"
+#include "app/scenes/room/TableParts.h"
 #include "app/utils/Utf8.h"
 #include "engine/core/Director.h"
 
@@ -51,7 +52,7 @@ void quickSeat() {
         return;
     }
     auto table = RoomScene::current();
-    if (table && table->mySeatIndex() == 0) table->quickPlaySitDown();
+    if (table && table->mySeatIndex() == 0) table->seats().quickPlaySitDown();
 }
 
 std::string periodText(int64_t start, int64_t end) {

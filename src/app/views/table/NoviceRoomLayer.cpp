@@ -11,6 +11,7 @@
 #include "app/lang/LangConst.h"
 #include "app/platform/ScreenUtils.h"
 #include "app/scenes/RoomScene.h"
+#include "app/scenes/room/TableParts.h"
 #include "app/views/table/NoviceCardTypeBoard.h"
 #include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
@@ -26,7 +27,7 @@ const SeatsInfo* seatRecord(int seat) {
 }
 
 std::shared_ptr<engine::Widget> sitButton(const RoomScene& scene, int seat) {
-    auto node = scene.seatNode(seat);
+    auto node = scene.seats().seatNode(seat);
     return node ? std::dynamic_pointer_cast<engine::Widget>(node->findByName("sit")) : nullptr;
 }
 
@@ -94,10 +95,10 @@ void NoviceRoomLayer::onOpen() {
 bool NoviceRoomLayer::isTipShown() const { return bubble_ && bubble_->isVisible(); }
 std::string NoviceRoomLayer::tipText() const { return tipLabel_ ? tipLabel_->getString() : std::string(); }
 
-bool NoviceRoomLayer::myTurn() const { return table().currentPlayer == scene_->stdPos(); }
+bool NoviceRoomLayer::myTurn() const { return table().currentPlayer == scene_->seats().stdPos(); }
 
 bool NoviceRoomLayer::myFolded() const {
-    const SeatsInfo* own = seatRecord(scene_->stdPos());
+    const SeatsInfo* own = seatRecord(scene_->seats().stdPos());
     return own && own->lastAction == RoomConst::PLAYER_FOLD;
 }
 
@@ -150,7 +151,7 @@ void NoviceRoomLayer::buttonUsage() {
             b->setVisible(false);
             b->setEnabled(false);
         }
-    const int me = scene_->stdPos();
+    const int me = scene_->seats().stdPos();
     if (seatRecord(me)) return;
     if (auto b = sitButton(*scene_, me)) {
         b->setVisible(true);
@@ -163,7 +164,7 @@ void NoviceRoomLayer::updateTableInfo() {
     t.serialNumber = 1;
     checkSerialNumber();
     if (t.playingState != RoomConst::STATE_WAIT) return;
-    const int me = scene_->stdPos();
+    const int me = scene_->seats().stdPos();
     if (!seatRecord(me)) {
         setTip();
     } else if (auto b = sitButton(*scene_, me)) {

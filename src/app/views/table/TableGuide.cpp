@@ -4,6 +4,7 @@
 #include "app/const/TutorialConst.h"
 #include "app/infomodel/RoomInfoModel.h"
 #include "app/scenes/RoomScene.h"
+#include "app/scenes/room/TableParts.h"
 #include "app/views/table/NoviceRoomLayer.h"
 #include "app/views/table/TutorialLayer.h"
 
@@ -37,7 +38,7 @@ void attach(RoomScene& scene) {
 
 bool pressSit(RoomScene& scene, int seat) {
     if (auto t = tutorialOf(scene)) {
-        if (seat == scene.stdPos() && scene.mySeatIndex() == 0) t->start();
+        if (seat == scene.seats().stdPos() && scene.mySeatIndex() == 0) t->start();
         return true;
     }
     return false;
@@ -48,8 +49,8 @@ void buttonUsage(RoomScene& scene) {
     if (!tutorialOf(scene) || scene.mySeatIndex() > 0) return;
     // Before the tutorial starts only the bottom-centre sit button is offered.
     for (int s = 1; s <= TutorialConst::seatNumber; ++s)
-        if (auto node = scene.seatNode(s))
-            if (auto sit = node->findByName("sit")) sit->setVisible(s == scene.stdPos());
+        if (auto node = scene.seats().seatNode(s))
+            if (auto sit = node->findByName("sit")) sit->setVisible(s == scene.seats().stdPos());
 }
 
 void updateTableInfo(RoomScene& scene) {

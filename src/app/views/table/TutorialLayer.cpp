@@ -18,6 +18,7 @@
 #include "app/lang/LangConst.h"
 #include "app/platform/ScreenUtils.h"
 #include "app/scenes/RoomScene.h"
+#include "app/scenes/room/TableParts.h"
 #include "app/views/common/TutorialAlert.h"
 #include "app/views/table/Card.h"
 #include "common/Progress.h"
@@ -159,11 +160,11 @@ void TutorialLayer::onOpen() {
     scene_->removeWaitingWnd();
     removeOpButton();
     // Into the lower right corner, clear of the guide figure.
-    if (auto types = scene_->cardTypeLayer())
+    if (auto types = scene_->hand().cardTypeLayer())
         types->changePositionForTutorial(screen::left() + screen::width() - 5, screen::bottom() + 70);
 }
 
-int TutorialLayer::mySeat() const { return scene_->stdPos(); }
+int TutorialLayer::mySeat() const { return scene_->seats().stdPos(); }
 
 std::string TutorialLayer::nameOf(int dummy) const {
     return std::string(TutorialConst::DUMMY_PLAYER[static_cast<size_t>(dummy)].playerName);
@@ -200,7 +201,7 @@ void TutorialLayer::start() {
     addTimer(TutorialConst::STEP_TIMER, 2, [this] { gotoStep(TutorialConst::OTHER_SIT_DOWN); });
     // Only the dealer marker: a snapshot's drawing would also start the wait
     // for a next hand that this table never has.
-    scene_->moveDealer();
+    scene_->hand().moveDealer();
     removeOpButton();
 }
 
@@ -228,7 +229,7 @@ void TutorialLayer::congratulateAtRest(int tries) {
 
 bool TutorialLayer::tableAtRest() const {
     if (auto banner = scene_->getChildByName("you_win"); banner && banner->isVisible()) return false;
-    auto hand = scene_->handLayer();
+    auto hand = scene_->hand().layer();
     if (!hand) return true;
     for (const char* name : {"hole_1", "hole_2"})
         if (auto card = std::dynamic_pointer_cast<Card>(hand->getChildByName(name)); card && !card->isFaceDrawn())

@@ -1,6 +1,4 @@
-#include "app/scenes/RoomScene.h"
-#include "app/views/activities/LuckyBagWnd.h"
-#include "app/scenes/RoomSceneParts.h"
+#include "app/scenes/room/TableModes.h"
 
 #include <algorithm>
 #include <functional>
@@ -21,14 +19,21 @@
 #include "app/infomodel/RoomInfoModel.h"
 #include "app/lang/Lang.h"
 #include "app/lang/LangConst.h"
-#include "app/net/RoomSocket.h"
 #include "app/platform/ScreenUtils.h"
 #include "app/platform/Notices.h"
 #include "app/sdk/Animations.h"
 #include "app/sdk/FacebookFeedManager.h"
 #include "app/sdk/SoundConst.h"
 #include "app/sdk/SoundManager.h"
+#include "app/scenes/RoomScene.h"
+#include "app/scenes/RoomSceneParts.h"
+#include "app/scenes/room/TableContext.h"
+#include "app/scenes/room/TableHand.h"
+#include "app/scenes/room/TableLeaving.h"
+#include "app/scenes/room/TableSeats.h"
+#include "app/scenes/room/TableTurn.h"
 #include "app/utils/StringTools.h"
+#include "app/views/activities/LuckyBagWnd.h"
 #include "app/views/table/TableGuide.h"
 #include "app/views/tournaments/SitngoResultWnd.h"
 #include "app/views/tournaments/SecondBuyInWnd.h"
@@ -50,8 +55,6 @@
 
 using engine::Value;
 
-extern MyApp* app;
-
 using namespace room_scene;
 
 namespace {
@@ -67,51 +70,67 @@ constexpr const char* LUCKY_BAG = "room/luckyBag.png";
 constexpr const char* TREASURE_BOWL = "room/treasurebowl.png";
 constexpr const char* TREASURE_BOWL_ANIM = "treasurebowl";
 
-// Every window under `key` that stands on `scene` (or in it) is let go;
-// true when there was one.
-bool clearKeyOn(const std::string& key, const engine::Node* scene) {
-    auto w = WndManager::instance().getWnd(key);
-    for (auto* p = w ? w->getParent() : nullptr; p; p = p->getParent())
-        if (p == scene) {
-            if (auto wnd = std::dynamic_pointer_cast<Wnd>(w)) wnd->dispose();
-            else WndManager::instance().removeWnd(key);
-            return true;
-        }
-    return false;
+// Only the standard seat's sit button stays; `onSit` replaces its tap.
+void onlyStandardSeat(TableSeats& seats, std::function<void()> onSit) {
+    const int n = RoomInfoModel::instance().roomInfo.seatNumber;
+    for (int seat = 1; seat <= n; ++seat) {
+        auto node = seats.seatNode(seat);
+        auto sit = node ? std::dynamic_pointer_cast<engine::Button>(node->getChildByName("sit")) : nullptr;
+        if (!sit) continue;
+        const bool standard = seat == seats.stdPos();
+        if (!standard) sit->setVisible(false);
+        sit->setEnabled(standard);
+        if (standard && onSit) sit->addClickEventListener([fn = onSit](engine::Widget*) { fn(); });
+    }
+}
+
+void askMURank() {
+    if (auto mu = RoomInfoModel::instance().roomInfo.muRoomInfo)
+        MainUICommand::instance().getMuRankList({{"mu_id", mu->muId}});
 }
 }  // namespace
 
+TableModes::TableModes(TableContext& ctx) : ctx_(ctx) {}
+TableModes::~TableModes() = default;
+
 // --- Room kinds
 
-bool RoomScene::isTutorialRoom() const {
+bool TableModes::isTutorialRoom() const {
     return roomRec().ruleId == RoomConst::TutorialRuleId && roomRec().roomId == RoomConst::TutorialRoomId;
 }
-bool RoomScene::isNoviceRoom() const { return roomRec().roomType == RoomConst::NoviceRoomType; }
-bool RoomScene::isSitngo() const { return roomRec().roomType == RoomConst::SitngoRoomType; }
-bool RoomScene::isSpinAndGo() const { return roomRec().roomType == RoomConst::SpinAndGoRoomType; }
-bool RoomScene::isWeekendMatch() const {
+
+bool TableModes::isNoviceRoom() const { return roomRec().roomType == RoomConst::NoviceRoomType; }
+
+bool TableModes::isSitngo() const { return roomRec().roomType == RoomConst::SitngoRoomType; }
+
+bool TableModes::isSpinAndGo() const { return roomRec().roomType == RoomConst::SpinAndGoRoomType; }
+
+bool TableModes::isWeekendMatch() const {
     const auto& mu = roomRec().muRoomInfo;
     return mu && (mu->muId == RoomConst::Weekend1MuId || mu->muId == RoomConst::Weekend2MuId);
 }
-bool RoomScene::isSimpleRoom() const { return roomRec().isSimpleRoom; }
 
-std::string RoomScene::getBgPath() const { return isWeekendMatch() || isSitngo() || isSpinAndGo() ? BG_WEEKEND : BG; }
-std::string RoomScene::getTable() const {
+bool TableModes::isSimpleRoom() const { return roomRec().isSimpleRoom; }
+
+std::string TableModes::getBgPath() const { return isWeekendMatch() || isSitngo() || isSpinAndGo() ? BG_WEEKEND : BG; }
+
+std::string TableModes::getTable() const {
     return isWeekendMatch() || isSitngo() || isSpinAndGo() ? TABLE_WEEKEND : TABLE;
 }
-std::string RoomScene::getDealerPath() const {
+
+std::string TableModes::getDealerPath() const {
     if (roomRec().subType == RoomConst::GameRoomSubType) return DEALER_RING;
     if (isSitngo() || isWeekendMatch()) return DEALER_SITNGO;
     return DEALER_RING;
 }
 
-int RoomScene::feedsLeft(const std::string& name) const {
+int TableModes::feedsLeft(const std::string& name) const {
     auto it = feedMap_.find(name);
     return it == feedMap_.end() ? 0 : it->second;
 }
 
 // Construction: what each kind adds to the table.
-void RoomScene::initModes() {
+void TableModes::build() {
     auto win = engine::director().getWinSize();
     feedMap_.clear();
     for (int t = 3; t <= 9; ++t) feedMap_[std::to_string(t)] = 1;
@@ -124,9 +143,9 @@ void RoomScene::initModes() {
         bg->setAnchorPoint({0, 0});
         bg->setContentSize(win);
         // Behind the felt, which lies below every other layer of the table.
-        auto feltNode = getChildByName("felt");
-        addChild(bg, feltNode ? feltNode->getLocalZOrder() - 1 : -1);
-        if (auto felt = std::dynamic_pointer_cast<engine::Sprite>(getChildByName("felt"))) {
+        auto feltNode = ctx_.scene().getChildByName("felt");
+        ctx_.scene().addChild(bg, feltNode ? feltNode->getLocalZOrder() - 1 : -1);
+        if (auto felt = std::dynamic_pointer_cast<engine::Sprite>(ctx_.scene().getChildByName("felt"))) {
             auto size = felt->getContentSize();
             felt->setTexture(getTable());
             felt->setContentSize(size);
@@ -136,7 +155,7 @@ void RoomScene::initModes() {
     if (isSimpleRoom()) initForSimpleRoom();
     if (isSpinAndGo()) initForSpinAndGo();
     if (r.spl == RoomConst::ROOM_SPL_TYPE_PRE_BET) {
-        parlayRule_ = ParlayRule::create(this, win.width - 60, win.height - 130);
+        parlayRule_ = ParlayRule::create(&ctx_.scene(), win.width - 60, win.height - 130);
         std::static_pointer_cast<ParlayRule>(parlayRule_)->setRuleVisible(true);
     }
     const bool ringGame = r.subType == RoomConst::GameRoomSubType && !isTutorialRoom();
@@ -149,8 +168,8 @@ void RoomScene::initModes() {
         float scale = std::min({1.0f, win.width / 1280.0f, win.height / 720.0f});
         // The corner under its timer, at the screen's right edge just over the
         // turn's buttons, under the shown cards of the right side's middle seat.
-        auto panel = RoomActivityPanel::create(this, win.width - 10 * scale, 80 * scale, scale);
-        panel->setSeatSource([this] { return mySeatIndex(); });
+        auto panel = RoomActivityPanel::create(&ctx_.scene(), win.width - 10 * scale, 80 * scale, scale);
+        panel->setSeatSource([this] { return ctx_.mySeatIndex(); });
         for (auto row : {RoomConst::ACTIVITY_CHEST, RoomConst::ACTIVITY_DAILY_REWARD, RoomConst::ACTIVITY_RECHARGE})
             panel->pushRoomReward(std::string(row));
         activityPanel_ = panel;
@@ -160,7 +179,7 @@ void RoomScene::initModes() {
             bag->setContentSize({72, 72});
             bag->setPosition({win.width - 176, 150});
             bag->addClickEventListener([this](engine::Widget*) { tapLuckyBag(); });
-            addChild(bag, 7);
+            ctx_.scene().addChild(bag, 7);
             luckyBag_ = bag;
         }
     }
@@ -168,7 +187,7 @@ void RoomScene::initModes() {
         GlobalVars::instance().isActivityOpen(ActivityConst::ACTIVITY_TREASURE_BOWL)) {
         // The bowl's frame animation, held on its first frame; after each play it comes back to it.
         GAFParams p;
-        p.parent = this;
+        p.parent = &ctx_.scene();
         p.name = GAFConst::nameOf(TREASURE_BOWL_ANIM);
         p.x = 110;
         p.y = 160;
@@ -186,12 +205,14 @@ void RoomScene::initModes() {
             bowl = std::make_shared<engine::Sprite>(TREASURE_BOWL);  // the still emblem stands in
             bowl->setAnchorPoint({0.5f, 0.5f});
             bowl->setPosition({110, 160});
-            addChild(bowl);
+            ctx_.scene().addChild(bowl);
         }
         bowl->setName("treasurebowl");
         bowl->setContentSize({96, 80});
         bowl->setLocalZOrder(7);
-        ::addTouchListener(bowl, [this] { TreasureBowlWnd::create(this, engine::Value{{"scale", scale_}}); });
+        ::addTouchListener(bowl, [this] {
+            TreasureBowlWnd::create(&ctx_.scene(), engine::Value{{"scale", ctx_.scale()}});
+        });
         treasureBowl_ = bowl;
     }
     if (activityPanel_ || parlayRule_) {
@@ -209,16 +230,15 @@ void RoomScene::initModes() {
             if (auto rule = std::dynamic_pointer_cast<ParlayRule>(parlayRule_); rule && rule->isRuleVisible())
                 rule->setRuleVisible(false);
         });
-        addChild(table, -1);
+        ctx_.scene().addChild(table, -1);
     }
-    backKey_ = engine::director().addBackKeyListener([this] { backPressed(); }, this);
 }
 
 // Each entry into the scene.
-void RoomScene::enterModes() {
+void TableModes::enter() {
     if (cdPending_ && !tornDown_) {
         cdPending_ = false;
-        cdTimer_ = schedule(
+        cdTimer_ = ctx_.scene().schedule(
             [this](double) {
                 auto m = RoomInfoModel::instance().roomInfo.muRoomInfo;
                 if (!m) return;
@@ -231,88 +251,67 @@ void RoomScene::enterModes() {
     if (isNoviceRoom()) initForNovice();
 }
 
-void RoomScene::limitSit(int seat) {
+void TableModes::limitSit(int seat) {
     if (!isNoviceRoom() && !isTutorialRoom()) return;
-    auto node = seatNode(seat);
-    auto sit = node ? button(node.get(), "sit") : nullptr;
-    if (!sit || seat == stdPos()) return;
+    auto node = ctx_.seats().seatNode(seat);
+    auto sit = node ? findButton(node.get(), "sit") : nullptr;
+    if (!sit || seat == ctx_.seats().stdPos()) return;
     sit->setVisible(false);
     sit->setEnabled(false);
 }
 
-namespace {
-// Only the standard seat's sit button stays; `onSit` replaces its tap.
-void onlyStandardSeat(RoomScene& s, std::function<void()> onSit) {
-    const int n = RoomInfoModel::instance().roomInfo.seatNumber;
-    for (int seat = 1; seat <= n; ++seat) {
-        auto node = s.seatNode(seat);
-        auto sit = node ? std::dynamic_pointer_cast<engine::Button>(node->getChildByName("sit")) : nullptr;
-        if (!sit) continue;
-        const bool standard = seat == s.stdPos();
-        if (!standard) sit->setVisible(false);
-        sit->setEnabled(standard);
-        if (standard && onSit) sit->addClickEventListener([fn = onSit](engine::Widget*) { fn(); });
-    }
-}
-}  // namespace
-
-void RoomScene::initForTutorial() {
-    removeWaitingWnd();
-    if (controls_) controls_->setVisible(false);
-    if (checks_) checks_->setVisible(false);
+void TableModes::initForTutorial() {
+    ctx_.leaving().removeWaitingWnd();
+    ctx_.turn().hideButtons();
     // The tutorial layer, when it runs, takes over the sit button's tap.
-    onlyStandardSeat(*this, nullptr);
+    onlyStandardSeat(ctx_.seats(), nullptr);
 }
 
-void RoomScene::initForNovice() {
-    onlyStandardSeat(*this, [this] {
-        if (mySeatIndex() > 0) return;
-        RoomCommand::instance().sitDown(stdPos(), roomRec().maxBuy, true);
+void TableModes::initForNovice() {
+    onlyStandardSeat(ctx_.seats(), [this] {
+        if (ctx_.mySeatIndex() > 0) return;
+        RoomCommand::instance().sitDown(ctx_.seats().stdPos(), roomRec().maxBuy, true);
     });
 }
 
-// --- Sit-and-go
-
-void RoomScene::showSitngoResult(const RoomWire::SitngoResult& result) {
+void TableModes::showSitngoResult(const RoomWire::SitngoResult& result) {
     Value players = Value::array();
     for (int64_t id : result.players) players.push_back(id);
     auto win = engine::director().getWinSize();
     SitngoResultParams p;
-    p.parent = this;
+    p.parent = &ctx_.scene();
     p.x = win.width / 2;
     p.y = win.height / 2;
-    p.scale = scale_;
+    p.scale = ctx_.scale();
     p.players = std::move(players);
     makeWnd<SitngoResultWnd>(std::move(p));
-    resetHand();
-    buttonUsage();
+    ctx_.hand().reset();
+    ctx_.buttonUsage();
 }
 
-// --- Spin-and-go
-
-void RoomScene::initForSpinAndGo() {
+void TableModes::initForSpinAndGo() {
     auto win = engine::director().getWinSize();
     bonus_ = 0;
-    auto box = SpinAndGoBox::create(this);
+    auto box = SpinAndGoBox::create(&ctx_.scene());
     // The lower left quarter, clear above the chat bar and the hand-ranking
     // button (its top stands 108 units up).
-    box->setPosition({20 * scale_, 116 * scale_});
+    box->setPosition({20 * ctx_.scale(), 116 * ctx_.scale()});
     spinAndGoBox_ = box;
     // Under the room's information plate (its bottom is 78 units below the top).
-    spinAndGoBonusLabel_ =
-        makeLabel(this, "spinAndGoBonusLabel", 18, win.width - 20 * scale_, win.height - 92 * scale_);
+    spinAndGoBonusLabel_ = makeLabel(&ctx_.scene(), "spinAndGoBonusLabel", 18, win.width - 20 * ctx_.scale(),
+                                     win.height - 92 * ctx_.scale());
     spinAndGoBonusLabel_->setAnchorPoint({1, 0.5f});
     updateBonusLabel();
 }
 
-void RoomScene::getSpinAndGoBonus() {
+void TableModes::getSpinAndGoBonus() {
     if (bonus_ == 0) RoomCommand::instance().getSpinAndGoBonus();
     // A reveal under way (or just shown) stays in view, however soon the game moves on.
     if (scrollStartTimer_ != 0 || revealHoldTimer_ != 0) return;
     if (spinAndGoBox_) spinAndGoBox_->setVisible(!RoomInfoModel::instance().tableInfo.tournamentState);
 }
 
-void RoomScene::receiveBonus(std::optional<int64_t> prize) {
+void TableModes::receiveBonus(std::optional<int64_t> prize) {
     bonus_ = prize.value_or(0);
     const int64_t buy = roomRec().R_Buy;
     auto box = std::static_pointer_cast<SpinAndGoBox>(spinAndGoBox_);
@@ -320,18 +319,18 @@ void RoomScene::receiveBonus(std::optional<int64_t> prize) {
     // Without a buy-in there is no multiple to reveal: the line shows the prize itself.
     if (box && buy > 0) {
         const int64_t multiple = bonus_ / buy;
-        if (auto lobby = button(menuPanel_.get(), "exitButton")) lobby->setEnabled(false);
+        if (auto lobby = ctx_.leaving().menuButton("exitButton")) lobby->setEnabled(false);
         box->setScroll(0);
         SoundManager::instance().playSound(SoundConst::SPIN_AND_GO_SCROLL);
-        scrollStartTimer_ = scheduleOnce(
+        scrollStartTimer_ = ctx_.scene().scheduleOnce(
             [this, multiple] {
                 scrollStartTimer_ = 0;
                 SoundManager::instance().playSound(SoundConst::SPIN_AND_GO_BONUS);
                 if (auto b = std::static_pointer_cast<SpinAndGoBox>(spinAndGoBox_)) b->showMultiple(multiple);
-                if (auto lobby = button(menuPanel_.get(), "exitButton")) lobby->setEnabled(true);
+                if (auto lobby = ctx_.leaving().menuButton("exitButton")) lobby->setEnabled(true);
                 // The multiple is read before a running tournament puts the box away.
-                if (revealHoldTimer_) unschedule(revealHoldTimer_);
-                revealHoldTimer_ = scheduleOnce(
+                if (revealHoldTimer_) ctx_.scene().unschedule(revealHoldTimer_);
+                revealHoldTimer_ = ctx_.scene().scheduleOnce(
                     [this] {
                         revealHoldTimer_ = 0;
                         if (spinAndGoBox_ && RoomInfoModel::instance().tableInfo.tournamentState)
@@ -344,7 +343,7 @@ void RoomScene::receiveBonus(std::optional<int64_t> prize) {
     updateBonusLabel();
 }
 
-void RoomScene::updateBonusLabel(std::optional<int64_t> prize) {
+void TableModes::updateBonusLabel(std::optional<int64_t> prize) {
     if (prize) bonus_ = *prize;
     if (!spinAndGoBonusLabel_) return;
     auto& L = Lang::instance();
@@ -356,23 +355,21 @@ void RoomScene::updateBonusLabel(std::optional<int64_t> prize) {
             L.parse(LangConst::TOURNAMENT_SPIN_AND_GO_BONUS, {StringTools::partNum(roomRec().R_Buy)}) + "(?)");
 }
 
-void RoomScene::removeScrollStartTimer() {
-    if (scrollStartTimer_) unschedule(scrollStartTimer_);
+void TableModes::removeScrollStartTimer() {
+    if (scrollStartTimer_) ctx_.scene().unschedule(scrollStartTimer_);
     scrollStartTimer_ = 0;
 }
 
-void RoomScene::spinAndGoDispose() {
+void TableModes::spinAndGoDispose() {
     if (auto box = std::dynamic_pointer_cast<Wnd>(spinAndGoBox_)) box->dispose();
     spinAndGoBox_.reset();
     removeScrollStartTimer();
-    if (revealHoldTimer_) unschedule(revealHoldTimer_);
+    if (revealHoldTimer_) ctx_.scene().unschedule(revealHoldTimer_);
     revealHoldTimer_ = 0;
-    if (auto lobby = button(menuPanel_.get(), "exitButton")) lobby->setEnabled(true);
+    if (auto lobby = ctx_.leaving().menuButton("exitButton")) lobby->setEnabled(true);
 }
 
-// --- Weekend tournament
-
-void RoomScene::initForMU() {
+void TableModes::initForMU() {
     auto win = engine::director().getWinSize();
     auto mu = roomRec().muRoomInfo;
     // The scene is not yet held while it is built: the timer starts on entry.
@@ -388,16 +385,16 @@ void RoomScene::initForMU() {
             MainUICommand::instance().getMuRankList({{"mu_id", m->muId}});
         showMURank();
     });
-    addChild(tip, 7);
+    ctx_.scene().addChild(tip, 7);
     rankTip_ = tip;
 }
 
-void RoomScene::updateCDLabel() {
+void TableModes::updateCDLabel() {
     auto mu = roomRec().muRoomInfo;
     if (!mu) return;
     mu->countSec -= 1;
     if (mu->countSec < 0 || RoomInfoModel::instance().tableInfo.tournamentState) {
-        if (cdTimer_) unschedule(cdTimer_);
+        if (cdTimer_) ctx_.scene().unschedule(cdTimer_);
         cdTimer_ = 0;
         closeRoomMiddleLabel();
         return;
@@ -405,79 +402,73 @@ void RoomScene::updateCDLabel() {
     showCDLabel();
 }
 
-void RoomScene::showCDLabel() {
+void TableModes::showCDLabel() {
     auto mu = roomRec().muRoomInfo;
     if (!mu) return;
     showRoomMiddleLabel(Lang::instance().parse(LangConst::TOURNAMENT_MU_COUNT_DOWN, {mu->countDown()}), -1, -1, 18);
 }
 
-void RoomScene::showMURank() {
+void TableModes::showMURank() {
     auto mu = roomRec().muRoomInfo;
     if (auto open = WndManager::instance().get<TurnamentRankWnd>(std::string(TurnamentRankWnd::WND_KEY)))
         open->dispose();
-    TurnamentRankWnd::create(this, mu ? mu->rankList : std::vector<Value>{});
+    TurnamentRankWnd::create(&ctx_.scene(), mu ? mu->rankList : std::vector<Value>{});
 }
 
-void RoomScene::updateMURank() {
+void TableModes::updateMURank() {
     auto mu = roomRec().muRoomInfo;
     auto open = WndManager::instance().get<TurnamentRankWnd>(std::string(TurnamentRankWnd::WND_KEY));
     if (mu && open) open->refresh(mu->rankList);
 }
 
-void RoomScene::updateSelfRank() {
+void TableModes::updateSelfRank() {
     auto mu = roomRec().muRoomInfo;
     auto tip = std::dynamic_pointer_cast<engine::Button>(rankTip_);
     if (mu && tip) tip->setTitleText(std::to_string(mu->selfRank) + "/" + std::to_string(mu->leftCnt));
 }
 
-void RoomScene::canBuyinAgain(int64_t chips) {
+void TableModes::canBuyinAgain(int64_t chips) {
     auto win = engine::director().getWinSize();
     SecondBuyInParams p;
-    p.parent = this;
-    p.scale = scale_;
+    p.parent = &ctx_.scene();
+    p.scale = ctx_.scale();
     p.x = win.width / 2;
     p.y = win.height / 2;
     p.chip = chips;
     makeWnd<SecondBuyInWnd>(std::move(p));
 }
 
-// --- Simple room
-
-void RoomScene::initForSimpleRoom() {
+void TableModes::initForSimpleRoom() {
     auto win = engine::director().getWinSize();
     auto btn = std::make_shared<engine::Button>(SIMPLE_RULE_BTN);
     btn->setName("simpleRoomRuleBtn");
     btn->setContentSize({64, 64});
     btn->setPressAndReleaseScale(1.1f, 1.0f);
     btn->setPosition({win.width - 60, win.height - 130});
-    btn->addClickEventListener([this](engine::Widget*) { SimpleRoomRuleLayer::create(this); });
-    addChild(btn, 7);
+    btn->addClickEventListener([this](engine::Widget*) { SimpleRoomRuleLayer::create(&ctx_.scene()); });
+    ctx_.scene().addChild(btn, 7);
     simpleRoomRuleBtn_ = btn;
     auto& gd = GameData::instance();
     if (!engine::val::truthy(gd.record(), "hasShowSimpleRoomRule")) {
-        SimpleRoomRuleLayer::create(this);
+        SimpleRoomRuleLayer::create(&ctx_.scene());
         gd.record()["hasShowSimpleRoomRule"] = true;
         gd.save();
     }
 }
 
-void RoomScene::setBlindChips() {
+void TableModes::setBlindChips() {
     auto& t = RoomInfoModel::instance().tableInfo;
     for (auto& [seat, rec] : t.seatsInfo) {
         if (rec.playerId == 0 || rec.bet <= 0 || rec.bet > t.bigBlindBet) continue;
         if (seatRec(seat)) {
             rec.lastAction = RoomConst::PLAYER_BIGBLIND;
-            drawSeatAction(seat);
+            ctx_.seats().drawSeatAction(seat);
         }
         if (rec.bet > t.raiseBet) t.raiseBet = rec.bet;
     }
 }
 
-// --- Lucky bag and treasure bowl
-
-void RoomScene::showLuckyBag(int64_t) { luckyBagArmaturePlay(); }
-
-void RoomScene::luckyBagArmaturePlay() {
+void TableModes::luckyBagArmaturePlay() {
     if (!luckyBag_) return;
     luckyBag_->stopAllActions();
     luckyBag_->setScale(1);
@@ -486,20 +477,20 @@ void RoomScene::luckyBagArmaturePlay() {
     luckyBagAction_ = true;
 }
 
-void RoomScene::luckyBagArmatureStop() {
+void TableModes::luckyBagArmatureStop() {
     if (!luckyBag_) return;
     luckyBag_->stopAllActions();
     luckyBag_->setScale(1);
     luckyBagAction_ = false;
 }
 
-void RoomScene::tapLuckyBag() {
+void TableModes::tapLuckyBag() {
     if (luckyBagAction_) RoomCommand::instance().grabLuckyBag(roomRec().roomId);
-    else LuckyBagWnd::create(this);
+    else LuckyBagWnd::create(&ctx_.scene());
     luckyBagArmatureStop();
 }
 
-void RoomScene::playTreasurebowl() {
+void TableModes::playTreasurebowl() {
     if (!treasureBowl_) return;
     if (auto anim = std::dynamic_pointer_cast<engine::FrameAnimation>(treasureBowl_)) {
         anim->gotoAndPlay(1);
@@ -511,9 +502,7 @@ void RoomScene::playTreasurebowl() {
     treasureBowl_->runAction(engine::sequence({engine::scaleTo(0.25, 1.2f), engine::scaleTo(0.25, 1.0f)}));
 }
 
-// --- Feeds after a win
-
-void RoomScene::cardFeed(int handType, int64_t win) {
+void TableModes::cardFeed(int handType, int64_t win) {
     const auto& r = roomRec();
     if (isNoviceRoom() || isTutorialRoom() || r.roomType > RoomConst::QuickRoomType) return;
     ++winStreak_;
@@ -548,7 +537,7 @@ void RoomScene::cardFeed(int handType, int64_t win) {
     }
 }
 
-bool RoomScene::isTablePlaying() const {
+bool TableModes::isTablePlaying() const {
     const auto& t = RoomInfoModel::instance().tableInfo;
     if (t.tournamentState) return true;
     int seated = 0;
@@ -560,9 +549,7 @@ bool RoomScene::isTablePlaying() const {
     return seated >= 2;
 }
 
-// --- Notices
-
-void RoomScene::showRoomMiddleLabel(const std::string& text, float x, float y, int fontSize) {
+void TableModes::showRoomMiddleLabel(const std::string& text, float x, float y, int fontSize) {
     auto win = engine::director().getWinSize();
     if (x < 0) x = win.width / 2;
     if (y < 0) y = win.height / 2;
@@ -575,206 +562,82 @@ void RoomScene::showRoomMiddleLabel(const std::string& text, float x, float y, i
     p.scale = std::min({1.0f, win.width / 1280.0f, win.height / 720.0f});
     p.x = x;
     p.y = y;
-    p.parent = this;
+    p.parent = &ctx_.scene();
     RoomMiddleLabel::create(std::move(p));
 }
 
-void RoomScene::closeRoomMiddleLabel() {
+void TableModes::closeRoomMiddleLabel() {
     if (auto w = WndManager::instance().get<RoomMiddleLabel>(std::string(RoomMiddleLabel::WND_KEY))) w->dispose();
 }
 
-// --- Leaving the table
-
-bool RoomScene::leaveTable(bool isDispatch) {
-    auto scene = current();
-    if (!scene) return false;
-    if (isDispatch) scene->closeRoomScene(true);
-    else scene->closeScene(true);
-    return true;
-}
-
-// Seated at a playing table the player is asked first; a cancel leaves the
-// hand (and a tutorial's script) going as it was.
-void RoomScene::exitPressed() {
-    menuPanel_->setVisible(false);
-    if (mySeatIndex() > 0 && isTablePlaying()) {
-        confirmQuit();
-        return;
-    }
-    closeScene(false);
-}
-
-void RoomScene::confirmQuit() {
-    std::weak_ptr<engine::Node> weak = weak_from_this();
-    showStandUpWnd(tr(LangConst::ROOM_CONFIRM_QUIT), [this, weak] {
-        // Another way out may have begun while the question was open.
-        if (weak.lock() && !leavingUnderWay()) closeScene(false);
-    });
-}
-
-bool RoomScene::leavingUnderWay() const {
-    auto w = getChildByName("waiting_layer");
-    return w && w->isVisible();
-}
-
-void RoomScene::backPressed() {
-    // An open player popup is all the back key closes.
-    if (clearKeyOn("roomplayerwnd", this)) return;
-    if (isTutorialRoom()) {
-        leaveTutorial();
-        return;
-    }
-    // Entering or leaving: the waiting layer's own button goes on from here.
-    if (leavingUnderWay()) return;
-    exitPressed();
-}
-
-// No table server stands behind the tutorial: nothing would confirm an exit.
-void RoomScene::leaveTutorial() {
-    // The script goes before the scene does, so none of its timers fires in
-    // between; the lobby built next must not find this table registered.
-    table_guide::leaving(*this);
-    WndManager::instance().removeWndIf(key(), this);
-    if (app) app->enterMainScene();
-}
-
-void RoomScene::closeScene(bool muDispatch) {
-    if (isTutorialRoom()) {
-        leaveTutorial();
-        return;
-    }
-    RoomCommand::instance().exitRoom();
-    closeRoomScene(muDispatch);
-}
-
-void RoomScene::closeRoomScene(bool muDispatch) {
-    closing_ = true;
-    table_guide::leaving(*this);
-    bool changing = LobbyInfoModel::instance().lobbyInfo.changeRoom >= 0 || muDispatch;
-    // Nothing the player had started may send after the exit: the buy-in, the
-    // pre-actions and the turn alert go with it.
-    if (auto d = getChildByName("buyin_dialog")) d->removeFromParent(true);
-    // An open question (stand up, leave) can no longer be answered.
-    clearKeyOn(StandUpWnd::KEY, this);
-    ctrl_.armed = 0;
-    cancelTurnAlert();
-    if (slider_) slider_->setVisible(false);
-    if (controls_) controls_->setVisible(false);
-    if (checks_) checks_->setVisible(false);
-    showWaitingLayer(tr(changing ? LangConst::GLOBAL_CHANGE_ROOM : LangConst::GLOBAL_EXIT_ROOM));
-    closeRoomMiddleLabel();
-}
-
-void RoomScene::showWaitingLayer(const std::string& text) {
-    auto layer = getChildByName("waiting_layer");
-    if (!layer) {
-        auto win = engine::director().getWinSize();
-        auto cover = std::make_shared<engine::Layout>();
-        cover->setName("waiting_layer");
-        cover->setContentSize(win);
-        cover->setBackGroundColor({0, 0, 0, 150});
-        cover->setBackGroundColorEnabled(true);
-        // Nothing beneath can be pressed while the table waits.
-        cover->setTouchEnabled(true);
-        cover->setSwallowTouches(true);
-        layer = cover;
-        addChild(layer, 30);
-        makeLabel(layer.get(), "text", 24, win.width / 2, win.height / 2)->setAnchorPoint({0.5f, 0.5f});
-        // The way back to the lobby when the server never confirms.
-        auto back =
-            makeButton(layer.get(), "back", tr(LangConst::ROOM_RETURN_LOBBY), win.width / 2, win.height / 2 - 100, 220);
-        back->addClickEventListener([](engine::Widget*) {
-            RoomCommand::instance().exitRoom();
-            auto& self = *GlobalVars::instance().selfInfo;
-            self.inRoomId = 0;
-            self.inRuleId = 0;
-            RoomSocket::instance().disconnect();
-            if (app) app->enterMainScene();
-        });
-    }
-    layer->setVisible(true);
-    label(layer.get(), "text")->setString(text);
-}
-
-void RoomScene::removeWaitingWnd() {
-    if (auto layer = getChildByName("waiting_layer")) layer->setVisible(false);
-    auto w = WndManager::instance().getWnd("waitingwnd");
-    if (w && w->getParent() == this) w->removeFromParent(true);
-}
-
-namespace {
-void stopActionsIn(engine::Node& n) {
-    n.stopAllActions();
-    for (const auto& c : n.getChildren()) stopActionsIn(*c);
-}
-}  // namespace
-
-void RoomScene::stopMoveSprites() { stopActionsIn(*this); }
-
-// Everything the scene started or registered ends here, once.
-void RoomScene::teardown() {
-    if (tornDown_) return;
-    tornDown_ = true;
-    if (auto panel = std::dynamic_pointer_cast<Wnd>(activityPanel_)) panel->dispose();
-    activityPanel_.reset();
-    clearKeyOn("roomtoplabel", this);
-    closeRoomMiddleLabel();
-    if (spinAndGoBox_) spinAndGoDispose();
-    if (cdTimer_) unschedule(cdTimer_);
-    cdTimer_ = 0;
-    removeScrollStartTimer();
-    if (backKey_) engine::director().removeBackKeyListener(backKey_);
-    backKey_ = 0;
-    SoundManager::instance().unloadSound(SoundConst::ROOM_SOUNDS);
-    stopMoveSprites();
-    removeMsgButtonsOf(this);
-    cancelTurnAlert();
-    for (const char* k : {"roomplayerwnd", "standupwnd", "roommsgwnd", "simpleroomrulewnd", "TurnamentRankWnd",
-                          "sitngoresultwnd", "waitingwnd"})
-        clearKeyOn(k, this);
-    WndManager::instance().removeWndIf(key(), this);
-    unscheduleAll();
-}
-
-void RoomScene::onExit() {
-    engine::Scene::onExit();
-    teardown();
-}
-
-void RoomScene::dispose() {
-    teardown();
-    if (getParent()) removeFromParent(true);
-}
-
-// --- Activity corner
-
-void RoomScene::updateChestPanel() {
+void TableModes::updateChestPanel() {
     auto panel = std::dynamic_pointer_cast<RoomActivityPanel>(activityPanel_);
     const auto& c = roomRec().chestInfo;
-    if (panel && c) panel->updateChest(std::string(RoomConst::ACTIVITY_CHEST), c->countDown, mySeatIndex());
+    if (panel && c) panel->updateChest(std::string(RoomConst::ACTIVITY_CHEST), c->countDown, ctx_.mySeatIndex());
 }
 
-void RoomScene::updateDailyReward() {
+void TableModes::updateDailyReward() {
     if (auto panel = std::dynamic_pointer_cast<RoomActivityPanel>(activityPanel_)) panel->updateDailyReward();
 }
 
-// --- Hand-flow requests of the room kinds
-
-namespace {
-void askMURank() {
-    if (auto mu = RoomInfoModel::instance().roomInfo.muRoomInfo)
-        MainUICommand::instance().getMuRankList({{"mu_id", mu->muId}});
-}
-}  // namespace
-
-void RoomScene::modesAfterSnapshot() {
+void TableModes::afterSnapshot() {
     if (isSpinAndGo()) getSpinAndGoBonus();
     if (isWeekendMatch()) askMURank();
 }
 
-void RoomScene::modesAfterBetRound() {
+void TableModes::afterBetRound() {
     if (isSpinAndGo()) getSpinAndGoBonus();
     if (RoomInfoModel::instance().tableInfo.playingState != RoomConst::STATE_PREFLOP) return;
     if (isWeekendMatch()) askMURank();
     if (isSimpleRoom()) setBlindChips();
+}
+
+// A sit-and-go table fills before it plays: the notice counts the free
+// seats, and once the tournament runs no seat is offered.
+void TableModes::tournamentSeats() {
+    const auto& r = roomRec();
+    if (r.roomType != RoomConst::SitngoRoomType && r.roomType != RoomConst::SpinAndGoRoomType) return;
+    auto& seats = ctx_.seats();
+    const auto& t = RoomInfoModel::instance().tableInfo;
+    if (auto w = WndManager::instance().get<RoomMiddleLabel>(std::string(RoomMiddleLabel::WND_KEY));
+        w && w->getType() == r.roomType)
+        w->dispose();
+    if (t.tournamentState) {
+        for (int s = 1; s <= seats.count(); ++s) {
+            auto node = seats.seatNode(s);
+            if (auto sit = node ? findButton(node.get(), "sit") : nullptr) {
+                sit->setVisible(false);
+                sit->setEnabled(false);
+            }
+        }
+    } else {
+        int free = 0;
+        for (int s = 1; s <= seats.count(); ++s) {
+            const SeatsInfo* rec = seatRec(s);
+            if (rec && rec->playerId > 0) continue;
+            ++free;
+            if (seats.playerInf(s)) seats.removeBadge(s);
+        }
+        if (free > 0) {
+            showRoomMiddleLabel(Lang::instance().parse(LangConst::TOURNAMENT_NEED_PLAYER, {std::to_string(free)}));
+            if (r.roomType == RoomConst::SpinAndGoRoomType) {
+                bonus_ = 0;
+                updateBonusLabel();
+            }
+        }
+    }
+}
+
+// Everything the room kinds started or registered ends here.
+void TableModes::teardown() {
+    tornDown_ = true;
+    auto& scene = ctx_.scene();
+    if (auto panel = std::dynamic_pointer_cast<Wnd>(activityPanel_)) panel->dispose();
+    activityPanel_.reset();
+    clearKeyOn("roomtoplabel", &scene);
+    closeRoomMiddleLabel();
+    if (spinAndGoBox_) spinAndGoDispose();
+    if (cdTimer_) scene.unschedule(cdTimer_);
+    cdTimer_ = 0;
+    removeScrollStartTimer();
 }

@@ -1,5 +1,4 @@
-#include "app/scenes/RoomScene.h"
-#include "app/scenes/RoomSceneParts.h"
+#include "app/scenes/room/TableServices.h"
 
 #include <algorithm>
 #include <utility>
@@ -17,6 +16,12 @@
 #include "app/lang/LangConst.h"
 #include "app/sdk/Animations.h"
 #include "app/utils/StringTools.h"
+#include "app/scenes/RoomScene.h"
+#include "app/scenes/RoomSceneParts.h"
+#include "app/scenes/room/TableContext.h"
+#include "app/scenes/room/TableLeaving.h"
+#include "app/scenes/room/TableModes.h"
+#include "app/scenes/room/TableSeats.h"
 #include "app/views/lobby/RoomTopLabel.h"
 #include "app/views/shop/ShopWnd.h"
 #include "app/views/table/BuyPopWnd.h"
@@ -27,6 +32,7 @@
 #include "app/views/table/RoomPlayerInf.h"
 #include "app/views/table/RoomServiceLayer.h"
 #include "app/views/table/ServiceArt.h"
+#include "engine/base/Scheduler.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/Label.h"
@@ -66,27 +72,30 @@ std::string banLeft() {
 }
 }  // namespace
 
+TableServices::TableServices(TableContext& ctx) : ctx_(ctx) {}
+TableServices::~TableServices() = default;
+
 // --- Building
 
-void RoomScene::buildServices() {
+void TableServices::build() {
     auto win = engine::director().getWinSize();
-    services_.addFriendMc.assign(RoomConst::DEALER_POS + 1, {});
-    services_.facePanel = std::make_shared<engine::Node>();
-    services_.facePanel->setName("face_layer");
-    addChild(services_.facePanel, 6);
-    const bool tutorial = isTutorialRoom(), novice = isNoviceRoom();
+    addFriendMc_.assign(RoomConst::DEALER_POS + 1, {});
+    facePanel_ = std::make_shared<engine::Node>();
+    facePanel_->setName("face_layer");
+    ctx_.scene().addChild(facePanel_, 6);
+    const bool tutorial = ctx_.modes().isTutorialRoom(), novice = ctx_.modes().isNoviceRoom();
 
     // The croupier the table built opens the dealer menu.
-    if (auto dealer = std::dynamic_pointer_cast<engine::Button>(getChildByName("dealer"))) {
+    if (auto dealer = std::dynamic_pointer_cast<engine::Button>(ctx_.scene().getChildByName("dealer"))) {
         dealer->setPressAndReleaseScale(1.05f);
         dealer->setEnabled(!tutorial && !novice);
         dealer->addClickEventListener([this](engine::Widget*) { showDealerFuncLayer(); });
-        services_.dealer = dealer;
+        dealer_ = dealer;
     }
 
     // A tap on a seated player's badge opens his popup.
-    for (int s = 1; s <= seatCount(); ++s) {
-        auto node = seatNode(s);
+    for (int s = 1; s <= ctx_.seats().count(); ++s) {
+        auto node = ctx_.seats().seatNode(s);
         if (!node) continue;
         auto badge = std::make_shared<engine::Layout>();
         badge->setName("badge");
@@ -99,23 +108,22 @@ void RoomScene::buildServices() {
     // Any touch on the table closes the dealer menu.
     auto closer = engine::TouchListener::create();
     closer->onBegan = [this](const engine::Touch&) {
-        if (services_.dealerFuncLayer && services_.dealerFuncLayer->isVisible())
-            services_.dealerFuncLayer->removeLayer();
+        if (dealerFuncLayer_ && dealerFuncLayer_->isVisible()) dealerFuncLayer_->removeLayer();
         return false;
     };
-    addTouchListener(closer);
+    ctx_.scene().addTouchListener(closer);
 
     if (!tutorial) {
-        services_.roomMsgLayer = std::make_shared<RoomMsgLayer>([] {
+        roomMsgLayer_ = std::make_shared<RoomMsgLayer>([] {
             if (auto panel = WndManager::instance().get<RoomMsgPanel>(RoomMsgPanel::KEY)) panel->setVisible(true);
         });
         // Under the hand-ranking button (from 58 up).
-        services_.roomMsgLayer->setPosition({8, 0});
-        addChild(services_.roomMsgLayer, 4);
+        roomMsgLayer_->setPosition({8, 0});
+        ctx_.scene().addChild(roomMsgLayer_, 4);
     }
     if (!tutorial && !novice) {
         RoomMsgPanelParams p;
-        p.parent = this;
+        p.parent = &ctx_.scene();
         p.x = win.width / 2;
         p.y = 0;
         auto panel = makeWnd<RoomMsgPanel>(p);
@@ -124,39 +132,32 @@ void RoomScene::buildServices() {
     }
 }
 
-Vec2 RoomScene::seatPoint(int seat) const {
-    auto node = seatNode(seat);
-    return node ? node->getPosition() : Vec2{};
-}
-
-Vec2 RoomScene::dealerPosition() const {
-    if (services_.dealer) return services_.dealer->getPosition();
-    auto felt = getChildByName("felt");
+Vec2 TableServices::dealerPosition() const {
+    if (dealer_) return dealer_->getPosition();
+    auto felt = ctx_.scene().getChildByName("felt");
     auto c = felt->getPosition();
     return {c.x, c.y + TABLE_H / 2 * felt->getScale() - 8};
 }
 
-int RoomScene::getCanSeatIndex() const {
+int TableServices::getCanSeatIndex() const {
     const auto& seats = RoomInfoModel::instance().tableInfo.seatsInfo;
-    for (int s = 1; s <= seatCount(); ++s) {
+    for (int s = 1; s <= ctx_.seats().count(); ++s) {
         auto it = seats.find(s);
         if (it == seats.end() || it->second.playerId == 0) return s;
     }
     return 0;
 }
 
-// --- Chat
-
-void RoomScene::appendFormateMsg() {
+void TableServices::appendFormateMsg() {
     const auto& m = RoomInfoModel::instance().roomInfo.currentMsg;
-    if (services_.roomMsgLayer) services_.roomMsgLayer->showMsg(m.label);
+    if (roomMsgLayer_) roomMsgLayer_->showMsg(m.label);
     if (m.pos > 0 && seatHolds(m.pos, m.playerId)) showBubble(m.pos, m.msg);
     auto panel = WndManager::instance().get<RoomMsgPanel>(RoomMsgPanel::KEY);
-    if (panel && panel->getParent() == this) panel->appendFormateMsg(m.label);
+    if (panel && panel->getParent() == &ctx_.scene()) panel->appendFormateMsg(m.label);
 }
 
-void RoomScene::showBubble(int seat, const std::string& text) {
-    auto node = seatNode(seat);
+void TableServices::showBubble(int seat, const std::string& text) {
+    auto node = ctx_.seats().seatNode(seat);
     if (!node) return;
     auto bubble = node->getChildByName("bubble");
     if (!bubble) {
@@ -178,9 +179,7 @@ void RoomScene::showBubble(int seat, const std::string& text) {
     bubble->runAction(engine::sequence({engine::delayTime(RoomPlayerInf::SHOW_BUBBLE_TIME), engine::hide()}));
 }
 
-// --- Emotes
-
-void RoomScene::receiveFace() {
+void TableServices::receiveFace() {
     const auto& f = RoomInfoModel::instance().roomInfo.currentFace;
     // The sender must still hold the seat the emote names.
     if (!seatHolds(f.pos, f.playerId)) return;
@@ -189,15 +188,15 @@ void RoomScene::receiveFace() {
     playFace(f.pos, f.subType, f.id);
 }
 
-void RoomScene::playFace(int seat, const std::string& kind, int index) {
-    const int slot = slotOf(seat);
-    if (!services_.facePanel || slot == 0 || RoomConst::FACE_POS.size() < static_cast<size_t>(slot)) return;
+void TableServices::playFace(int seat, const std::string& kind, int index) {
+    const int slot = ctx_.seats().slotOf(seat);
+    if (!facePanel_ || slot == 0 || RoomConst::FACE_POS.size() < static_cast<size_t>(slot)) return;
     const auto face = RoomConst::FACE_POS[static_cast<size_t>(slot - 1)];
-    auto at = tablePoint({face.x, face.y});
+    auto at = ctx_.tablePoint({face.x, face.y});
     auto holder = std::make_shared<engine::Node>();
     holder->setName("emote");
     holder->setPosition(at);
-    services_.facePanel->addChild(holder);
+    facePanel_->addChild(holder);
     std::weak_ptr<engine::Node> weak = holder;
     auto done = [weak] {
         engine::scheduler().scheduleOnce(0, [weak] {
@@ -228,9 +227,7 @@ void RoomScene::playFace(int seat, const std::string& kind, int index) {
     if (!playing) holder->runAction(engine::sequence({engine::delayTime(STAND_IN_SECONDS), engine::removeSelf()}));
 }
 
-// --- Services
-
-void RoomScene::receiveRoomServiceInfo() {
+void TableServices::receiveRoomServiceInfo() {
     const auto& r = RoomInfoModel::instance().roomInfo;
     auto& g = GlobalVars::instance();
     const int fromSeat = seatOfPlayer(r.fromPlayer);
@@ -242,9 +239,9 @@ void RoomScene::receiveRoomServiceInfo() {
         case RoomConst::SERVICE_TYPE_ACTIVE_ITEM: {
             const int item = static_cast<int>(r.serviceValue);
             if (r.toPlayer == RoomConst::DEALER_ID) {
-                if (fromSeat > 0) moveActiveItem(seatPoint(fromSeat), dealerPosition(), item);
+                if (fromSeat > 0) moveActiveItem(ctx_.seats().seatPoint(fromSeat), dealerPosition(), item);
             } else if (fromSeat > 0 && toSeat > 0 && item >= 0) {
-                moveActiveItem(seatPoint(fromSeat), seatPoint(toSeat), item);
+                moveActiveItem(ctx_.seats().seatPoint(fromSeat), ctx_.seats().seatPoint(toSeat), item);
             }
             break;
         }
@@ -259,9 +256,9 @@ void RoomScene::receiveRoomServiceInfo() {
             if (fromSeat <= 0 || toSeat <= 0) break;
             if (r.fromPlayer == g.selfInfo->playerId) sendChipsSuccess();
             // The handler put the new stacks on the records; the badges show them at once.
-            drawSeat(fromSeat);
-            drawSeat(toSeat);
-            flyChips("gift_chips", fromSeat, seatPoint(toSeat), r.serviceValue, SEND_CHIP_SET, false);
+            ctx_.seats().drawSeat(fromSeat);
+            ctx_.seats().drawSeat(toSeat);
+            flyChips("gift_chips", fromSeat, ctx_.seats().seatPoint(toSeat), r.serviceValue, SEND_CHIP_SET, false);
             break;
         }
         case RoomConst::SERVICE_TYPE_KICK_SOMEONE:
@@ -272,16 +269,16 @@ void RoomScene::receiveRoomServiceInfo() {
     }
 }
 
-void RoomScene::moveActiveItem(Vec2 from, Vec2 to, int itemId) {
+void TableServices::moveActiveItem(Vec2 from, Vec2 to, int itemId) {
     const auto& shown = ActiveItemConst::ActiveItemShowList;
-    if (!services_.facePanel || std::find(shown.begin(), shown.end(), itemId) == shown.end()) return;
+    if (!facePanel_ || std::find(shown.begin(), shown.end(), itemId) == shown.end()) return;
     auto pic = std::make_shared<engine::Sprite>("room/activeItems/ai_" + std::to_string(itemId) + ".png");
     pic->setName("active_item");
     pic->setAnchorPoint({0.5f, 0.5f});
     pic->setScale(ITEM_SCALE);
     pic->setPosition(from);
-    services_.facePanel->addChild(pic, 2);
-    std::weak_ptr<engine::Node> layer = services_.facePanel;
+    facePanel_->addChild(pic, 2);
+    std::weak_ptr<engine::Node> layer = facePanel_;
     pic->runAction(engine::sequence({engine::easeBackInOut(engine::moveTo(USE_ACTIVE_ITEM, to)),
                                      engine::callFunc([layer, to, itemId] {
                                          auto l = layer.lock();
@@ -299,28 +296,30 @@ void RoomScene::moveActiveItem(Vec2 from, Vec2 to, int itemId) {
                                      engine::removeSelf()}));
 }
 
-void RoomScene::addFriendFlight(int fromSeat, int toSeat) {
-    if (!services_.facePanel || fromSeat >= static_cast<int>(services_.addFriendMc.size())) return;
+void TableServices::addFriendFlight(int fromSeat, int toSeat) {
+    if (!facePanel_ || fromSeat >= static_cast<int>(addFriendMc_.size())) return;
     // One picture per sender: a newer request replaces the one still flying.
-    if (auto old = services_.addFriendMc[fromSeat].lock()) {
+    if (auto old = addFriendMc_[fromSeat].lock()) {
         old->stopAllActions();
         old->removeFromParent(true);
     }
     auto pic = std::make_shared<engine::Sprite>("room/addFriend.png");
     pic->setName("add_friend");
     pic->setAnchorPoint({0.5f, 0.5f});
-    pic->setPosition(seatPoint(fromSeat));
-    services_.facePanel->addChild(pic, 2);
-    pic->runAction(engine::sequence({engine::moveTo(ADD_FRIEND_MOVE, seatPoint(toSeat)), engine::removeSelf()}));
-    services_.addFriendMc[fromSeat] = pic;
+    pic->setPosition(ctx_.seats().seatPoint(fromSeat));
+    facePanel_->addChild(pic, 2);
+    pic->runAction(
+        engine::sequence({engine::moveTo(ADD_FRIEND_MOVE, ctx_.seats().seatPoint(toSeat)), engine::removeSelf()}));
+    addFriendMc_[fromSeat] = pic;
 }
 
-void RoomScene::flyChips(const char* name, int fromSeat, Vec2 to, int64_t chips, double seconds, bool labelAtStart) {
-    if (!services_.facePanel || chips <= 0) return;
-    auto set = ChipSet::create(services_.facePanel.get(), {}, 1);
+void TableServices::flyChips(const char* name, int fromSeat, Vec2 to, int64_t chips, double seconds,
+                             bool labelAtStart) {
+    if (!facePanel_ || chips <= 0) return;
+    auto set = ChipSet::create(facePanel_.get(), {}, 1);
     set->setName(name);
-    auto from = seatPoint(fromSeat);
-    set->setBet(chips, std::max(1, slotOf(fromSeat)), from.x, from.y);
+    auto from = ctx_.seats().seatPoint(fromSeat);
+    set->setBet(chips, std::max(1, ctx_.seats().slotOf(fromSeat)), from.x, from.y);
     std::weak_ptr<ChipSet> weakSet = set;
     // Let go after the step that lands the last chip: the chips' own actions are running.
     set->moveTo(
@@ -334,36 +333,35 @@ void RoomScene::flyChips(const char* name, int fromSeat, Vec2 to, int64_t chips,
 }
 
 // The own tip went through: its chips fly from the own badge to the croupier.
-void RoomScene::giveFeeSuccess() {
-    const int me = mySeatIndex();
-    drawSeat(me);
-    if (me == 0 || services_.roomFee == 0) return;
-    flyChips("fee_chips", me, dealerPosition(), services_.roomFee, GIVE_FEE_CHIP_SET, true);
+void TableServices::giveFeeSuccess() {
+    const int me = ctx_.mySeatIndex();
+    ctx_.seats().drawSeat(me);
+    if (me == 0 || roomFee_ == 0) return;
+    flyChips("fee_chips", me, dealerPosition(), roomFee_, GIVE_FEE_CHIP_SET, true);
 }
 
-void RoomScene::sendChipsSuccess() {
+void TableServices::sendChipsSuccess() {
     auto& g = GlobalVars::instance();
     g.selfInfo->lastGiveChipsTime = g.serverInfoModel.getServerTime();
     showRoomTopLabel(tr(LangConst::SHOP_GIVE_SUCCESS), 3);
 }
 
-void RoomScene::activeItemUseFailed() { showRoomTopLabel(tr(LangConst::ROOM_BUY_ACTIVE_ITEM), 3); }
+void TableServices::activeItemUseFailed() { showRoomTopLabel(tr(LangConst::ROOM_BUY_ACTIVE_ITEM), 3); }
 
-void RoomScene::updatePlayerGifts(int64_t playerId) {
+void TableServices::updatePlayerGifts(int64_t playerId) {
     int seat = seatOfPlayer(playerId);
     if (seat <= 0 || !seatHolds(seat, playerId)) return;
     // Only the gift slot changes: the rest of the seat stays as drawn.
-    if (auto* badge = playerInf(seat); badge && badge->getPlayerId() == playerId) badge->updatePlayerGifts();
+    if (auto* badge = ctx_.seats().playerInf(seat); badge && badge->getPlayerId() == playerId)
+        badge->updatePlayerGifts();
 }
 
-// --- Dealer menu and the player popup
-
-void RoomScene::showDealerFuncLayer() {
+void TableServices::showDealerFuncLayer() {
     const auto& r = RoomInfoModel::instance().roomInfo;
     const auto& t = RoomInfoModel::instance().tableInfo;
     int64_t fee = 0;
     bool canFee = false;
-    const SeatsInfo* own = seatRec(mySeatIndex());
+    const SeatsInfo* own = seatRec(ctx_.mySeatIndex());
     if (own && t.playingState == RoomConst::STATE_SETTLE && ownCardsDealt()) {
         int64_t times = own->winAmount > 0 ? 6 : (r.roomType == RoomConst::QuickRoomType ? 2 : 1);
         fee = t.smallBlindBet * times;
@@ -371,27 +369,27 @@ void RoomScene::showDealerFuncLayer() {
         canFee = own->money >= fee;
     }
     if (r.roomType == RoomConst::SitngoRoomType || r.roomType == RoomConst::SpinAndGoRoomType) canFee = false;
-    services_.roomFee = fee;
-    if (!services_.dealerFuncLayer) {
+    roomFee_ = fee;
+    if (!dealerFuncLayer_) {
         DealerFuncParams p;
-        p.parent = this;
+        p.parent = &ctx_.scene();
         auto at = dealerPosition();
         p.x = at.x;
         p.y = at.y - 60;
         p.align = {0.5f, 1};
         p.fee = fee;
         p.canFee = canFee;
-        services_.dealerFuncLayer = DealerFuncLayer::create(p);
+        dealerFuncLayer_ = DealerFuncLayer::create(p);
         return;
     }
-    services_.dealerFuncLayer->showLayer(fee, canFee);
+    dealerFuncLayer_->showLayer(fee, canFee);
 }
 
-void RoomScene::openShop() { ShopWnd::create(this); }
+void TableServices::openShop() { ShopWnd::create(&ctx_.scene()); }
 
-void RoomScene::openPlayerPopup(int seat) {
+void TableServices::openPlayerPopup(int seat) {
     const SeatsInfo* rec = seatRec(seat);
-    if (!rec || isTutorialRoom() || isNoviceRoom()) return;
+    if (!rec || ctx_.modes().isTutorialRoom() || ctx_.modes().isNoviceRoom()) return;
     MainUICommand::instance().loadPlayerInfo(Value{{"player_id", rec->playerId}});
     if (auto old = WndManager::instance().get<RoomServiceLayer>(RoomServiceLayer::KEY)) old->dispose();
     auto win = engine::director().getWinSize();
@@ -401,12 +399,12 @@ void RoomScene::openPlayerPopup(int seat) {
     p.y = win.height / 2;
     p.scale = std::min({1.0f, win.width / 1280.0f, win.height / 720.0f});
     auto w = makeWnd<RoomServiceLayer>(p);
-    addChild(w, 45);
+    ctx_.scene().addChild(w, 45);
 }
 
-void RoomScene::refreshPlayerPopup(int seat) {
+void TableServices::refreshPlayerPopup(int seat) {
     auto w = WndManager::instance().get<RoomServiceLayer>(RoomServiceLayer::KEY);
-    if (!w || w->getParent() != this) return;
+    if (!w || w->getParent() != &ctx_.scene()) return;
     // Only the popup of the refreshed player: another one would flash its photo for nothing.
     const int at = seat > 0 ? seat : seatOfPlayer(w->getPlayerId());
     if (at <= 0 || !seatHolds(at, w->getPlayerId())) return;
@@ -414,18 +412,16 @@ void RoomScene::refreshPlayerPopup(int seat) {
     w->updateSatisticPanel();
 }
 
-// --- Notices and confirmations
-
-void RoomScene::showRoomTopLabel(const std::string& text, double time) {
+void TableServices::showRoomTopLabel(const std::string& text, double time) {
     if (auto shown = WndManager::instance().get<RoomTopLabel>(std::string(RoomTopLabel::WND_KEY))) shown->dispose();
     auto win = engine::director().getWinSize();
     auto w = RoomTopLabel::create(
-        this, {{"label", text}, {"time", std::max(0.0, time)}, {"x", win.width / 2}, {"y", win.height}});
+        &ctx_.scene(), {{"label", text}, {"time", std::max(0.0, time)}, {"x", win.width / 2}, {"y", win.height}});
     // The notice keeps between the menu button and the room's plate, smaller
     // where the screen leaves it less room than it is wide.
     auto bg = w ? w->findByName("bg") : nullptr;
-    auto plate = getChildByName("infoBar");
-    auto menu = getChildByName("closeBtnSet");
+    auto plate = ctx_.scene().getChildByName("infoBar");
+    auto menu = ctx_.scene().getChildByName("closeBtnSet");
     if (!bg || !plate || !menu) return;
     const float from = menu->getWorldBoundingBox().maxX() + 8, to = plate->getWorldBoundingBox().minX() - 8;
     const float wide = bg->getWorldBoundingBox().size.width;
@@ -435,20 +431,7 @@ void RoomScene::showRoomTopLabel(const std::string& text, double time) {
     w->setPosition({centre - k * win.width / 2, win.height * (1 - k)});
 }
 
-void RoomScene::closeServiceNotices() {
-    if (auto shown = WndManager::instance().get<RoomTopLabel>(std::string(RoomTopLabel::WND_KEY));
-        shown && shown->getParent() == this)
-        shown->dispose();
-    closeRoomMiddleLabel();
-}
-
-bool RoomScene::askStandUp() {
-    if (mySeatIndex() == 0) return false;
-    showStandUpWnd("", [] { RoomCommand::instance().standUp(); });
-    return true;
-}
-
-void RoomScene::showKickUpAlert() {
+void TableServices::showKickUpAlert() {
     if (WndManager::instance().get<StandUpWnd>(StandUpWnd::KEY)) return;
     auto win = engine::director().getWinSize();
     StandUpParams p;
@@ -457,22 +440,17 @@ void RoomScene::showKickUpAlert() {
     p.textLabel = Lang::instance().parse(LangConst::ROOM_YOU_HAVE_BEEN_KICKED, {banLeft()});
     p.yesLabel = tr(LangConst::ROOM_RETURN_LOBBY);
     p.noLabel = tr(LangConst::GLOBAL_CANCEL);
-    p.callBack = [this] { closeScene(false); };
-    addChild(makeWnd<StandUpWnd>(p), 50);
+    p.callBack = [this] { ctx_.leaving().closeScene(false); };
+    ctx_.scene().addChild(makeWnd<StandUpWnd>(p), 50);
 }
 
-// --- The timed chest
-
-void RoomScene::loadChest() {
+void TableServices::loadChest() {
     const auto& r = RoomInfoModel::instance().roomInfo;
-    if (r.subType != RoomConst::GameRoomSubType || isTutorialRoom() || isNoviceRoom()) return;
+    if (r.subType != RoomConst::GameRoomSubType || ctx_.modes().isTutorialRoom() || ctx_.modes().isNoviceRoom()) return;
     RoomCommand::instance().loadChest();
 }
 
-// The chest row of the table's activity corner.
-void RoomScene::showChestInfo() { updateChestPanel(); }
-
-void RoomScene::getChestReward(int64_t reward, int64_t nextChips) {
+void TableServices::getChestReward(int64_t reward, int64_t nextChips) {
     auto& L = Lang::instance();
     std::string text = L.parse(LangConst::ROOM_CONG_GET_CHEST, {StringTools::partNum(reward)}) + " , ";
     text += nextChips > 0 ? L.parse(LangConst::ROOM_CONTINUE_TO_GET_CHEST, {StringTools::partNum(nextChips)})
