@@ -84,19 +84,19 @@ std::string hostKey(const std::string& url) {
 // The HTTP library (and its TLS, name and auth stack) is opened with the first
 // request, not at start-up.
 #define CLIENT_CURL_FUNCTIONS \
-    X(easy_cleanup) \
-    X(easy_getinfo) \
-    X(easy_init) \
-    X(easy_setopt) \
-    X(easy_strerror) \
-    X(global_init) \
-    X(multi_add_handle) \
-    X(multi_cleanup) \
-    X(multi_info_read) \
-    X(multi_init) \
-    X(multi_perform) \
-    X(multi_remove_handle) \
-    X(multi_setopt) \
+    X(easy_cleanup)           \
+    X(easy_getinfo)           \
+    X(easy_init)              \
+    X(easy_setopt)            \
+    X(easy_strerror)          \
+    X(global_init)            \
+    X(multi_add_handle)       \
+    X(multi_cleanup)          \
+    X(multi_info_read)        \
+    X(multi_init)             \
+    X(multi_perform)          \
+    X(multi_remove_handle)    \
+    X(multi_setopt)
 
 struct CurlApi {
 #define X(name) decltype(&curl_##name) name = nullptr;

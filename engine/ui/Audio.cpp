@@ -18,31 +18,32 @@ std::unique_ptr<Audio>& slot() {
     static std::unique_ptr<Audio> a;
     return a;
 }
+
 // The mixer library is opened when the first sound is wanted, not at start-up.
 #define CLIENT_MIXER_FUNCTIONS \
-    X(AllocateChannels) \
-    X(CloseAudio) \
-    X(FreeChunk) \
-    X(FreeMusic) \
-    X(GetChunk) \
-    X(HaltChannel) \
-    X(HaltMusic) \
-    X(Init) \
-    X(LoadMUS) \
-    X(LoadWAV) \
-    X(OpenAudio) \
-    X(Pause) \
-    X(PauseMusic) \
-    X(PausedMusic) \
-    X(PlayChannel) \
-    X(PlayMusic) \
-    X(Playing) \
-    X(PlayingMusic) \
-    X(Quit) \
-    X(Resume) \
-    X(ResumeMusic) \
-    X(Volume) \
-    X(VolumeMusic) \
+    X(AllocateChannels)        \
+    X(CloseAudio)              \
+    X(FreeChunk)               \
+    X(FreeMusic)               \
+    X(GetChunk)                \
+    X(HaltChannel)             \
+    X(HaltMusic)               \
+    X(Init)                    \
+    X(LoadMUS)                 \
+    X(LoadWAV)                 \
+    X(OpenAudio)               \
+    X(Pause)                   \
+    X(PauseMusic)              \
+    X(PausedMusic)             \
+    X(PlayChannel)             \
+    X(PlayMusic)               \
+    X(Playing)                 \
+    X(PlayingMusic)            \
+    X(Quit)                    \
+    X(Resume)                  \
+    X(ResumeMusic)             \
+    X(Volume)                  \
+    X(VolumeMusic)
 
 struct MixerApi {
 #define X(name) decltype(&Mix_##name) name = nullptr;
