@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <list>
 #include <map>
+#include <string>
 
 #include "engine/base/Guard.h"
 #include "engine/base/Log.h"
+#include "engine/base/SharedLibrary.h"
 #include "engine/base/Value.h"
 #include "engine/services/Settings.h"
 
@@ -79,25 +81,52 @@ std::string hostKey(const std::string& url) {
     return key;
 }
 
+// The HTTP library (and its TLS, name and auth stack) is opened with the first
+// request, not at start-up.
+#define CLIENT_CURL_FUNCTIONS \
+    X(easy_cleanup)           \
+    X(easy_getinfo)           \
+    X(easy_init)              \
+    X(easy_setopt)            \
+    X(easy_strerror)          \
+    X(global_init)            \
+    X(multi_add_handle)       \
+    X(multi_cleanup)          \
+    X(multi_info_read)        \
+    X(multi_init)             \
+    X(multi_perform)          \
+    X(multi_remove_handle)    \
+    X(multi_setopt)
+
+struct CurlApi {
+#define X(name) decltype(&curl_##name) name = nullptr;
+    CLIENT_CURL_FUNCTIONS
+#undef X
+};
+CurlApi curl;
+
+// False (with the reason in `why`) when the library or one of its functions is absent.
+bool loadCurl(std::string* why) {
+    static SharedLibrary lib("libcurl.so.4");
+    static bool ok = [] {
+        bool all = lib.open();
+#define X(name) all = all && lib.bind(curl.name, "curl_" #name);
+        CLIENT_CURL_FUNCTIONS
+#undef X
+        if (all) curl.global_init(CURL_GLOBAL_DEFAULT);
+        return all;
+    }();
+    if (!ok) *why = lib.error();
+    return ok;
+}
+
 class CurlHttpClient : public HttpClient {
 public:
-    CurlHttpClient() {
-        static bool once = [] {
-            curl_global_init(CURL_GLOBAL_DEFAULT);
-            return true;
-        }();
-        (void)once;
-        multi_ = curl_multi_init();
-        if (multi_) {
-            // Our own queue keeps within these; curl's limits are the backstop.
-            curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, long(kMaxRequestsPerHost));
-            curl_multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, long(kMaxRequestsInFlight));
-        }
-    }
+    CurlHttpClient() = default;
     ~CurlHttpClient() override {
         for (auto& [id, t] : transfers_) finish(*t, false);
         transfers_.clear();
-        if (multi_) curl_multi_cleanup(multi_);
+        if (multi_) curl.multi_cleanup(multi_);
     }
 
     HttpRequestId postForm(const std::string& url, const FormFields& fields, HttpCallback done,
@@ -136,26 +165,26 @@ public:
         std::vector<std::pair<HttpCallback, HttpResult>> done;
         activateWaiting(done);
         int running = 0;
-        curl_multi_perform(multi_, &running);
+        if (multi_) curl.multi_perform(multi_, &running);
         int left = 0;
-        while (CURLMsg* m = curl_multi_info_read(multi_, &left)) {
+        while (CURLMsg* m = multi_ ? curl.multi_info_read(multi_, &left) : nullptr) {
             if (m->msg != CURLMSG_DONE) continue;
             HttpRequestId id = 0;
             char* priv = nullptr;
-            curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &priv);
+            curl.easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &priv);
             id = reinterpret_cast<uintptr_t>(priv);
             auto it = transfers_.find(id);
             if (it == transfers_.end()) continue;
             Transfer& t = *it->second;
             HttpResult r;
             r.curlCode = int(m->data.result);
-            curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
+            curl.easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
             if (t.tooLarge || r.curlCode == httpcode::kTooLarge) {
                 r.curlCode = httpcode::kTooLarge;
                 r.error = "reply larger than " + std::to_string(t.maxBody) + " bytes";
                 t.body.clear();
             } else if (r.curlCode != 0) {
-                r.error = t.errbuf[0] ? t.errbuf : curl_easy_strerror(m->data.result);
+                r.error = t.errbuf[0] ? t.errbuf : curl.easy_strerror(m->data.result);
             }
             bool keepFile = r.curlCode == 0 && r.status == 200;
             release(t);
@@ -281,39 +310,55 @@ private:
             log("http request failed to start: ", failure.error);
             return false;
         };
+        if (std::string why; !openMulti(&why)) return fail(2, "no HTTP library: " + why);
         if (!t.path.empty()) {
             t.file = std::fopen((t.path + ".part").c_str(), "wb");
             if (!t.file) return fail(httpcode::kWriteError, "cannot write " + t.path);
         }
-        t.easy = curl_easy_init();
+        t.easy = curl.easy_init();
         if (!t.easy) return fail(2, "curl init failed");
         CURL* e = t.easy;
-        curl_easy_setopt(e, CURLOPT_URL, t.url.c_str());
-        curl_easy_setopt(e, CURLOPT_PRIVATE, reinterpret_cast<char*>(uintptr_t(t.id)));
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl.easy_setopt(e, CURLOPT_URL, t.url.c_str());
+        curl.easy_setopt(e, CURLOPT_PRIVATE, reinterpret_cast<char*>(uintptr_t(t.id)));
+        curl.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
 #if LIBCURL_VERSION_NUM >= 0x075500
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
 #else
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+        curl.easy_setopt(e, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errbuf);
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlHttpClient::onData);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeoutOf(t.options) * 1000));
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(totalTimeoutOf(t.options) * 1000));
+        curl.easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl.easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl.easy_setopt(e, CURLOPT_ERRORBUFFER, t.errbuf);
+        curl.easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlHttpClient::onData);
+        curl.easy_setopt(e, CURLOPT_WRITEDATA, &t);
+        curl.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeoutOf(t.options) * 1000));
+        curl.easy_setopt(e, CURLOPT_TIMEOUT_MS, long(totalTimeoutOf(t.options) * 1000));
         // A declared length above the cap ends the transfer before any body byte.
-        if (t.maxBody) curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t.maxBody));
+        if (t.maxBody) curl.easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t.maxBody));
         if (t.isPost) {
-            curl_easy_setopt(e, CURLOPT_POST, 1L);
-            curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.post.c_str());
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, long(t.post.size()));
+            curl.easy_setopt(e, CURLOPT_POST, 1L);
+            curl.easy_setopt(e, CURLOPT_POSTFIELDS, t.post.c_str());
+            curl.easy_setopt(e, CURLOPT_POSTFIELDSIZE, long(t.post.size()));
         }
-        if (curl_multi_add_handle(multi_, e) != CURLM_OK) return fail(2, "curl could not start the request");
+        if (curl.multi_add_handle(multi_, e) != CURLM_OK) return fail(2, "curl could not start the request");
         ++active_;
         ++perHost_[t.host];
         debugLog(2, "http start ", t.isPost ? "POST " : "GET ", t.url);
+        return true;
+    }
+
+    // The transfer set, made with the first request that goes on the wire.
+    bool openMulti(std::string* why) {
+        if (multi_) return true;
+        if (!loadCurl(why)) return false;
+        multi_ = curl.multi_init();
+        if (!multi_) {
+            *why = "curl_multi_init failed";
+            return false;
+        }
+        // Our own queue keeps within these; curl's limits are the backstop.
+        curl.multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, long(kMaxRequestsPerHost));
+        curl.multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, long(kMaxRequestsInFlight));
         return true;
     }
 
@@ -328,7 +373,7 @@ private:
             }
             if (!t.sent) {
                 curl_off_t pre = 0;
-                if (curl_easy_getinfo(t.easy, CURLINFO_PRETRANSFER_TIME_T, &pre) == CURLE_OK && pre > 0) {
+                if (curl.easy_getinfo(t.easy, CURLINFO_PRETRANSFER_TIME_T, &pre) == CURLE_OK && pre > 0) {
                     t.sent = true;
                     t.sentAt = now;
                 }
@@ -361,8 +406,8 @@ private:
     bool finish(Transfer& t, bool keepFile) {
         bool ok = true;
         if (t.easy) {
-            curl_multi_remove_handle(multi_, t.easy);
-            curl_easy_cleanup(t.easy);
+            curl.multi_remove_handle(multi_, t.easy);
+            curl.easy_cleanup(t.easy);
             t.easy = nullptr;
         }
         if (t.file) {

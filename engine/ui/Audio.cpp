@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "engine/base/Log.h"
+#include "engine/base/SharedLibrary.h"
 #include "engine/ui/UiResource.h"
 
 namespace engine {
@@ -15,6 +17,53 @@ namespace {
 std::unique_ptr<Audio>& slot() {
     static std::unique_ptr<Audio> a;
     return a;
+}
+
+// The mixer library is opened when the first sound is wanted, not at start-up.
+#define CLIENT_MIXER_FUNCTIONS \
+    X(AllocateChannels)        \
+    X(CloseAudio)              \
+    X(FreeChunk)               \
+    X(FreeMusic)               \
+    X(GetChunk)                \
+    X(HaltChannel)             \
+    X(HaltMusic)               \
+    X(Init)                    \
+    X(LoadMUS)                 \
+    X(LoadWAV)                 \
+    X(OpenAudio)               \
+    X(Pause)                   \
+    X(PauseMusic)              \
+    X(PausedMusic)             \
+    X(PlayChannel)             \
+    X(PlayMusic)               \
+    X(Playing)                 \
+    X(PlayingMusic)            \
+    X(Quit)                    \
+    X(Resume)                  \
+    X(ResumeMusic)             \
+    X(Volume)                  \
+    X(VolumeMusic)
+
+struct MixerApi {
+#define X(name) decltype(&Mix_##name) name = nullptr;
+    CLIENT_MIXER_FUNCTIONS
+#undef X
+};
+MixerApi mix;
+
+// False (with the reason in `why`) when the library or one of its functions is absent.
+bool loadMixer(std::string* why) {
+    static SharedLibrary lib("libSDL2_mixer-2.0.so.0");
+    static bool ok = [] {
+        bool all = lib.open();
+#define X(name) all = all && lib.bind(mix.name, "Mix_" #name);
+        CLIENT_MIXER_FUNCTIONS
+#undef X
+        return all;
+    }();
+    if (!ok) *why = lib.error();
+    return ok;
 }
 int mixVolume(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
 constexpr int kChannels = 32;
@@ -40,35 +89,41 @@ bool Audio::init() {
         }
         ownsAudioSubsystem_ = true;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (std::string why; !loadMixer(&why)) {
+        log("audio: no mixer library (", why, "), sounds are silent");
+        if (ownsAudioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        ownsAudioSubsystem_ = false;
+        return false;
+    }
+    if (mix.OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         log("audio: cannot open the mixer (", Mix_GetError(), "), sounds are silent");
         if (ownsAudioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         ownsAudioSubsystem_ = false;
         return false;
     }
-    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
-    Mix_AllocateChannels(kChannels);
+    mix.Init(MIX_INIT_OGG | MIX_INIT_MP3);
+    mix.AllocateChannels(kChannels);
     channelOwner_.assign(kChannels, 0);
-    Mix_Volume(-1, mixVolume(effectsVolume_));
-    Mix_VolumeMusic(mixVolume(musicVolume_));
+    mix.Volume(-1, mixVolume(effectsVolume_));
+    mix.VolumeMusic(mixVolume(musicVolume_));
     device_ = true;
     return true;
 }
 
 void Audio::shutdown() {
     if (device_) {
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
+        mix.HaltChannel(-1);
+        mix.HaltMusic();
     }
-    if (music_) Mix_FreeMusic(music_);
+    if (music_) mix.FreeMusic(music_);
     music_ = nullptr;
     for (auto& [k, c] : chunks_)
-        if (c) Mix_FreeChunk(c);
+        if (c) mix.FreeChunk(c);
     chunks_.clear();
     instances_.clear();
     if (device_) {
-        Mix_CloseAudio();
-        Mix_Quit();
+        mix.CloseAudio();
+        mix.Quit();
     }
     if (ownsAudioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     device_ = false;
@@ -89,7 +144,7 @@ Mix_Chunk* Audio::chunkFor(const std::string& file, std::string* key) {
     if (!device_) return nullptr;
     auto it = chunks_.find(path);
     if (it != chunks_.end()) return it->second;
-    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+    Mix_Chunk* c = mix.LoadWAV(path.c_str());
     if (!c) log("audio: cannot read ", path, ": ", Mix_GetError());
     chunks_[path] = c;  // a broken file is remembered, not retried every play
     return c;
@@ -98,7 +153,7 @@ Mix_Chunk* Audio::chunkFor(const std::string& file, std::string* key) {
 bool Audio::alive(SoundHandle h, const Instance& in) const {
     if (in.channel < 0) return in.loop;  // silent: a loop lasts until stopped
     if (in.channel >= static_cast<int>(channelOwner_.size()) || channelOwner_[in.channel] != h) return false;
-    return Mix_Playing(in.channel) != 0;
+    return mix.Playing(in.channel) != 0;
 }
 
 void Audio::forget(SoundHandle h) { instances_.erase(h); }
@@ -120,12 +175,12 @@ SoundHandle Audio::playEffect(const std::string& file, bool loop) {
     in.key = key;
     if (device_) {
         if (!c) return 0;
-        int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+        int ch = mix.PlayChannel(-1, c, loop ? -1 : 0);
         if (ch < 0) {
             debugLog(1, "audio: no free channel for ", file);
             return 0;
         }
-        Mix_Volume(ch, mixVolume(effectsVolume_));
+        mix.Volume(ch, mixVolume(effectsVolume_));
         if (ch < static_cast<int>(channelOwner_.size())) channelOwner_[ch] = h;
         in.channel = ch;
     }
@@ -136,36 +191,36 @@ SoundHandle Audio::playEffect(const std::string& file, bool loop) {
 void Audio::stopEffect(SoundHandle h) {
     auto it = instances_.find(h);
     if (it == instances_.end()) return;
-    if (device_ && alive(h, it->second)) Mix_HaltChannel(it->second.channel);
+    if (device_ && alive(h, it->second)) mix.HaltChannel(it->second.channel);
     forget(h);
 }
 
 void Audio::pauseEffect(SoundHandle h) {
     auto it = instances_.find(h);
     if (it == instances_.end() || !alive(h, it->second)) return;
-    if (device_) Mix_Pause(it->second.channel);
+    if (device_) mix.Pause(it->second.channel);
     it->second.paused = true;
 }
 
 void Audio::resumeEffect(SoundHandle h) {
     auto it = instances_.find(h);
     if (it == instances_.end() || !alive(h, it->second)) return;
-    if (device_) Mix_Resume(it->second.channel);
+    if (device_) mix.Resume(it->second.channel);
     it->second.paused = false;
 }
 
 void Audio::stopAllEffects() {
-    if (device_) Mix_HaltChannel(-1);
+    if (device_) mix.HaltChannel(-1);
     instances_.clear();
 }
 
 void Audio::pauseAllEffects() {
-    if (device_) Mix_Pause(-1);
+    if (device_) mix.Pause(-1);
     for (auto& [h, in] : instances_) in.paused = true;
 }
 
 void Audio::resumeAllEffects() {
-    if (device_) Mix_Resume(-1);
+    if (device_) mix.Resume(-1);
     for (auto& [h, in] : instances_) in.paused = false;
 }
 
@@ -181,7 +236,7 @@ bool Audio::isEffectPaused(SoundHandle h) const {
 
 void Audio::setEffectsVolume(float v) {
     effectsVolume_ = std::clamp(v, 0.0f, 1.0f);
-    if (device_) Mix_Volume(-1, mixVolume(effectsVolume_));
+    if (device_) mix.Volume(-1, mixVolume(effectsVolume_));
 }
 
 bool Audio::preloadEffect(const std::string& file) {
@@ -198,7 +253,7 @@ void Audio::unloadEffect(const std::string& file) {
     // A chunk must not be freed while a channel still plays it.
     for (auto it = instances_.begin(); it != instances_.end();) {
         if (it->second.key == path) {
-            if (device_ && alive(it->first, it->second)) Mix_HaltChannel(it->second.channel);
+            if (device_ && alive(it->first, it->second)) mix.HaltChannel(it->second.channel);
             it = instances_.erase(it);
         } else {
             ++it;
@@ -209,8 +264,8 @@ void Audio::unloadEffect(const std::string& file) {
     if (it->second) {
         if (device_)
             for (int ch = 0; ch < static_cast<int>(channelOwner_.size()); ++ch)
-                if (Mix_GetChunk(ch) == it->second && Mix_Playing(ch)) Mix_HaltChannel(ch);
-        Mix_FreeChunk(it->second);
+                if (mix.GetChunk(ch) == it->second && mix.Playing(ch)) mix.HaltChannel(ch);
+        mix.FreeChunk(it->second);
     }
     chunks_.erase(it);
 }
@@ -234,15 +289,15 @@ bool Audio::playMusic(const std::string& file, bool loop) {
         musicPlaying_ = true;
         return true;
     }
-    music_ = Mix_LoadMUS(path.c_str());
+    music_ = mix.LoadMUS(path.c_str());
     if (!music_) {
         log("audio: cannot read ", path, ": ", Mix_GetError());
         return false;
     }
-    Mix_VolumeMusic(mixVolume(musicVolume_));
-    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
+    mix.VolumeMusic(mixVolume(musicVolume_));
+    if (mix.PlayMusic(music_, loop ? -1 : 1) != 0) {
         log("audio: cannot play ", path, ": ", Mix_GetError());
-        Mix_FreeMusic(music_);
+        mix.FreeMusic(music_);
         music_ = nullptr;
         return false;
     }
@@ -251,29 +306,29 @@ bool Audio::playMusic(const std::string& file, bool loop) {
 }
 
 void Audio::stopMusic() {
-    if (device_) Mix_HaltMusic();
-    if (music_) Mix_FreeMusic(music_);
+    if (device_) mix.HaltMusic();
+    if (music_) mix.FreeMusic(music_);
     music_ = nullptr;
     musicPlaying_ = false;
 }
 
 void Audio::pauseMusic() {
-    if (device_) Mix_PauseMusic();
+    if (device_) mix.PauseMusic();
 }
 
 void Audio::resumeMusic() {
-    if (device_) Mix_ResumeMusic();
+    if (device_) mix.ResumeMusic();
 }
 
 bool Audio::isMusicPlaying() const {
     if (!musicPlaying_) return false;
     if (!device_) return true;
-    return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+    return mix.PlayingMusic() != 0 && mix.PausedMusic() == 0;
 }
 
 void Audio::setMusicVolume(float v) {
     musicVolume_ = std::clamp(v, 0.0f, 1.0f);
-    if (device_) Mix_VolumeMusic(mixVolume(musicVolume_));
+    if (device_) mix.VolumeMusic(mixVolume(musicVolume_));
 }
 
 }  // namespace engine
