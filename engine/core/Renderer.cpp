@@ -29,6 +29,28 @@ const char* const kLiberationSans = "/usr/share/fonts/truetype/liberation/Libera
 const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 namespace {
+
+// One source texel over an opaque frame pixel: the copy's alpha times the texel's,
+// its tint, then "over". Shared by the direct blits and the triangle fill.
+inline void blendTexel(uint32_t& dst, uint32_t sp, uint32_t ma, bool tint, uint32_t tr, uint32_t tg, uint32_t tb) {
+    uint32_t a = sp >> 24;
+    if (ma != 255) a = (a * ma + 128) * 257 >> 16;
+    if (a == 0) return;
+    if (tint) {
+        uint32_t r = (((sp >> 16) & 255) * tr + 128) * 257 >> 16;
+        uint32_t g = (((sp >> 8) & 255) * tg + 128) * 257 >> 16;
+        uint32_t b = ((sp & 255) * tb + 128) * 257 >> 16;
+        sp = (r << 16) | (g << 8) | b;
+    }
+    if (a == 255) {
+        dst = 0xff000000u | (sp & 0xffffff);
+        return;
+    }
+    uint32_t dp = dst, ia = 255 - a;
+    uint32_t rb = (((sp & 0xff00ff) * a + (dp & 0xff00ff) * ia + 0x800080) >> 8) & 0xff00ff;
+    uint32_t g = (((sp & 0x00ff00) * a + (dp & 0x00ff00) * ia + 0x008000) >> 8) & 0x00ff00;
+    dst = 0xff000000u | rb | g;
+}
 struct Hash {
     uint64_t h = 1469598103934665603ull;
     // Eight bytes a multiply; the shift brings the high bits down, so every
@@ -595,24 +617,8 @@ bool fillTriangles(SDL_Surface* frame, const SDL_Rect& clip, const SDL_Surface* 
                 const double tv = w0 * tri[0]->tex_coord.y + w1 * tri[1]->tex_coord.y + w2 * tri[2]->tex_coord.y;
                 const int sx = std::clamp(int(std::floor(u * us)), 0, src->w - 1);
                 const int sy = std::clamp(int(std::floor(tv * vs)), 0, src->h - 1);
-                uint32_t sp = reinterpret_cast<const uint32_t*>(sbase + ptrdiff_t(sy) * src->pitch)[sx];
-                uint32_t a = sp >> 24;
-                if (ma != 255) a = (a * ma + 128) * 257 >> 16;
-                if (a == 0) continue;
-                if (tint) {
-                    uint32_t r = (((sp >> 16) & 255) * col.r + 128) * 257 >> 16;
-                    uint32_t g = (((sp >> 8) & 255) * col.g + 128) * 257 >> 16;
-                    uint32_t b = ((sp & 255) * col.b + 128) * 257 >> 16;
-                    sp = (r << 16) | (g << 8) | b;
-                }
-                if (a == 255) {
-                    d[x] = 0xff000000u | (sp & 0xffffff);
-                    continue;
-                }
-                uint32_t dp = d[x], ia = 255 - a;
-                uint32_t rb = (((sp & 0xff00ff) * a + (dp & 0xff00ff) * ia + 0x800080) >> 8) & 0xff00ff;
-                uint32_t g = (((sp & 0x00ff00) * a + (dp & 0x00ff00) * ia + 0x008000) >> 8) & 0x00ff00;
-                d[x] = 0xff000000u | rb | g;
+                const uint32_t sp = reinterpret_cast<const uint32_t*>(sbase + ptrdiff_t(sy) * src->pitch)[sx];
+                blendTexel(d[x], sp, ma, tint, col.r, col.g, col.b);
             }
         }
     }
@@ -801,24 +807,7 @@ bool Renderer::blitSurface(SDL_Surface* src, bool opaque, int sx, int sy, int w,
         auto* d = reinterpret_cast<uint32_t*>(dbase + ptrdiff_t(dy + y) * surface_->pitch) + dx;
         auto* s = reinterpret_cast<const uint32_t*>(sbase + ptrdiff_t(sy + y) * src->pitch) + sx;
         for (int x = 0; x < w; ++x) {
-            uint32_t sp = s[x];
-            uint32_t a = sp >> 24;
-            if (ma != 255) a = (a * ma + 128) * 257 >> 16;
-            if (a == 0) continue;
-            if (tint) {
-                uint32_t r = (((sp >> 16) & 255) * mod.r + 128) * 257 >> 16;
-                uint32_t g = (((sp >> 8) & 255) * mod.g + 128) * 257 >> 16;
-                uint32_t b = ((sp & 255) * mod.b + 128) * 257 >> 16;
-                sp = (r << 16) | (g << 8) | b;
-            }
-            if (a == 255) {
-                d[x] = 0xff000000u | (sp & 0xffffff);
-                continue;
-            }
-            uint32_t dp = d[x], ia = 255 - a;
-            uint32_t rb = (((sp & 0xff00ff) * a + (dp & 0xff00ff) * ia + 0x800080) >> 8) & 0xff00ff;
-            uint32_t g = (((sp & 0x00ff00) * a + (dp & 0x00ff00) * ia + 0x008000) >> 8) & 0x00ff00;
-            d[x] = 0xff000000u | rb | g;
+            blendTexel(d[x], s[x], ma, tint, mod.r, mod.g, mod.b);
         }
     }
     return true;

@@ -6,26 +6,19 @@
 #include <utility>
 #include <vector>
 
-#include "HandFixture.h"
+#include "SizedTableFixture.h"
 #include "TableView.h"
 #include "app/utils/Area.h"
 #include "engine/core/Director.h"
 #include "engine/core/Label.h"
 
 namespace {
-const std::vector<std::pair<int, int>> SIZES = {{1280, 720}, {1600, 720}, {1024, 768}};
-
 // A named box on the screen.
 struct Part {
     std::string name;
     engine::Rect box;
     int seat = 0;  // the seat it belongs to, 0 for the table's own
 };
-
-std::string where(const engine::Rect& r) {
-    return "[" + std::to_string(static_cast<int>(r.minX())) + "," + std::to_string(static_cast<int>(r.minY())) + " " +
-           std::to_string(static_cast<int>(r.maxX())) + "," + std::to_string(static_cast<int>(r.maxY())) + "]";
-}
 
 // The union of a stack's shown chips.
 engine::Rect chipsOf(const engine::Node& stack) {
@@ -41,20 +34,11 @@ engine::Rect chipsOf(const engine::Node& stack) {
 }
 }  // namespace
 
-class TableClearanceTest : public HandFixture {
+class TableClearanceTest : public SizedTableFixture {
 protected:
-    table_client::ClientResources resources_;
-
     void TearDown() override {
-        engine::director().resize(1280, 720);
         setCurrentArea("id");
-        HandFixture::TearDown();
-    }
-    void openAt(std::pair<int, int> size) {
-        engine::director().resize(size.first, size.second);
-        if (scene_) scene_->dispose();
-        engine::director().replaceScene(openScene());
-        run(0.05);
+        SizedTableFixture::TearDown();
     }
     // Nine players: the pre-flop, a flop with three pots, and every seat's
     // ten-digit bet of the flop lying before it.

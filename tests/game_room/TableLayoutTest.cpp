@@ -6,15 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "HandFixture.h"
+#include "SizedTableFixture.h"
 #include "app/app/Wnd.h"
 #include "app/views/table/RaiseSlider.h"
 #include "app/views/table/RoomMsgLayer.h"
 #include "engine/core/Director.h"
 
 namespace {
-const std::vector<std::pair<int, int>> SIZES = {{1280, 720}, {1600, 720}, {1024, 768}};
-
 std::string sizeName(std::pair<int, int> s) { return std::to_string(s.first) + "x" + std::to_string(s.second); }
 
 bool shownOnScreen(const engine::Node& n) {
@@ -24,21 +22,8 @@ bool shownOnScreen(const engine::Node& n) {
 }
 }  // namespace
 
-class TableLayoutTest : public HandFixture {
+class TableLayoutTest : public SizedTableFixture {
 protected:
-    // The layouts as the client finds them, wherever the test is started from.
-    table_client::ClientResources resources_;
-
-    void TearDown() override {
-        engine::director().resize(1280, 720);
-        HandFixture::TearDown();
-    }
-    void openAt(std::pair<int, int> size) {
-        engine::director().resize(size.first, size.second);
-        if (scene_) scene_->dispose();
-        engine::director().replaceScene(openScene());
-        run(0.05);
-    }
     engine::Rect box(const char* name) const {
         auto n = scene_->findByName(name);
         return n ? n->getWorldBoundingBox() : engine::Rect{};

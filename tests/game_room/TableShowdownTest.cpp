@@ -6,33 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "HandFixture.h"
+#include "SizedTableFixture.h"
 #include "TableView.h"
 #include "engine/core/Director.h"
 
-namespace {
-const std::vector<std::pair<int, int>> SIZES = {{1280, 720}, {1600, 720}, {1024, 768}};
-
-std::string where(const engine::Rect& r) {
-    return "[" + std::to_string(static_cast<int>(r.minX())) + "," + std::to_string(static_cast<int>(r.minY())) + " " +
-           std::to_string(static_cast<int>(r.maxX())) + "," + std::to_string(static_cast<int>(r.maxY())) + "]";
-}
-}  // namespace
-
-class TableShowdownTest : public HandFixture {
+class TableShowdownTest : public SizedTableFixture {
 protected:
-    table_client::ClientResources resources_;
-
-    void TearDown() override {
-        engine::director().resize(1280, 720);
-        HandFixture::TearDown();
-    }
-    void openAt(std::pair<int, int> size) {
-        engine::director().resize(size.first, size.second);
-        if (scene_) scene_->dispose();
-        engine::director().replaceScene(openScene());
-        run(0.05);
-    }
     // Nine players play to the river; everyone shows, seat 2 takes the pot.
     void handToTheSettle() {
         std::vector<Player> ps;
