@@ -1,6 +1,7 @@
 // The script driver's checking and input steps against a headless director on
 // the virtual clock: expect / expect-not / wait-for, drags, list rows, and a
 // failed step ending the run with a non-zero exit status.
+#include <initializer_list>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -69,6 +70,11 @@ private:
     std::shared_ptr<Label> shown_;
 };
 
+struct CheckCase {
+    const char* script;
+    const char* failure;  // part of the failure, or empty when the script passes
+};
+
 class ScriptDriverTest : public CoreTest {
 protected:
     void SetUp() override {
@@ -108,6 +114,25 @@ protected:
         EXPECT_TRUE(driver->load(text)) << driver->error();
         driver->runVirtual();
         return *driver;
+    }
+    // Runs a one-step case: it passes, or fails once with the expected words.
+    void checkCase(const CheckCase& c) {
+        ScriptDriver& s = run(std::string(c.script) + "\n");
+        if (*c.failure == 0) {
+            EXPECT_FALSE(s.failed()) << s.failures()[0];
+        } else {
+            ASSERT_EQ(s.failures().size(), 1u);
+            EXPECT_NE(s.failures()[0].find(c.failure), std::string::npos) << s.failures()[0];
+        }
+    }
+    // Each step is refused when the script loads, naming its line.
+    void expectRefusedAtLoad(std::initializer_list<const char*> steps) {
+        ScriptDriver parse(director());
+        for (const char* bad : steps) {
+            SCOPED_TRACE(bad);
+            EXPECT_FALSE(parse.load(std::string("wait 0\n") + bad));
+            EXPECT_NE(parse.error().find("script line 2:"), std::string::npos) << parse.error();
+        }
     }
     // Records where a node's touches went.
     void recordTouches(const NodePtr& n) {
@@ -160,11 +185,6 @@ TEST_F(ScriptDriverTest, NewStepsParseAndMalformedOnesAreRejected) {
         EXPECT_TRUE(s.steps().empty());
     }
 }
-
-struct CheckCase {
-    const char* script;
-    const char* failure;  // part of the failure, or empty when the script passes
-};
 
 TEST_F(ScriptDriverTest, ExpectAndExpectNotCheckShownNodesAndTexts) {
     const CheckCase cases[] = {
@@ -592,20 +612,9 @@ TEST_F(ScriptDriverTest, ExpectMovingHoldsOnlyWhileAnActionRunsUnderTheNode) {
         director().runWithScene(scene);
         inner->stopAllActions();
         inner->runAction(moveTo(1.0, {100, 0}));
-        ScriptDriver& s = run(std::string(c.script) + "\n");
-        if (*c.failure == 0) {
-            EXPECT_FALSE(s.failed()) << s.failures()[0];
-        } else {
-            ASSERT_EQ(s.failures().size(), 1u);
-            EXPECT_NE(s.failures()[0].find(c.failure), std::string::npos) << s.failures()[0];
-        }
+        checkCase(c);
     }
-    ScriptDriver parse(director());
-    for (const char* bad : {"expect panel moving fast", "wait-for panel 2 moving", "expect-not panel moving"}) {
-        SCOPED_TRACE(bad);
-        EXPECT_FALSE(parse.load(std::string("wait 0\n") + bad));
-        EXPECT_NE(parse.error().find("script line 2:"), std::string::npos) << parse.error();
-    }
+    expectRefusedAtLoad({"expect panel moving fast", "wait-for panel 2 moving", "expect-not panel moving"});
 }
 
 // Cards slid along a strip: `in-view` reads whether a node's centre is in the
@@ -644,20 +653,9 @@ TEST_F(ScriptDriverTest, InViewReadsWhetherANodeIsInTheWindowAndItsClippingBoxes
         SCOPED_TRACE(c.script);
         ASSERT_TRUE(director().initHeadless(1280, 720));
         director().runWithScene(scene);
-        ScriptDriver& s = run(std::string(c.script) + "\n");
-        if (*c.failure == 0) {
-            EXPECT_FALSE(s.failed()) << s.failures()[0];
-        } else {
-            ASSERT_EQ(s.failures().size(), 1u);
-            EXPECT_NE(s.failures()[0].find(c.failure), std::string::npos) << s.failures()[0];
-        }
+        checkCase(c);
     }
-    ScriptDriver parse(director());
-    for (const char* bad : {"expect card1 in-view now", "expect-not card1 in-view now", "wait-for card1 2 in-view"}) {
-        SCOPED_TRACE(bad);
-        EXPECT_FALSE(parse.load(std::string("wait 0\n") + bad));
-        EXPECT_NE(parse.error().find("script line 2:"), std::string::npos) << parse.error();
-    }
+    expectRefusedAtLoad({"expect card1 in-view now", "expect-not card1 in-view now", "wait-for card1 2 in-view"});
 }
 
 // A control whose value shows only by where its parts stand is read through
@@ -694,12 +692,7 @@ TEST_F(ScriptDriverTest, ExpectValueReadsWhatTheValueHookGives) {
             }
         }
     }
-    ScriptDriver parse(director());
-    for (const char* bad : {"expect dial value", "expect dial value 1 2", "wait-for dial 2 value"}) {
-        SCOPED_TRACE(bad);
-        EXPECT_FALSE(parse.load(std::string("wait 0\n") + bad));
-        EXPECT_NE(parse.error().find("script line 2:"), std::string::npos) << parse.error();
-    }
+    expectRefusedAtLoad({"expect dial value", "expect dial value 1 2", "wait-for dial 2 value"});
 }
 
 // A reply that rebuilds a list changes what its rows show: wait-for waits for a
@@ -847,13 +840,7 @@ TEST_F(ScriptDriverTest, ExpectSentCountsTheRequestsOfARouteSinceItsLastCheck) {
         director().runWithScene(scene);  // a fresh director has no listeners
         listen();
         sends = 0;
-        ScriptDriver& s = run(std::string(c.script) + "\n");
-        if (*c.failure == 0) {
-            EXPECT_FALSE(s.failed()) << s.failures()[0];
-        } else {
-            ASSERT_EQ(s.failures().size(), 1u);
-            EXPECT_NE(s.failures()[0].find(c.failure), std::string::npos) << s.failures()[0];
-        }
+        checkCase(c);
     }
     ScriptDriver parse(director());
     ASSERT_TRUE(parse.load("expect-sent mail/del 1 ids=[3] note=\nclear name\n"));
