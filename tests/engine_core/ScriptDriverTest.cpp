@@ -134,6 +134,23 @@ protected:
             EXPECT_NE(parse.error().find("script line 2:"), std::string::npos) << parse.error();
         }
     }
+    // A node of the size at the place, under the parent by the name.
+    static NodePtr addBox(Node& parent, const char* name, float w, float h, float x = 0, float y = 0) {
+        auto n = Node::create();
+        n->setContentSize({w, h});
+        n->setPosition(x, y);
+        parent.addChild(n, 0, name);
+        return n;
+    }
+    // A strip over 300..500 x 400..450 that clips what it holds.
+    std::shared_ptr<ClippingNode> addClippedStrip() {
+        auto stencil = Node::create();
+        stencil->setContentSize({200, 50});
+        auto strip = std::make_shared<ClippingNode>(stencil);
+        strip->setPosition(300, 400);
+        scene->addChild(strip, 0, "strip");
+        return strip;
+    }
     // Records where a node's touches went.
     void recordTouches(const NodePtr& n) {
         auto l = TouchListener::create();
@@ -424,26 +441,11 @@ TEST_F(ScriptDriverTest, AWaitKeepsToRealTimeWhileARequestIsOut) {
 TEST_F(ScriptDriverTest, TouchTakesOnlyANodeShownAndInReach) {
     // A clipped strip 300..500 x 400..450 with a row inside it and one
     // scrolled below it; the "offscreen" node lies right of the window.
-    auto stencil = Node::create();
-    stencil->setContentSize({200, 50});
-    auto strip = std::make_shared<ClippingNode>(stencil);
-    strip->setPosition(300, 400);
-    scene->addChild(strip, 0, "strip");
-    auto inRow = Node::create();
-    inRow->setContentSize({200, 50});
-    strip->addChild(inRow, 0, "rowbtn");
-    auto outRow = Node::create();
-    outRow->setContentSize({200, 50});
-    outRow->setPosition(0, -60);
-    strip->addChild(outRow, 0, "rowbtn");  // drawn last, but scrolled out
-    auto below = Node::create();
-    below->setContentSize({200, 50});
-    below->setPosition(0, -60);
-    strip->addChild(below, 0, "belowonly");
-    auto off = Node::create();
-    off->setContentSize({40, 40});
-    off->setPosition(1300, 100);
-    scene->addChild(off, 0, "offscreen");
+    auto strip = addClippedStrip();
+    auto inRow = addBox(*strip, "rowbtn", 200, 50);
+    addBox(*strip, "rowbtn", 200, 50, 0, -60);  // drawn last, but scrolled out
+    addBox(*strip, "belowonly", 200, 50, 0, -60);
+    addBox(*scene, "offscreen", 40, 40, 1300, 100);
     auto hiddenBtn = Node::create();
     hiddenBtn->setContentSize({40, 40});
     hiddenBtn->setVisible(false);
@@ -620,22 +622,10 @@ TEST_F(ScriptDriverTest, ExpectMovingHoldsOnlyWhileAnActionRunsUnderTheNode) {
 // Cards slid along a strip: `in-view` reads whether a node's centre is in the
 // window and every clipping box above it, as a touch needs.
 TEST_F(ScriptDriverTest, InViewReadsWhetherANodeIsInTheWindowAndItsClippingBoxes) {
-    auto stencil = Node::create();
-    stencil->setContentSize({200, 50});
-    auto strip = std::make_shared<ClippingNode>(stencil);
-    strip->setPosition(300, 400);
-    scene->addChild(strip, 0, "strip");
-    auto shown = Node::create();
-    shown->setContentSize({40, 40});
-    strip->addChild(shown, 0, "card1");
-    auto clipped = Node::create();
-    clipped->setContentSize({40, 40});
-    clipped->setPosition(250, 0);
-    strip->addChild(clipped, 0, "card2");
-    auto off = Node::create();
-    off->setContentSize({40, 40});
-    off->setPosition(1300, 100);
-    scene->addChild(off, 0, "offscreen");
+    auto strip = addClippedStrip();
+    addBox(*strip, "card1", 40, 40);
+    addBox(*strip, "card2", 40, 40, 250, 0);
+    addBox(*scene, "offscreen", 40, 40, 1300, 100);
     const CheckCase cases[] = {
         {"expect card1 in-view", ""},
         {"expect title in-view", ""},
